@@ -1,0 +1,24 @@
+// Metamethod lookup: events, the absent-metamethod cache of metatables, and
+// the per-type tables that stand in for values without a metatable.
+#pragma once
+
+#include "core/script/state.h"
+
+void luaT_init(lua_State* L);
+// The raw field of event in metatable events, or null when absent (caching
+// the absence in the table's flags for the first six events).
+const TObject* luaT_gettm(Table* events, TMS event, LString* ename);
+const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS event);
+
+// Fast test through the flags; null when the metatable has no such event.
+inline const TObject* fasttm(lua_State* L, Table* et, TMS e)
+{
+    if (et == nullptr || (et->flags & (1u << e)))
+        return nullptr;
+    return luaT_gettm(et, e, G(L)->tmname[e]);
+}
+
+// The metatable a value is indexed through: its own, else its type's table.
+Table* luaT_metatableof(lua_State* L, const TObject* o);
+
+extern const char* const luaT_typenames[];

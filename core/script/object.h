@@ -1,0 +1,208 @@
+// The interpreter's object model: tagged values, the collectable-object
+// header, interned narrow and wide strings, userdata, function prototypes,
+// closures, upvalue boxes and tables.
+//
+// Values are small tagged unions copied by assignment; numbers never
+// allocate. Every collectable object begins with GCObject and is reached
+// through static_cast on its tag.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/script/lua.h"
+#include "core/script/opcodes.h"
+
+// Internal kinds beyond the public type tags.
+inline constexpr int LUA_TPROTO = 10;
+inline constexpr int LUA_TUPVAL = 11;
+// The tag of a weak table's key whose object was collected: traversal can
+// still pass the node.
+inline constexpr int LUA_TDEADKEY = -1;
+// Number of per-type table entries (tags 0 to 10).
+inline constexpr int NUM_TYPETABLES = 11;
+
+struct GCObject;
+struct LString;
+struct Udata;
+struct Table;
+struct Closure;
+struct Proto;
+struct UpVal;
+
+// Mark bits of the object header.
+inline constexpr uint8_t MARK_BIT = 1;      // reached in this cycle
+inline constexpr uint8_t UNFINALIZED_BIT = 2; // userdata: finalizer not yet run
+inline constexpr uint8_t WEAKKEY_BIT = 2;   // table: weak keys (during a cycle)
+inline constexpr uint8_t WEAKVALUE_BIT = 4; // table: weak values (during a cycle)
+inline constexpr uint8_t FIXED_BIT = 16;    // never collected
+
+struct GCObject {
+    GCObject* next;
+    uint8_t tt;
+    uint8_t marked;
+};
+
+union Value {
+    GCObject* gc;
+    void* p;
+    lua_Number n;
+    int b;
+};
+
+struct TObject {
+    int tt;
+    Value value;
+};
+
+using StkId = TObject*; // index into a thread's stack
+
+// Narrow (tag 4) and wide (tag 9) interned strings; the text follows the
+// record, ended by one zero unit.
+struct LString : GCObject {
+    uint8_t reserved; // reserved-word index 1..22 set by the lexer, else 0
+    uint32_t hash;
+    uint32_t len;     // in units: bytes or 16-bit units
+
+    const char* str() const { return reinterpret_cast<const char*>(this + 1); }
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+    const lua_WChar* wstr() const { return reinterpret_cast<const lua_WChar*>(this + 1); }
+    lua_WChar* wdata() { return reinterpret_cast<lua_WChar*>(this + 1); }
+};
+
+// Full userdata; the block follows the record, aligned for any type.
+struct alignas(16) Udata : GCObject {
+    Table* metatable;
+    size_t len; // block size rounded up to even; 1 for a boxed pointer
+
+    void* block() { return reinterpret_cast<char*>(this + 1); }
+    bool boxed() const { return len == 1; }
+};
+
+struct LocVar {
+    LString* varname;
+    int startpc; // first instruction where the variable is active
+    int endpc;   // first instruction where it is dead
+};
+
+// A compiled function. The compiler and the chunk loader fill it; sizes
+// count the allocated entries of each vector.
+struct Proto : GCObject {
+    TObject* k;              // constants
+    Instruction* code;
+    Proto** p;               // nested prototypes
+    int* lineinfo;           // line of each instruction (empty when stripped)
+    LocVar* locvars;
+    LString** upvalues;      // upvalue names (empty when stripped)
+    LString* source;
+    int sizeupvalues;
+    int sizek;
+    int sizecode;
+    int sizelineinfo;
+    int sizep;
+    int sizelocvars;
+    int lineDefined;
+    GCObject* gclist;
+    uint8_t nups;
+    uint8_t numparams;
+    uint8_t is_vararg;
+    uint8_t maxstacksize;
+};
+
+// An upvalue box: open while v points into a stack, closed once the value
+// moved into the box itself.
+struct UpVal : GCObject {
+    TObject* v;
+    TObject value;
+};
+
+struct Closure : GCObject {
+    uint8_t isC;
+    uint8_t nupvalues;
+    GCObject* gclist;
+};
+
+struct CClosure : Closure {
+    lua_CFunction f;
+    TObject* upvalue() { return reinterpret_cast<TObject*>(this + 1); }
+};
+
+struct LClosure : Closure {
+    Proto* p;
+    TObject g; // the environment
+    UpVal** upvals() { return reinterpret_cast<UpVal**>(this + 1); }
+};
+
+struct Node {
+    TObject i_key;
+    TObject i_val;
+    Node* next;
+};
+
+struct Table : GCObject {
+    uint8_t flags;    // bit e: no metamethod for event e (used as a metatable)
+    uint8_t lsizenode;
+    Table* metatable;
+    TObject* array;
+    Node* node;
+    Node* firstfree;
+    GCObject* gclist;
+    int sizearray;
+};
+
+// Tag tests and accessors.
+inline int ttype(const TObject* o) { return o->tt; }
+inline bool ttisnil(const TObject* o) { return o->tt == LUA_TNIL; }
+inline bool ttisnumber(const TObject* o) { return o->tt == LUA_TNUMBER; }
+inline bool ttisstring(const TObject* o) { return o->tt == LUA_TSTRING; }
+inline bool ttiswstring(const TObject* o) { return o->tt == LUA_TWSTRING; }
+inline bool ttistable(const TObject* o) { return o->tt == LUA_TTABLE; }
+inline bool ttisfunction(const TObject* o) { return o->tt == LUA_TFUNCTION; }
+inline bool ttisboolean(const TObject* o) { return o->tt == LUA_TBOOLEAN; }
+inline bool ttisuserdata(const TObject* o) { return o->tt == LUA_TUSERDATA; }
+inline bool ttisthread(const TObject* o) { return o->tt == LUA_TTHREAD; }
+inline bool ttislightuserdata(const TObject* o) { return o->tt == LUA_TLIGHTUSERDATA; }
+inline bool iscollectable(const TObject* o) { return o->tt >= LUA_TSTRING; }
+inline bool l_isfalse(const TObject* o) { return o->tt == LUA_TNIL || (o->tt == LUA_TBOOLEAN && o->value.b == 0); }
+
+inline GCObject* gcvalue(const TObject* o) { return o->value.gc; }
+inline void* pvalue(const TObject* o) { return o->value.p; }
+inline lua_Number nvalue(const TObject* o) { return o->value.n; }
+inline int bvalue(const TObject* o) { return o->value.b; }
+inline LString* tsvalue(const TObject* o) { return static_cast<LString*>(o->value.gc); }
+inline const char* svalue(const TObject* o) { return tsvalue(o)->str(); }
+inline Udata* uvalue(const TObject* o) { return static_cast<Udata*>(o->value.gc); }
+inline Closure* clvalue(const TObject* o) { return static_cast<Closure*>(o->value.gc); }
+inline Table* hvalue(const TObject* o) { return static_cast<Table*>(o->value.gc); }
+
+inline void setnilvalue(TObject* o) { o->tt = LUA_TNIL; }
+inline void setnvalue(TObject* o, lua_Number n) { o->tt = LUA_TNUMBER; o->value.n = n; }
+inline void setbvalue(TObject* o, int b) { o->tt = LUA_TBOOLEAN; o->value.b = b != 0; }
+inline void setpvalue(TObject* o, void* p) { o->tt = LUA_TLIGHTUSERDATA; o->value.p = p; }
+inline void setgcvalue(TObject* o, GCObject* gc, int tt) { o->tt = tt; o->value.gc = gc; }
+inline void setsvalue(TObject* o, LString* s) { setgcvalue(o, s, s->tt); } // narrow or wide by its own tag
+inline void sethvalue(TObject* o, Table* h) { setgcvalue(o, h, LUA_TTABLE); }
+inline void setclvalue(TObject* o, Closure* c) { setgcvalue(o, c, LUA_TFUNCTION); }
+inline void setuvalue(TObject* o, Udata* u) { setgcvalue(o, u, LUA_TUSERDATA); }
+inline void setobj(TObject* dst, const TObject* src) { *dst = *src; }
+
+// Shared read-only nil for absent values.
+extern const TObject luaO_nilobject;
+
+// Size-hint byte of table constructors.
+int luaO_int2fb(unsigned int x);
+inline int luaO_fb2int(int b) { return (b & 7) << (b >> 3); }
+int luaO_log2(unsigned int x);
+
+int luaO_rawequalObj(const TObject* a, const TObject* b);
+// Text to number: 1 and the value in out on success, 0 on failure.
+int luaO_str2d(const char* s, lua_Number* out);
+int luaO_wstr2d(const lua_WChar* s, lua_Number* out);
+
+const char* luaO_pushvfstring(lua_State* L, const char* fmt, va_list argp);
+const char* luaO_pushfstring(lua_State* L, const char* fmt, ...);
+// Chunk name for messages, at most bufflen bytes with the terminator.
+void luaO_chunkid(char* out, const char* source, int bufflen);
+
+// Type names by tag ("no value" for LUA_TNONE).
+const char* luaT_typename(int tag);

@@ -1,0 +1,21 @@
+// Interning of narrow and wide strings in one string table, and userdata.
+#pragma once
+
+#include <cstddef>
+
+#include "core/script/state.h"
+
+// Interned narrow string of l bytes / wide string of l 16-bit units.
+LString* luaS_newlstr(lua_State* L, const char* str, size_t l);
+LString* luaS_new(lua_State* L, const char* str);
+LString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l);
+void luaS_resize(lua_State* L, int newsize);
+// Marks a string as never collected.
+inline void luaS_fix(LString* s) { s->marked |= FIXED_BIT; }
+Udata* luaS_newudata(lua_State* L, size_t s);
+void luaS_freeall(lua_State* L);
+
+// Bytes an object of each kind occupies, for the accounting of its release.
+inline size_t sizestring(size_t len) { return sizeof(LString) + len + 1; }
+inline size_t sizewstring(size_t len) { return sizeof(LString) + (len + 1) * sizeof(lua_WChar); }
+inline size_t sizeudata(size_t len) { return sizeof(Udata) + (len == 1 ? sizeof(void*) : len); }

@@ -1,0 +1,25 @@
+// Tables: an array part for the keys 1..sizearray and a hash part of
+// chained scatter over a power-of-two node array.
+#pragma once
+
+#include "core/script/state.h"
+
+// Largest array index and log2 of the largest hash part.
+inline constexpr int MAXBITS = 24;
+
+inline Node* gnode(Table* t, int i) { return &t->node[i]; }
+inline int sizenode(const Table* t) { return 1 << t->lsizenode; }
+
+Table* luaH_new(lua_State* L, int narray, int lnhash);
+void luaH_free(lua_State* L, Table* t);
+// Slots: absent keys give &luaO_nilobject, which must not be written.
+const TObject* luaH_get(Table* t, const TObject* key);
+const TObject* luaH_getnum(Table* t, int key);
+const TObject* luaH_getstr(Table* t, LString* key);  // narrow keys
+const TObject* luaH_getwstr(Table* t, LString* key); // wide keys
+// Slot for key, created (with a nil value) when absent.
+TObject* luaH_set(lua_State* L, Table* t, const TObject* key);
+TObject* luaH_setnum(lua_State* L, Table* t, int key);
+int luaH_next(lua_State* L, Table* t, StkId key);
+// The size rule of lua_getn.
+int luaH_getn(Table* t);
