@@ -1,0 +1,135 @@
+#include "core/platform/log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char kLogWrapBanner[] = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
+
+namespace {
+
+constexpr char kMemoryMaxPrefix[] = "__MEMORYMAX__";
+
+// One lock from reading the path to closing the file, so lines from the main,
+// sound and network threads never interleave.
+std::mutex gLogLock;
+TString gLogPath;
+unsigned gWritePosition = 0;
+int gMemoryCeiling = 0;
+
+TFailure gDefaultFailure;
+
+TString LocalTimeText()
+{
+    const time_t now = time(nullptr);
+    char text[64] = "";
+    ctime_r(&now, text);
+    const size_t length = std::strlen(text);
+    if (length && text[length - 1] == '\n')
+        text[length - 1] = '\0';
+    return TString(text);
+}
+
+} // namespace
+
+TFailure* gFailureReporter = &gDefaultFailure;
+
+void SetLogFolder(const char* folder)
+{
+    const size_t prefixLength = sizeof(kMemoryMaxPrefix) - 1;
+    if (folder && std::strncmp(folder, kMemoryMaxPrefix, prefixLength) == 0) {
+        // The number follows the separator behind the prefix.
+        const std::lock_guard<std::mutex> lock(gLogLock);
+        gMemoryCeiling = std::strlen(folder) > prefixLength ? std::atoi(folder + prefixLength + 1) : 0;
+        return;
+    }
+    const std::lock_guard<std::mutex> lock(gLogLock);
+    if (!folder) {
+        gLogPath = TString();
+        return;
+    }
+    // A folder that cannot be made loses the lines silently, as any log
+    // that cannot be opened does.
+    mkdir(folder, 0755);
+    TString path(folder);
+    if (path.Length() && path.CharAt(path.Length() - 1) != '/')
+        path.AppendChar('/');
+    path.Append("logfile.txt");
+    unlink(path.CStr());
+    gLogPath = path;
+    gWritePosition = 0;
+}
+
+void WriteLog(const char* format, ...)
+{
+    const std::lock_guard<std::mutex> lock(gLogLock);
+    if (gLogPath.IsEmpty())
+        return;
+    FILE* file = std::fopen(gLogPath.CStr(), "r+b");
+    if (!file)
+        file = std::fopen(gLogPath.CStr(), "wb");
+
+    va_list args;
+    va_start(args, format);
+    const TString message = TString::FormatV(format, args);
+    va_end(args);
+    TString line = LocalTimeText();
+    line.Append(": ");
+    line.Append(message);
+    line.AppendChar('\n');
+
+    if (!file)
+        return;
+    if (gWritePosition > kLogWrapLimit) {
+        std::fseek(file, kLogWrapOffset, SEEK_SET);
+        gWritePosition = kLogWrapOffset;
+        std::fwrite(kLogWrapBanner, 1, sizeof(kLogWrapBanner) - 1, file);
+    } else {
+        std::fseek(file, static_cast<long>(gWritePosition), SEEK_SET);
+    }
+    std::fwrite(line.CStr(), 1, line.Length(), file);
+    const long end = std::ftell(file);
+    if (end >= 0)
+        gWritePosition = static_cast<unsigned>(end);
+    std::fflush(file);
+    std::fclose(file);
+}
+
+TString GetLogPath()
+{
+    const std::lock_guard<std::mutex> lock(gLogLock);
+    // A fresh record: reference counts are not shared across threads.
+    return TString(gLogPath.CStr());
+}
+
+int GetMemoryInUse()
+{
+    return 0;
+}
+
+int GetMemoryPeak()
+{
+    return 0;
+}
+
+int GetMemoryCeiling()
+{
+    const std::lock_guard<std::mutex> lock(gLogLock);
+    return gMemoryCeiling;
+}
+
+TFailure::~TFailure() = default;
+
+void TFailure::ReportAt(const char* message, int line, const char* sourceFile)
+{
+    WriteLog("%s(%d): %s", sourceFile, line, message);
+}
+
+void TFailure::Report(const char* message)
+{
+    WriteLog("%s", message);
+}

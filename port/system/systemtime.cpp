@@ -1,0 +1,54 @@
+#include "port/system/systemtime.h"
+
+#include <atomic>
+#include <ctime>
+
+namespace {
+
+std::atomic<bool> gManual{false};
+std::atomic<uint32_t> gManualNow{0};
+
+uint32_t MonotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const uint64_t ms = static_cast<uint64_t>(now.tv_sec) * 1000u + static_cast<uint64_t>(now.tv_nsec) / 1000000u;
+    return static_cast<uint32_t>(ms);
+}
+
+} // namespace
+
+uint32_t GetSystemMilliseconds()
+{
+    return gManual.load(std::memory_order_acquire) ? gManualNow.load(std::memory_order_acquire)
+                                                   : MonotonicMilliseconds();
+}
+
+void SetManualTime(uint32_t milliseconds)
+{
+    gManualNow.store(milliseconds, std::memory_order_release);
+    gManual.store(true, std::memory_order_release);
+}
+
+void AdvanceManualTime(uint32_t milliseconds)
+{
+    if (gManual.load(std::memory_order_acquire))
+        gManualNow.fetch_add(milliseconds, std::memory_order_acq_rel);
+}
+
+void UseRealTime()
+{
+    gManual.store(false, std::memory_order_release);
+}
+
+bool IsManualTime()
+{
+    return gManual.load(std::memory_order_acquire);
+}
+
+void SleepMilliseconds(uint32_t milliseconds)
+{
+    timespec delay{static_cast<time_t>(milliseconds / 1000u), static_cast<long>(milliseconds % 1000u) * 1000000L};
+    while (nanosleep(&delay, &delay) != 0) {
+    }
+}
