@@ -1,0 +1,6 @@
+#pragma once
+// A modal message box with an OK button.
+
+// Shows the box and returns once it is closed. False when no box can be
+// shown (no display, as in headless runs); the caller logs the text then.
+bool ShowMessageBox(const char* captionUtf8, const char* textUtf8);

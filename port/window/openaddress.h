@@ -1,0 +1,11 @@
+#pragma once
+// Opening web and mail addresses in the user's programs.
+
+// True for the address forms the program may hand on: http:, https: and
+// mailto: (any case), without control characters.
+bool IsOpenableAddress(const char* address);
+
+// Starts the program (xdg-open when null or empty) with the address as its
+// one argument, without a shell, and does not wait for it. False when the
+// address is refused or the program cannot be started.
+bool OpenAddress(const char* address, const char* program);

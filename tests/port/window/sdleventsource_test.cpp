@@ -1,0 +1,136 @@
+#include "port/window/sdleventsource.h"
+
+#include "port/window/messagebox.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class TRecorder : public TNativeMessageHandler {
+public:
+    void HandleMessage(const TNativeMessage& message) override { mSent.push_back(message); }
+    std::vector<TNativeMessage> mSent;
+};
+
+class SdlEventSourceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(mWindow.Create("test", 320, 200)) << TNativeWindow::GetLastError();
+        mWindow.SetHandler(&mRecorder);
+        Drain();
+        mRecorder.mSent.clear();
+    }
+
+    std::vector<TNativeMessage> Drain()
+    {
+        std::vector<TNativeMessage> posted;
+        TNativeMessage message;
+        while (mWindow.TakeMessage(message))
+            posted.push_back(message);
+        return posted;
+    }
+
+    void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod)
+    {
+        SDL_Event event{};
+        event.type = type;
+        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = sym;
+        event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = mod;
+        SDL_PushEvent(&event);
+    }
+
+    void PushWindowEvent(Uint8 what)
+    {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+    }
+
+    TNativeWindow mWindow;
+    TRecorder mRecorder;
+};
+
+TEST_F(SdlEventSourceTest, KeysTextAndPointerBecomeMessages)
+{
+    PushKey(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_LCTRL);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    std::strcpy(text.text.text, "a\xC3\xA9\xF0\x9D\x84\x9E");
+    SDL_PushEvent(&text);
+    SDL_Event button{};
+    button.type = SDL_MOUSEBUTTONDOWN;
+    button.button.button = SDL_BUTTON_X1;
+    button.button.x = 12;
+    button.button.y = 34;
+    SDL_PushEvent(&button);
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.y = 1;
+    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
+    SDL_PushEvent(&wheel);
+
+    std::vector<TNativeMessage> messages = Drain();
+    ASSERT_EQ(messages.size(), 8u);
+    EXPECT_EQ(messages[0].id, kMsgKeyDown);
+    EXPECT_EQ(messages[0].value, 17);
+    EXPECT_EQ(messages[0].modifiers, unsigned(kKeyControl));
+    EXPECT_EQ(messages[1].value, 39);
+    EXPECT_EQ(messages[1].modifiers, unsigned(kKeyControl | kKeyExtended));
+    EXPECT_EQ(messages[2].value, 'a');
+    EXPECT_EQ(messages[3].value, 0xE9);
+    EXPECT_EQ(messages[4].value, 0xD834);
+    EXPECT_EQ(messages[5].value, 0xDD1E);
+    EXPECT_EQ(messages[6].id, kMsgXButtonDown);
+    EXPECT_EQ(messages[6].value, 1);
+    EXPECT_EQ(messages[6].x, 12);
+    EXPECT_EQ(messages[6].modifiers, unsigned(kKeyControl));
+    EXPECT_EQ(messages[7].id, kMsgMouseWheel);
+    EXPECT_EQ(messages[7].value, -1);
+}
+
+TEST_F(SdlEventSourceTest, WindowEventsAreSentToTheHandler)
+{
+    const Uint8 events[] = {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST,
+                            SDL_WINDOWEVENT_CLOSE};
+    for (Uint8 what : events)
+        PushWindowEvent(what);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+
+    std::vector<TNativeMessage> posted = Drain();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].id, kMsgPaint);
+    std::vector<unsigned> sent;
+    for (const TNativeMessage& message : mRecorder.mSent)
+        sent.push_back(message.id);
+    // A signal's quit is a close request like the window's own.
+    EXPECT_EQ(sent, (std::vector<unsigned>{kMsgSize, kMsgWindowPosChanged, kMsgSize, kMsgWindowPosChanged,
+                                           kMsgActivateApp, kMsgClose, kMsgClose}));
+}
+
+TEST_F(SdlEventSourceTest, DestroyingTheWindowTellsTheHandler)
+{
+    EXPECT_NE(mWindow.GetSdlWindow(), nullptr);
+    mWindow.Destroy();
+    EXPECT_EQ(mWindow.GetSdlWindow(), nullptr);
+    ASSERT_EQ(mRecorder.mSent.size(), 1u);
+    EXPECT_EQ(mRecorder.mSent[0].id, kMsgDestroy);
+}
+
+TEST_F(SdlEventSourceTest, MessageBoxesAreNotShownWithoutADisplay)
+{
+    EXPECT_FALSE(ShowMessageBox("Error", "no display"));
+}
+
+} // namespace
