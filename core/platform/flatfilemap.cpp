@@ -1,0 +1,3 @@
+#include "core/platform/flatfilemap.h"
+
+void MountArchives(const TString&) {}
