@@ -1,0 +1,43 @@
+#pragma once
+// A task with a due time and an optional period, measured on engine time or
+// on a TClock: the base of timed work such as scripts and animations.
+#include "core/platform/tasklist.h"
+
+class TClock;
+
+class TAnimTask : public TTask {
+public:
+    // Due at once, on the clock's time (engine time without one).
+    explicit TAnimTask(TClock* clock = nullptr);
+
+    // Draw passes: when set to run on draw. Other passes: when due.
+    bool IsReady(int passKind) override;
+    // Advances the due time by the period (from now with fromNow) and
+    // animates, repeatedly with catch-up while still behind. A stall of more
+    // than a second restarts the schedule from now instead of catching up.
+    bool Run() override;
+    // The task's step; false when it is finished.
+    virtual bool Animate() = 0;
+
+    int GetTime() const;
+    // Due after delay from now (fromNow, or when unscheduled) or from the
+    // previous due time; repeating every delay when repeat is set.
+    int Schedule(int delay, bool repeat, bool fromNow, bool catchUp);
+    // How far past its due time the task is; -1 when unscheduled.
+    int GetLateness() const;
+    void Stop();
+    void SetRunsOnDraw(bool runsOnDraw) { mRunsOnDraw = runsOnDraw; }
+    // Switches the time source, keeping the time left until the due time.
+    void SetClock(TClock* clock);
+    bool IsScheduled() const { return mDueTime != kUnscheduled; }
+
+protected:
+    static constexpr int kUnscheduled = -1;
+
+    bool mRunsOnDraw = false;
+    int mDueTime = kUnscheduled;
+    int mPeriod = 0;
+    bool mFromNow = false;
+    bool mCatchUp = false;
+    TClock* mClock = nullptr;
+};
