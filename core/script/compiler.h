@@ -23,5 +23,7 @@
 
 Proto* luaY_parser(lua_State* L, ZIO* z, Mbuffer* buff);
 Proto* luaU_undump(lua_State* L, ZIO* z, Mbuffer* buff);
-void luaU_dump(lua_State* L, const Proto* f, lua_Chunkwriter w, void* data);
+// Writes f as a compiled chunk; strip leaves out the debug information
+// (lines, local and upvalue names) and names the source "=(none)".
+void luaU_dump(lua_State* L, const Proto* f, lua_Chunkwriter w, void* data, int strip = 0);
 void luaX_init(lua_State* L);
