@@ -11,122 +11,127 @@ namespace {
 constexpr std::size_t kScratchSize = 512;
 
 struct TFloatSpec {
-  bool mLeft = false;     // '-'
-  bool mPlus = false;     // '+'
-  bool mSpace = false;    // ' '
-  bool mAlternate = false;  // '#'
-  bool mZero = false;     // '0'
-  int mWidth = 0;
-  int mPrecision = -1;
-  char mConversion = 'g';
+    bool mLeft = false;     // '-'
+    bool mPlus = false;     // '+'
+    bool mSpace = false;    // ' '
+    bool mAlternate = false;  // '#'
+    bool mZero = false;     // '0'
+    int mWidth = 0;
+    int mPrecision = -1;
+    char mConversion = 'g';
 };
 
-TFloatSpec ParseSpec(const char* spec) {
-  TFloatSpec s;
-  const char* p = spec;
-  if (*p == '%') ++p;
-  for (;; ++p) {
-    if (*p == '-') s.mLeft = true;
-    else if (*p == '+') s.mPlus = true;
-    else if (*p == ' ') s.mSpace = true;
-    else if (*p == '#') s.mAlternate = true;
-    else if (*p == '0') s.mZero = true;
-    else break;
-  }
-  while (*p >= '0' && *p <= '9') s.mWidth = s.mWidth * 10 + (*p++ - '0');
-  if (*p == '.') {
-    ++p;
-    s.mPrecision = 0;
-    while (*p >= '0' && *p <= '9') s.mPrecision = s.mPrecision * 10 + (*p++ - '0');
-  }
-  if (*p) s.mConversion = *p;
-  return s;
+TFloatSpec ParseSpec(const char* spec)
+{
+    TFloatSpec s;
+    const char* p = spec;
+    if (*p == '%') ++p;
+    for (;; ++p) {
+        if (*p == '-') s.mLeft = true;
+        else if (*p == '+') s.mPlus = true;
+        else if (*p == ' ') s.mSpace = true;
+        else if (*p == '#') s.mAlternate = true;
+        else if (*p == '0') s.mZero = true;
+        else break;
+    }
+    while (*p >= '0' && *p <= '9') s.mWidth = s.mWidth * 10 + (*p++ - '0');
+    if (*p == '.') {
+        ++p;
+        s.mPrecision = 0;
+        while (*p >= '0' && *p <= '9') s.mPrecision = s.mPrecision * 10 + (*p++ - '0');
+    }
+    if (*p) s.mConversion = *p;
+    return s;
 }
 
 // Widens a two-digit exponent to three digits, in place; text has room.
-int WidenExponent(char* text, int len) {
-  char* e = std::strpbrk(text, "eE");
-  if (!e || (e[1] != '+' && e[1] != '-')) return len;
-  char* digits = e + 2;
-  int count = static_cast<int>(std::strlen(digits));
-  if (count >= 3) return len;
-  int missing = 3 - count;
-  std::memmove(digits + missing, digits, static_cast<std::size_t>(count) + 1);
-  std::memset(digits, '0', static_cast<std::size_t>(missing));
-  return len + missing;
+int WidenExponent(char* text, int len)
+{
+    char* e = std::strpbrk(text, "eE");
+    if (!e || (e[1] != '+' && e[1] != '-')) return len;
+    char* digits = e + 2;
+    int count = static_cast<int>(std::strlen(digits));
+    if (count >= 3) return len;
+    int missing = 3 - count;
+    std::memmove(digits + missing, digits, static_cast<std::size_t>(count) + 1);
+    std::memset(digits, '0', static_cast<std::size_t>(missing));
+    return len + missing;
 }
 
-int CopyOut(char* out, std::size_t size, const char* text, int len) {
-  if (size == 0) return 0;
-  std::size_t n = static_cast<std::size_t>(len) < size ? static_cast<std::size_t>(len) : size - 1;
-  std::memcpy(out, text, n);
-  out[n] = '\0';
-  return static_cast<int>(n);
+int CopyOut(char* out, std::size_t size, const char* text, int len)
+{
+    if (size == 0) return 0;
+    std::size_t n = static_cast<std::size_t>(len) < size ? static_cast<std::size_t>(len) : size - 1;
+    std::memcpy(out, text, n);
+    out[n] = '\0';
+    return static_cast<int>(n);
 }
 
-}  // namespace
+} // namespace
 
-int luaO_formatfloat(char* out, std::size_t size, const char* spec, double value) {
-  TFloatSpec s = ParseSpec(spec);
-  char body[kScratchSize];
-  int len;
-  bool zeroPad = s.mZero && !s.mLeft;
-  if (std::isnan(value)) {
-    len = std::snprintf(body, sizeof body, "-1.#IND");
-    zeroPad = false;
-  } else if (std::isinf(value)) {
-    len = std::snprintf(body, sizeof body, "%s1.#INF",
-                        value < 0 ? "-" : s.mPlus ? "+" : s.mSpace ? " " : "");
-    zeroPad = false;
-  } else {
-    char inner[32];
-    std::snprintf(inner, sizeof inner, "%%%s%s%s.%d%c", s.mPlus ? "+" : "", s.mSpace ? " " : "",
-                  s.mAlternate ? "#" : "", s.mPrecision < 0 ? 6 : s.mPrecision, s.mConversion);
-    len = std::snprintf(body, sizeof body - 4, inner, value);
-    if (len < 0) len = 0;
-    if (len > static_cast<int>(sizeof body) - 5) len = static_cast<int>(sizeof body) - 5;
-    if (s.mConversion != 'f' && s.mConversion != 'F') len = WidenExponent(body, len);
-  }
-  if (len >= s.mWidth) return CopyOut(out, size, body, len);
-
-  char padded[kScratchSize + 128];
-  int pad = s.mWidth - len;
-  if (s.mLeft) {
-    std::memcpy(padded, body, static_cast<std::size_t>(len));
-    std::memset(padded + len, ' ', static_cast<std::size_t>(pad));
-  } else if (zeroPad) {
-    int sign = (body[0] == '-' || body[0] == '+' || body[0] == ' ') ? 1 : 0;
-    std::memcpy(padded, body, static_cast<std::size_t>(sign));
-    std::memset(padded + sign, '0', static_cast<std::size_t>(pad));
-    std::memcpy(padded + sign + pad, body + sign, static_cast<std::size_t>(len - sign));
-  } else {
-    std::memset(padded, ' ', static_cast<std::size_t>(pad));
-    std::memcpy(padded + pad, body, static_cast<std::size_t>(len));
-  }
-  return CopyOut(out, size, padded, s.mWidth);
-}
-
-int luaO_number2str(double value, char* out) {
-  // Integral values below 10^14 print as their digits under "%.14g"; they are
-  // by far the most common numbers turned into text, so skip the C library.
-  if (value == std::floor(value) && std::fabs(value) < 1e14) {
-    long long n = static_cast<long long>(value);
-    if (n == 0) {
-      if (std::signbit(value)) return CopyOut(out, LUAI_NUMBUFFSIZE, "-0", 2);
-      return CopyOut(out, LUAI_NUMBUFFSIZE, "0", 1);
+int luaO_formatfloat(char* out, std::size_t size, const char* spec, double value)
+{
+    TFloatSpec s = ParseSpec(spec);
+    char body[kScratchSize];
+    int len;
+    bool zeroPad = s.mZero && !s.mLeft;
+    if (std::isnan(value)) {
+        len = std::snprintf(body, sizeof body, "-1.#IND");
+        zeroPad = false;
+    } else if (std::isinf(value)) {
+        len = std::snprintf(body, sizeof body, "%s1.#INF",
+                                                value < 0 ? "-" : s.mPlus ? "+" : s.mSpace ? " " : "");
+        zeroPad = false;
+    } else {
+        char inner[32];
+        std::snprintf(inner, sizeof inner, "%%%s%s%s.%d%c", s.mPlus ? "+" : "", s.mSpace ? " " : "",
+                                    s.mAlternate ? "#" : "", s.mPrecision < 0 ? 6 : s.mPrecision, s.mConversion);
+        len = std::snprintf(body, sizeof body - 4, inner, value);
+        if (len < 0) len = 0;
+        if (len > static_cast<int>(sizeof body) - 5) len = static_cast<int>(sizeof body) - 5;
+        if (s.mConversion != 'f' && s.mConversion != 'F') len = WidenExponent(body, len);
     }
-    char digits[24];
-    int count = 0;
-    unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
-    while (u) {
-      digits[count++] = static_cast<char>('0' + u % 10);
-      u /= 10;
+    if (len >= s.mWidth) return CopyOut(out, size, body, len);
+
+    char padded[kScratchSize + 128];
+    int pad = s.mWidth - len;
+    if (s.mLeft) {
+        std::memcpy(padded, body, static_cast<std::size_t>(len));
+        std::memset(padded + len, ' ', static_cast<std::size_t>(pad));
+    } else if (zeroPad) {
+        int sign = (body[0] == '-' || body[0] == '+' || body[0] == ' ') ? 1 : 0;
+        std::memcpy(padded, body, static_cast<std::size_t>(sign));
+        std::memset(padded + sign, '0', static_cast<std::size_t>(pad));
+        std::memcpy(padded + sign + pad, body + sign, static_cast<std::size_t>(len - sign));
+    } else {
+        std::memset(padded, ' ', static_cast<std::size_t>(pad));
+        std::memcpy(padded + pad, body, static_cast<std::size_t>(len));
     }
-    int len = 0;
-    if (n < 0) out[len++] = '-';
-    while (count) out[len++] = digits[--count];
-    out[len] = '\0';
-    return len;
-  }
-  return luaO_formatfloat(out, LUAI_NUMBUFFSIZE, "%.14g", value);
+    return CopyOut(out, size, padded, s.mWidth);
+}
+
+int luaO_number2str(double value, char* out)
+{
+    // Integral values below 10^14 print as their digits under "%.14g"; they are
+    // by far the most common numbers turned into text, so skip the C library.
+    if (value == std::floor(value) && std::fabs(value) < 1e14) {
+        long long n = static_cast<long long>(value);
+        if (n == 0) {
+            if (std::signbit(value)) return CopyOut(out, LUAI_NUMBUFFSIZE, "-0", 2);
+            return CopyOut(out, LUAI_NUMBUFFSIZE, "0", 1);
+        }
+        char digits[24];
+        int count = 0;
+        unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+        while (u) {
+            digits[count++] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        }
+        int len = 0;
+        if (n < 0) out[len++] = '-';
+        while (count) out[len++] = digits[--count];
+        out[len] = '\0';
+        return len;
+    }
+    return luaO_formatfloat(out, LUAI_NUMBUFFSIZE, "%.14g", value);
 }

@@ -1,0 +1,156 @@
+// The math library and the global `__pow', which the `^' operator reaches
+// for numeric strings (on two numbers `^' is exclusive or).
+
+#include "core/script/auxlib.h"
+#include "core/script/lualib.h"
+#include "core/script/vm.h"
+#include "port/system/runtimerand.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+template <double (*F)(double)>
+int Unary(lua_State* L)
+{
+    lua_pushnumber(L, F(luaL_checknumber(L, 1)));
+    return 1;
+}
+
+template <double (*F)(double, double)>
+int Binary(lua_State* L)
+{
+    lua_pushnumber(L, F(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    return 1;
+}
+
+int math_frexp(lua_State* L)
+{
+    int e;
+    lua_pushnumber(L, std::frexp(luaL_checknumber(L, 1), &e));
+    lua_pushnumber(L, e);
+    return 2;
+}
+
+int math_ldexp(lua_State* L)
+{
+    lua_pushnumber(L, std::ldexp(luaL_checknumber(L, 1), luaL_checkint(L, 2)));
+    return 1;
+}
+
+int math_deg(lua_State* L)
+{
+    lua_pushnumber(L, luaL_checknumber(L, 1) / kRadiansPerDegree);
+    return 1;
+}
+
+int math_rad(lua_State* L)
+{
+    lua_pushnumber(L, luaL_checknumber(L, 1) * kRadiansPerDegree);
+    return 1;
+}
+
+int math_min(lua_State* L)
+{
+    int n = lua_gettop(L);
+    lua_Number dmin = luaL_checknumber(L, 1);
+    for (int i = 2; i <= n; ++i) {
+        lua_Number d = luaL_checknumber(L, i);
+        if (d < dmin) dmin = d;
+    }
+    lua_pushnumber(L, dmin);
+    return 1;
+}
+
+int math_max(lua_State* L)
+{
+    int n = lua_gettop(L);
+    lua_Number dmax = luaL_checknumber(L, 1);
+    for (int i = 2; i <= n; ++i) {
+        lua_Number d = luaL_checknumber(L, i);
+        if (d > dmax) dmax = d;
+    }
+    lua_pushnumber(L, dmax);
+    return 1;
+}
+
+int math_random(lua_State* L)
+{
+    // The run time's generator yields 0..32767; mapping 32767 to 0 keeps r in [0, 1).
+    lua_Number r = static_cast<lua_Number>(RuntimeRand() % kRuntimeRandMax) / kRuntimeRandMax;
+    switch (lua_gettop(L)) {
+    case 0:
+        lua_pushnumber(L, r);
+        break;
+    case 1: {
+        int u = luaL_checkint(L, 1);
+        luaL_argcheck(L, 1 <= u, 1, "interval is empty");
+        lua_pushnumber(L, std::floor(r * u) + 1);
+        break;
+    }
+    case 2: {
+        int l = luaL_checkint(L, 1);
+        int u = luaL_checkint(L, 2);
+        luaL_argcheck(L, l <= u, 2, "interval is empty");
+        // The width of the interval may exceed the int range.
+        long long width = static_cast<long long>(u) - l + 1;
+        lua_pushnumber(L, std::floor(r * static_cast<lua_Number>(width)) + l);
+        break;
+    }
+    default:
+        return luaL_error(L, "wrong number of arguments");
+    }
+    return 1;
+}
+
+int math_randomseed(lua_State* L)
+{
+    RuntimeSrand(luaV_tointeger32(luaL_checknumber(L, 1)));
+    return 0;
+}
+
+const luaL_reg kMathFunctions[] = {
+    {"abs", Unary<+[](double x) { return std::fabs(x); }>},
+    {"sin", Unary<+[](double x) { return std::sin(x); }>},
+    {"cos", Unary<+[](double x) { return std::cos(x); }>},
+    {"tan", Unary<+[](double x) { return std::tan(x); }>},
+    {"asin", Unary<+[](double x) { return std::asin(x); }>},
+    {"acos", Unary<+[](double x) { return std::acos(x); }>},
+    {"atan", Unary<+[](double x) { return std::atan(x); }>},
+    {"atan2", Binary<+[](double x, double y) { return std::atan2(x, y); }>},
+    {"ceil", Unary<+[](double x) { return std::ceil(x); }>},
+    {"floor", Unary<+[](double x) { return std::floor(x); }>},
+    {"mod", Binary<+[](double x, double y) { return std::fmod(x, y); }>},
+    {"frexp", math_frexp},
+    {"ldexp", math_ldexp},
+    {"sqrt", Unary<+[](double x) { return std::sqrt(x); }>},
+    {"min", math_min},
+    {"max", math_max},
+    {"log", Unary<+[](double x) { return std::log(x); }>},
+    {"log10", Unary<+[](double x) { return std::log10(x); }>},
+    {"exp", Unary<+[](double x) { return std::exp(x); }>},
+    {"deg", math_deg},
+    {"pow", Binary<+[](double x, double y) { return std::pow(x, y); }>},
+    {"rad", math_rad},
+    {"random", math_random},
+    {"randomseed", math_randomseed},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+int luaopen_math(lua_State* L)
+{
+    luaL_openlib(L, "math", kMathFunctions, 0);
+    lua_pushliteral(L, "pi");
+    lua_pushnumber(L, kPi);
+    lua_rawset(L, -3);
+    lua_pushliteral(L, "__pow");
+    lua_pushliteral(L, "pow");
+    lua_rawget(L, -3);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+    return 1;
+}

@@ -1,0 +1,223 @@
+// The table library: array sizes by the "n" rule, concatenation, traversal,
+// insertion, removal and sorting.
+
+#include "core/script/auxlib.h"
+#include "core/script/lualib.h"
+
+namespace {
+
+int tconcat(lua_State* L)
+{
+    size_t lsep;
+    const char* sep = luaL_optlstring(L, 2, "", &lsep);
+    luaL_checktype(L, 1, LUA_TTABLE);
+    long long i = luaL_optint(L, 3, 1);
+    long long last = luaL_optint(L, 4, 0);
+    if (last == 0) last = luaL_getn(L, 1);
+    luaL_Buffer b;
+    luaL_buffinit(L, &b);
+    for (; i <= last; ++i) {
+        lua_rawgeti(L, 1, static_cast<int>(i));
+        // A wide string passes the string test but has no narrow text to add.
+        luaL_argcheck(L, lua_isstring(L, -1) && lua_type(L, -1) != LUA_TWSTRING, 1, "table contains non-strings");
+        luaL_addvalue(&b);
+        if (i != last) luaL_addlstring(&b, sep, lsep);
+    }
+    luaL_pushresult(&b);
+    return 1;
+}
+
+int foreach(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_pushnil(L);
+    while (lua_next(L, 1)) {
+        lua_pushvalue(L, 2);
+        lua_pushvalue(L, -3);
+        lua_pushvalue(L, -3);
+        lua_call(L, 2, 1);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 2);  // the result and the value; the key stays for `next'
+    }
+    return 0;
+}
+
+int foreachi(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_checktype(L, 2, LUA_TFUNCTION);
+    int n = luaL_getn(L, 1);
+    for (int i = 1; i <= n; ++i) {
+        lua_pushvalue(L, 2);
+        lua_pushnumber(L, i);
+        lua_rawgeti(L, 1, i);
+        lua_call(L, 2, 1);
+        if (!lua_isnil(L, -1)) return 1;
+        lua_pop(L, 1);
+    }
+    return 0;
+}
+
+int getn(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    lua_pushnumber(L, luaL_getn(L, 1));
+    return 1;
+}
+
+int setn(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    luaL_setn(L, 1, luaL_checkint(L, 2));
+    return 0;
+}
+
+int tinsert(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    int v = lua_gettop(L);
+    long long n = static_cast<long long>(luaL_getn(L, 1)) + 1;
+    long long pos = n;
+    if (v != 2) {
+        pos = luaL_checkint(L, 2);
+        if (pos > n) n = pos;
+        v = 3;
+    }
+    luaL_setn(L, 1, static_cast<int>(n));
+    while (--n >= pos) {
+        lua_rawgeti(L, 1, static_cast<int>(n));
+        lua_rawseti(L, 1, static_cast<int>(n + 1));
+    }
+    lua_pushvalue(L, v);
+    lua_rawseti(L, 1, static_cast<int>(pos));
+    return 0;
+}
+
+int tremove(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    int n = luaL_getn(L, 1);
+    int pos = luaL_optint(L, 2, n);
+    if (n <= 0) return 0;
+    luaL_setn(L, 1, n - 1);
+    lua_rawgeti(L, 1, pos);
+    for (; pos < n; ++pos) {
+        lua_rawgeti(L, 1, pos + 1);
+        lua_rawseti(L, 1, pos);
+    }
+    lua_pushnil(L);
+    lua_rawseti(L, 1, n);
+    return 1;
+}
+
+// Quicksort over t[lo..hi] with raw accesses; the comparison is argument 2
+// when given, else the less-than of the C interface.
+
+void Set2(lua_State* L, int i, int j)
+{
+    lua_rawseti(L, 1, i);
+    lua_rawseti(L, 1, j);
+}
+
+bool SortLess(lua_State* L, int a, int b)
+{
+    if (lua_isnil(L, 2)) return lua_lessthan(L, a, b);
+    lua_pushvalue(L, 2);
+    lua_pushvalue(L, a - 1);  // both indices are relative to the top
+    lua_pushvalue(L, b - 2);
+    lua_call(L, 2, 1);
+    bool res = lua_toboolean(L, -1);
+    lua_pop(L, 1);
+    return res;
+}
+
+void AuxSort(lua_State* L, int lo, int hi)
+{
+    while (lo < hi) {
+        lua_rawgeti(L, 1, lo);
+        lua_rawgeti(L, 1, hi);
+        if (SortLess(L, -1, -2)) Set2(L, lo, hi);
+        else lua_pop(L, 2);
+        if (hi - lo == 1) break;
+        int i = lo + (hi - lo) / 2;
+        lua_rawgeti(L, 1, i);
+        lua_rawgeti(L, 1, lo);
+        if (SortLess(L, -2, -1)) {
+            Set2(L, i, lo);
+        } else {
+            lua_pop(L, 1);
+            lua_rawgeti(L, 1, hi);
+            if (SortLess(L, -1, -2)) Set2(L, i, hi);
+            else lua_pop(L, 2);
+        }
+        if (hi - lo == 2) break;
+        lua_rawgeti(L, 1, i);  // the pivot
+        lua_pushvalue(L, -1);
+        lua_rawgeti(L, 1, hi - 1);
+        Set2(L, i, hi - 1);
+        // t[lo] <= pivot == t[hi - 1] <= t[hi]: partition lo + 1 .. hi - 2.
+        i = lo;
+        int j = hi - 1;
+        for (;;) {
+            while (lua_rawgeti(L, 1, ++i), SortLess(L, -1, -2)) {
+                if (i > hi) luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            while (lua_rawgeti(L, 1, --j), SortLess(L, -3, -1)) {
+                if (j < lo) luaL_error(L, "invalid order function for sorting");
+                lua_pop(L, 1);
+            }
+            if (j < i) {
+                lua_pop(L, 3);
+                break;
+            }
+            Set2(L, i, j);
+        }
+        lua_rawgeti(L, 1, hi - 1);
+        lua_rawgeti(L, 1, i);
+        Set2(L, hi - 1, i);
+        // Recurse into the smaller part, loop on the larger.
+        if (i - lo < hi - i) {
+            j = lo;
+            i = i - 1;
+            lo = i + 2;
+        } else {
+            j = i + 1;
+            i = hi;
+            hi = j - 2;
+        }
+        AuxSort(L, j, i);
+    }
+}
+
+int sort(lua_State* L)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    int n = luaL_getn(L, 1);
+    luaL_checkstack(L, 40, "");
+    if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
+    lua_settop(L, 2);
+    AuxSort(L, 1, n);
+    return 0;
+}
+
+const luaL_reg kTableFunctions[] = {
+    {"concat", tconcat},
+    {"foreach", foreach},
+    {"foreachi", foreachi},
+    {"getn", getn},
+    {"setn", setn},
+    {"sort", sort},
+    {"insert", tinsert},
+    {"remove", tremove},
+    {nullptr, nullptr},
+};
+
+} // namespace
+
+int luaopen_table(lua_State* L)
+{
+    luaL_openlib(L, "table", kTableFunctions, 0);
+    return 1;
+}
