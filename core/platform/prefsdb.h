@@ -1,0 +1,45 @@
+#pragma once
+// The persistent data of the game in "user:prefsdb.dat": install-wide values
+// (scope -1) and the values of each profile slot (scope n), kept apart per
+// installation and enciphered under the "encryptionkey" setting.
+#include "core/platform/encrypter.h"
+#include "core/platform/prefsstore.h"
+#include "core/platform/string.h"
+
+#include <memory>
+
+class TPrefsDB {
+public:
+    // With commit set, Commit, DeleteUser, the commit-now argument and
+    // destruction write changes to the file; without it every change is
+    // dropped when the database closes.
+    explicit TPrefsDB(bool commit);
+    ~TPrefsDB();
+    TPrefsDB(const TPrefsDB&) = delete;
+    TPrefsDB& operator=(const TPrefsDB&) = delete;
+
+    TString GetString(const TString& key, const TString& defaultText, int scope);
+    void SetString(const TString& key, const TString& text, int scope, bool commitNow);
+    // Integers are stored as decimal text; a stored text that is not a
+    // number reads as 0.
+    int GetInt(const TString& key, int defaultValue, int scope);
+    void SetInt(const TString& key, int value, int scope, bool commitNow);
+    // -1 when the key is absent, 0 once the value is copied into buffer,
+    // otherwise the value's size (no buffer, or capacity too small).
+    int GetBinary(const TString& key, void* buffer, int capacity, int scope);
+    void SetBinary(const TString& key, const void* data, int size, int scope, bool commitNow);
+
+    int GetUserCount();
+    void DeleteUser(int n);
+    // True when the changes reached the file, or when there was nothing to
+    // write or the commit flag is off.
+    bool Commit();
+
+private:
+    bool ReadPlain(const TString& key, int scope, std::vector<uint8_t>& plain);
+    void WritePlain(const TString& key, const void* data, int size, int scope, bool commitNow);
+
+    TEncrypter mEncrypter;
+    const bool mCommit;
+    std::unique_ptr<TPrefsStore> mStore;
+};

@@ -1,0 +1,328 @@
+#include "core/platform/prefsstore.h"
+
+#include "core/platform/encrypter.h"
+#include "core/platform/file.h"
+#include "core/platform/log.h"
+#include "core/platform/privatefile.h"
+#include "core/platform/settings.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace {
+
+// Long enough to ride out another instance's commit ("--multiple"), short
+// enough not to freeze the game when that instance holds a change open.
+constexpr int kBusyTimeoutMs = 3000;
+
+constexpr char kLastKey[] = "lastkey";
+
+constexpr const char* kSchema[] = {
+    "CREATE TABLE IF NOT EXISTS metaglobals(key TEXT PRIMARY KEY, value BLOB)",
+    "CREATE TABLE IF NOT EXISTS install(id INTEGER PRIMARY KEY, key TEXT UNIQUE NOT NULL)",
+    "CREATE TABLE IF NOT EXISTS install_global(install_id INTEGER NOT NULL, key TEXT NOT NULL, value BLOB,"
+    " PRIMARY KEY(install_id, key))",
+    "CREATE TABLE IF NOT EXISTS install_user(install_id INTEGER NOT NULL, slot INTEGER NOT NULL,"
+    " PRIMARY KEY(install_id, slot))",
+    "CREATE TABLE IF NOT EXISTS user_value(install_id INTEGER NOT NULL, slot INTEGER NOT NULL,"
+    " key TEXT NOT NULL, value BLOB, PRIMARY KEY(install_id, slot, key))",
+};
+
+} // namespace
+
+// One prepared statement; every value reaches SQLite as a bound parameter.
+class TPrefsStore::TStatement {
+public:
+    TStatement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &mStatement, nullptr) != SQLITE_OK)
+            mStatement = nullptr;
+    }
+    ~TStatement() { sqlite3_finalize(mStatement); }
+    TStatement(const TStatement&) = delete;
+    TStatement& operator=(const TStatement&) = delete;
+
+    TStatement& Bind(int index, int64_t value)
+    {
+        if (mStatement)
+            sqlite3_bind_int64(mStatement, index, value);
+        return *this;
+    }
+    TStatement& Bind(int index, const TString& text)
+    {
+        if (mStatement)
+            sqlite3_bind_text(
+                mStatement, index, text.CStr(), static_cast<int>(text.Length()), SQLITE_TRANSIENT);
+        return *this;
+    }
+    TStatement& Bind(int index, const std::vector<uint8_t>& bytes)
+    {
+        // An empty value is stored as an empty blob, not as null.
+        if (mStatement)
+            sqlite3_bind_blob(mStatement, index, bytes.empty() ? "" : static_cast<const void*>(bytes.data()),
+                static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
+        return *this;
+    }
+
+    // True while a row is available.
+    bool StepRow() { return mStatement && sqlite3_step(mStatement) == SQLITE_ROW; }
+    // Runs a statement that returns no rows.
+    bool Run()
+    {
+        if (!mStatement)
+            return false;
+        const int result = sqlite3_step(mStatement);
+        return result == SQLITE_DONE || result == SQLITE_ROW;
+    }
+
+    int ParameterCount() { return sqlite3_bind_parameter_count(mStatement); }
+    int64_t Int(int column) { return sqlite3_column_int64(mStatement, column); }
+    const char* Text(int column)
+    {
+        const unsigned char* text = sqlite3_column_text(mStatement, column);
+        return text ? reinterpret_cast<const char*>(text) : "";
+    }
+    std::vector<uint8_t> Blob(int column)
+    {
+        const auto* data = static_cast<const uint8_t*>(sqlite3_column_blob(mStatement, column));
+        const int size = sqlite3_column_bytes(mStatement, column);
+        return data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
+    }
+
+private:
+    sqlite3_stmt* mStatement = nullptr;
+};
+
+TPrefsStore::TPrefsStore(const TString& path, bool autoCommit, TEncrypter& encrypter)
+    : mEncrypter(encrypter), mAutoCommit(autoCommit)
+{
+    if (!Open(path)) {
+        WriteLog("ERROR: Preferences database \"%s\" cannot be used (%s); preferences will not be kept",
+            path.CStr(), mDb ? sqlite3_errmsg(mDb) : std::strerror(errno));
+        OpenInMemory();
+    }
+
+    const TString installKey = ReadInstallKey();
+    if (BeginChange()) {
+        std::vector<uint8_t> stored(installKey.CStr(), installKey.CStr() + installKey.Length() + 1);
+        TStatement(mDb, "INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, ?2)")
+            .Bind(1, TString(kLastKey))
+            .Bind(2, stored)
+            .Run();
+    }
+    SelectInstall(installKey);
+    if (mAutoCommit)
+        Commit();
+}
+
+TPrefsStore::~TPrefsStore()
+{
+    if (mAutoCommit)
+        Commit();
+    // Uncommitted changes are dropped, as the store has always done.
+    if (mInTransaction)
+        Execute("ROLLBACK");
+    sqlite3_close_v2(mDb);
+}
+
+bool TPrefsStore::Open(const TString& path)
+{
+    if (!CreatePrivateFile(path))
+        return false;
+    if (sqlite3_open_v2(path.CStr(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+
+    // Write-ahead logging with a full sync at each commit: a crash, of the
+    // program or of the machine, never loses a committed value.
+    TStatement journal(mDb, "PRAGMA journal_mode=WAL");
+    if (!journal.StepRow() || sqlite3_stricmp(journal.Text(0), "wal") != 0)
+        return false;
+    if (!Execute("PRAGMA synchronous=FULL"))
+        return false;
+    for (const char* sql : kSchema) {
+        if (!Execute(sql))
+            return false;
+    }
+    return true;
+}
+
+void TPrefsStore::OpenInMemory()
+{
+    sqlite3_close_v2(mDb);
+    mDb = nullptr;
+    sqlite3_open(":memory:", &mDb);
+    for (const char* sql : kSchema)
+        Execute(sql);
+}
+
+bool TPrefsStore::Execute(const char* sql)
+{
+    return TStatement(mDb, sql).Run();
+}
+
+void TPrefsStore::ReportError(const char* what)
+{
+    WriteLog("ERROR: Preferences database: %s failed (%s)", what, sqlite3_errmsg(mDb));
+}
+
+TString TPrefsStore::ReadInstallKey()
+{
+    TFile file;
+    if (file.Open("install.txt", kFileReadBinary)) {
+        const int length = file.Length();
+        if (length <= 0) {
+            const TString last = ReadLastKey();
+            return last.IsEmpty() ? TString("unknown") : last;
+        }
+        std::vector<char> text(static_cast<size_t>(length));
+        const int read = file.Read(text.data(), length);
+        TString key(text.data(), static_cast<unsigned>(read > 0 ? read : 0));
+        key.ToLower();
+        return mEncrypter.EncryptString(key);
+    }
+    TString key = GetConfig("installkey");
+    key.ToLower();
+    return mEncrypter.EncryptString(key.IsEmpty() ? TString("unknown") : key);
+}
+
+TString TPrefsStore::ReadLastKey()
+{
+    TStatement query(mDb, "SELECT value FROM metaglobals WHERE key = ?1");
+    query.Bind(1, TString(kLastKey));
+    if (!query.StepRow())
+        return TString();
+    const std::vector<uint8_t> value = query.Blob(0);
+    size_t length = 0;
+    while (length < value.size() && value[length] != 0)
+        ++length;
+    return TString(reinterpret_cast<const char*>(value.data()), static_cast<unsigned>(length));
+}
+
+void TPrefsStore::SelectInstall(const TString& installKey)
+{
+    TStatement query(mDb, "SELECT id FROM install WHERE key = ?1");
+    query.Bind(1, installKey);
+    if (query.StepRow()) {
+        mInstallId = query.Int(0);
+        return;
+    }
+    if (BeginChange() && TStatement(mDb, "INSERT INTO install(key) VALUES(?1)").Bind(1, installKey).Run())
+        mInstallId = sqlite3_last_insert_rowid(mDb);
+    else
+        ReportError("adding the install row");
+}
+
+bool TPrefsStore::BeginChange()
+{
+    if (mInTransaction)
+        return true;
+    // Taking the write lock up front lets the busy timeout wait for another
+    // instance instead of failing later on a stale snapshot.
+    if (!Execute("BEGIN IMMEDIATE")) {
+        ReportError("starting a change");
+        return false;
+    }
+    mInTransaction = true;
+    return true;
+}
+
+bool TPrefsStore::Commit()
+{
+    if (!mInTransaction)
+        return true;
+    const bool committed = Execute("COMMIT");
+    if (!committed)
+        ReportError("commit");
+    mInTransaction = !sqlite3_get_autocommit(mDb);
+    return committed;
+}
+
+int TPrefsStore::GetUserCount()
+{
+    TStatement query(mDb, "SELECT COUNT(*) FROM install_user WHERE install_id = ?1");
+    query.Bind(1, mInstallId);
+    return query.StepRow() ? static_cast<int>(query.Int(0)) : 0;
+}
+
+bool TPrefsStore::EnsureUserSlot(int slot)
+{
+    const int count = GetUserCount();
+    if (slot < count)
+        return true;
+    if (!BeginChange())
+        return false;
+    for (int added = count; added <= slot; ++added) {
+        if (!TStatement(mDb, "INSERT INTO install_user(install_id, slot) VALUES(?1, ?2)")
+                 .Bind(1, mInstallId)
+                 .Bind(2, added)
+                 .Run()) {
+            ReportError("adding a profile slot");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TPrefsStore::Read(int scope, const TString& key, std::vector<uint8_t>& value)
+{
+    if (scope < kInstallScope || (scope >= 0 && !EnsureUserSlot(scope)))
+        return false;
+    TStatement query(mDb,
+        scope == kInstallScope
+            ? "SELECT value FROM install_global WHERE install_id = ?1 AND key = ?2"
+            : "SELECT value FROM user_value WHERE install_id = ?1 AND key = ?2 AND slot = ?3");
+    query.Bind(1, mInstallId).Bind(2, key);
+    if (scope != kInstallScope)
+        query.Bind(3, scope);
+    if (!query.StepRow())
+        return false;
+    value = query.Blob(0);
+    return true;
+}
+
+void TPrefsStore::Write(int scope, const TString& key, const std::vector<uint8_t>& value)
+{
+    if (scope < kInstallScope || (scope >= 0 && !EnsureUserSlot(scope)) || !BeginChange())
+        return;
+    TStatement statement(mDb,
+        scope == kInstallScope
+            ? "INSERT OR REPLACE INTO install_global(install_id, key, value) VALUES(?1, ?2, ?3)"
+            : "INSERT OR REPLACE INTO user_value(install_id, key, value, slot) VALUES(?1, ?2, ?3, ?4)");
+    statement.Bind(1, mInstallId).Bind(2, key).Bind(3, value);
+    if (scope != kInstallScope)
+        statement.Bind(4, scope);
+    if (!statement.Run())
+        ReportError("storing a value");
+}
+
+void TPrefsStore::DeleteUser(int n)
+{
+    if (n < 0 || n >= GetUserCount() || !BeginChange())
+        return;
+    // Slots stay unique at every step: the later ones are first moved to
+    // negative numbers, then down by one.
+    constexpr const char* kSteps[] = {
+        "DELETE FROM user_value WHERE install_id = ?1 AND slot = ?2",
+        "DELETE FROM install_user WHERE install_id = ?1 AND slot = ?2",
+        "UPDATE user_value SET slot = -slot - 1 WHERE install_id = ?1 AND slot > ?2",
+        "UPDATE install_user SET slot = -slot - 1 WHERE install_id = ?1 AND slot > ?2",
+        "UPDATE user_value SET slot = -slot - 2 WHERE install_id = ?1 AND slot < 0",
+        "UPDATE install_user SET slot = -slot - 2 WHERE install_id = ?1 AND slot < 0",
+    };
+    // All steps or none, whatever else the open change holds.
+    Execute("SAVEPOINT deleteuser");
+    for (const char* sql : kSteps) {
+        TStatement step(mDb, sql);
+        step.Bind(1, mInstallId);
+        if (step.ParameterCount() >= 2)
+            step.Bind(2, n);
+        if (!step.Run()) {
+            ReportError("removing a profile slot");
+            Execute("ROLLBACK TO deleteuser");
+            break;
+        }
+    }
+    Execute("RELEASE deleteuser");
+}

@@ -1,0 +1,60 @@
+#pragma once
+// The storage under the preferences database: one SQLite file holding, per
+// install key, the install-wide values and one row of values per profile
+// slot. Values are stored as given; the caller enciphers them.
+#include "core/platform/string.h"
+
+#include <cstdint>
+#include <vector>
+
+class TEncrypter;
+struct sqlite3;
+struct sqlite3_stmt;
+
+class TPrefsStore {
+public:
+    // Scope of the install-wide values; scopes 0 and up are profile slots.
+    static constexpr int kInstallScope = -1;
+
+    // Opens or creates the file and selects the install row of this
+    // installation, adding it when new. A file that cannot be used is
+    // logged and replaced by a store in memory, so nothing is kept but the
+    // game runs on. The encrypter enciphers the install key.
+    TPrefsStore(const TString& path, bool autoCommit, TEncrypter& encrypter);
+    ~TPrefsStore();
+    TPrefsStore(const TPrefsStore&) = delete;
+    TPrefsStore& operator=(const TPrefsStore&) = delete;
+
+    // False when the key is absent. Asking for a profile slot that does not
+    // exist yet adds the slots up to it.
+    bool Read(int scope, const TString& key, std::vector<uint8_t>& value);
+    void Write(int scope, const TString& key, const std::vector<uint8_t>& value);
+
+    int GetUserCount();
+    // Removes slot n; later slots move down by one. Out of range is ignored.
+    void DeleteUser(int n);
+
+    // Makes every change so far durable; true on success or with nothing to
+    // commit.
+    bool Commit();
+
+private:
+    class TStatement;
+
+    bool Open(const TString& path);
+    void OpenInMemory();
+    bool Execute(const char* sql);
+    TString ReadInstallKey();
+    TString ReadLastKey();
+    void SelectInstall(const TString& installKey);
+    // Opens the write transaction that the next commit ends.
+    bool BeginChange();
+    bool EnsureUserSlot(int slot);
+    void ReportError(const char* what);
+
+    sqlite3* mDb = nullptr;
+    TEncrypter& mEncrypter;
+    const bool mAutoCommit;
+    bool mInTransaction = false;
+    int64_t mInstallId = 0;
+};
