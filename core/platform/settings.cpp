@@ -1,5 +1,8 @@
 #include "core/platform/settings.h"
 
+#include "core/platform/application.h"
+#include "core/platform/winplatform.h"
+
 #include <map>
 
 namespace {
@@ -32,6 +35,10 @@ bool IsEnabled(const TString& name)
 void SetConfig(const TString& name, const TString& value)
 {
     Settings()[name] = value;
+    // Settings written before the application exists are only stored.
+    TWinPlatform* platform = TWinPlatform::Instance();
+    if (platform && TApplication::Instance())
+        platform->ApplyConfig(name, value);
 }
 
 void ClearSettings()
