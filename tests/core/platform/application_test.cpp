@@ -1,4 +1,5 @@
 #include "core/platform/application.h"
+#include "core/platform/encrypter.h"
 #include "core/platform/log.h"
 #include "core/platform/nativepath.h"
 #include "core/platform/settings.h"
@@ -147,4 +148,25 @@ TEST(NativePath, PublisherFolders)
     EXPECT_TRUE(std::filesystem::is_directory(folder / "Other/common"));
     ClearSettings();
     EXPECT_STREQ(GetFullPath("/a/./b/../c").CStr(), "/a/c");
+}
+
+TEST(Settings, CheatModeFollowsCodeAndKey)
+{
+    SetConfig("computerid", "ABCDEFGHJKLMNPQR");
+    TEncrypter encrypter;
+    encrypter.SetKey("hQmRtLwzKbNa");
+    const TString code = encrypter.EncryptString("ABCDEFGHJKLMNPQR");
+    ASSERT_FALSE(code.IsEmpty());
+
+    SetConfig("cheatcode", code);
+    EXPECT_FALSE(HasConfig("cheatmode"));
+    SetConfig("encryptionkey", "hQmRtLwzKbNa");
+    EXPECT_STREQ(GetConfig("cheatmode").CStr(), "1");
+    SetConfig("cheatcode", "bm90IGEgY29kZQ==");
+    EXPECT_STREQ(GetConfig("cheatmode").CStr(), "0");
+    // A code that does not decipher never matches an unknown identifier.
+    SetConfig("computerid", "");
+    SetConfig("cheatcode", "%%%");
+    EXPECT_STREQ(GetConfig("cheatmode").CStr(), "0");
+    ClearSettings();
 }
