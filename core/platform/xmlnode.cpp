@@ -279,10 +279,8 @@ void TXmlNode::ParseContent(TGetChar& source, TParseState& state, int depth)
             bool closing = false;
             if (TXmlNode* child = ParseTag(source, closing))
                 child->ParseContent(source, state, depth + 1);
-            if (closing) {
-                mClosed = true;
+            if (closing)
                 return;
-            }
         } else {
             OnText(token.mText.data(), static_cast<int>(token.mText.size()));
         }
@@ -348,7 +346,6 @@ void TXmlNode::Clear()
     mTextLength = 0;
     mName = TString();
     mChildCursor = 0;
-    mClosed = false;
 }
 
 TXmlNode* TXmlNode::FindChild(const char* name) const

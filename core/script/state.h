@@ -88,7 +88,17 @@ struct global_State {
     TObject typetables[NUM_TYPETABLES];
     lua_GCHook gchook;
     lua_StateHooks hooks;
+    // Nesting of protected C calls and resumes across all threads: each level
+    // uses the C stack, which coroutines do not share the per-thread limit of.
+    int cdepth;
 };
+
+// Bound of cdepth; beyond it "C stack overflow" is raised.
+inline constexpr int LUAI_MAXCDEPTH = 1000;
+// Internal instruction budget (never installed by the public interface):
+// with LUA_MASKCOUNT set, hook is called every basehookcount backward jumps
+// and calls. Test and fuzz harnesses use it to stop runaway scripts.
+inline constexpr uint8_t LUA_MASKCOUNT = 8;
 
 struct lua_longjmp; // the innermost error catcher
 

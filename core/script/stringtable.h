@@ -19,3 +19,8 @@ void luaS_freeall(lua_State* L);
 inline size_t sizestring(size_t len) { return sizeof(LString) + len + 1; }
 inline size_t sizewstring(size_t len) { return sizeof(LString) + (len + 1) * sizeof(lua_WChar); }
 inline size_t sizeudata(size_t len) { return sizeof(Udata) + (len == 1 ? sizeof(void*) : len); }
+// A userdata that boxes a host pointer (its len is 1).
+Udata* luaS_newboxed(lua_State* L, void* p);
+// Interned text of a string literal.
+template <size_t N>
+LString* luaS_newliteral(lua_State* L, const char (&s)[N]) { return luaS_newlstr(L, s, N - 1); }

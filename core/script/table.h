@@ -22,4 +22,4 @@ TObject* luaH_set(lua_State* L, Table* t, const TObject* key);
 TObject* luaH_setnum(lua_State* L, Table* t, int key);
 int luaH_next(lua_State* L, Table* t, StkId key);
 // The size rule of lua_getn.
-int luaH_getn(Table* t);
+int luaH_getn(lua_State* L, Table* t);

@@ -1,5 +1,0 @@
-#include "core/platform/assetmanager.h"
-
-TAssetManager::TAssetManager() = default;
-
-TAssetManager::~TAssetManager() = default;

@@ -1,0 +1,232 @@
+#include "core/script/state.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "core/script/calls.h"
+#include "core/script/collector.h"
+#include "core/script/compiler.h"
+#include "core/script/function.h"
+#include "core/script/memory.h"
+#include "core/script/metamethods.h"
+#include "core/script/stringtable.h"
+#include "core/script/table.h"
+
+namespace {
+
+void* defaultAlloc(void*, void* block, size_t, size_t newsize, int, int)
+{
+    if (newsize == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    return std::realloc(block, newsize);
+}
+
+int defaultPanic(lua_State*)
+{
+    return 0;
+}
+
+void stack_init(lua_State* L1, lua_State* L)
+{
+    L1->stack = luaM_newvector<TObject>(L, BASIC_STACK_SIZE + EXTRA_STACK);
+    L1->stacksize = BASIC_STACK_SIZE + EXTRA_STACK;
+    for (int i = 0; i < L1->stacksize; i++)
+        setnilvalue(&L1->stack[i]);
+    L1->top = L1->stack;
+    L1->stack_last = L1->stack + (L1->stacksize - EXTRA_STACK) - 1;
+    L1->base_ci = luaM_newvector<CallInfo>(L, BASIC_CI_SIZE);
+    L1->ci = L1->base_ci;
+    L1->ci->state = CI_C;
+    L1->ci->savedpc = nullptr;
+    L1->ci->pc = nullptr;
+    L1->ci->tailcalls = 0;
+    setnilvalue(L1->top++); // the "function" of the base frame
+    L1->base = L1->ci->base = L1->top;
+    L1->ci->top = L1->top + LUA_MINSTACK;
+    L1->size_ci = BASIC_CI_SIZE;
+    L1->end_ci = L1->base_ci + L1->size_ci - 1;
+}
+
+void freestack(lua_State* L, lua_State* L1)
+{
+    luaM_freearray(L, L1->base_ci, L1->size_ci);
+    luaM_freearray(L, L1->stack, L1->stacksize);
+    L1->base_ci = nullptr;
+    L1->stack = nullptr;
+    L1->size_ci = 0;
+    L1->stacksize = 0;
+}
+
+void preinit_state(lua_State* L)
+{
+    L->next = nullptr;
+    L->tt = LUA_TTHREAD;
+    L->marked = 0;
+    L->stack = nullptr;
+    L->stacksize = 0;
+    L->top = nullptr;
+    L->base = nullptr;
+    L->stack_last = nullptr;
+    L->errorJmp = nullptr;
+    L->hook = nullptr;
+    L->hookmask = 0;
+    L->hookinit = 0;
+    L->basehookcount = 0;
+    L->hookcount = 0;
+    L->allowhook = 1;
+    L->openupval = nullptr;
+    L->size_ci = 0;
+    L->nCcalls = 0;
+    L->base_ci = L->ci = L->end_ci = nullptr;
+    L->errfunc = 0;
+    L->gclist = nullptr;
+    L->allocflag = 0;
+    setnilvalue(gt(L));
+}
+
+void f_luaopen(lua_State* L, void*)
+{
+    global_State* g = G(L);
+    stack_init(L, L);
+    g->defaultmeta = luaH_new(L, 0, 0);
+    g->defaultmeta->metatable = g->defaultmeta;
+    for (int i = 1; i < NUM_TYPETABLES; i++) {
+        Table* t = luaH_new(L, 0, 0);
+        t->metatable = g->defaultmeta;
+        sethvalue(&g->typetables[i], t);
+    }
+    sethvalue(gt(L), luaH_new(L, 0, 4));
+    sethvalue(registry(L), luaH_new(L, 4, 4));
+    luaS_resize(L, MINSTRTABSIZE);
+    luaT_init(L);
+    luaX_init(L);
+    luaS_fix(luaS_newliteral(L, "not enough memory"));
+    g->GCthreshold = 4 * g->nblocks;
+    if (g->hooks.initialbuffer > 0)
+        luaZ_resizebuffer(L, &g->buff, g->hooks.initialbuffer);
+}
+
+void close_state(lua_State* L)
+{
+    global_State* g = G(L);
+    luaF_close(L, L->stack);
+    luaC_sweep(L, 1);
+    luaS_freeall(L);
+    luaZ_freebuffer(L, &g->buff);
+    freestack(L, L);
+    lua_Alloc allocf = g->allocf;
+    void* ud = g->ud;
+    g->~global_State();
+    allocf(ud, g, sizeof(global_State), 0, 0, 0);
+    L->~lua_State();
+    allocf(ud, L, sizeof(lua_State), 0, 0, 0);
+}
+
+void callallgcTM(lua_State* L, void*)
+{
+    luaC_callGCTM(L);
+}
+
+} // namespace
+
+lua_State* luaE_newthread(lua_State* L)
+{
+    lua_State* L1 = static_cast<lua_State*>(luaM_realloc(L, nullptr, 0, sizeof(lua_State)));
+    new (L1) lua_State();
+    preinit_state(L1);
+    luaC_link(L, L1, LUA_TTHREAD);
+    L1->l_G = G(L);
+    stack_init(L1, L);
+    setobj(gt(L1), gt(L));
+    L1->hookmask = L->hookmask;
+    L1->basehookcount = L->basehookcount;
+    L1->hookcount = L->basehookcount;
+    L1->hook = L->hook;
+    if (G(L)->hooks.threadcreated)
+        G(L)->hooks.threadcreated(L, L1);
+    return L1;
+}
+
+void luaE_freethread(lua_State* L, lua_State* L1)
+{
+    if (G(L)->hooks.threadfreed)
+        G(L)->hooks.threadfreed(L, L1);
+    if (L1->stack)
+        luaF_close(L1, L1->stack);
+    freestack(L, L1);
+    L1->~lua_State();
+    luaM_free(L, L1, sizeof(lua_State));
+}
+
+lua_State* lua_open(void)
+{
+    return lua_openwith(nullptr);
+}
+
+lua_State* lua_openwith(const lua_StateHooks* hooks)
+{
+    lua_StateHooks config = hooks ? *hooks : lua_StateHooks();
+    if (config.allocf == nullptr) {
+        config.allocf = defaultAlloc;
+        config.ud = nullptr;
+    }
+    void* lmem = config.allocf(config.ud, nullptr, 0, sizeof(lua_State), 0, 0);
+    if (lmem == nullptr)
+        return nullptr;
+    lua_State* L = new (lmem) lua_State();
+    preinit_state(L);
+    void* gmem = config.allocf(config.ud, nullptr, 0, sizeof(global_State), 0, 0);
+    if (gmem == nullptr) {
+        L->~lua_State();
+        config.allocf(config.ud, L, sizeof(lua_State), 0, 0, 0);
+        return nullptr;
+    }
+    global_State* g = new (gmem) global_State();
+    L->l_G = g;
+    g->mainthread = L;
+    g->GCthreshold = 0;
+    g->strt.size = 0;
+    g->strt.nuse = 0;
+    g->strt.hash = nullptr;
+    setnilvalue(registry(L));
+    g->defaultmeta = nullptr;
+    luaZ_initbuffer(&g->buff);
+    g->panic = defaultPanic;
+    g->rootgc = nullptr;
+    g->rootudata = nullptr;
+    g->tmudata = nullptr;
+    setnilvalue(&g->dummynode->i_key);
+    setnilvalue(&g->dummynode->i_val);
+    g->dummynode->next = nullptr;
+    g->nblocks = sizeof(lua_State) + sizeof(global_State);
+    g->allocf = config.allocf;
+    g->ud = config.ud;
+    g->hooks = config;
+    g->gchook = nullptr;
+    for (int i = 0; i < NUM_TYPETABLES; i++)
+        setnilvalue(&g->typetables[i]);
+    for (int i = 0; i < TM_N; i++)
+        g->tmname[i] = nullptr;
+    g->cdepth = 0;
+    if (luaD_rawrunprotected(L, f_luaopen, nullptr) != 0) {
+        close_state(L);
+        return nullptr;
+    }
+    return L;
+}
+
+void lua_close(lua_State* L)
+{
+    L = G(L)->mainthread;
+    luaF_close(L, L->stack);
+    luaC_separateudata(L);
+    L->errfunc = 0;
+    do {
+        L->ci = L->base_ci;
+        L->base = L->top = L->ci->base;
+        L->nCcalls = 0;
+    } while (luaD_rawrunprotected(L, callallgcTM, nullptr) != 0);
+    close_state(L);
+}

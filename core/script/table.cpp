@@ -1,0 +1,418 @@
+#include "core/script/table.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "core/script/collector.h"
+#include "core/script/debug.h"
+#include "core/script/memory.h"
+#include "core/script/stringtable.h"
+#include "core/script/vm.h"
+
+namespace {
+
+constexpr int MAXASIZE = 1 << MAXBITS;
+
+inline TObject* gkey(Node* n) { return &n->i_key; }
+inline TObject* gval(Node* n) { return &n->i_val; }
+
+Node* hashmod(const Table* t, size_t n) { return &t->node[n % size_t((sizenode(t) - 1) | 1)]; }
+Node* hashpow2(const Table* t, uint32_t n) { return &t->node[n & uint32_t(sizenode(t) - 1)]; }
+
+Node* hashnum(const Table* t, lua_Number n)
+{
+    n += 1; // -0 and 0 hash alike
+    uint32_t halves[2];
+    static_assert(sizeof(halves) == sizeof(n));
+    std::memcpy(halves, &n, sizeof(n));
+    return hashmod(t, size_t(uint32_t(halves[0] + halves[1])));
+}
+
+Node* mainposition(const Table* t, const TObject* key)
+{
+    switch (ttype(key)) {
+    case LUA_TNUMBER:
+        return hashnum(t, nvalue(key));
+    case LUA_TSTRING:
+    case LUA_TWSTRING:
+        return hashpow2(t, tsvalue(key)->hash);
+    case LUA_TBOOLEAN:
+        return hashpow2(t, uint32_t(bvalue(key)));
+    case LUA_TLIGHTUSERDATA:
+        return hashmod(t, reinterpret_cast<uintptr_t>(pvalue(key)));
+    default:
+        return hashmod(t, reinterpret_cast<uintptr_t>(gcvalue(key)));
+    }
+}
+
+// The integer value of an array-index key, or 0.
+int arrayindex(const TObject* key)
+{
+    if (!ttisnumber(key))
+        return 0;
+    lua_Number n = nvalue(key);
+    if (!(n >= 1 && n <= MAXASIZE))
+        return 0;
+    int k = int(n);
+    return lua_Number(k) == n ? k : 0;
+}
+
+// Integral keys in int range go through luaH_getnum.
+bool intkey(lua_Number n, int* k)
+{
+    if (!(n >= INT_MIN && n <= INT_MAX))
+        return false;
+    *k = int(n);
+    return lua_Number(*k) == n;
+}
+
+void setarrayvector(lua_State* L, Table* t, int size)
+{
+    luaM_reallocvector(L, t->array, t->sizearray, size);
+    for (int i = t->sizearray; i < size; i++)
+        setnilvalue(&t->array[i]);
+    t->sizearray = size;
+}
+
+void setnodevector(lua_State* L, Table* t, int lsize)
+{
+    if (lsize > MAXBITS)
+        luaG_runerror(L, "table overflow");
+    if (lsize == 0) {
+        t->node = G(L)->dummynode;
+    }
+    else {
+        int size = 1 << lsize;
+        t->node = luaM_newvector<Node>(L, size);
+        for (int i = 0; i < size; i++) {
+            t->node[i].next = nullptr;
+            setnilvalue(gkey(&t->node[i]));
+            setnilvalue(gval(&t->node[i]));
+        }
+    }
+    t->lsizenode = uint8_t(lsize);
+    t->firstfree = &t->node[(1 << lsize) - 1];
+}
+
+// Counts keys per slice (2^(i-1), 2^i] of array and hash parts.
+void numuse(const Table* t, const TObject* extrakey, int* narray, int* nhash, int nums[MAXBITS + 1])
+{
+    for (int i = 0; i <= MAXBITS; i++)
+        nums[i] = 0;
+    int totaluse = 0;
+    int i = 0;
+    int lg = 0;
+    for (int ttlg = 1; lg <= MAXBITS; lg++, ttlg *= 2) {
+        int lim = ttlg < t->sizearray ? ttlg : t->sizearray;
+        if (i >= lim)
+            break;
+        for (; i < lim; i++) {
+            if (!ttisnil(&t->array[i])) {
+                nums[lg]++;
+                totaluse++;
+            }
+        }
+    }
+    *narray = totaluse;
+    for (int n = sizenode(t) - 1; n >= 0; n--) {
+        Node* node = &t->node[n];
+        if (!ttisnil(gval(node))) {
+            int k = arrayindex(gkey(node));
+            if (k > 0) {
+                nums[luaO_log2(unsigned(k - 1)) + 1]++;
+                (*narray)++;
+            }
+            totaluse++;
+        }
+    }
+    if (extrakey != nullptr) {
+        int k = arrayindex(extrakey);
+        if (k > 0) {
+            nums[luaO_log2(unsigned(k - 1)) + 1]++;
+            (*narray)++;
+        }
+        totaluse++;
+    }
+    *nhash = totaluse;
+}
+
+void computesizes(const int nums[], int ntotal, int* narray, int* nhash)
+{
+    int a = nums[0];
+    int na = a;
+    int n = na == 0 ? -1 : 0;
+    for (int i = 1; a < *narray && *narray >= (1 << (i - 1)) && i <= MAXBITS; i++) {
+        if (nums[i] > 0) {
+            a += nums[i];
+            if (a > (1 << (i - 1))) {
+                n = i;
+                na = a;
+            }
+        }
+    }
+    *nhash = ntotal - na;
+    *narray = n == -1 ? 0 : (1 << n);
+}
+
+void resize(lua_State* L, Table* t, int nasize, int nhsize)
+{
+    int oldasize = t->sizearray;
+    int oldhsize = t->lsizenode;
+    Node* nold = t->node;
+    if (nasize > oldasize)
+        setarrayvector(L, t, nasize);
+    setnodevector(L, t, nhsize);
+    if (nasize < oldasize) {
+        t->sizearray = nasize;
+        for (int i = nasize; i < oldasize; i++) {
+            if (!ttisnil(&t->array[i]))
+                setobj(luaH_setnum(L, t, i + 1), &t->array[i]);
+        }
+        luaM_reallocvector(L, t->array, oldasize, nasize);
+    }
+    for (int i = (1 << oldhsize) - 1; i >= 0; i--) {
+        Node* old = nold + i;
+        if (!ttisnil(gval(old)))
+            setobj(luaH_set(L, t, gkey(old)), gval(old));
+    }
+    if (nold != G(L)->dummynode)
+        luaM_freearray(L, nold, 1 << oldhsize);
+}
+
+// extrakey: a key about to be inserted that the table does not hold yet.
+void rehash(lua_State* L, Table* t, const TObject* extrakey)
+{
+    int nums[MAXBITS + 1];
+    int nasize, nhsize;
+    numuse(t, extrakey, &nasize, &nhsize, nums);
+    computesizes(nums, nhsize, &nasize, &nhsize);
+    resize(L, t, nasize, luaO_log2(unsigned(nhsize)) + 1);
+}
+
+TObject* newkey(lua_State* L, Table* t, const TObject* key)
+{
+    if (t->node == G(L)->dummynode) {
+        // The shared empty node is never written: size a real hash part first.
+        rehash(L, t, key);
+        return luaH_set(L, t, key);
+    }
+    Node* mp = mainposition(t, key);
+    if (!ttisnil(gval(mp))) {
+        Node* othern = mainposition(t, gkey(mp));
+        Node* n = t->firstfree;
+        if (othern != mp) {
+            // The colliding node is out of its main position: move it away.
+            while (othern->next != mp)
+                othern = othern->next;
+            othern->next = n;
+            *n = *mp;
+            mp->next = nullptr;
+            setnilvalue(gval(mp));
+        }
+        else {
+            n->next = mp->next;
+            mp->next = n;
+            mp = n;
+        }
+    }
+    setobj(gkey(mp), key);
+    for (;;) {
+        if (ttisnil(gkey(t->firstfree)))
+            return gval(mp);
+        if (t->firstfree == t->node)
+            break;
+        t->firstfree--;
+    }
+    // No free place left: count the new key (false keeps it) and rebuild.
+    setbvalue(gval(mp), 0);
+    rehash(L, t, nullptr);
+    TObject* val = const_cast<TObject*>(luaH_get(t, key));
+    setnilvalue(val);
+    return val;
+}
+
+const TObject* getany(Table* t, const TObject* key)
+{
+    if (ttisnil(key))
+        return &luaO_nilobject;
+    Node* n = mainposition(t, key);
+    do {
+        if (luaO_rawequalObj(gkey(n), key))
+            return gval(n);
+        n = n->next;
+    } while (n);
+    return &luaO_nilobject;
+}
+
+} // namespace
+
+Table* luaH_new(lua_State* L, int narray, int lnhash)
+{
+    if (narray < 0 || narray > MAXASIZE || lnhash > MAXBITS || lnhash < 0)
+        luaG_runerror(L, "table overflow");
+    Table* t = static_cast<Table*>(luaM_realloc(L, nullptr, 0, sizeof(Table)));
+    luaC_link(L, t, LUA_TTABLE);
+    const TObject* mt = &G(L)->typetables[LUA_TTABLE];
+    t->metatable = ttistable(mt) ? hvalue(mt) : nullptr;
+    t->flags = uint8_t(~0);
+    t->array = nullptr;
+    t->sizearray = 0;
+    t->lsizenode = 0;
+    t->node = G(L)->dummynode;
+    t->firstfree = t->node;
+    t->gclist = nullptr;
+    setarrayvector(L, t, narray);
+    setnodevector(L, t, lnhash);
+    return t;
+}
+
+void luaH_free(lua_State* L, Table* t)
+{
+    if (t->lsizenode || t->node != G(L)->dummynode)
+        luaM_freearray(L, t->node, sizenode(t));
+    luaM_freearray(L, t->array, t->sizearray);
+    luaM_free(L, t, sizeof(Table));
+}
+
+const TObject* luaH_getnum(Table* t, int key)
+{
+    if (unsigned(key) - 1u < unsigned(t->sizearray))
+        return &t->array[key - 1];
+    lua_Number nk = lua_Number(key);
+    Node* n = hashnum(t, nk);
+    do {
+        if (ttisnumber(gkey(n)) && nvalue(gkey(n)) == nk)
+            return gval(n);
+        n = n->next;
+    } while (n);
+    return &luaO_nilobject;
+}
+
+const TObject* luaH_getstr(Table* t, LString* key)
+{
+    Node* n = hashpow2(t, key->hash);
+    do {
+        if (ttisstring(gkey(n)) && tsvalue(gkey(n)) == key)
+            return gval(n);
+        n = n->next;
+    } while (n);
+    return &luaO_nilobject;
+}
+
+const TObject* luaH_getwstr(Table* t, LString* key)
+{
+    Node* n = hashpow2(t, key->hash);
+    do {
+        if (ttiswstring(gkey(n)) && tsvalue(gkey(n)) == key)
+            return gval(n);
+        n = n->next;
+    } while (n);
+    return &luaO_nilobject;
+}
+
+const TObject* luaH_get(Table* t, const TObject* key)
+{
+    switch (ttype(key)) {
+    case LUA_TSTRING:
+        return luaH_getstr(t, tsvalue(key));
+    case LUA_TWSTRING:
+        return luaH_getwstr(t, tsvalue(key));
+    case LUA_TNUMBER: {
+        int k;
+        if (intkey(nvalue(key), &k))
+            return luaH_getnum(t, k);
+        return getany(t, key);
+    }
+    default:
+        return getany(t, key);
+    }
+}
+
+TObject* luaH_set(lua_State* L, Table* t, const TObject* key)
+{
+    const TObject* p = luaH_get(t, key);
+    t->flags = 0;
+    if (p != &luaO_nilobject)
+        return const_cast<TObject*>(p);
+    if (ttisnil(key))
+        luaG_runerror(L, "table index is nil");
+    if (ttisnumber(key) && std::isnan(nvalue(key)))
+        luaG_runerror(L, "table index is NaN");
+    return newkey(L, t, key);
+}
+
+TObject* luaH_setnum(lua_State* L, Table* t, int key)
+{
+    const TObject* p = luaH_getnum(t, key);
+    if (p != &luaO_nilobject)
+        return const_cast<TObject*>(p);
+    TObject k;
+    setnvalue(&k, lua_Number(key));
+    return newkey(L, t, &k);
+}
+
+int luaH_next(lua_State* L, Table* t, StkId key)
+{
+    int i;
+    if (ttisnil(key))
+        i = -1;
+    else if (int k = arrayindex(key); k > 0 && k <= t->sizearray)
+        i = k - 1;
+    else {
+        // A key whose object was collected from a weak table still matches
+        // its dead node, so traversal can pass it.
+        Node* n = mainposition(t, key);
+        for (;;) {
+            if (luaO_rawequalObj(gkey(n), key) ||
+                (ttype(gkey(n)) == LUA_TDEADKEY && iscollectable(key) && gcvalue(gkey(n)) == gcvalue(key))) {
+                i = int(n - t->node) + t->sizearray;
+                break;
+            }
+            n = n->next;
+            if (n == nullptr)
+                luaG_runerror(L, "invalid key for `next'");
+        }
+    }
+    for (i++; i < t->sizearray; i++) {
+        if (!ttisnil(&t->array[i])) {
+            setnvalue(key, lua_Number(i + 1));
+            setobj(key + 1, &t->array[i]);
+            return 1;
+        }
+    }
+    for (i -= t->sizearray; i < sizenode(t); i++) {
+        if (!ttisnil(gval(gnode(t, i)))) {
+            setobj(key, gkey(gnode(t, i)));
+            setobj(key + 1, gval(gnode(t, i)));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int luaH_getn(lua_State* L, Table* t)
+{
+    const TObject* n = luaH_getstr(t, luaS_newliteral(L, "n"));
+    if (ttisnumber(n))
+        return luaV_toint(nvalue(n));
+    int max = 0;
+    for (int i = t->sizearray; i > 0; i--) {
+        if (!ttisnil(&t->array[i - 1])) {
+            max = i;
+            break;
+        }
+    }
+    bool found = false;
+    lua_Number best = 0;
+    for (int i = 0; i < sizenode(t); i++) {
+        Node* node = gnode(t, i);
+        if (ttisnumber(gkey(node)) && !ttisnil(gval(node)) && (!found || nvalue(gkey(node)) > best)) {
+            best = nvalue(gkey(node));
+            found = true;
+        }
+    }
+    if (found && best > lua_Number(max))
+        return luaV_toint(best);
+    return max;
+}

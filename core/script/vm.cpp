@@ -1,0 +1,897 @@
+#include "core/script/vm.h"
+
+#include <climits>
+#include <cstring>
+
+#include "core/script/calls.h"
+#include "core/script/collector.h"
+#include "core/script/debug.h"
+#include "core/script/function.h"
+#include "core/script/metamethods.h"
+#include "core/script/numberformat.h"
+#include "core/script/stringtable.h"
+#include "core/script/table.h"
+
+namespace {
+
+// Nested __index / __newindex fallbacks before "loop in gettable".
+constexpr int MAXTAGLOOP = 100;
+
+} // namespace
+
+uint32_t luaV_tointeger32(lua_Number n)
+{
+    // The range test also rejects NaN.
+    if (!(n >= -9223372036854775808.0 && n < 9223372036854775808.0))
+        return 0;
+    return uint32_t(uint64_t(int64_t(n)));
+}
+
+int luaV_toint(lua_Number n)
+{
+    if (!(n >= INT_MIN))
+        return n < 0 ? INT_MIN : 0;
+    if (n > INT_MAX)
+        return INT_MAX;
+    return int(n);
+}
+
+const TObject* luaV_tonumber(const TObject* obj, TObject* n)
+{
+    lua_Number num;
+    if (ttisnumber(obj))
+        return obj;
+    if (ttisstring(obj) && luaO_str2d(svalue(obj), &num)) {
+        setnvalue(n, num);
+        return n;
+    }
+    if (ttiswstring(obj) && luaO_wstr2d(tsvalue(obj)->wstr(), &num)) {
+        setnvalue(n, num);
+        return n;
+    }
+    return nullptr;
+}
+
+int luaV_tostring(lua_State* L, TObject* obj)
+{
+    if (!ttisnumber(obj))
+        return 0;
+    char s[LUAI_NUMBUFFSIZE];
+    luaO_number2str(nvalue(obj), s);
+    setsvalue(obj, luaS_new(L, s));
+    return 1;
+}
+
+int luaV_towstring(lua_State* L, TObject* obj)
+{
+    if (!ttisnumber(obj))
+        return 0;
+    char s[LUAI_NUMBUFFSIZE];
+    int len = luaO_number2str(nvalue(obj), s);
+    lua_WChar w[LUAI_NUMBUFFSIZE];
+    for (int i = 0; i < len; i++)
+        w[i] = lua_WChar(int16_t(static_cast<signed char>(s[i])));
+    setsvalue(obj, luaS_newlwstr(L, w, size_t(len)));
+    return 1;
+}
+
+namespace {
+
+// Calls f(p1, p2) for one result, left just above top; returns its slot.
+const TObject* callTMres(lua_State* L, const TObject* f, const TObject* p1, const TObject* p2)
+{
+    setobj(L->top, f);
+    setobj(L->top + 1, p1);
+    setobj(L->top + 2, p2);
+    luaD_checkstack(L, 3);
+    L->top += 3;
+    luaD_call(L, L->top - 3, 1);
+    L->top--;
+    return L->top;
+}
+
+void callTM(lua_State* L, const TObject* f, const TObject* p1, const TObject* p2, const TObject* p3)
+{
+    setobj(L->top, f);
+    setobj(L->top + 1, p1);
+    setobj(L->top + 2, p2);
+    setobj(L->top + 3, p3);
+    luaD_checkstack(L, 4);
+    L->top += 4;
+    luaD_call(L, L->top - 4, 0);
+}
+
+int call_binTM(lua_State* L, const TObject* p1, const TObject* p2, StkId res, TMS event)
+{
+    ptrdiff_t result = savestack(L, res);
+    const TObject* tm = luaT_gettmbyobj(L, p1, event);
+    if (ttisnil(tm))
+        tm = luaT_gettmbyobj(L, p2, event);
+    if (!ttisfunction(tm))
+        return 0;
+    const TObject* r = callTMres(L, tm, p1, p2);
+    setobj(restorestack(L, result), r);
+    return 1;
+}
+
+const TObject* get_compTM(lua_State* L, Table* mt1, Table* mt2, TMS event)
+{
+    const TObject* tm1 = fasttm(L, mt1, event);
+    if (tm1 == nullptr)
+        return nullptr;
+    if (mt1 == mt2)
+        return tm1;
+    const TObject* tm2 = fasttm(L, mt2, event);
+    if (tm2 == nullptr)
+        return nullptr;
+    return luaO_rawequalObj(tm1, tm2) ? tm1 : nullptr;
+}
+
+// -1 when there is no common order metamethod, else the truth of its result.
+int call_orderTM(lua_State* L, const TObject* p1, const TObject* p2, TMS event)
+{
+    const TObject* tm1 = luaT_gettmbyobj(L, p1, event);
+    if (ttisnil(tm1))
+        return -1;
+    const TObject* tm2 = luaT_gettmbyobj(L, p2, event);
+    if (!luaO_rawequalObj(tm1, tm2))
+        return -1;
+    return !l_isfalse(callTMres(L, tm1, p1, p2));
+}
+
+// Collation order, segment by segment across embedded zero bytes.
+int l_strcmp(const LString* ls, const LString* rs)
+{
+    const char* l = ls->str();
+    size_t ll = ls->len;
+    const char* r = rs->str();
+    size_t lr = rs->len;
+    for (;;) {
+        int temp = strcoll(l, r);
+        if (temp != 0)
+            return temp;
+        size_t len = std::strlen(l);
+        if (len == lr)
+            return len == ll ? 0 : 1;
+        if (len == ll)
+            return -1;
+        len++;
+        l += len;
+        ll -= len;
+        r += len;
+        lr -= len;
+    }
+}
+
+} // namespace
+
+int luaV_lessthan(lua_State* L, const TObject* l, const TObject* r)
+{
+    if (ttype(l) != ttype(r))
+        luaG_ordererror(L, l, r);
+    if (ttisnumber(l))
+        return nvalue(l) < nvalue(r);
+    if (ttisstring(l))
+        return l_strcmp(tsvalue(l), tsvalue(r)) < 0;
+    int res = call_orderTM(L, l, r, TM_LT);
+    if (res == -1)
+        luaG_ordererror(L, l, r);
+    return res;
+}
+
+int luaV_lessequal(lua_State* L, const TObject* l, const TObject* r)
+{
+    if (ttype(l) != ttype(r))
+        luaG_ordererror(L, l, r);
+    if (ttisnumber(l))
+        return nvalue(l) <= nvalue(r);
+    if (ttisstring(l))
+        return l_strcmp(tsvalue(l), tsvalue(r)) <= 0;
+    int res = call_orderTM(L, l, r, TM_LE);
+    if (res != -1)
+        return res;
+    res = call_orderTM(L, r, l, TM_LT);
+    if (res != -1)
+        return !res;
+    luaG_ordererror(L, l, r);
+}
+
+int luaV_equalVal(lua_State* L, const TObject* t1, const TObject* t2)
+{
+    const TObject* tm;
+    switch (ttype(t1)) {
+    case LUA_TNIL:
+        return 1;
+    case LUA_TNUMBER:
+        return nvalue(t1) == nvalue(t2);
+    case LUA_TBOOLEAN:
+        return bvalue(t1) == bvalue(t2);
+    case LUA_TLIGHTUSERDATA:
+        return pvalue(t1) == pvalue(t2);
+    case LUA_TUSERDATA:
+        if (uvalue(t1) == uvalue(t2))
+            return 1;
+        tm = get_compTM(L, uvalue(t1)->metatable, uvalue(t2)->metatable, TM_EQ);
+        break;
+    case LUA_TTABLE:
+        if (hvalue(t1) == hvalue(t2))
+            return 1;
+        tm = get_compTM(L, hvalue(t1)->metatable, hvalue(t2)->metatable, TM_EQ);
+        break;
+    default:
+        return gcvalue(t1) == gcvalue(t2);
+    }
+    if (tm == nullptr)
+        return 0;
+    return !l_isfalse(callTMres(L, tm, t1, t2));
+}
+
+const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, int loop)
+{
+    TObject metatable; // a userdata indexed through its metatable itself
+    for (; loop < MAXTAGLOOP; loop++) {
+        const TObject* tm;
+        if (ttistable(t)) {
+            Table* h = hvalue(t);
+            const TObject* v = luaH_get(h, key);
+            if (!ttisnil(v))
+                return v;
+            tm = fasttm(L, h->metatable, TM_INDEX);
+            if (tm == nullptr)
+                return v;
+        }
+        else {
+            tm = luaT_gettmbyobj(L, t, TM_INDEX);
+            if (ttisnil(tm)) {
+                if (ttisuserdata(t) && uvalue(t)->metatable != nullptr) {
+                    sethvalue(&metatable, uvalue(t)->metatable);
+                    t = &metatable;
+                    continue;
+                }
+                luaG_typeerror(L, t, "index");
+            }
+        }
+        if (ttisfunction(tm))
+            return callTMres(L, tm, t, key);
+        t = tm;
+    }
+    luaG_runerror(L, "loop in gettable");
+}
+
+void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val)
+{
+    for (int loop = 0; loop < MAXTAGLOOP; loop++) {
+        const TObject* tm;
+        if (ttistable(t)) {
+            Table* h = hvalue(t);
+            TObject* oldval = luaH_set(L, h, key);
+            if (!ttisnil(oldval) || (tm = fasttm(L, h->metatable, TM_NEWINDEX)) == nullptr) {
+                setobj(oldval, val);
+                return;
+            }
+        }
+        else {
+            tm = luaT_gettmbyobj(L, t, TM_NEWINDEX);
+            if (ttisnil(tm))
+                luaG_typeerror(L, t, "index");
+        }
+        if (ttisfunction(tm)) {
+            callTM(L, tm, t, key, val);
+            return;
+        }
+        t = tm;
+    }
+    luaG_runerror(L, "loop in settable");
+}
+
+void luaV_arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, TMS op)
+{
+    TObject tempb, tempc;
+    const TObject* b = luaV_tonumber(rb, &tempb);
+    const TObject* c = b ? luaV_tonumber(rc, &tempc) : nullptr;
+    if (b && c) {
+        switch (op) {
+        case TM_ADD:
+            setnvalue(ra, nvalue(b) + nvalue(c));
+            break;
+        case TM_SUB:
+            setnvalue(ra, nvalue(b) - nvalue(c));
+            break;
+        case TM_MUL:
+            setnvalue(ra, nvalue(b) * nvalue(c));
+            break;
+        case TM_DIV:
+            setnvalue(ra, nvalue(b) / nvalue(c));
+            break;
+        case TM_POW: {
+            // Power on numbers converted from strings goes to the global
+            // "__pow" (the math library installs it).
+            const TObject* f = luaH_getstr(hvalue(gt(L)), G(L)->tmname[TM_POW]);
+            if (!ttisfunction(f))
+                luaG_runerror(L, "`__pow' (`^' operator) is not a function");
+            ptrdiff_t res = savestack(L, ra);
+            const TObject* r = callTMres(L, f, b, c);
+            setobj(restorestack(L, res), r);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    else if (!call_binTM(L, rb, rc, ra, op))
+        luaG_aritherror(L, rb, rc);
+}
+
+namespace {
+
+// Converts a value in place to the concatenation's kind; false when it is
+// neither of that kind nor a number.
+bool tokind(lua_State* L, TObject* o, bool wide)
+{
+    if (wide)
+        return ttiswstring(o) || (ttisnumber(o) && luaV_towstring(L, o));
+    return ttisstring(o) || (ttisnumber(o) && luaV_tostring(L, o));
+}
+
+} // namespace
+
+void luaV_concat(lua_State* L, int total, int last)
+{
+    bool wide = false;
+    for (StkId p = L->base + last; p > L->base + last - total; p--) {
+        if (ttisstring(p))
+            break;
+        if (ttiswstring(p)) {
+            wide = true;
+            break;
+        }
+    }
+    const size_t unit = wide ? sizeof(lua_WChar) : 1;
+    do {
+        StkId top = L->base + last + 1;
+        int n = 2;
+        if (!tokind(L, top - 2, wide) || !tokind(L, top - 1, wide)) {
+            if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT))
+                luaG_concaterror(L, top - 2, top - 1);
+        }
+        else if (tsvalue(top - 1)->len > 0) {
+            size_t tl = tsvalue(top - 1)->len;
+            for (n = 1; n < total && tokind(L, top - n - 1, wide); n++) {
+                size_t l = tsvalue(top - n - 1)->len;
+                if (l >= 4294967294u - tl)
+                    luaG_runerror(L, "string size overflow");
+                tl += l;
+            }
+            char* buffer = luaZ_openspace(L, &G(L)->buff, tl * unit);
+            size_t offset = 0;
+            for (int i = n; i > 0; i--) {
+                size_t l = tsvalue(top - i)->len * unit;
+                std::memcpy(buffer + offset, tsvalue(top - i)->str(), l);
+                offset += l;
+            }
+            LString* s = wide ? luaS_newlwstr(L, reinterpret_cast<const lua_WChar*>(buffer), tl)
+                              : luaS_newlstr(L, buffer, tl);
+            setsvalue(top - n, s);
+        }
+        total -= n - 1;
+        last -= n - 1;
+    } while (total > 1);
+}
+
+// The interpreter loop.
+
+#define RA(i) (base + GETARG_A(i))
+#define RB(i) (base + GETARG_B(i))
+#define RKB(i) (ISK(GETARG_B(i)) ? k + INDEXK(GETARG_B(i)) : base + GETARG_B(i))
+#define RKC(i) (ISK(GETARG_C(i)) ? k + INDEXK(GETARG_C(i)) : base + GETARG_C(i))
+#define KBx(i) (k + GETARG_Bx(i))
+// Runs an operation that may call out or reallocate the stack.
+#define Protect(x) \
+    { \
+        x; \
+        base = L->base; \
+    }
+
+#if defined(__GNUC__) && !defined(MQ_VM_SWITCH)
+#define MQ_VM_COMPUTED_GOTO 1
+#endif
+
+namespace {
+
+void counthook(lua_State* L)
+{
+    if (--L->hookcount <= 0) {
+        L->hookcount = L->basehookcount;
+        if (L->hook && L->allowhook) {
+            lua_Debug ar;
+            ar.event = 3;
+            ar.i_ci = int(L->ci - L->base_ci);
+            L->hook(L, &ar);
+        }
+    }
+}
+
+uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
+{
+    switch (op) {
+    case OP_BAND:
+        return x & y;
+    case OP_BOR:
+        return x | y;
+    case OP_SHL:
+        return x << (y & 31);
+    case OP_SHR:
+        return x >> (y & 31);
+    default:
+        return x ^ y;
+    }
+}
+
+} // namespace
+
+StkId luaV_execute(lua_State* L)
+{
+    LClosure* cl;
+    TObject* k;
+    StkId base;
+    const Instruction* pc;
+    Instruction i;
+    StkId ra;
+#if MQ_VM_COMPUTED_GOTO
+    static const void* const disptab[64] = {
+        &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL,
+        &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE,
+        &&L_OP_NEWTABLE, &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL,
+        &&L_OP_DIV, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR,
+        &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP,
+        &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_CALL,
+        &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP,
+        &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_SKIP,
+        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
+        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
+        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
+    };
+#define vmdispatch(o) goto *disptab[o];
+#define vmcase(l) L_##l:
+#define vmdefault L_SKIP:
+#define vmbreak \
+    i = *pc++; \
+    ra = RA(i); \
+    goto *disptab[GET_OPCODE(i)];
+#else
+#define vmdispatch(o) switch (o)
+#define vmcase(l) case l:
+#define vmdefault default:
+#define vmbreak break;
+#endif
+#define backwardjump() \
+    if (L->hookmask & LUA_MASKCOUNT) \
+        Protect(counthook(L))
+
+    // Entered for a new Lua frame, and again when a frame returns into a
+    // caller that this loop (or an earlier one, before a yield) was running.
+reentry:
+    L->ci->pc = &pc;
+    L->ci->state = CI_HASFRAME;
+    pc = L->ci->savedpc;
+    cl = static_cast<LClosure*>(clvalue(L->base - 1));
+    base = L->base;
+    k = cl->p->k;
+    for (;;) {
+        i = *pc++;
+        ra = RA(i);
+        vmdispatch(GET_OPCODE(i))
+        {
+            vmcase(OP_MOVE)
+            {
+                setobj(ra, RB(i));
+                vmbreak;
+            }
+            vmcase(OP_LOADK)
+            {
+                setobj(ra, KBx(i));
+                vmbreak;
+            }
+            vmcase(OP_LOADBOOL)
+            {
+                setbvalue(ra, GETARG_B(i));
+                if (GETARG_C(i))
+                    pc++;
+                vmbreak;
+            }
+            vmcase(OP_LOADNIL)
+            {
+                TObject* rb = RB(i);
+                do {
+                    setnilvalue(rb--);
+                } while (rb >= ra);
+                vmbreak;
+            }
+            vmcase(OP_GETUPVAL)
+            {
+                setobj(ra, cl->upvals()[GETARG_B(i)]->v);
+                vmbreak;
+            }
+            vmcase(OP_GETGLOBAL)
+            {
+                TObject* rb = KBx(i);
+                const TObject* v = ttistable(&cl->g) && ttisstring(rb) ? luaH_getstr(hvalue(&cl->g), tsvalue(rb)) : &luaO_nilobject;
+                if (ttisnil(v))
+                    Protect(v = luaV_gettable(L, &cl->g, rb, 0));
+                setobj(RA(i), v);
+                vmbreak;
+            }
+            vmcase(OP_GETTABLE)
+            {
+                StkId rb = RB(i);
+                TObject* rc = RKC(i);
+                const TObject* v = ttistable(rb) ? luaH_get(hvalue(rb), rc) : &luaO_nilobject;
+                if (ttisnil(v))
+                    Protect(v = luaV_gettable(L, rb, rc, 0));
+                setobj(RA(i), v);
+                vmbreak;
+            }
+            vmcase(OP_SETGLOBAL)
+            {
+                Protect(luaV_settable(L, &cl->g, KBx(i), ra));
+                vmbreak;
+            }
+            vmcase(OP_SETUPVAL)
+            {
+                setobj(cl->upvals()[GETARG_B(i)]->v, ra);
+                vmbreak;
+            }
+            vmcase(OP_SETTABLE)
+            {
+                Protect(luaV_settable(L, ra, RKB(i), RKC(i)));
+                vmbreak;
+            }
+            vmcase(OP_NEWTABLE)
+            {
+                int b = GETARG_B(i);
+                // A size-hint byte above 24 bits only comes from damaged code.
+                int size = (b >> 3) > MAXBITS ? INT_MAX : luaO_fb2int(b);
+                sethvalue(ra, luaH_new(L, size, GETARG_C(i)));
+                Protect(luaC_checkGC(L));
+                vmbreak;
+            }
+            vmcase(OP_SELF)
+            {
+                StkId rb = RB(i);
+                TObject* rc = RKC(i);
+                if (!ttisstring(rc))
+                    luaG_runerror(L, "invalid method key");
+                setobj(ra + 1, rb);
+                const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : &luaO_nilobject;
+                if (ttisnil(v))
+                    Protect(v = luaV_gettable(L, rb, rc, 0));
+                setobj(RA(i), v);
+                vmbreak;
+            }
+            vmcase(OP_ADD)
+            {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    setnvalue(ra, nvalue(rb) + nvalue(rc));
+                else
+                    Protect(luaV_arith(L, ra, rb, rc, TM_ADD));
+                vmbreak;
+            }
+            vmcase(OP_SUB)
+            {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    setnvalue(ra, nvalue(rb) - nvalue(rc));
+                else
+                    Protect(luaV_arith(L, ra, rb, rc, TM_SUB));
+                vmbreak;
+            }
+            vmcase(OP_MUL)
+            {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    setnvalue(ra, nvalue(rb) * nvalue(rc));
+                else
+                    Protect(luaV_arith(L, ra, rb, rc, TM_MUL));
+                vmbreak;
+            }
+            vmcase(OP_DIV)
+            {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    setnvalue(ra, nvalue(rb) / nvalue(rc));
+                else
+                    Protect(luaV_arith(L, ra, rb, rc, TM_DIV));
+                vmbreak;
+            }
+            vmcase(OP_BAND)
+            vmcase(OP_BOR)
+            vmcase(OP_SHL)
+            vmcase(OP_SHR)
+            {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
+                if (!ttisnumber(rb) || !ttisnumber(rc))
+                    luaG_aritherror(L, rb, rc);
+                setnvalue(ra, lua_Number(bitop(GET_OPCODE(i), luaV_tointeger32(nvalue(rb)), luaV_tointeger32(nvalue(rc)))));
+                vmbreak;
+            }
+            vmcase(OP_POW)
+            {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    setnvalue(ra, lua_Number(luaV_tointeger32(nvalue(rb)) ^ luaV_tointeger32(nvalue(rc))));
+                else
+                    Protect(luaV_arith(L, ra, rb, rc, TM_POW));
+                vmbreak;
+            }
+            vmcase(OP_UNM)
+            {
+                const TObject* rb = RB(i);
+                TObject temp;
+                const TObject* n = luaV_tonumber(rb, &temp);
+                if (n != nullptr)
+                    setnvalue(ra, -nvalue(n));
+                else {
+                    setnilvalue(&temp);
+                    if (!call_binTM(L, rb, &temp, ra, TM_UNM))
+                        luaG_aritherror(L, rb, &temp);
+                    base = L->base;
+                }
+                vmbreak;
+            }
+            vmcase(OP_NOT)
+            {
+                int res = l_isfalse(RB(i));
+                setbvalue(ra, res);
+                vmbreak;
+            }
+            vmcase(OP_CONCAT)
+            {
+                int b = GETARG_B(i);
+                int c = GETARG_C(i);
+                Protect(luaV_concat(L, c - b + 1, c); luaC_checkGC(L));
+                setobj(RA(i), base + b);
+                vmbreak;
+            }
+            vmcase(OP_JMP)
+            {
+                int offset = GETARG_sBx(i);
+                pc += offset;
+                if (offset < 0)
+                    backwardjump();
+                vmbreak;
+            }
+            vmcase(OP_EQ)
+            {
+                int res;
+                Protect(res = equalobj(L, RKB(i), RKC(i)));
+                if (res != GETARG_A(i))
+                    pc++;
+                else
+                    pc += GETARG_sBx(*pc) + 1;
+                vmbreak;
+            }
+            vmcase(OP_LT)
+            {
+                int res;
+                Protect(res = luaV_lessthan(L, RKB(i), RKC(i)));
+                if (res != GETARG_A(i))
+                    pc++;
+                else
+                    pc += GETARG_sBx(*pc) + 1;
+                vmbreak;
+            }
+            vmcase(OP_LE)
+            {
+                int res;
+                Protect(res = luaV_lessequal(L, RKB(i), RKC(i)));
+                if (res != GETARG_A(i))
+                    pc++;
+                else
+                    pc += GETARG_sBx(*pc) + 1;
+                vmbreak;
+            }
+            vmcase(OP_TEST)
+            {
+                TObject* rb = RB(i);
+                if (l_isfalse(rb) == GETARG_C(i))
+                    pc++;
+                else {
+                    setobj(ra, rb);
+                    pc += GETARG_sBx(*pc) + 1;
+                }
+                vmbreak;
+            }
+            vmcase(OP_CALL)
+            {
+                backwardjump();
+                ra = RA(i);
+                int b = GETARG_B(i);
+                int nresults = GETARG_C(i) - 1;
+                if (b != 0)
+                    L->top = ra + b;
+                else if (L->top <= ra)
+                    L->top = ra + 1; // an open count after a call that left nothing above ra
+                StkId firstResult = luaD_precall(L, ra);
+                if (firstResult) {
+                    if (firstResult > L->top) {
+                        // Yielded: the frame resumes after this call.
+                        (L->ci - 1)->savedpc = pc;
+                        (L->ci - 1)->state = CI_SAVEDPC;
+                        return nullptr;
+                    }
+                    luaD_poscall(L, nresults, firstResult);
+                    if (nresults >= 0)
+                        L->top = L->ci->top;
+                    base = L->base;
+                }
+                else {
+                    (L->ci - 1)->savedpc = pc;
+                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
+                    goto reentry;
+                }
+                vmbreak;
+            }
+            vmcase(OP_TAILCALL)
+            {
+                backwardjump();
+                ra = RA(i);
+                int b = GETARG_B(i);
+                if (b != 0)
+                    L->top = ra + b;
+                else if (L->top <= ra)
+                    L->top = ra + 1; // an open count after a call that left nothing above ra
+                StkId firstResult = luaD_precall(L, ra);
+                if (firstResult) {
+                    if (firstResult > L->top) {
+                        (L->ci - 1)->savedpc = pc;
+                        (L->ci - 1)->state = CI_SAVEDPC;
+                        return nullptr;
+                    }
+                    // A C function ran: its results stay for the RETURN that follows.
+                    luaD_poscall(L, LUA_MULTRET, firstResult);
+                    base = L->base;
+                }
+                else {
+                    // Move the new frame down over the caller's.
+                    CallInfo* prev = L->ci - 1;
+                    StkId obase = prev->base;
+                    StkId nfunc = L->ci->base - 1;
+                    if (L->openupval)
+                        luaF_close(L, obase);
+                    int aux;
+                    for (aux = 0; nfunc + aux < L->top; aux++)
+                        setobj(obase - 1 + aux, nfunc + aux);
+                    prev->top = L->top = obase - 1 + aux;
+                    prev->savedpc = L->ci->savedpc;
+                    if (prev->tailcalls < INT_MAX)
+                        prev->tailcalls++;
+                    prev->state = CI_SAVEDPC;
+                    L->ci--;
+                    L->base = L->ci->base;
+                    goto reentry;
+                }
+                vmbreak;
+            }
+            vmcase(OP_RETURN)
+            {
+                CallInfo* ci = L->ci - 1;
+                int b = GETARG_B(i);
+                if (b != 0)
+                    L->top = ra + b - 1;
+                if (L->openupval)
+                    luaF_close(L, base);
+                L->ci->state = CI_SAVEDPC;
+                L->ci->savedpc = pc;
+                if (!(ci->state & CI_CALLING))
+                    return ra;
+                int nresults = GETARG_C(*(ci->savedpc - 1)) - 1;
+                luaD_poscall(L, nresults, ra);
+                if (nresults >= 0)
+                    L->top = L->ci->top;
+                goto reentry;
+            }
+            vmcase(OP_FORLOOP)
+            {
+                if (!ttisnumber(ra))
+                    luaG_runerror(L, "`for' initial value must be a number");
+                if (!luaV_tonumber(ra + 1, ra + 1))
+                    luaG_runerror(L, "`for' limit must be a number");
+                if (!luaV_tonumber(ra + 2, ra + 2))
+                    luaG_runerror(L, "`for' step must be a number");
+                lua_Number step = nvalue(ra + 2);
+                lua_Number idx = nvalue(ra) + step;
+                lua_Number limit = nvalue(ra + 1);
+                if (step > 0 ? idx <= limit : idx >= limit) {
+                    pc += GETARG_sBx(i);
+                    setnvalue(ra, idx);
+                    backwardjump();
+                }
+                vmbreak;
+            }
+            vmcase(OP_TFORLOOP)
+            {
+                int nvar = GETARG_C(i) + 1;
+                StkId cb = ra + nvar + 2;
+                setobj(cb, ra);
+                setobj(cb + 1, ra + 1);
+                setobj(cb + 2, ra + 2);
+                L->top = cb + 3;
+                Protect(luaD_call(L, cb, nvar));
+                L->top = L->ci->top;
+                ra = RA(i) + 2;
+                cb = ra + nvar;
+                do {
+                    nvar--;
+                    setobj(ra + nvar, cb + nvar);
+                } while (nvar > 0);
+                if (ttisnil(ra))
+                    pc++;
+                else {
+                    pc += GETARG_sBx(*pc) + 1;
+                    backwardjump();
+                }
+                vmbreak;
+            }
+            vmcase(OP_TFORPREP)
+            {
+                if (ttistable(ra)) {
+                    setobj(ra + 1, ra);
+                    setobj(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
+                }
+                pc += GETARG_sBx(i);
+                vmbreak;
+            }
+            vmcase(OP_SETLIST)
+            vmcase(OP_SETLISTO)
+            {
+                if (!ttistable(ra))
+                    luaG_runerror(L, "list items stored into a non-table");
+                int bc = GETARG_Bx(i);
+                int n;
+                if (GET_OPCODE(i) == OP_SETLIST)
+                    n = (bc & (LFIELDS_PER_FLUSH - 1)) + 1;
+                else {
+                    n = int(L->top - ra) - 1;
+                    L->top = L->ci->top;
+                }
+                bc &= ~(LFIELDS_PER_FLUSH - 1);
+                Table* h = hvalue(ra);
+                for (; n > 0; n--)
+                    setobj(luaH_setnum(L, h, bc + n), ra + n);
+                vmbreak;
+            }
+            vmcase(OP_CLOSE)
+            {
+                luaF_close(L, ra);
+                vmbreak;
+            }
+            vmcase(OP_CLOSURE)
+            {
+                Proto* p = cl->p->p[GETARG_Bx(i)];
+                int nup = p->nups;
+                LClosure* ncl = static_cast<LClosure*>(luaF_newLclosure(L, nup, &cl->g));
+                ncl->p = p;
+                for (int j = 0; j < nup; j++, pc++) {
+                    if (GET_OPCODE(*pc) == OP_GETUPVAL)
+                        ncl->upvals()[j] = cl->upvals()[GETARG_B(*pc)];
+                    else
+                        ncl->upvals()[j] = luaF_findupval(L, base + GETARG_B(*pc));
+                }
+                setclvalue(ra, ncl);
+                Protect(luaC_checkGC(L));
+                vmbreak;
+            }
+            vmdefault
+            {
+                vmbreak;
+            }
+        }
+    }
+}

@@ -1,7 +1,0 @@
-#include "core/windows/windowscript.h"
-
-TWindowScript::TWindowScript() = default;
-
-TWindowScript::~TWindowScript() = default;
-
-void TWindowScript::ReleaseState() {}
