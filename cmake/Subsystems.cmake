@@ -3,11 +3,14 @@
 set(MQ_ROOT "${CMAKE_SOURCE_DIR}")
 
 # mq_subsystem(<target> [DEPENDS <targets...>])
-# A static library from every source file below the calling folder.
+# A static library from every source file below the calling folder. A file
+# named main.cpp is a program's entry and stays out of the library, so tests
+# linking the library keep their own main.
 function(mq_subsystem target)
   cmake_parse_arguments(ARG "" "" "DEPENDS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${MQ_ROOT}" "${MQ_GENERATED_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})

@@ -1,5 +1,9 @@
 #include "core/platform/settings.h"
 
+#include "core/platform/application.h"
+#include "core/platform/encrypter.h"
+#include "core/platform/winplatform.h"
+
 #include <map>
 
 namespace {
@@ -8,6 +12,24 @@ std::map<TString, TString>& Settings()
 {
     static std::map<TString, TString> settings;
     return settings;
+}
+
+// "cheatmode" is "1" when the cheat code is the machine identifier
+// enciphered with the encryption key. Written straight into the map: it is
+// an outcome, not a setting that anything reacts to.
+void UpdateCheatMode()
+{
+    const TString code = GetConfig("cheatcode");
+    const TString key = GetConfig("encryptionkey");
+    if (code.IsEmpty() || key.IsEmpty())
+        return;
+    TEncrypter encrypter;
+    encrypter.SetKey(key);
+    // A code that does not decipher gives an empty text, which must not
+    // match a machine identifier that is not known yet.
+    const TString deciphered = encrypter.DecryptString(code);
+    const bool matches = !deciphered.IsEmpty() && deciphered == GetConfig("computerid");
+    Settings()["cheatmode"] = matches ? "1" : "0";
 }
 
 } // namespace
@@ -32,6 +54,12 @@ bool IsEnabled(const TString& name)
 void SetConfig(const TString& name, const TString& value)
 {
     Settings()[name] = value;
+    if (name == TString("encryptionkey") || name == TString("cheatcode"))
+        UpdateCheatMode();
+    // Settings written before the application exists are only stored.
+    TWinPlatform* platform = TWinPlatform::Instance();
+    if (platform && TApplication::Instance())
+        platform->ApplyConfig(name, value);
 }
 
 void ClearSettings()

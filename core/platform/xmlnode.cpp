@@ -279,8 +279,10 @@ void TXmlNode::ParseContent(TGetChar& source, TParseState& state, int depth)
             bool closing = false;
             if (TXmlNode* child = ParseTag(source, closing))
                 child->ParseContent(source, state, depth + 1);
-            if (closing)
+            if (closing) {
+                mClosed = true;
                 return;
+            }
         } else {
             OnText(token.mText.data(), static_cast<int>(token.mText.size()));
         }
@@ -346,6 +348,7 @@ void TXmlNode::Clear()
     mTextLength = 0;
     mName = TString();
     mChildCursor = 0;
+    mClosed = false;
 }
 
 TXmlNode* TXmlNode::FindChild(const char* name) const

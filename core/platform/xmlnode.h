@@ -96,6 +96,10 @@ public:
     TString GetName() const { return mName; }
     TString GetText() const { return mText; }
     bool HasChildren() const { return !mChildren.empty(); }
+    // True when the node's content ended at a closing tag rather than at
+    // the end of the input; a document cut short leaves its outer
+    // elements unclosed.
+    bool IsClosed() const { return mClosed; }
     // Exact, case-sensitive name match; the first such child or null.
     TXmlNode* FindChild(const char* name) const;
     TString GetChildText(const char* name) const;
@@ -123,6 +127,7 @@ private:
     std::vector<std::unique_ptr<TXmlNode>> mChildren;
     size_t mChildCursor = 0;
     std::vector<TXmlAttribute> mAttributes;
+    bool mClosed = false;
 };
 
 // The writer's escaping: the five markup characters become named entities,

@@ -1,0 +1,72 @@
+#pragma once
+// The application object: the one way every subsystem reaches the platform
+// (timer, tasks, managers, game name and version), and the owner of start-up
+// settings. Its destructor is the program's shutdown.
+#include "core/platform/string.h"
+#include "core/platform/tasklist.h"
+
+#include <cstdint>
+#include <functional>
+
+class TAssetManager;
+class TSoundManager;
+class TStringTable;
+class TWindowManager;
+class TWinPlatform;
+
+class TApplication {
+public:
+    // Builds the settings, the asset index and the string tables; becomes
+    // the global instance.
+    explicit TApplication(TWinPlatform* platform);
+    // Tears everything down, the platform object included.
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    // The global object; null before its constructor starts and once its
+    // shutdown has begun to take the managers down.
+    static TApplication* Instance();
+
+    TWinPlatform* GetPlatform() const { return mPlatform; }
+    unsigned GetTimer() const;
+    void Sleep(unsigned milliseconds);
+
+    void AddTask(TTask* task);
+    bool RemoveTask(TTask* task);
+    TTaskList* GetTaskList() const;
+    void AddRestoreListener(TTask* task);
+    bool RemoveRestoreListener(TTask* task);
+
+    TStringTable* GetStringTable() const;
+    TAssetManager* GetAssetManager() const;
+    TWindowManager* GetWindowManager() const;
+    TSoundManager* GetSoundManager() const;
+    // Creates and starts the sound manager once.
+    void InitSound();
+
+    TString GetGameName() const;
+    TString GetVersion() const;
+    uint32_t Random();
+    static void NewGuid(uint8_t guid[16]);
+
+    // Sends "user:metrics.txt" to the statistics server and deletes it once
+    // the server has it; gives up after kExitStatisticsLimit milliseconds.
+    void UploadExitStatistics();
+
+    static constexpr unsigned kExitStatisticsLimit = 10000;
+    static constexpr unsigned kExitStatisticsPoll = 50;
+
+private:
+    TWinPlatform* mPlatform = nullptr;
+    TTaskList mRestoreListeners;
+};
+
+// Applies "<settings>" children of an XML settings file as settings, in
+// document order. A file that is missing adds nothing; one that is damaged
+// (no closed "settings" element) is logged and adds nothing.
+void ApplySettingsFile(const TString& name);
+
+// Polls a status until it is no longer 0, sleeping between polls, for at
+// most limit milliseconds; returns the last status.
+int WaitForStatus(const std::function<int()>& status, unsigned limit, unsigned poll);

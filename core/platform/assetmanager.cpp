@@ -1,0 +1,5 @@
+#include "core/platform/assetmanager.h"
+
+TAssetManager::TAssetManager() = default;
+
+TAssetManager::~TAssetManager() = default;

@@ -1,0 +1,151 @@
+#include "core/platform/enginemain.h"
+
+#include "core/graphics/renderer.h"
+#include "core/platform/application.h"
+#include "core/platform/filesystem.h"
+#include "core/platform/gamestate.h"
+#include "core/platform/log.h"
+#include "core/platform/settings.h"
+#include "core/platform/winplatform.h"
+#include "core/services/msnzylomhandler.h"
+#include "port/system/pluginlibrary.h"
+#include "port/system/runtimerand.h"
+#include "port/system/systemtime.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+// The test harness: a library beside the program whose "TestHook" sees the
+// command line before anything else runs.
+constexpr char kHarnessName[] = "mqHarness.so";
+using TTestHook = void* (*)(const char* commandLine);
+
+bool Contains(const TString& text, const char* part)
+{
+    return text.Find(part) >= 0;
+}
+
+std::unique_ptr<TPluginLibrary> RunTestHook(const TString& commandLine)
+{
+    std::unique_ptr<TPluginLibrary> harness = TPluginLibrary::LoadFromProgramFolder(kHarnessName);
+    if (harness) {
+        if (auto hook = reinterpret_cast<TTestHook>(harness->FindSymbol("TestHook")))
+            hook(commandLine.CStr());
+    }
+    return harness;
+}
+
+} // namespace
+
+int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gameMain, bool noSingleInstance)
+{
+    const std::unique_ptr<TPluginLibrary> harness = RunTestHook(commandLine);
+
+    const bool hostWindow = Contains(commandLine, "-wnd=");
+    const bool skipInstanceCheck = noSingleInstance || hostWindow || Contains(commandLine, "--multiple");
+    RuntimeSrand((GetSystemMilliseconds() * 8627u) % 104729u);
+
+    TWinPlatform* platform = new TWinPlatform(commandLine, showCommand, skipInstanceCheck);
+    if (platform->IsSecondInstance()) {
+        delete platform;
+        return 0;
+    }
+
+    if (hostWindow) {
+        const TString handle = commandLine.Substring(static_cast<unsigned>(commandLine.Find("-wnd=")) + 5);
+        if (std::strtoul(handle.CStr(), nullptr, 16) == 0) {
+            delete platform;
+            return -1;
+        }
+        platform->mChildMode = true;
+        SetConfig("activex", "1");
+    }
+    if (Contains(commandLine, "-msn"))
+        InstallMsnPortalHandler();
+    if (Contains(commandLine, "-zylom"))
+        InstallZylomPortalHandler();
+    if (Contains(commandLine, "-aol"))
+        InstallAolPortalHandler();
+    if (Contains(commandLine, "--axtest")) {
+        platform->mHostTestMode = true;
+        platform->mChildMode = true;
+    }
+
+    platform->ChooseDataFolders(platform->mGameName);
+    if (!platform->mChildMode || HasPqOption())
+        SetLogFolder(platform->mUserDataFolder.CStr());
+
+    TApplication* application = new TApplication(platform);
+    if (platform->mHostTestMode)
+        SetConfig("activex", "1");
+    application->InitSound();
+    TRenderer::Instance();
+
+    SetConfig("installkey", platform->mProgramFolder);
+    SetConfig("startupdir", platform->mStartupFolder);
+    if (Contains(commandLine, "--cheat"))
+        SetConfig("cheatcode", CheatCodeSwitch(commandLine));
+    ApplyOptionsSwitch(commandLine);
+    if (HasPqOption())
+        InstallMsnPortalHandler();
+    LoadGameStatePlugins();
+
+    TGameState* gameState = TGameState::Instance();
+    gameState->SetState("cmdline", commandLine);
+    gameState->SetState("commondatadir", platform->mCommonDataFolder);
+    gameState->SetState("userdatadir", platform->mUserDataFolder);
+
+    gameMain(application, commandLine);
+
+    delete application;
+    return 0;
+}
+
+void ApplyOptionsSwitch(const TString& commandLine)
+{
+    const int at = commandLine.Find("options=");
+    if (at < 0)
+        return;
+    TString rest = commandLine.Substring(static_cast<unsigned>(at) + 8);
+    while (!rest.IsEmpty() && rest.CharAt(0) != ' ') {
+        const int equals = rest.FindChar('=');
+        if (equals < 0)
+            return;
+        const TString name = rest.Substring(0, equals);
+        const TString after = rest.Substring(static_cast<unsigned>(equals) + 1);
+        int end = after.FindChar('&');
+        if (end < 0)
+            end = after.FindChar(' ');
+        SetConfig(name, end >= 0 ? after.Substring(0, end) : after);
+        rest = end >= 0 ? after.Substring(static_cast<unsigned>(end) + 1) : TString();
+    }
+}
+
+TString CheatCodeSwitch(const TString& commandLine)
+{
+    const int at = commandLine.Find("--cheat");
+    if (at < 0)
+        return TString();
+    // The code follows the switch and one separator; a switch at the very
+    // end of the line has none.
+    const TString rest = commandLine.Substring(static_cast<unsigned>(at) + 8);
+    const int space = rest.FindChar(' ');
+    return space >= 0 ? rest.Substring(0, space) : rest;
+}
+
+void LoadGameStatePlugins()
+{
+    TGameState* gameState = TGameState::Instance();
+    TString name;
+    while (FileEnumerate("", name, false)) {
+        if (name == TString("foreglance.mqmod") || name.Find(".mqmod") < 0)
+            continue;
+        auto* plugin = new TDllGameState;
+        if (plugin->Load(name))
+            gameState->AddHandler(plugin);
+        else
+            delete plugin;
+    }
+}

@@ -1,0 +1,7 @@
+#include "core/windows/windowscript.h"
+
+TWindowScript::TWindowScript() = default;
+
+TWindowScript::~TWindowScript() = default;
+
+void TWindowScript::ReleaseState() {}

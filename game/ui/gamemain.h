@@ -1,0 +1,15 @@
+#pragma once
+// The program's entry and the game's outermost control flow.
+#include "core/platform/string.h"
+
+class TApplication;
+
+// Stores the settings that must exist before the framework starts.
+void SetStartupSettings();
+
+// Stores the start-up settings and runs the framework with GameMain;
+// returns the program's exit status.
+int WinMain(const TString& commandLine, int showCommand);
+
+// The game main routine, called back by the framework once it stands.
+void GameMain(TApplication* application, const TString& commandLine);

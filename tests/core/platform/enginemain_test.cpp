@@ -1,0 +1,188 @@
+#include "core/platform/application.h"
+#include "core/platform/enginemain.h"
+#include "core/platform/gamestate.h"
+#include "core/platform/log.h"
+#include "core/platform/settings.h"
+#include "core/platform/winplatform.h"
+#include "port/system/instanceguard.h"
+#include "port/system/programpath.h"
+#include "tests/support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+// What the game main routine saw, keyed by what it looked at.
+std::map<std::string, std::string> gSeen;
+int gGameMainCalls = 0;
+
+void RecordingGameMain(TApplication* application, const TString& commandLine)
+{
+    ++gGameMainCalls;
+    gSeen["instance"] = application == TApplication::Instance() ? "yes" : "no";
+    gSeen["commandline"] = commandLine.CStr();
+    for (const char* name : {"a", "b", "memorymax", "texturememorymax", "cheatcode", "installkey", "computerid",
+                             "gamename", "version", "activex", "startupdir"})
+        gSeen[name] = HasConfig(name) ? GetConfig(name).CStr() : "<absent>";
+    for (const char* key : {"cmdline", "userdatadir", "commondatadir"})
+        gSeen[std::string("state:") + key] = TGameState::Instance()->GetState(key).CStr();
+    WriteLog("game main ran");
+}
+
+class EngineMainTest : public ::testing::Test {
+protected:
+    EngineMainTest() : mCurrent(mRoot.Path())
+    {
+        setenv("XDG_DATA_HOME", (mRoot / "data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (mRoot / "run").c_str(), 1);
+        std::filesystem::create_directories(mRoot / "run");
+        std::filesystem::create_directories(mRoot / "work/assets");
+        gSeen.clear();
+        gGameMainCalls = 0;
+        SetConfig("gamename", "testgame");
+    }
+    ~EngineMainTest() override
+    {
+        SetLogFolder(nullptr);
+        ClearSettings();
+    }
+
+    int Run(const std::string& switches)
+    {
+        return EngineMain(("-wd=" + mRoot / "work" + " " + switches).c_str(), 1, RecordingGameMain, false);
+    }
+
+    std::string UserFolder() const { return mRoot / "data/Moonquill/testgame"; }
+
+    TTempFolder mRoot;
+    TCurrentFolder mCurrent;
+};
+
+} // namespace
+
+TEST_F(EngineMainTest, StartsRunsTheGameAndTearsDown)
+{
+    mRoot.Write("work/assets/settings.xml", "<settings><memorymax>5</memorymax><b>from file</b></settings>");
+    EXPECT_EQ(Run("options=a=1&b=2 --cheat"), 0);
+    EXPECT_EQ(gGameMainCalls, 1);
+    EXPECT_EQ(gSeen["instance"], "yes");
+    EXPECT_EQ(gSeen["a"], "1");
+    // The command line is applied after the settings file.
+    EXPECT_EQ(gSeen["b"], "2");
+    EXPECT_EQ(gSeen["memorymax"], "5");
+    EXPECT_EQ(gSeen["texturememorymax"], "100000000");
+    // "--cheat" at the very end has no code behind it.
+    EXPECT_EQ(gSeen["cheatcode"], "");
+    EXPECT_EQ(gSeen["installkey"], GetProgramFolder());
+    EXPECT_EQ(gSeen["computerid"].size(), 16u);
+    EXPECT_EQ(gSeen["gamename"], "testgame");
+    EXPECT_EQ(gSeen["version"], "1.0.0.0");
+    EXPECT_EQ(gSeen["activex"], "<absent>");
+    EXPECT_EQ(gSeen["startupdir"], mRoot.Path().string());
+    EXPECT_EQ(gSeen["state:cmdline"], gSeen["commandline"]);
+    EXPECT_EQ(gSeen["state:userdatadir"], UserFolder());
+    EXPECT_EQ(gSeen["state:commondatadir"], mRoot / "data/Moonquill/common");
+
+    EXPECT_EQ(TApplication::Instance(), nullptr);
+    EXPECT_EQ(TWinPlatform::Instance(), nullptr);
+    EXPECT_FALSE(HasConfig("a"));
+    const std::string log = mRoot.Read("data/Moonquill/testgame/logfile.txt");
+    EXPECT_NE(log.find("testgame, version 1.0.0.0."), std::string::npos) << log;
+    EXPECT_NE(log.find("game main ran"), std::string::npos) << log;
+}
+
+TEST_F(EngineMainTest, SecondInstanceLeavesAtOnce)
+{
+    TInstanceGuard first;
+    ASSERT_TRUE(first.Acquire(MakeInstanceName(GetProgramPath().c_str()).CStr(), ""));
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_EQ(gGameMainCalls, 0);
+    EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/logfile.txt"));
+
+    SetConfig("gamename", "testgame");
+    EXPECT_EQ(Run("--multiple"), 0);
+    EXPECT_EQ(gGameMainCalls, 1);
+}
+
+TEST_F(EngineMainTest, UnusableHostWindowEndsWithMinusOne)
+{
+    EXPECT_EQ(Run("-wnd=0"), -1);
+    EXPECT_EQ(gGameMainCalls, 0);
+}
+
+TEST_F(EngineMainTest, HostWindowKeepsDataInTheProgramFolderWithoutALog)
+{
+    EXPECT_EQ(Run("-wnd=1f"), 0);
+    EXPECT_EQ(gSeen["activex"], "1");
+    EXPECT_EQ(gSeen["state:userdatadir"] + "/", GetProgramFolder());
+    EXPECT_FALSE(std::filesystem::exists(mRoot / "data/Moonquill"));
+}
+
+TEST_F(EngineMainTest, LoadsGameStatePluginsButNotForeglance)
+{
+    // Index names pick the modules; the modules themselves come from the
+    // program folder, where the test build puts them.
+    mRoot.Write("work/assets/testhandler.mqmod", "");
+    mRoot.Write("work/assets/foreglance.mqmod", "");
+    mRoot.Write("work/assets/readme.txt", "");
+    const std::string pluginLog = mRoot / "plugins.txt";
+    setenv("MQ_TEST_PLUGIN_LOG", pluginLog.c_str(), 1);
+    EXPECT_EQ(Run(""), 0);
+    unsetenv("MQ_TEST_PLUGIN_LOG");
+    EXPECT_EQ(mRoot.Read("plugins.txt"), "created\n");
+}
+
+TEST_F(EngineMainTest, DamagedSettingsFileStillStarts)
+{
+    mRoot.Write("work/assets/settings.xml", "<settings><memorymax>5</memorymax><vsync>0");
+    EXPECT_EQ(Run(""), 0);
+    EXPECT_EQ(gGameMainCalls, 1);
+    EXPECT_EQ(gSeen["memorymax"], "100000000");
+    EXPECT_NE(mRoot.Read("data/Moonquill/testgame/logfile.txt").find("ERROR: ::assets/settings.xml is damaged"),
+              std::string::npos);
+}
+
+TEST(CommandLine, OptionsPairs)
+{
+    struct Case {
+        const char* commandLine;
+        std::map<std::string, std::string> expected;
+    };
+    const Case cases[] = {
+        {"options=a=1&b=2 word", {{"a", "1"}, {"b", "2"}}},
+        {"x options=a=&b=2", {{"a", ""}, {"b", "2"}}},
+        {"options= a=1", {}},
+        {"options=a=1 b=2", {{"a", "1"}, {"b", "2"}}},
+        {"options=novalue", {}},
+        {"options=", {}},
+        {"no switch a=1", {}},
+    };
+    for (const Case& c : cases) {
+        ApplyOptionsSwitch(c.commandLine);
+        for (const char* name : {"a", "b", "novalue", " a"}) {
+            const auto found = c.expected.find(name);
+            if (found == c.expected.end())
+                EXPECT_FALSE(HasConfig(name)) << c.commandLine << " / " << name;
+            else
+                EXPECT_STREQ(GetConfig(name).CStr(), found->second.c_str()) << c.commandLine << " / " << name;
+        }
+        ClearSettings();
+    }
+}
+
+TEST(CommandLine, CheatCode)
+{
+    struct Case {
+        const char* commandLine;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"--cheat abc def", "abc"}, {"x --cheat=xyz", "xyz"}, {"--cheat", ""}, {"--cheat ", ""}, {"none", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(CheatCodeSwitch(c.commandLine).CStr(), c.code) << c.commandLine;
+}
