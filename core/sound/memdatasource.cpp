@@ -4,6 +4,8 @@
 #include <climits>
 #include <cstring>
 
+#include "core/sound/soundmanager.h"
+
 
 
 TMemDataSource::TMemDataSource(TSoundDataSource& source)
@@ -24,6 +26,7 @@ TMemDataSource::TMemDataSource(TSoundDataSource& source)
 
 int TMemDataSource::Read(void* destination, int64_t position, int count)
 {
+    TSoundLock lock;
     const auto size = static_cast<int64_t>(mBytes.size());
     if (position < 0 || position >= size || count <= 0)
         return 0;

@@ -11,6 +11,7 @@
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
 #include "core/sound/memdatasource.h"
+#include "core/sound/soundmanager.h"
 
 
 // The compressed bytes of a sound that is not streamed from its file.
@@ -188,6 +189,7 @@ bool TOggDataSource::OpenDecoder(void* input, bool fromFile)
 
 int TOggDataSource::Read(void* destination, int64_t position, int count)
 {
+    TSoundLock lock;
     if (!mDecoderOpen || count <= 0 || mChannels <= 0)
         return 0;
     if (position != mPosition) {

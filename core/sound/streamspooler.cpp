@@ -18,6 +18,7 @@ bool TStreamSpooler::Fill(int count, uint8_t* destination, int* written, bool lo
     const int64_t length = mSource->GetLength();
     bool ended = false;
     while (!ended) {
+        const int64_t startedAt = mPosition;
         int wanted = count;
         if (length < mPosition + wanted) {
             wanted = static_cast<int>(length > mPosition ? length - mPosition : 0);
@@ -35,7 +36,9 @@ bool TStreamSpooler::Fill(int count, uint8_t* destination, int* written, bool lo
         if (got == count)
             return !ended;
         count -= got;
-        if (got <= 0)
+        // Nothing read ends the fill, except for a loop that stood exactly
+        // at the end: it has just wrapped and reads on from the start.
+        if (got <= 0 && !(loop && startedAt > 0))
             break;
     }
     return false;

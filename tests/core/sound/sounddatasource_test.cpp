@@ -90,6 +90,17 @@ TEST(StreamSpooler, ContinuesWhereItStoppedAndRewinds)
     EXPECT_DOUBLE_EQ(spooler.GetDuration(), 5 / 200.0);
 }
 
+TEST(StreamSpooler, LoopStandingExactlyAtTheEndWrapsOnTheNextFill)
+{
+    TStreamSpooler spooler(std::make_shared<TBytesSource>(Counting(4)));
+    std::vector<uint8_t> out(4);
+    int written = 0;
+    EXPECT_TRUE(spooler.Fill(4, out.data(), &written, true));
+    EXPECT_TRUE(spooler.Fill(4, out.data(), &written, true));
+    EXPECT_EQ(written, 4);
+    EXPECT_EQ(out, (std::vector<uint8_t>{1, 2, 3, 4}));
+}
+
 TEST(StreamSpooler, LoopOverOggSeeksBackToTheStart)
 {
     const std::vector<int16_t> tone = MakeTone(8000, 1, 0.3, 200.0, 5000);
