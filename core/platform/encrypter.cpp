@@ -1,5 +1,6 @@
 #include "core/platform/encrypter.h"
 
+#include "core/platform/log.h"
 #include "core/platform/settings.h"
 
 #include <algorithm>
@@ -33,12 +34,28 @@ std::vector<uint8_t> Base64Encode(const std::vector<uint8_t>& bytes)
     return text;
 }
 
+const char* FindBase64(char c)
+{
+    return c != '\0' ? std::strchr(kBase64Alphabet, c) : nullptr;
+}
+
+bool IsKeySuffix(const TString& suffix)
+{
+    if (suffix.Length() != kKeySuffixLength)
+        return false;
+    for (unsigned i = 0; i < kKeySuffixLength; ++i) {
+        if (!FindBase64(suffix.CharAt(i)))
+            return false;
+    }
+    return true;
+}
+
 // Characters outside the alphabet count as zero bits; damaged text then
 // deciphers to garbage that the pad check rejects.
 uint32_t Base64Value(char c)
 {
-    const char* found = std::strchr(kBase64Alphabet, c);
-    return c != '\0' && found ? static_cast<uint32_t>(found - kBase64Alphabet) : 0;
+    const char* found = FindBase64(c);
+    return found ? static_cast<uint32_t>(found - kBase64Alphabet) : 0;
 }
 
 // The text is read as if padded with "=" to whole groups of four.
@@ -77,9 +94,11 @@ void TEncrypter::SetKey(const TString& keyText)
         std::fill(std::begin(key), std::end(key), 'A');
         std::memcpy(key, keyText.CStr(), std::min(given, kKeyTextLength));
     }
-    const TString suffix = GetConfig("encryptionkeysuffix", "");
-    if (suffix.Length() == kKeySuffixLength)
+    const TString suffix = GetConfig("encryptionkeysuffix");
+    if (IsKeySuffix(suffix))
         std::memcpy(key + kKeyTextLength - kKeySuffixLength, suffix.CStr(), kKeySuffixLength);
+    else if (!suffix.IsEmpty())
+        WriteLog("ERROR: The setting \"encryptionkeysuffix\" is not three Base64 characters; it is ignored");
 
     std::vector<uint8_t> keyBytes = Base64Decode(key, kKeyTextLength);
     keyBytes.resize(kKeyBytes, 0);

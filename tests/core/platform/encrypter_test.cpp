@@ -1,9 +1,11 @@
 #include "core/platform/encrypter.h"
 
 #include "core/platform/settings.h"
+#include "core/platform/xmlnode.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,7 @@ TEST_F(Encrypter, KeyTextIsNormalisedToTwelveCharacters)
 {
     EXPECT_EQ(FingerprintOf("abcde"), FingerprintOf("abcdeAAAAAAA"));
     EXPECT_EQ(FingerprintOf("abcdefghijklmnopqrst"), FingerprintOf("abcdefghijkl"));
+    const std::vector<uint8_t> unsuffixed = FingerprintOf("abcdefghiXYZ");
     EXPECT_EQ(FingerprintOf(""), FingerprintOf("AAAAAAAAAAAA"));
     EXPECT_NE(FingerprintOf("abcdefghiXYZ"), FingerprintOf("abcdefghiMq7"));
 
@@ -63,6 +66,27 @@ TEST_F(Encrypter, KeyTextIsNormalisedToTwelveCharacters)
     SetConfig("encryptionkeysuffix", "Mq7");
     EXPECT_EQ(FingerprintOf("abcdefghiXYZ"), FingerprintOf("abcdefghiMq7"));
     EXPECT_EQ(FingerprintOf("abcde"), FingerprintOf("abcdeAAAAMq7"));
+
+    // A suffix that is not three Base64 characters is ignored.
+    for (const char* bad : {"Mq", "Mq7x", "M=7", "M 7"}) {
+        SetConfig("encryptionkeysuffix", bad);
+        EXPECT_EQ(FingerprintOf("abcdefghiXYZ"), unsuffixed) << bad;
+    }
+}
+
+TEST_F(Encrypter, ShippedSettingsHoldAUsableKey)
+{
+    TXmlNode settings;
+    settings.LoadFile("::" MQ_ASSETS_DIR "/settings.xml");
+    const TXmlNode* root =
+        settings.GetName() == TString("settings") ? &settings : settings.FindChild("settings");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetChildText("encryptionkey").Length(), 12u);
+    const TString suffix = root->GetChildText("encryptionkeysuffix");
+    ASSERT_EQ(suffix.Length(), 3u);
+    for (unsigned i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(suffix.CharAt(i))) || suffix.CharAt(i) == '+' ||
+            suffix.CharAt(i) == '/');
 }
 
 TEST_F(Encrypter, SizesAndTheTwoCallProtocol)
