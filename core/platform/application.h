@@ -62,6 +62,10 @@ private:
     TTaskList mRestoreListeners;
 };
 
+// Serves the built-in cursor image as "__systemcursor__.png" unless the
+// assets hold a file of that name.
+void RegisterSystemCursorImage();
+
 // Applies "<settings>" children of an XML settings file as settings, in
 // document order. A file that is missing adds nothing; one that is damaged
 // (no closed "settings" element) is logged and adds nothing.

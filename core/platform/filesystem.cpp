@@ -1,5 +1,6 @@
 #include "core/platform/filesystem.h"
 
+#include "core/platform/application.h"
 #include "core/platform/diskfiledata.h"
 #include "core/platform/filefinder.h"
 #include "core/platform/flatfilemap.h"
@@ -208,6 +209,7 @@ bool FileEnumerate(const TString& prefix, TString& name, bool recursive)
 
 void BuildAssetIndex()
 {
+    RegisterSystemCursorImage();
     ReadExcludeList(IsEnabled("foreglance") ? "foreglance.txt" : "final.txt");
     ScanAssetFolder("assets", TString());
     // Inside a host window only the assets count.

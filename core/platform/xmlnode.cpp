@@ -240,7 +240,8 @@ void TXmlNode::ParseCompressed(const char* data, unsigned size)
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     const uint32_t compressedLength = size >= kZxmlHeaderSize ? ReadLittleEndian32(bytes + 4) : 0;
     const uint32_t plainLength = size >= kZxmlHeaderSize ? ReadLittleEndian32(bytes + 8) : 0;
-    if (size < kZxmlHeaderSize || compressedLength > size - kZxmlHeaderSize || plainLength > kMaxPlainLength) {
+    if (size < kZxmlHeaderSize || compressedLength > size - kZxmlHeaderSize || plainLength > kMaxPlainLength ||
+        plainLength > uint64_t{compressedLength} * kMaxInflateRatio + kZxmlHeaderSize) {
         WriteLog("ERROR: damaged ZXML container (%u bytes, stream %u, text %u)", size, compressedLength, plainLength);
         return;
     }

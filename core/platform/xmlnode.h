@@ -68,8 +68,10 @@ class TXmlNode {
 public:
     // Documents nested deeper are cut off there, with a log line.
     static constexpr int kMaxDepth = 512;
-    // The largest plain text a "ZXML" container may announce.
+    // The largest plain text a "ZXML" container may announce, absolutely and
+    // per compressed byte (deflate cannot do better than about 1032:1).
     static constexpr unsigned kMaxPlainLength = 64u * 1024u * 1024u;
+    static constexpr unsigned kMaxInflateRatio = 1032u;
 
     TXmlNode();
     explicit TXmlNode(const char* name);

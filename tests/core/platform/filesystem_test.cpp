@@ -106,8 +106,19 @@ TEST_F(FileSystemTest, DataFoldersJoinTheIndex)
     BuildAssetIndex();
     EXPECT_EQ(Enumerate("user:", false), (std::vector<std::string>{"user:a.xml"}));
     EXPECT_EQ(Enumerate("user:", true), (std::vector<std::string>{"user:a.xml", "user:sub/b.xml"}));
-    EXPECT_EQ(Enumerate("", false), (std::vector<std::string>{"common:c.xml", "top.xml", "user:a.xml"}));
+    EXPECT_EQ(Enumerate("", false),
+              (std::vector<std::string>{"__systemcursor__.png", "common:c.xml", "top.xml", "user:a.xml"}));
     EXPECT_EQ(ReadWhole("common:C.xml"), "common c");
+}
+
+TEST_F(FileSystemTest, BuiltInCursorUnlessTheAssetsHaveOne)
+{
+    BuildAssetIndex();
+    EXPECT_EQ(ReadWhole("__systemcursor__.png").substr(1, 3), "PNG");
+    ClearFileIndex();
+    mRoot.Write("assets/__systemcursor__.png", "own");
+    BuildAssetIndex();
+    EXPECT_EQ(ReadWhole("__systemcursor__.png"), "own");
 }
 
 TEST_F(FileSystemTest, HostWindowKeepsToTheAssets)
