@@ -331,7 +331,9 @@ size_t mark(lua_State* L)
     for (int i = 0; i < NUM_TYPETABLES; i++)
         markvalue(&st, &st.g->typetables[i]);
     markvalue(&st, registry(L));
-    markobject(&st, st.g->mainthread);
+    // The main thread is on no object list, so it is traversed here rather
+    // than through its mark.
+    traversestack(&st, st.g->mainthread);
     if (L != st.g->mainthread)
         markobject(&st, L);
     if (st.g->gchook)

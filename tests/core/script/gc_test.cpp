@@ -1,0 +1,196 @@
+// The collector: weak tables, finalizers, roots, and a randomized stress run.
+#include "tests/core/script/runtimefixture.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+#include "core/script/state.h"
+
+namespace {
+
+using TScriptGcTest = TScriptRuntimeTest;
+
+TEST_F(TScriptGcTest, WeakTablesLoseOnlyCollectableEntries)
+{
+    EXPECT_EQ(Output("local w = setmetatable({}, {__mode = 'k'})"
+                     " local keep = {} w[keep] = 1 w[{}] = 2 w['s'] = 3 w[L\"w\"] = 4 w[5] = 5"
+                     " collectgarbage() local n = 0 for k, v in next, w do n = n + 1 end"
+                     " print(n, w[keep], w.s, w[L\"w\"], w[5])"),
+              "4\t1\t3\t4\t5\n");
+    EXPECT_EQ(Output("local w = setmetatable({}, {__mode = 'v'})"
+                     " local keep = {} w[1] = keep w[2] = {} w.x = {} w.s = 'str'"
+                     " collectgarbage() print(w[1] == keep, w[2], w.x, w.s)"),
+              "true\tnil\tnil\tstr\n");
+    EXPECT_EQ(Output("local w = setmetatable({}, {__mode = 'kv'}) w[{}] = 1 w[1] = {}"
+                     " collectgarbage() print(next(w))"),
+              "nil\n");
+    // A mode given as a wide string is ignored.
+    EXPECT_EQ(Output("local w = setmetatable({}, {__mode = L\"k\"}) w[{}] = 1"
+                     " collectgarbage() print(next(w) ~= nil)"),
+              "true\n");
+}
+
+int gFinalized = 0;
+
+int Finalize(lua_State*)
+{
+    gFinalized++;
+    return 0;
+}
+
+int CountUserdata(lua_State* L)
+{
+    int n = 0;
+    for (GCObject* o = G(L)->rootudata; o; o = o->next)
+        n++;
+    return n;
+}
+
+TEST_F(TScriptGcTest, FinalizersRunOnceThenTheBlockIsFreed)
+{
+    gFinalized = 0;
+    lua_newuserdata(L, 8);
+    lua_newtable(L);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, Finalize);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    int live = CountUserdata(L);
+    lua_setgcthreshold(L, 0);
+    EXPECT_EQ(gFinalized, 0) << "still reachable";
+    lua_pop(L, 1);
+    lua_setgcthreshold(L, 0);
+    EXPECT_EQ(gFinalized, 1);
+    EXPECT_EQ(CountUserdata(L), live) << "kept for one more cycle";
+    lua_setgcthreshold(L, 0);
+    EXPECT_EQ(gFinalized, 1);
+    EXPECT_EQ(CountUserdata(L), live - 1);
+}
+
+TEST_F(TScriptGcTest, PendingFinalizersRunAtClose)
+{
+    gFinalized = 0;
+    lua_newuserdata(L, 1);
+    lua_newtable(L);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, Finalize);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+    lua_close(L);
+    L = lua_open();
+    EXPECT_EQ(gFinalized, 1);
+}
+
+TEST_F(TScriptGcTest, PerTypeTablesAreRoots)
+{
+    for (int tag = 1; tag <= 10; tag++) {
+        lua_gettypetable(L, tag);
+        lua_pushstring(L, "mark");
+        lua_pushnumber(L, tag);
+        lua_rawset(L, -3);
+        lua_pop(L, 1);
+    }
+    lua_pushstring(L, "_number");
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+    lua_setgcthreshold(L, 0);
+    lua_setgcthreshold(L, 0);
+    for (int tag = 1; tag <= 10; tag++) {
+        lua_gettypetable(L, tag);
+        lua_pushstring(L, "mark");
+        lua_rawget(L, -2);
+        EXPECT_EQ(lua_tonumber(L, -1), tag);
+        lua_pop(L, 2);
+    }
+}
+
+// Random tables, strings, wide strings, userdata with finalizers, weak
+// tables and cycles, under frequent collections. MQ_SCRIPT_STRESS_SECONDS
+// makes it run longer by hand.
+TEST_F(TScriptGcTest, RandomizedAllocationStress)
+{
+    const char* env = std::getenv("MQ_SCRIPT_STRESS_SECONDS");
+    const double seconds = env ? std::atof(env) : 1.0;
+    std::mt19937 rng(12345);
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    lua_newtable(L); // slot 1: the pool of live values
+    lua_newtable(L); // slot 2: a weak-keyed table
+    lua_newtable(L);
+    lua_pushstring(L, "__mode");
+    lua_pushstring(L, "kv");
+    lua_rawset(L, -3);
+    lua_setmetatable(L, 2);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, Finalize);
+    lua_newtable(L); // slot 3: a metatable with a finalizer
+    lua_insert(L, 3);
+    lua_rawset(L, 3);
+    const int pool = 64;
+    int peak = 0;
+    long rounds = 0;
+    while (std::chrono::steady_clock::now() < until) {
+        for (int step = 0; step < 2000; step++) {
+            int slot = int(rng() % pool) + 1;
+            switch (rng() % 8) {
+            case 0:
+                lua_newtable(L);
+                break;
+            case 1: {
+                char text[32];
+                std::snprintf(text, sizeof text, "s%u", unsigned(rng() % 5000));
+                lua_pushstring(L, text);
+                break;
+            }
+            case 2: {
+                lua_WChar w[3] = {lua_WChar(rng()), lua_WChar(rng() % 7), 0};
+                lua_pushwstring(L, w);
+                break;
+            }
+            case 3:
+                lua_newuserdata(L, rng() % 64);
+                if (rng() % 2) {
+                    lua_pushvalue(L, 3);
+                    lua_setmetatable(L, -2);
+                }
+                break;
+            case 4: // a cycle through two pool entries
+                lua_rawgeti(L, 1, int(rng() % pool) + 1);
+                if (lua_istable(L, -1)) {
+                    lua_rawgeti(L, 1, slot);
+                    lua_rawseti(L, -2, 1);
+                }
+                break;
+            case 5: // into the weak table
+                lua_rawgeti(L, 1, slot);
+                lua_rawgeti(L, 1, int(rng() % pool) + 1);
+                if (!lua_isnil(L, -2) && lua_type(L, -2) != LUA_TNUMBER)
+                    lua_rawset(L, 2);
+                else
+                    lua_pop(L, 2);
+                lua_pushnil(L);
+                break;
+            case 6:
+                lua_pushnumber(L, double(rng()));
+                break;
+            default:
+                lua_pushnil(L);
+                break;
+            }
+            lua_rawseti(L, 1, slot);
+            lua_settop(L, 3);
+            if (rng() % 500 == 0)
+                lua_setgcthreshold(L, 0);
+        }
+        lua_setgcthreshold(L, 0);
+        peak = std::max(peak, lua_getgccount(L));
+        rounds++;
+    }
+    EXPECT_GT(rounds, 0);
+    // Live data is bounded by the pool, whatever the duration.
+    EXPECT_LT(peak, 2048) << "kilobytes in use after a full collection";
+    lua_settop(L, 0);
+    lua_setgcthreshold(L, 0);
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// Tables: array and hash parts, key kinds, traversal order and errors.
+#include "tests/core/script/runtimefixture.h"
+
+#include "core/script/state.h"
+#include "core/script/table.h"
+
+namespace {
+
+class TScriptTableTest : public TScriptRuntimeTest {
+protected:
+    // Runs source that returns a table and leaves it on the stack.
+    Table* Build(const char* source)
+    {
+        EXPECT_EQ(Load(source), 0) << source;
+        EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+        return hvalue(L->top - 1);
+    }
+};
+
+TEST_F(TScriptTableTest, KeyKinds)
+{
+    EXPECT_EQ(Output("local t = {} t[L\"a\"] = 1 t['a'] = 2 t[1.0] = 3 t[1] = 4 t[1.5] = 5"
+                     " print(t[L\"a\"], t.a, t[1], t[1.5], t[-0], t[0])"),
+              "1\t2\t4\t5\tnil\tnil\n");
+    EXPECT_EQ(Output("local t = {} t[0] = 'z' print(t[-0]) t[true] = 1 t[false] = 2 print(t[true], t[false])"), "z\n1\t2\n");
+}
+
+TEST_F(TScriptTableTest, FillingInOrderUsesTheArrayPart)
+{
+    Table* t = Build("local t = {} for i = 1, 100 do t[i] = i end return t");
+    EXPECT_GE(t->sizearray, 100);
+    EXPECT_EQ(t->lsizenode, 0);
+    for (int i = 0; i < sizenode(t); i++)
+        EXPECT_TRUE(ttisnil(&t->node[i].i_val));
+
+    // Sparse keys stay in the hash part.
+    lua_pop(L, 1);
+    t = Build("local t = {} t[1000] = 1 t[2000] = 2 return t");
+    EXPECT_EQ(t->sizearray, 0);
+    EXPECT_EQ(sizenode(t), 4);
+}
+
+TEST_F(TScriptTableTest, RehashSizesFollowTheCounts)
+{
+    struct {
+        const char* source;
+        int sizearray;
+        int nodes;
+    } cases[] = {
+        {"return {}", 0, 1},
+        // Taking the last free node rebuilds at once, so the part doubles early.
+        {"local t = {} t.x = 1 return t", 0, 2},
+        {"local t = {} t.x = 1 t.y = 2 return t", 0, 4},
+        {"local t = {} t.x = 1 t.y = 2 t.z = 3 return t", 0, 4},
+        {"local t = {} t[1] = 1 t[2] = 2 t[3] = 3 return t", 4, 1},
+        // More than half of 1..4 in use; 8 alone would leave 1..8 half empty.
+        {"local t = {} t[1] = 1 t[3] = 1 t[4] = 1 t[8] = 1 return t", 4, 2},
+    };
+    for (const auto& c : cases) {
+        Table* t = Build(c.source);
+        EXPECT_EQ(t->sizearray, c.sizearray) << c.source;
+        EXPECT_EQ(sizenode(t), c.nodes) << c.source;
+        lua_pop(L, 1);
+    }
+}
+
+TEST_F(TScriptTableTest, NextVisitsArrayThenHashNodes)
+{
+    Table* t = Build("return {10, 20, 30, x = 1}");
+    std::vector<std::string> order;
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        lua_pushvalue(L, -2);
+        order.push_back(lua_tostring(L, -1));
+        lua_pop(L, 2);
+    }
+    ASSERT_EQ(order.size(), 4u);
+    EXPECT_EQ(order[0], "1");
+    EXPECT_EQ(order[1], "2");
+    EXPECT_EQ(order[2], "3");
+    EXPECT_EQ(order[3], "x");
+    (void)t;
+
+    // Clearing fields while traversing is allowed; unknown keys are not.
+    EXPECT_EQ(Output("local t = {a = 1, b = 2, c = 3, 1, 2} local n = 0"
+                     " for k in next, t do t[k] = nil n = n + 1 end print(n, next(t))"),
+              "5\tnil\n");
+    EXPECT_EQ(Output("print(pcall(next, {a = 1}, 'zz'))"), "false\tinvalid key for `next'\n");
+}
+
+int NewHugeTable(lua_State* L)
+{
+    luaH_new(L, 0, 25);
+    return 0;
+}
+
+TEST_F(TScriptTableTest, Errors)
+{
+    lua_pushcfunction(L, NewHugeTable);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRRUN);
+    EXPECT_STREQ(lua_tostring(L, -1), "table overflow");
+    EXPECT_EQ(Output("local t = {} print(pcall(rawset, t, nil, 1))"), "false\ttable index is nil\n");
+}
+
+} // namespace

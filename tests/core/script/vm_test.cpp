@@ -1,0 +1,209 @@
+// The virtual machine through script source: the dialect's operators,
+// metamethods and per-type tables, calls, errors naming variables, and
+// coroutines.
+#include "tests/core/script/runtimefixture.h"
+
+namespace {
+
+struct TCase {
+    const char* source;
+    const char* expected; // printed output, or "error: " and the message
+};
+
+class TScriptVmTest : public TScriptRuntimeTest {
+protected:
+    void Check(const TCase* cases, size_t n)
+    {
+        for (size_t i = 0; i < n; i++)
+            EXPECT_EQ(Output(cases[i].source), cases[i].expected) << cases[i].source;
+    }
+};
+
+TEST_F(TScriptVmTest, BitOperatorsAndExclusiveOr)
+{
+    const TCase cases[] = {
+        {"print(5 & 3, 5 | 3, 1 << 31, -1 >> 28, 1 << 33)", "1\t7\t2147483648\t15\t2\n"},
+        {"print(-1.9 & 255, 6 ^ 3, 2 ^ 0.5, 5 ^ 3)", "255\t5\t2\t6\n"},
+        {"print(1 << 32, 2.9 & 3, -2.9 & 255, 0xFFFFFFFF & -1)", "1\t2\t254\t4294967295\n"},
+        // Out-of-range and not-a-number operands truncate to a zero low word.
+        {"print(1e300 | 0, (0/0) | 1, -1e300 & 7)", "0\t1\t0\n"},
+        {"print(1 + 2 & 3, 1 | 2 & 3)", "3\t3\n"},
+        {"local s = '5' print(s & 1)", "error: test:1: attempt to perform arithmetic on a number value"},
+        {"local x = 7 print(x & '3')", "error: test:1: attempt to perform arithmetic on a string value"},
+        {"local t = {} print(t | 1)", "error: test:1: attempt to perform arithmetic on local `t' (a table value)"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TScriptVmTest, PowerOfConvertedNumbersGoesThroughTheGlobal)
+{
+    const TCase cases[] = {
+        {"print('2' ^ 3, 2 ^ '3', 2 ^ 3)", "8\t8\t1\n"},
+        {"__pow = nil print('2' ^ 3)", "error: test:1: `__pow' (`^' operator) is not a function"},
+        {"local t = setmetatable({}, {__pow = function(a, b) return 'p' end}) print(t ^ 1)", "p\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TScriptVmTest, ConcatenationKeepsNarrowAndWideApart)
+{
+    const TCase cases[] = {
+        {"print('a' .. 1, L\"x\" == 'x')", "a1\tfalse\n"},
+        {"print(L\"a\" .. 1, 1 .. L\"b\" .. 2)", "L\"a1\"\tL\"1b2\"\n"},
+        {"print(1 .. 2)", "12\n"},
+        {"local w = L\"a\" print(w .. 'b')", "error: test:1: attempt to concatenate a string value"},
+        {"local w = L\"a\" print('b' .. w)", "error: test:1: attempt to concatenate local `w' (a wstring value)"},
+        {"local t = {} print(L\"a\" .. t)", "error: test:1: attempt to concatenate local `t' (a table value)"},
+        {"local t = setmetatable({}, {__concat = function(a, b) return 'c' end}) print(t .. 'x', nil .. t)", "c\tc\n"},
+        // A string's per-type table stands in for its metamethod, so the
+        // table's is never consulted.
+        {"local t = setmetatable({}, {__concat = function(a, b) return 'c' end}) print('x' .. t)",
+         "error: test:1: attempt to concatenate local `t' (a table value)"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
+{
+    const TCase cases[] = {
+        {"local t = setmetatable({}, {__add = function(a, b) return 42 end}) print(t + 1)", "42\n"},
+        {"local t = setmetatable({}, {__add = function(a, b) return 42 end}) print(1 + t)",
+         "error: test:1: attempt to perform arithmetic on local `t' (a table value)"},
+        {"print(('abc'):len(), ('abc').len == string.len)", "3\ttrue\n"},
+        {"local b = true print(b.x, (5).y)", "nil\tnil\n"},
+        {"local a print(a.x)", "error: test:1: attempt to index local `a' (a nil value)"},
+        {"print(L\"a\" < L\"b\")", "error: test:1: attempt to call a table value"},
+        {"print(1 < 'x')", "error: test:1: attempt to compare number with string"},
+        {"print({} < {})", "error: test:1: attempt to compare two table values"},
+        {"print('a' < 'b', 'b' <= 'a', 'a\\0b' < 'a\\0c', 'a' < 'a\\0')", "true\tfalse\ttrue\ttrue\n"},
+        {"local mt = {__lt = function(a, b) return true end} local a, b = setmetatable({}, mt), setmetatable({}, mt)"
+         " print(a < b, a <= b, a > b)",
+         "true\tfalse\ttrue\n"},
+        {"local e = function(a, b) return true end local a = setmetatable({}, {__eq = e}) local b = setmetatable({}, {__eq = e})"
+         " local c = setmetatable({}, {__eq = function() return true end}) print(a == b, a == c, a ~= b)",
+         "true\tfalse\tfalse\n"},
+        {"local t = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v * 2) end}) t.a = 2 t.a = 5 print(t.a)", "5\n"},
+        {"local t = setmetatable({}, {__index = {x = 1}}) print(t.x, t.y)", "1\tnil\n"},
+        {"local t = setmetatable({}, {__call = function(self, a) return a + 1 end}) print(t(41))", "42\n"},
+        {"local t = setmetatable({}, {__unm = function(a) return 'neg' end}) print(-t, -'2')", "neg\t-2\n"},
+        {"local t = {} setmetatable(t, {__index = t}) print(t.x)", "error: test:1: loop in gettable"},
+        {"local t = {} t[nil] = 1", "error: test:1: table index is nil"},
+        {"local t = {} t[0/0] = 1", "error: test:1: table index is NaN"},
+        {"local s = 'x' s.y = 1 print(string.y)", "1\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TScriptVmTest, TablesShareThePerTypeTableAsMetatable)
+{
+    EXPECT_EQ(Output("getmetatable({}).__index = function(t, k) return k .. '!' end print(({}).hi, rawget({}, 'hi'))"
+                     " local own = setmetatable({}, {}) print(own.hi)"),
+              "hi!\tnil\nnil\n");
+}
+
+TEST_F(TScriptVmTest, ErrorsNameVariablesAndLines)
+{
+    EXPECT_EQ(Run("local x = 1\n\nf()", "=game"), "game:3: attempt to call global `f' (a nil value)");
+    const TCase cases[] = {
+        {"local t = {} t.a.b = 1", "error: test:1: attempt to index field `a' (a nil value)"},
+        {"local t = {} t:m()", "error: test:1: attempt to call method `m' (a nil value)"},
+        {"local up local function f() return up.x end f()", "error: test:1: attempt to index a nil value"},
+        // The loop's set-up subtracts the step first, so a bad initial value
+        // or step fails as arithmetic; the limit is checked by the loop itself.
+        {"for i = 'a', 2 do end", "error: test:1: attempt to perform arithmetic on a string value"},
+        {"for i = 1, {} do end", "error: test:1: `for' limit must be a number"},
+        {"for i = 1, 2, {} do end", "error: test:1: attempt to perform arithmetic on a table value"},
+        {"for i = 1, '3' do print(i) end", "1\n2\n3\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
+{
+    const TCase cases[] = {
+        {"local function f(a, ...) print(a, arg.n, arg[1], arg[3]) end f(0, 1, 2, 3)", "0\t3\t1\t3\n"},
+        {"local function f(a, b) print(a, b) end f(1)", "1\tnil\n"},
+        {"local function f() return 1, 2, 3 end local a, b, c, d = f() print(a, b, c, d) print(f())", "1\t2\t3\tnil\n1\t2\t3\n"},
+        {"local function count(n) if n == 0 then return 'done' end return count(n - 1) end print(count(100000))", "done\n"},
+        {"local set, get do local v = 1 set = function(x) v = x end get = function() return v end"
+         " set(5) print(get()) end set(7) print(get())",
+         "5\n7\n"},
+        {"local fs = {} for i = 1, 3 do local j = i fs[i] = function() j = j + 10 return j end end print(fs[1](), fs[1](), fs[3]())",
+         "11\t21\t13\n"},
+        {"local t = {} for k, v in {10, 20, x = 1} do t[k] = v end print(t[1], t[2], t.x)", "10\t20\t1\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TScriptVmTest, StackOverflowsLeaveTheStateUsable)
+{
+    const TCase cases[] = {
+        {"local function f() return 1 + f() end print(pcall(f))", "false\ttest:1: stack overflow\n"},
+        {"local t = setmetatable({}, {}) getmetatable(t).__index = function(t, k) return t[k] end print(pcall(function() return t.x end))",
+         "false\ttest:1: C stack overflow\n"},
+        {"local function f() return 1 + f() end pcall(f) pcall(f) print('ok')", "ok\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
+TEST_F(TScriptVmTest, CoroutinesResumeAndYield)
+{
+    const TCase cases[] = {
+        {"local co = coroutine.create(function(a, b) local c = coroutine.yield(a + b) print('got', c) return 'end' end)"
+         " print(coroutine.resume(co, 1, 2)) print(coroutine.resume(co, 'x')) print(coroutine.resume(co))",
+         "true\t3\ngot\tx\ntrue\tend\nfalse\tcannot resume dead coroutine\n"},
+        {"local co = coroutine.create(function() error('boom') end) print(coroutine.resume(co))", "false\ttest:1: boom\n"},
+        {"local co = coroutine.create(function() pcall(coroutine.yield) end) print(coroutine.resume(co))",
+         "true\n"},
+        {"local co = coroutine.create(function() local t = setmetatable({}, {__index = function() coroutine.yield() end}) return t.x end)"
+         " print(coroutine.resume(co))",
+         "false\tattempt to yield across metamethod/C-call boundary\n"},
+        {"local gen = coroutine.wrap(function() for i = 1, 3 do coroutine.yield(i) end end) print(gen(), gen(), gen())", "1\t2\t3\n"},
+        // Each wrap level adds its position to the message on the way out.
+        {"local function f() local co = coroutine.wrap(f) return co() end local ok, e = pcall(f)"
+         " print(ok, string.find(e, 'C stack overflow$') ~= nil)",
+         "false\ttrue\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
+// A C function that yields its arguments straight back to the resumer.
+int YieldingC(lua_State* L)
+{
+    return lua_yield(L, lua_gettop(L));
+}
+
+TEST_F(TScriptVmTest, CFunctionsYield)
+{
+    lua_register(L, "cyield", YieldingC);
+    EXPECT_EQ(Output("local co = coroutine.create(function(a) local x, y = cyield(a, 2) print('in', x, y) return 9 end)"
+                     " print(coroutine.resume(co, 1)) print(coroutine.resume(co, 'p', 'q'))"),
+              "true\t1\t2\nin\tp\tq\ntrue\t9\n");
+    // Resumed straight from C: the body is a C function called from C.
+    lua_State* co = lua_newthread(L);
+    lua_pushcfunction(co, YieldingC);
+    EXPECT_EQ(lua_resume(co, 0), LUA_ERRRUN);
+    EXPECT_STREQ(lua_tostring(co, -1), "cannot yield a C function");
+}
+
+TEST_F(TScriptVmTest, SixteenBitSourceAfterByteOrderMark)
+{
+    std::string wide = "\xFF\xFE";
+    for (char c : std::string("print('w', 1 + 1)"))
+        wide += std::string{c, '\0'};
+    EXPECT_EQ(Output(wide), "w\t2\n");
+    // Without the mark the same bytes are read as narrow text and rejected.
+    EXPECT_NE(Run(wide.substr(2)), "");
+}
+
+TEST_F(TScriptVmTest, DebugInfoOfCFunctions)
+{
+    lua_getglobal(L, "print");
+    lua_Debug ar;
+    ASSERT_EQ(lua_getinfo(L, ">Sl", &ar), 1);
+    EXPECT_STREQ(ar.what, "C");
+    EXPECT_EQ(ar.currentline, -1);
+    EXPECT_STREQ(ar.short_src, "[C]");
+}
+
+} // namespace
