@@ -19,6 +19,8 @@ TEST(Blowfish, PublishedTestVectors)
 {
     const Vector vectors[] = {
         {{0, 0, 0, 0, 0, 0, 0, 0}, 0x0000000000000000, 0x4EF997456198DD78},
+        // No key bytes at all leave the P-array as a zero key does.
+        {{}, 0x0000000000000000, 0x4EF997456198DD78},
         {{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFFFFFFFFFF, 0x51866FD5B85ECB8A},
         {{0x30, 0, 0, 0, 0, 0, 0, 0}, 0x1000000000000001, 0x7D856F9A613063F2},
         {{0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF}, 0x1111111111111111, 0x61F9C3802281B096},

@@ -171,6 +171,14 @@ TEST_F(PrefsFile, GetFallsBackToTheDefault)
     EXPECT_EQ(store.GetInt(0, "level", 0), -12);
     store.SetProduct("other");
     EXPECT_EQ(store.GetString(0, "name", "none"), TString("none"));
+
+    // Keys and user numbers that the 16-bit fields of the file cannot hold
+    // are refused rather than written wrong.
+    const TString longKey(std::string(0xFFFF, 'k').c_str());
+    store.SetString(0, longKey, "x", false);
+    EXPECT_EQ(store.GetString(0, longKey, "none"), TString("none"));
+    store.SetString(0xFFFF, "name", "x", false);
+    EXPECT_EQ(store.GetString(0xFFFF, "name", "none"), TString("none"));
 }
 
 TEST_F(PrefsFile, NothingIsWrittenWhileSaveIsDisabled)
