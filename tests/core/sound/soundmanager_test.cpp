@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -551,6 +555,57 @@ TEST_F(SoundTest, DummyAudioDriverMeansStreamsRunOnTheirClocks)
     instance->Enqueue(&listener, nullptr);
     Run(600);
     EXPECT_EQ(listener.mCalls.size(), 1u);
+}
+
+// Through SDL's disk driver, a sound played at group volume 0.5 reaches
+// the output file at -25 dB.
+TEST_F(SoundTest, DiskDriverCarriesAPlayedSoundAtItsVolume)
+{
+    bool diskDriver = false;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i)
+        diskDriver = diskDriver || std::string(SDL_GetAudioDriver(i)) == "disk";
+    if (!diskDriver)
+        GTEST_SKIP() << "SDL has no disk audio driver";
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("mq_sound_disk_" + std::to_string(getpid()) + ".raw"))
+                                 .string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "4", 1);
+    const bool opened = mManager->Init();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_TRUE(opened);
+
+    const TPattern tone{44100, 2, 44100, 20000};
+    auto sound = Sound("disktone.tst", tone);
+    mManager->SetGroupVolume(1, 0.5f);
+    auto instance = sound->Play(true);
+    ASSERT_NE(instance, nullptr);
+    const uintmax_t start = std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0;
+    constexpr uintmax_t kPeriodBytes = 1024 * 4;
+    const uintmax_t from = start + 2 * kPeriodBytes, to = from + 8 * kPeriodBytes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline &&
+           (!std::filesystem::exists(file) || std::filesystem::file_size(file) < to))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    instance->Stop();
+    mManager.reset();
+    TSoundManager::UseWithoutApplication(nullptr);
+
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(file);
+    ASSERT_GE(bytes.size(), to);
+    int low = 32767, high = -32768;
+    for (uintmax_t i = from; i < to; i += 2) {
+        const int s = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint8_t>(bytes[i]) |
+                                                                 (static_cast<uint8_t>(bytes[i + 1]) << 8)));
+        low = std::min(low, s);
+        high = std::max(high, s);
+    }
+    const double gain = std::pow(10.0, -2500 / 2000.0);
+    EXPECT_NEAR(low, tone.mBase * gain, 1.0);
+    EXPECT_NEAR(high, (tone.mBase + 999) * gain, 1.0);
 }
 
 }  // namespace
