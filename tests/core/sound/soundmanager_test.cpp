@@ -84,6 +84,15 @@ protected:
         return TSound::Get(name.c_str(), true, group);
     }
 
+    // Plays the sound with the listener attached.
+    static std::shared_ptr<TSoundInstance> PlayHeard(TSound& sound, bool loop, TSoundCallBack& listener)
+    {
+        std::shared_ptr<TSoundInstance> instance = sound.Play(loop);
+        if (instance)
+            instance->Enqueue(&listener, nullptr);
+        return instance;
+    }
+
     // One service pass of the sound thread after `ms` milliseconds.
     void Service(int ms)
     {
@@ -172,9 +181,8 @@ TEST_F(SoundTest, OneShotPlaysOnceThenEndsAndItsListenerHearsOnTheMainThread)
     const TPattern shot{44100, 2, 22050, 1000};
     auto sound = Sound("shot.tst", shot);
     TRecorder listener;
-    auto instance = sound->Play(false);
+    auto instance = PlayHeard(*sound, false, listener);
     ASSERT_NE(instance, nullptr);
-    instance->Enqueue(&listener, nullptr);
 
     const std::vector<int16_t> first = Run(1000);
     EXPECT_TRUE(listener.mCalls.empty());
@@ -197,8 +205,7 @@ TEST_F(SoundTest, LoopingSoundRepeatsWithoutGapsAndNeverEnds)
     const TPattern loop{44100, 2, 13230, 2000};
     auto sound = Sound("loop.tst", loop);
     TRecorder listener;
-    auto instance = sound->Play(true);
-    instance->Enqueue(&listener, nullptr);
+    auto instance = PlayHeard(*sound, true, listener);
     const std::vector<int16_t> out = Run(5000);
     ExpectPattern(out, 0, loop, static_cast<int64_t>(out.size()));
     EXPECT_TRUE(listener.mCalls.empty());
@@ -304,8 +311,7 @@ TEST_F(SoundTest, PausedOneShotWaitsInsteadOfEnding)
     const TPattern shot{44100, 2, 22050, 1000};
     auto sound = Sound("pausedshot.tst", shot);
     TRecorder listener;
-    auto instance = sound->Play(false);
-    instance->Enqueue(&listener, nullptr);
+    auto instance = PlayHeard(*sound, false, listener);
     const std::vector<int16_t> before = Run(200);
     mManager->PauseGroup(true, -1);
     Run(3000);
@@ -496,9 +502,8 @@ TEST_F(SoundTest, WithoutADeviceSoundsEndOnTheirClocks)
     const TPattern short3{44100, 2, 13230, 1000};
     auto shot = Sound("clockshot.tst", short3);
     TRecorder listener;
-    auto instance = shot->Play(false);
+    auto instance = PlayHeard(*shot, false, listener);
     ASSERT_NE(instance, nullptr);
-    instance->Enqueue(&listener, nullptr);
     Run(300);
     EXPECT_TRUE(listener.mCalls.empty());
     Run(300);
@@ -551,8 +556,7 @@ TEST_F(SoundTest, DummyAudioDriverMeansStreamsRunOnTheirClocks)
     EXPECT_EQ(mManager->GetDevice(), nullptr);
     auto shot = Sound("dummyshot.tst", TPattern{22050, 1, 4410, 1000});
     TRecorder listener;
-    auto instance = shot->Play(false);
-    instance->Enqueue(&listener, nullptr);
+    auto instance = PlayHeard(*shot, false, listener);
     Run(600);
     EXPECT_EQ(listener.mCalls.size(), 1u);
 }
