@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "tests/core/script/compilerfixture.h"
+#include "tests/core/script/disassembler.h"
+
+namespace {
+
+const char* const kRichSource =
+    "local a, b = 1, 'two'\n"
+    "local w = L\"ab\\x263A\"\n"
+    "local function f(x, ...)\n"
+    "  local function g() return a + x end\n"
+    "  return g, arg.n, nil\n"
+    "end\n"
+    "t = {&2 & 3; 0.5, -7, w, b; k = 1e300}\n"
+    "return f, a & 0xF0 | 3 ^ 5, b .. 'x'\n";
+
+// Everything a prototype carries, as text, nested functions included.
+std::string Describe(const Proto* f)
+{
+    std::string text = "source " + std::string(f->source->str()) + " line " + std::to_string(f->lineDefined)
+        + " nups " + std::to_string(f->nups) + " params " + std::to_string(f->numparams) + " vararg "
+        + std::to_string(f->is_vararg) + " stack " + std::to_string(f->maxstacksize) + "\nlines";
+    for (int i = 0; i < f->sizelineinfo; ++i)
+        text += " " + std::to_string(f->lineinfo[i]);
+    text += "\nlocals";
+    for (int i = 0; i < f->sizelocvars; ++i)
+        text += " " + std::string(f->locvars[i].varname->str()) + "@" + std::to_string(f->locvars[i].startpc) + "-"
+            + std::to_string(f->locvars[i].endpc);
+    text += "\nupvalues";
+    for (int i = 0; i < f->sizeupvalues; ++i)
+        text += " " + std::string(f->upvalues[i]->str());
+    text += "\nconstants";
+    for (int i = 0; i < f->sizek; ++i)
+        text += " " + ConstantText(&f->k[i]);
+    text += "\n" + Disassemble(f);
+    for (int i = 0; i < f->sizep; ++i)
+        text += "{\n" + Describe(f->p[i]) + "}\n";
+    return text;
+}
+
+// Rewrites a little-endian chunk in big-endian byte order, walking its layout.
+class ByteOrderSwapper {
+public:
+    explicit ByteOrderSwapper(std::string chunk)
+        : mChunk(std::move(chunk))
+    {
+    }
+
+    std::string Swap()
+    {
+        mChunk[5] = 0;
+        mAt = 14;
+        Reverse(8); // test number
+        Function();
+        return mChunk;
+    }
+
+private:
+    void Reverse(size_t n)
+    {
+        std::reverse(mChunk.begin() + long(mAt), mChunk.begin() + long(mAt + n));
+        mAt += n;
+    }
+    uint32_t Count()
+    {
+        uint32_t n;
+        std::memcpy(&n, mChunk.data() + mAt, 4);
+        Reverse(4);
+        return n;
+    }
+    void String() { mAt += Count(); }
+    void Function()
+    {
+        String();   // source
+        Reverse(4); // line defined
+        mAt += 4;   // nups, params, vararg, stack
+        for (uint32_t n = Count(); n > 0; --n)
+            Reverse(4); // lines
+        for (uint32_t n = Count(); n > 0; --n) {
+            String();
+            Reverse(4);
+            Reverse(4);
+        }
+        for (uint32_t n = Count(); n > 0; --n)
+            String();
+        for (uint32_t n = Count(); n > 0; --n) {
+            switch (mChunk[mAt++]) {
+            case 3: Reverse(8); break;
+            case 4: String(); break;
+            case 9:
+                for (uint32_t units = Count(); units > 0; --units)
+                    Reverse(2);
+                break;
+            default: break;
+            }
+        }
+        for (uint32_t n = Count(); n > 0; --n)
+            Function();
+        for (uint32_t n = Count(); n > 0; --n)
+            Reverse(4);
+    }
+
+    std::string mChunk;
+    size_t mAt = 0;
+};
+
+std::string Int(int32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+
+// A function with no debug information whose only instruction is a return,
+// nesting depth further functions of its kind.
+std::string NestedFunctions(int depth, bool main = true)
+{
+    std::string f = main ? Int(2) + std::string("t", 2) : Int(0);
+    f += Int(0) + std::string("\0\0\0\2", 4) + Int(0) + Int(0) + Int(0) + Int(0);
+    f += Int(depth > 0 ? 1 : 0);
+    if (depth > 0)
+        f += NestedFunctions(depth - 1, false);
+    return f + Int(1) + Int(int32_t(CREATE_ABC(OP_RETURN, 0, 1, 0)));
+}
+
+using Chunk = CompilerFixture;
+
+TEST_F(Chunk, DumpAndLoadKeepEverything)
+{
+    const Proto* f = Load(kRichSource, "@scripts/rich.lua");
+    ASSERT_NE(f, nullptr) << mError;
+    std::string original = Describe(f);
+    std::string chunk = Dump();
+    EXPECT_EQ(chunk.substr(0, 22), std::string("\033Lua\x50\x01\x04\x04\x04\x06\x08\x09\x09\x08\xB6\x09\x93\x68\xE7\xF5\x7D\x41", 22));
+
+    const Proto* loaded = Load(chunk, "=loaded");
+    ASSERT_NE(loaded, nullptr) << mError;
+    EXPECT_EQ(Describe(loaded), original);
+    // Nested functions were written without a source and share the main one.
+    ASSERT_EQ(loaded->sizep, 1);
+    EXPECT_EQ(loaded->p[0]->source, loaded->source);
+    EXPECT_EQ(Dump(), chunk);
+}
+
+TEST_F(Chunk, BigEndianChunksLoad)
+{
+    ASSERT_NE(Load(kRichSource, "@scripts/rich.lua"), nullptr) << mError;
+    std::string little = Dump();
+    std::string original = Describe(Load(little));
+    std::string big = ByteOrderSwapper(little).Swap();
+    ASSERT_NE(big, little);
+    const Proto* loaded = Load(big);
+    ASSERT_NE(loaded, nullptr) << mError;
+    EXPECT_EQ(Describe(loaded), original);
+}
+
+TEST_F(Chunk, WideStringConstants)
+{
+    ASSERT_NE(Load("return L\"ab\""), nullptr) << mError;
+    std::string chunk = Dump();
+    EXPECT_NE(chunk.find(std::string("\x09\x03\0\0\0a\0b\0\0\0", 11)), std::string::npos);
+    const Proto* loaded = Load(chunk);
+    ASSERT_NE(loaded, nullptr) << mError;
+    ASSERT_EQ(loaded->sizek, 1);
+    EXPECT_EQ(ttype(&loaded->k[0]), LUA_TWSTRING);
+    EXPECT_EQ(tsvalue(&loaded->k[0])->len, 2u);
+}
+
+TEST_F(Chunk, StrippedChunksCarryNoDebugInformation)
+{
+    ASSERT_NE(Load(kRichSource, "@scripts/rich.lua"), nullptr) << mError;
+    std::string stripped = Dump(true);
+    EXPECT_LT(stripped.size(), Dump().size());
+    const Proto* loaded = Load(stripped, "=embedded");
+    ASSERT_NE(loaded, nullptr) << mError;
+    EXPECT_STREQ(loaded->source->str(), "=(none)");
+    EXPECT_EQ(loaded->sizelineinfo, 0);
+    EXPECT_EQ(loaded->sizelocvars, 0);
+    EXPECT_EQ(loaded->p[0]->source, loaded->source);
+    EXPECT_EQ(loaded->p[0]->sizeupvalues, 0);
+    EXPECT_EQ(Disassemble(loaded->p[0]), Disassemble(Load(kRichSource)->p[0]));
+}
+
+TEST_F(Chunk, DamagedHeadersAreRejected)
+{
+    ASSERT_NE(Load("return 1"), nullptr) << mError;
+    const std::string good = Dump();
+    struct {
+        size_t offset;
+        char value;
+        const char* message;
+    } cases[] = {
+        {1, 'l', "bad signature in t"},
+        {4, 0x51, "t too new: read version 5.1; expected at most 5.0"},
+        {4, 0x40, "t too old: read version 4.0; expected at least 5.0"},
+        {6, 8, "virtual machine mismatch in t: size of int is 4 but read 8"},
+        {7, 8, "virtual machine mismatch in t: size of size_t is 4 but read 8"},
+        {8, 2, "virtual machine mismatch in t: size of Instruction is 4 but read 2"},
+        {9, 7, "virtual machine mismatch in t: size of OP is 6 but read 7"},
+        {12, 8, "virtual machine mismatch in t: size of C is 9 but read 8"},
+        {13, 4, "virtual machine mismatch in t: size of number is 8 but read 4"},
+        {21, 0x42, "unknown number format in t"},
+    };
+    for (const auto& c : cases) {
+        std::string chunk = good;
+        chunk[c.offset] = c.value;
+        EXPECT_EQ(LoadError(chunk), c.message) << c.offset;
+    }
+    EXPECT_EQ(LoadError(good.substr(0, 1) + "XYZ", "\033Lua"), "bad signature in binary string");
+    EXPECT_EQ(LoadError(good.substr(0, 10), "@x.lc"), "unexpected end of file in x.lc");
+}
+
+TEST_F(Chunk, DamagedFunctionsAreRejected)
+{
+    const Proto* f = Load("local u; function f() return u end return 1.5");
+    ASSERT_NE(f, nullptr) << mError;
+    const size_t codeSize = size_t(f->sizecode);
+    const std::string good = Dump();
+    // Every cut short chunk ends early, whatever item the cut falls in.
+    for (size_t n = 1; n < good.size(); ++n)
+        EXPECT_EQ(LoadError(good.substr(0, n)), "unexpected end of file in t") << n;
+    EXPECT_EQ(LoadError(good), "");
+
+    const size_t source = 22, lineDefined = source + 4 + 3;
+    auto patched = [&](size_t offset, const std::string& bytes) {
+        std::string chunk = good;
+        chunk.replace(offset, bytes.size(), bytes);
+        return LoadError(chunk);
+    };
+    EXPECT_EQ(patched(lineDefined, Int(-1)), "bad integer in t");
+    // A size far beyond the input fails at its end without reserving the size.
+    EXPECT_EQ(patched(source, Int(-16)), "unexpected end of file in t");
+    size_t number = good.rfind(std::string("\x03\0\0\0\0\0\0\xF8\x3F", 9));
+    ASSERT_NE(number, std::string::npos);
+    EXPECT_EQ(patched(number, "\x07"), "bad constant type (7) in t");
+    // The nested function has no locals, then one upvalue name.
+    size_t names = good.find(Int(0) + Int(1) + Int(2) + std::string("u", 2));
+    ASSERT_NE(names, std::string::npos);
+    names += 4;
+    EXPECT_EQ(patched(names, Int(2)), "bad nupvalues in t: read 2; expected 1");
+    // Counts beyond the input end it early too.
+    size_t code = good.size() - 4 * codeSize - 4; // the main function's code count
+    EXPECT_EQ(patched(code, Int(0x7FFFFFFF)), "unexpected end of file in t");
+    // The code checker rejects what the machine must not run.
+    std::string badReturn = good;
+    Instruction jump = CREATE_ABx(OP_JMP, 0, MAXARG_sBx + 100);
+    badReturn.replace(good.size() - 4, 4, std::string(reinterpret_cast<const char*>(&jump), 4));
+    EXPECT_EQ(LoadError(badReturn), "bad code in t");
+}
+
+TEST_F(Chunk, NestingDepthIsBounded)
+{
+    const std::string header = std::string("\033Lua\x50\x01\x04\x04\x04\x06\x08\x09\x09\x08\xB6\x09\x93\x68\xE7\xF5\x7D\x41", 22);
+    EXPECT_EQ(LoadError(header + NestedFunctions(199)), "");
+    EXPECT_EQ(LoadError(header + NestedFunctions(200)), "bad code in t");
+}
+
+} // namespace
