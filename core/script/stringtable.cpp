@@ -25,7 +25,7 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
     size_t bytes = l * unitsize;
     for (GCObject* o = tb->hash[h & uint32_t(tb->size - 1)]; o != nullptr; o = o->next) {
         LString* ts = static_cast<LString*>(o);
-        if (ts->tt == tt && ts->len == l && std::memcmp(str, ts->str(), bytes) == 0)
+        if (ts->tt == tt && ts->len == l && (bytes == 0 || std::memcmp(str, ts->str(), bytes) == 0))
             return ts;
     }
     if (l >= 0xFFFFFFFFu)
@@ -37,7 +37,8 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
     ts->reserved = 0;
     ts->hash = h;
     ts->len = uint32_t(l);
-    std::memcpy(ts->data(), str, bytes);
+    if (bytes > 0)
+        std::memcpy(ts->data(), str, bytes);
     std::memset(ts->data() + bytes, 0, unitsize);
     GCObject** list = &tb->hash[h & uint32_t(tb->size - 1)];
     ts->next = *list;

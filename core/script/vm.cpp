@@ -402,7 +402,7 @@ void counthook(lua_State* L)
 {
     if (--L->hookcount <= 0) {
         L->hookcount = L->basehookcount;
-        if (L->hook && L->allowhook) {
+        if (L->hook) {
             lua_Debug ar;
             ar.event = 3;
             ar.i_ci = int(L->ci - L->base_ci);

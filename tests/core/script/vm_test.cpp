@@ -114,6 +114,10 @@ TEST_F(TScriptVmTest, ErrorsNameVariablesAndLines)
         {"for i = 1, {} do end", "error: test:1: `for' limit must be a number"},
         {"for i = 1, 2, {} do end", "error: test:1: attempt to perform arithmetic on a table value"},
         {"for i = 1, '3' do print(i) end", "1\n2\n3\n"},
+        // Called through an upvalue, a function is named by the global that holds it.
+        {"local up = tonumber local function h() local x = up() end h()",
+         "error: test:1: bad argument #1 to `tonumber' (value expected)"},
+        {"local t = {f = tonumber} t.f()", "error: test:1: bad argument #1 to `f' (value expected)"},
     };
     Check(cases, std::size(cases));
 }
