@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/script/lualib.h"
 #include "tests/core/script/compilerfixture.h"
 #include "tests/core/script/disassembler.h"
 
@@ -141,6 +142,31 @@ TEST_F(Chunk, DumpAndLoadKeepEverything)
     ASSERT_EQ(loaded->sizep, 1);
     EXPECT_EQ(loaded->p[0]->source, loaded->source);
     EXPECT_EQ(Dump(), chunk);
+}
+
+TEST_F(Chunk, ReloadedFunctionsBehaveTheSame)
+{
+    const std::string source =
+        "local function counter(step) local c = 0 return function() c = c + step return c end end\n"
+        "local inc, out = counter(3), {}\n"
+        "for i = 1, 5 do if i == 2 then continue end inc() table.insert(out, i) end\n"
+        "return inc() .. ':' .. table.concat(out, ',') .. ':' .. (n & 0xF0 | 5 ^ 3) .. ':' .. type(L\"w\")\n";
+    auto run = [&](const std::string& chunk) {
+        if (Load(chunk) == nullptr)
+            return "error: " + mError;
+        int status = lua_pcall(L, 0, 1, 0);
+        std::string result = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return status == 0 ? result : "error: " + result;
+    };
+    luaopen_base(L);
+    luaopen_table(L);
+    lua_pushnumber(L, 0x1234);
+    lua_setglobal(L, "n");
+    ASSERT_NE(Load(source), nullptr) << mError;
+    std::string chunk = Dump();
+    EXPECT_EQ(run(source), "15:1,3,4,5:54:wstring");
+    EXPECT_EQ(run(chunk), "15:1,3,4,5:54:wstring");
 }
 
 TEST_F(Chunk, BigEndianChunksLoad)

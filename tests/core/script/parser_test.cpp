@@ -86,6 +86,15 @@ TEST_F(Parser, ConstructorItemLimit)
     EXPECT_EQ(LoadError("t = {" + Repeat("0,", 262145) + "}"), "t:1: too many items in a constructor (limit=262143) near `,'");
 }
 
+TEST_F(Parser, ConstantLimit)
+{
+    std::string items;
+    for (int i = 0; i < 262144; ++i)
+        items += std::to_string(i) + ",";
+    // The name t takes the first of the 262143 constants.
+    EXPECT_EQ(LoadError("t = {" + items + "}"), "t:1: constant table overflow near `262142'");
+}
+
 TEST_F(Parser, JumpDistanceLimit)
 {
     EXPECT_EQ(LoadError("if x then " + Repeat("a = b ", 65540) + "end"), "t:1: control structure too long near `<eof>'");
