@@ -170,6 +170,11 @@ bool TApplication::RemoveRestoreListener(TTask* task)
     return mRestoreListeners.Remove(task);
 }
 
+void TApplication::RunRestoreListeners()
+{
+    mRestoreListeners.RunTasks(0);
+}
+
 TStringTable* TApplication::GetStringTable() const
 {
     return mPlatform->mStringTable;

@@ -37,6 +37,8 @@ public:
     TTaskList* GetTaskList() const;
     void AddRestoreListener(TTask* task);
     bool RemoveRestoreListener(TTask* task);
+    // Runs every restore listener once (after the display came back).
+    void RunRestoreListeners();
 
     TStringTable* GetStringTable() const;
     TAssetManager* GetAssetManager() const;

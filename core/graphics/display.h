@@ -1,0 +1,66 @@
+#pragma once
+// The screen side of the display: the display system with the front (the
+// window's presentation) and the back surface that drawing goes into, opened
+// full screen or in a window; presents frames and keeps the window's screen
+// rectangle.
+#include "core/platform/rect.h"
+#include "port/display/displaysystem.h"
+#include "port/display/presenter.h"
+
+#include <memory>
+#include <source_location>
+#include <vector>
+
+struct SDL_Window;
+
+class CDisplay {
+public:
+    CDisplay();
+    virtual ~CDisplay();
+    CDisplay(const CDisplay&) = delete;
+    CDisplay& operator=(const CDisplay&) = delete;
+
+    // Releases the surfaces, the presentation and the display system.
+    virtual void ReleaseAll();
+    // flags: the low 16 bits are options (4: anti-aliasing hint), the high
+    // 16 bits the number of the display device to try, 0 for the default.
+    TDisplayResult OpenFullScreen(SDL_Window* window, int width, int height, int bits, int flags);
+    // flags: 2 the window lives in a host and keeps its size, 4 anti-aliasing
+    // hint. Presentation clips to the window itself.
+    TDisplayResult OpenWindowed(SDL_Window* window, int width, int height, bool videoMemory, int flags);
+    TDisplayResult ShowFrame();
+    void RefreshWindowRect();
+    void GetWindowTopLeft(int& x, int& y);
+    void ResetDisplayMode();
+    // A new surface of the display system; E_POINTER-like kNoObject without
+    // one, kInvalidArgument without a place for the result.
+    TDisplayResult MakeSurface(std::shared_ptr<TSurface>* out, int width, int height, const TPixelFormat* format,
+                               uint32_t use);
+    // The last presented frame as the window shows it (ARGB words).
+    bool ReadPresentedFrame(std::vector<uint32_t>* pixels, int* width, int* height)
+    {
+        return mPresenter.ReadFrame(pixels, width, height);
+    }
+    // Presentation waits for the vertical blank from the next frame on.
+    void SetVsync(bool on) { mPresenter.SetVsync(on); mVsync = on; }
+
+    TDisplaySystem* mDirectDraw = nullptr;
+    // The screen itself: lost with the other surfaces when the display is taken away.
+    std::shared_ptr<TSurface> mFront;
+    std::shared_ptr<TSurface> mBack;
+    SDL_Window* mWindow = nullptr;
+    TRect mWindowRect{};
+    bool mWindowed = false;
+    bool mOpenedOnce = false;
+
+private:
+    TDisplayResult CreateSystem();
+
+    std::unique_ptr<TDisplaySystem> mSystem;
+    TPresenter mPresenter;
+    bool mVsync = false;
+};
+
+// The common DirectX error line for a failed display call, after reporting
+// a shortage of video memory to the display layer.
+void LogDisplayError(TDisplayResult result, std::source_location where = std::source_location::current());

@@ -1,0 +1,137 @@
+#include "core/graphics/displayhost.h"
+
+#include "core/platform/application.h"
+#include "core/platform/log.h"
+#include "core/platform/winplatform.h"
+#include "core/services/msnzylomhandler.h"
+#include "core/windows/windowmanager.h"
+#include "port/window/messagebox.h"
+
+#include <cstdlib>
+
+SDL_Window* TDisplayHost::GetGameWindow()
+{
+    return nullptr;
+}
+
+bool TDisplayHost::ApplicationExists()
+{
+    return TApplication::Instance() && TWinPlatform::Instance();
+}
+
+bool TDisplayHost::IsActive()
+{
+    return true;
+}
+
+bool TDisplayHost::IsAppActiveFlag()
+{
+    return true;
+}
+
+bool TDisplayHost::IsLostInBackground()
+{
+    return false;
+}
+
+bool TDisplayHost::IsWindowForeground()
+{
+    return true;
+}
+
+bool TDisplayHost::IsChildMode()
+{
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return platform && platform->mChildMode && !platform->mHostTestMode;
+}
+
+bool TDisplayHost::HasHostWindow()
+{
+    return IsChildMode();
+}
+
+bool TDisplayHost::IsHostWindowAlive()
+{
+    return true;
+}
+
+float TDisplayHost::GetViewportScale()
+{
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return platform ? platform->mViewportScale : 1.0f;
+}
+
+bool TDisplayHost::IsZylomPortalMode()
+{
+    return ::IsZylomPortalMode();
+}
+
+unsigned TDisplayHost::GetTime()
+{
+    TApplication* application = TApplication::Instance();
+    return application ? application->GetTimer() : 0;
+}
+
+void TDisplayHost::Sleep(unsigned milliseconds)
+{
+    if (TApplication* application = TApplication::Instance())
+        application->Sleep(milliseconds);
+}
+
+void TDisplayHost::ShowMessage(const char* caption, const char* text)
+{
+    if (!ShowMessageBox(caption, text))
+        WriteLog("%s: %s", caption, text);
+}
+
+void TDisplayHost::ExitProcess(int code)
+{
+    std::exit(code);
+}
+
+void TDisplayHost::PostQuit()
+{
+}
+
+void TDisplayHost::NoteDisplayChanged()
+{
+}
+
+void TDisplayHost::PurgeExpiredAssets()
+{
+}
+
+bool TDisplayHost::HasAssets()
+{
+    return false;
+}
+
+void TDisplayHost::RestoreAllAssets()
+{
+}
+
+void TDisplayHost::RunRestoreListeners()
+{
+    if (TApplication* application = TApplication::Instance())
+        application->RunRestoreListeners();
+}
+
+void TDisplayHost::InvalidateWindows()
+{
+    if (TWindowManager* manager = GetWindowManager())
+        manager->Invalidate();
+}
+
+bool TDisplayHost::IsDrawingSuspended()
+{
+    TWindowManager* manager = GetWindowManager();
+    return !manager || manager->mDrawingSuspended;
+}
+
+void TDisplayHost::RestoreCursors()
+{
+}
+
+void TDisplayHost::SetDefaultCursor()
+{
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The display layer: the one object that owns the display device (through
+// its context) and turns the renderer's requests into device calls. It sets
+// the game's display up (window, full screen or inside a host, with the
+// fallbacks and messages that decide what the player gets), begins and
+// presents frames, and keeps the game running when the display is lost.
+#include "core/graphics/displayhost.h"
+#include "core/platform/mat.h"
+#include "core/platform/rect.h"
+#include "core/platform/string.h"
+
+#include <list>
+#include <memory>
+
+class TDXContext;
+class TDisplaySystem;
+class TRenderDevice;
+class TSurface;
+class TTexture;
+
+struct TDisplayCaps {
+    bool mHardware = false;
+    bool mTransformAndLighting = false;
+    int mMaxTextureWidth = 0;
+    int mMaxTextureHeight = 0;
+    bool mSquareTexturesOnly = false;
+    bool mSeparateTextureMemory = false;
+    int mDisplayBits = 0;
+    uint64_t mVideoMemory = 0;
+    TString mDescription;
+};
+
+struct TPlatformData {
+    TPlatformData();
+    ~TPlatformData();
+    TPlatformData(const TPlatformData&) = delete;
+    TPlatformData& operator=(const TPlatformData&) = delete;
+
+    // Restores a lost display in place, or sets it up anew.
+    void Restore();
+
+    TDisplaySystem* mDirectDraw = nullptr;
+    TDisplaySystem* mDirect3D = nullptr;
+    TRenderDevice* mDevice = nullptr;
+    std::unique_ptr<TDXContext> mContext;
+    TSurface* mBackBuffer = nullptr;
+    std::list<TRect> mDrawWindows;
+    TRect mViewport{};
+    TRect mTargetRect{};
+    TRect mClipRect{};
+    TRect mSavedTarget{};
+    TSurface* mScreenSurface = nullptr;
+    bool mFullScreen = false;
+    int mBlendMode = -1;
+    int mDisplayBits = 0;
+    bool mDisplayReady = false;
+    bool mBroken = false;
+    bool mReconfigureNotice = false;
+    bool mZWrite = false;
+    bool mZEnable = false;
+    int mTargetKind = 0;
+    std::shared_ptr<TTexture> mTargetTexture;
+    bool mInFallback = false;
+    bool mFatal = false;
+    bool mSeparateTextureMemory = false;
+    bool mNoSpecular = false;
+    bool mSquareTexturesOnly = false;
+    int mWorkingCount = 0;
+    unsigned mBrokenTime = 0;
+    bool mHasBeenFullScreen = false;
+    bool mLowMemoryVideo = false;
+    bool mInSetDisplay = false;
+    bool mInRestore = false;
+    bool mInScene = false;
+    bool mProjectionDirty = true;
+    TMat4 mProjection;
+    float mNear = 0.1f;
+    float mFar = 1000.0f;
+    bool mAntialias = false;
+    bool mHintAntialias = false;
+    bool mNewSubtractive = false;
+    bool mNewRenderBlend = false;
+    bool mTexelCalibrated = false;
+    float mTexelOffset = -0.5f;
+    uint16_t* mIndexArray = nullptr;
+    uint16_t mIndexCount = 0;
+};
+
+class TPlatform {
+public:
+    // Makes the one display layer; `host` answers its questions about the
+    // rest of the program (the framework's own answers when null).
+    static TPlatform* Create(std::unique_ptr<TDisplayHost> host = nullptr);
+    static TPlatform* Instance();
+    ~TPlatform();
+    TPlatform(const TPlatform&) = delete;
+    TPlatform& operator=(const TPlatform&) = delete;
+
+    TPlatformData* GetData() const { return mData.get(); }
+    TDisplayHost& GetHost() const { return *mHost; }
+
+    // Display set-up.
+    void SetDisplay(int width, int height, bool fullScreen, bool force, bool quiet, bool inHost);
+    bool ToggleFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
+    void GetDisplayMode(int& width, int& height, bool& fullScreen) const;
+    void ReadDesktopMode();
+    void SetOption(const TString& name, const TString& value);
+    TString GetOption(const TString& name) const;
+    void SetVsync(bool on);
+    TDisplayCaps GetDisplayCaps() const;
+    void HandleOutOfVideoMemory();
+
+    // Frame cycle and loss.
+    void MarkBroken();
+    void MarkBrokenThrottled();
+    bool IsReady();
+    bool IsActive() const;
+    bool IsPresentDone() const;
+    void WaitForPresent();
+    void ResetWorkingCount();
+    bool BeginDraw();
+    void EndDraw(bool present);
+    void RestoreAssets();
+
+    // The device states that set-up fixes.
+    void SetWorldTransform(const TMat4& matrix);
+    void SetViewTransform(const TMat4& matrix);
+    void SetProjectionTransform(const TMat4& matrix);
+    void SetPerspective(float nearPlane, float farPlane, float fieldOfView, float aspect);
+    // Sets the device viewport to `rect` cut to the target; false when refused.
+    bool ApplyViewport(const TRect& rect);
+
+    TDXContext* GetContext() const;
+    TRenderDevice* GetDevice() const;
+
+    bool mExpandIndexed = false;
+
+private:
+    explicit TPlatform(std::unique_ptr<TDisplayHost> host);
+    void SetDefaultDeviceState();
+    // Shows the text in an error box and ends the process.
+    void ExitWith(const char* text);
+
+    std::unique_ptr<TDisplayHost> mHost;
+    std::unique_ptr<TPlatformData> mData;
+    bool mDefaultCursorSet = false;
+};
+
+// The display layer's host, or the framework's own answers before it exists.
+TDisplayHost& GetDisplayHost();
