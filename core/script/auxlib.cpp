@@ -457,11 +457,14 @@ void CallAlert(lua_State* L, int status)
     lua_pushliteral(L, "_ALERT");
     lua_rawget(L, LUA_GLOBALSINDEX);
     if (lua_isfunction(L, -1)) {
-        lua_insert(L, -2);
-        if (lua_pcall(L, 1, 0, 0) == 0) return;
-    } else {
-        lua_pop(L, 1);
+        lua_pushvalue(L, -2);
+        bool reported = lua_pcall(L, 1, 0, 0) == 0;
+        if (reported) {
+            lua_pop(L, 1);
+            return;
+        }
     }
+    lua_pop(L, 1);  // the non-function, or the handler's own error
     const char* msg = lua_tostring(L, -1);
     std::fprintf(stderr, "%s\n", msg ? msg : "(error object is not a string)");
     lua_pop(L, 1);

@@ -327,7 +327,8 @@ int luaB_tostring(lua_State* L)
     if (luaL_callmeta(L, 1, "__tostring")) return 1;
     switch (lua_type(L, 1)) {
     case LUA_TNUMBER:
-        lua_pushstring(L, lua_tostring(L, 1));
+        lua_tostring(L, 1);  // converts the argument in place: no second interning
+        lua_pushvalue(L, 1);
         break;
     case LUA_TSTRING:
         lua_pushvalue(L, 1);

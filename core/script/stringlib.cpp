@@ -499,7 +499,7 @@ void AddReplacement(TMatchState* ms, luaL_Buffer* b, const char* s, const char* 
         lua_pushvalue(L, 3);
         int n = PushCaptures(ms, s, e);
         lua_call(L, n, 1);
-        if (lua_type(L, -1) == LUA_TWSTRING) luaL_typerror(L, 3, "string");
+        if (lua_type(L, -1) == LUA_TWSTRING) luaL_argerror(L, 3, "string expected, got wstring");
         if (lua_isstring(L, -1)) {
             luaL_addvalue(b);
         } else {

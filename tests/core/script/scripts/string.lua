@@ -1,0 +1,82 @@
+-- The string library's byte functions and pattern matching.
+local function show(...)
+    local out = {}
+    for i = 1, arg.n do out[i] = tostring(arg[i]) end
+    print(table.concat(out, " "))
+end
+
+show(string.len("hello"), string.len(""), string.len("a\0b"))
+show(string.sub("hello", -3), string.sub("hello", 2, 3), string.sub("hello", 0), string.sub("hello", 4, 2) == "")
+show(string.sub("hello", -100, 100), string.sub("hello", 6), string.sub("hello", 5, -1))
+show(string.lower("HeLLo 1"), string.upper("hello"), string.byte(string.upper("\200")), string.rep("ab", 3), string.rep("x", 0) == "", string.rep("", 1000000000) == "")
+show(string.byte("A"), string.byte("abc", -1), string.byte("a", 2), string.char(104, 105))
+show(pcall(string.char, 256))
+show(pcall(string.len, L"wide"))
+show(pcall(string.sub))
+show(("abc"):upper(), ("x"):rep(2), ("hello"):len())
+
+-- find
+show(string.find("hello world", "o w"))
+show(string.find("hello world", "o", 6))
+show(string.find("hello", "l+"))
+show(string.find("hello", "(h)(e)"))
+show(string.find("hello", "()ll()"))
+show(string.find("a.b", ".", 1, true))
+show(string.find("abc", "b", -1))
+show(string.find("abc", "", 10))
+show(string.find("abc", "^b"))
+show(string.find("aaa", "a-b"))
+show(string.find("key = value", "(%w+)%s*=%s*(%w+)"))
+show(string.find("THE (quick) fox", "%((%a+)%)"))
+show(string.find("f(a(b)c)d", "%b()"))
+show(string.find("THE (quick) fox", "%f[%a]%a+", 5))
+show(string.find("abcabc", "(abc)%1"))
+show(string.find("x = [[y]]", "[%[%]]+"))
+show(string.find("a]b", "[]]"))
+show(string.find("a-b", "[a%-]+"))
+show(string.find("hello", "[^hel]"))
+show(string.find("end", "d$"), string.find("end$", "d$", 1, true))
+show(string.find(" \t\n", "^%s*$"))
+show(string.find("\0abc", "%z"))
+
+-- errors of malformed patterns
+show(pcall(string.find, "a", "%"))
+show(pcall(string.find, "a", "[a"))
+show(pcall(string.find, "a", "(a"))
+show(pcall(string.find, "a", "a)"))
+show(pcall(string.find, "a", "%1"))
+show(pcall(string.find, "a", "%b"))
+show(pcall(string.find, "a", "%fa"))
+show(pcall(string.find, "a", string.rep("(", 33) .. "a" .. string.rep(")", 33)))
+show(pcall(string.find, string.rep("a", 300), string.rep("a?", 300)))
+
+-- gfind
+for k, v in string.gfind("a=1, b=2", "(%w+)=(%w+)") do show(k, v) end
+local n = 0
+for w in string.gfind("abc", "x*") do n = n + 1 end
+show("empty matches", n)
+for w in string.gfind("one two", "%a+") do show(w) end
+
+-- gsub
+show(string.gsub("hello world", "o", "0"))
+show(string.gsub("hello world", "(o)", "[%1]", 1))
+show(string.gsub("abc", "", "-"))
+show(string.gsub("hello", "^h", "H"))
+show(string.gsub("aaa", "^a", "b"))
+show(string.gsub("hello world", "%w+", "%0 %0"))
+show(string.gsub("abc", "%w", "%%"))
+show(string.gsub("$name is $age", "%$(%w+)", function(k) return ({name = "Bo", age = 7})[k] end))
+show(string.gsub("a b c", "%a", function(c) if c == "b" then return false end return string.upper(c) end))
+show(string.gsub("x", "x", 12))
+show(pcall(string.gsub, "x", "x"))
+show(pcall(string.gsub, "x", "x", {}))
+show(pcall(string.gsub, "x", "x", L"w"))
+show(pcall(string.gsub, "x", "x", function() return L"w" end))
+show(pcall(string.gsub, "x", "(x)", "%2"))
+
+-- dump
+local dumped = string.dump(function(a) return a * 2 end)
+show(string.byte(dumped, 1), string.sub(dumped, 2, 4), loadstring(dumped)(21))
+show(pcall(string.dump, print))
+local up = 1
+show(pcall(string.dump, function() return up end))

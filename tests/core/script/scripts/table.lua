@@ -1,0 +1,57 @@
+-- The table library.
+print(table.concat({1, 2, "three"}, ", "), table.concat({}, "x") == "", table.concat({"a", "b", "c"}, "", 2, 3))
+print(table.concat({"a", "b"}, "-", 3, 2) == "")
+print(pcall(table.concat, {1, {}, 3}))
+print(pcall(table.concat, {"a", L"w"}))
+local big = {}
+for i = 1, 2000 do big[i] = "piece" .. i end
+local joined = table.concat(big, ",")
+print(string.len(joined), string.sub(joined, 1, 13), string.sub(joined, -9))
+
+-- sizes
+print(table.getn({n = 7, 1, 2}), table.getn({1, 2, nil, 4}), table.getn({}))
+local s = {1, 2, 3}
+table.setn(s, 10)
+print(table.getn(s))
+local withN = {n = 1}
+table.setn(withN, 4)
+print(withN.n)
+
+-- insert and remove
+local t = {"a", "b"}
+table.insert(t, "c")
+table.insert(t, 1, "z")
+print(table.concat(t, ","), table.getn(t))
+local gap = {1, 2}
+table.insert(gap, 5, "five")
+print(table.getn(gap), gap[3], gap[4], gap[5])
+print(table.remove(t), table.concat(t, ","))
+print(table.remove(t, 1), table.concat(t, ","))
+print(table.remove({}))
+print(select == nil, table.remove({n = 0}))
+
+-- foreach
+print(table.foreachi({10, 20, 30}, function(i, v) if v == 20 then return i end end))
+local count = 0
+print(table.foreach({a = 1, b = 2}, function(k, v) count = count + v end), count)
+
+-- sort
+local nums = {5, 3, 8, 1, 9, 2, 7}
+table.sort(nums)
+print(table.concat(nums, " "))
+table.sort(nums, function(a, b) return a > b end)
+print(table.concat(nums, " "))
+local words = {"pear", "apple", "fig", "banana"}
+table.sort(words)
+print(table.concat(words, " "))
+local many = {}
+local x = 1
+for i = 1, 1000 do x = math.mod(x * 16807, 2147483647); many[i] = x end
+table.sort(many)
+local sorted = true
+for i = 2, 1000 do if many[i - 1] > many[i] then sorted = false end end
+print(sorted)
+print(pcall(table.sort, {3, 1, 2, 5, 4, 7, 6, 9, 8}, function(a, b) return true end))
+print(pcall(table.sort, {1, "x", 2}))
+print(pcall(table.sort, {1, 2}, 3))
+print(pcall(table.insert, nil, 1))
