@@ -599,49 +599,38 @@ char ControlEscape(unsigned c)
     return (c >= 7 && c <= 13) ? "abtnvfr"[c - 7] : 0;
 }
 
+// One character of a script literal: escapes for the control characters,
+// quote and backslash, printable bytes as themselves, any other unit in hex.
+void AddLiteralUnit(luaL_Buffer* b, unsigned c, bool wide)
+{
+    if (char e = ControlEscape(c)) {
+        luaL_addchar(b, '\\');
+        luaL_addchar(b, e);
+    } else if (c == '"' || c == '\\') {
+        luaL_addchar(b, '\\');
+        luaL_addchar(b, static_cast<char>(c));
+    } else if (c < 256 && std::isprint(static_cast<int>(c))) {
+        luaL_addchar(b, static_cast<char>(c));
+    } else {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, wide ? "\\x%04x" : "\\x%02x", c);
+        luaL_addstring(b, hex);
+    }
+}
+
 // A script literal that reads back as the same value (narrow or wide).
 void AddLiteral(lua_State* L, luaL_Buffer* b, int arg)
 {
-    char hex[8];
     if (lua_type(L, arg) == LUA_TWSTRING) {
         size_t n = lua_strlen(L, arg);
         const lua_WChar* w = lua_towstring(L, arg);
         luaL_addlstring(b, "L\"", 2);
-        for (size_t i = 0; i < n; ++i) {
-            unsigned c = w[i];
-            if (char e = ControlEscape(c)) {
-                luaL_addchar(b, '\\');
-                luaL_addchar(b, e);
-            } else if (c == '"' || c == '\\') {
-                luaL_addchar(b, '\\');
-                luaL_addchar(b, static_cast<char>(c));
-            } else if (c < 256 && std::isprint(static_cast<int>(c))) {
-                luaL_addchar(b, static_cast<char>(c));
-            } else {
-                std::snprintf(hex, sizeof hex, "\\x%04x", c);
-                luaL_addstring(b, hex);
-            }
-        }
+        for (size_t i = 0; i < n; ++i) AddLiteralUnit(b, w[i], true);
+    } else {
+        size_t l;
+        const char* s = luaL_checklstring(L, arg, &l);
         luaL_addchar(b, '"');
-        return;
-    }
-    size_t l;
-    const char* s = luaL_checklstring(L, arg, &l);
-    luaL_addchar(b, '"');
-    for (size_t i = 0; i < l; ++i) {
-        unsigned c = uchar(s[i]);
-        if (char e = ControlEscape(c)) {
-            luaL_addchar(b, '\\');
-            luaL_addchar(b, e);
-        } else if (c == '"' || c == '\\') {
-            luaL_addchar(b, '\\');
-            luaL_addchar(b, static_cast<char>(c));
-        } else if (std::isprint(static_cast<int>(c))) {
-            luaL_addchar(b, static_cast<char>(c));
-        } else {
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            luaL_addstring(b, hex);
-        }
+        for (size_t i = 0; i < l; ++i) AddLiteralUnit(b, uchar(s[i]), false);
     }
     luaL_addchar(b, '"');
 }
