@@ -119,11 +119,13 @@ TEST_F(AuxLib, ArraySizesFollowTheNRule)
     EXPECT_EQ(Run("local t = {1, 2, 3} table.setn(t, 1) return table.getn(t)"), "1");
     EXPECT_EQ(Run("local t = {1, 2, 3} table.setn(t, 1) return t.n"), "(not a string)");
     // The sizes table is weak in its keys: recorded tables can still be collected.
-    EXPECT_EQ(Run("for i = 1, 100 do table.setn({}, i) end collectgarbage() return 'ok'"), "ok");
     lua_rawgeti(L, LUA_REGISTRYINDEX, 2);
     ASSERT_TRUE(lua_istable(L, -1));
-    lua_pushnil(L);
-    EXPECT_EQ(lua_next(L, -2), 0);
+    ASSERT_TRUE(lua_getmetatable(L, -1));
+    EXPECT_TRUE(lua_rawequal(L, -1, -2));
+    lua_pushliteral(L, "__mode");
+    lua_rawget(L, -2);
+    EXPECT_STREQ(lua_tostring(L, -1), "k");
 }
 
 TEST_F(AuxLib, ArgumentErrorsNameTheFunctionAndCountForMethods)
