@@ -142,7 +142,87 @@ unsigned TApplication::GetTimer() const
 
 void TApplication::Sleep(unsigned milliseconds)
 {
-    SleepMilliseconds(milliseconds);
+    mPlatform->Sleep(milliseconds);
+}
+
+void TApplication::GetNextEvent(TPlatformEvent& event)
+{
+    mPlatform->GetNextEvent(event);
+}
+
+void TApplication::Quit(int exitCode)
+{
+    mPlatform->PostQuit(exitCode);
+}
+
+void TApplication::SetWindowTitle(const TString& text)
+{
+    mPlatform->SetWindowTitle(text);
+}
+
+bool TApplication::IsWindowForeground() const
+{
+    return mPlatform->IsWindowForeground();
+}
+
+bool TApplication::SetFullScreen(bool fullScreen)
+{
+    return mPlatform->SetFullScreen(fullScreen);
+}
+
+bool TApplication::IsFullScreen() const
+{
+    return mPlatform->IsFullScreen();
+}
+
+void TApplication::GetDisplayMode(int& width, int& height, bool& fullScreen) const
+{
+    mPlatform->GetDisplayMode(width, height, fullScreen);
+}
+
+void TApplication::SetDisplay(int width, int height, bool fullScreen)
+{
+    mPlatform->SetDisplay(width, height, fullScreen);
+}
+
+bool TApplication::OpenUrl(const TString& address)
+{
+    return mPlatform->OpenUrl(address);
+}
+
+bool TApplication::StringToClipboard(const TString& text)
+{
+    return mPlatform->StringToClipboard(text);
+}
+
+TString TApplication::GetClipboardString()
+{
+    return mPlatform->GetClipboardString();
+}
+
+void TApplication::SetMousePosition(int x, int y)
+{
+    mPlatform->SetMousePosition(x, y);
+}
+
+void TApplication::SetMouseMode(int mode)
+{
+    mPlatform->SetMouseMode(mode);
+}
+
+int TApplication::GetMouseMode() const
+{
+    return mPlatform->GetMouseMode();
+}
+
+void TApplication::ShowMouseCursor(bool shown)
+{
+    mPlatform->mCursorShown = shown;
+}
+
+void TApplication::SetMouseCursor(std::shared_ptr<TTexture> texture, int hotX, int hotY, bool secondary)
+{
+    mPlatform->SetMouseCursor(texture, hotX, hotY, secondary);
 }
 
 void TApplication::AddTask(TTask* task)

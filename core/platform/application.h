@@ -2,15 +2,18 @@
 // The application object: the one way every subsystem reaches the platform
 // (timer, tasks, managers, game name and version), and the owner of start-up
 // settings. Its destructor is the program's shutdown.
+#include "core/platform/platformevent.h"
 #include "core/platform/string.h"
 #include "core/platform/tasklist.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class TAssetManager;
 class TSoundManager;
 class TStringTable;
+class TTexture;
 class TWindowManager;
 class TWinPlatform;
 
@@ -31,6 +34,25 @@ public:
     TWinPlatform* GetPlatform() const { return mPlatform; }
     unsigned GetTimer() const;
     void Sleep(unsigned milliseconds);
+
+    // The event pump: the next engine event.
+    void GetNextEvent(TPlatformEvent& event);
+    // Posts the quit message with the exit code.
+    void Quit(int exitCode);
+    void SetWindowTitle(const TString& text);
+    bool IsWindowForeground() const;
+    bool SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
+    void GetDisplayMode(int& width, int& height, bool& fullScreen) const;
+    void SetDisplay(int width, int height, bool fullScreen);
+    bool OpenUrl(const TString& address);
+    bool StringToClipboard(const TString& text);
+    TString GetClipboardString();
+    void SetMousePosition(int x, int y);
+    void SetMouseMode(int mode);
+    int GetMouseMode() const;
+    void ShowMouseCursor(bool shown);
+    void SetMouseCursor(std::shared_ptr<TTexture> texture, int hotX, int hotY, bool secondary);
 
     void AddTask(TTask* task);
     bool RemoveTask(TTask* task);

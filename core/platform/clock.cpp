@@ -1,10 +1,12 @@
 #include "core/platform/clock.h"
 
+#include "core/platform/application.h"
 #include "port/system/systemtime.h"
 
 unsigned GetEngineTime()
 {
-    return GetSystemMilliseconds();
+    const TApplication* application = TApplication::Instance();
+    return application ? application->GetTimer() : GetSystemMilliseconds();
 }
 
 unsigned TClock::GetElapsed() const

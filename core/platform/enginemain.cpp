@@ -78,6 +78,7 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
         SetLogFolder(platform->mUserDataFolder.CStr());
 
     TApplication* application = new TApplication(platform);
+    platform->CreateMainWindow();
     if (platform->mHostTestMode)
         SetConfig("activex", "1");
     application->InitSound();

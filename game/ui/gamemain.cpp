@@ -4,6 +4,7 @@
 #include "core/platform/enginemain.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
+#include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/cursor.h"
 #include "game/ui/windowmanager.h"
@@ -42,4 +43,19 @@ void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),
              commandLine.CStr());
+    application->SetDisplay(kGameWidth, kGameHeight, false);
+    RunMainLoop(application);
+}
+
+void RunMainLoop(TApplication* application)
+{
+    TPlatformEvent event;
+    for (;;) {
+        application->GetNextEvent(event);
+        // Until the game's own windows answer it, closing ends the game.
+        if (event.type == kEventQuit || event.type == kEventCloseRequest)
+            return;
+        if (event.type == kEventIdle)
+            application->GetWindowManager()->FrameStep();
+    }
 }

@@ -11,5 +11,11 @@ void SetStartupSettings();
 // returns the program's exit status.
 int WinMain(const TString& commandLine, int showCommand);
 
+constexpr int kGameWidth = 800;
+constexpr int kGameHeight = 600;
+
 // The game main routine, called back by the framework once it stands.
 void GameMain(TApplication* application, const TString& commandLine);
+
+// Takes one event per turn until the game ends.
+void RunMainLoop(TApplication* application);

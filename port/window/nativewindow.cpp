@@ -84,7 +84,7 @@ void TNativeWindow::PostQuit(int exitCode)
 void TNativeWindow::Send(const TNativeMessage& message)
 {
     if (mHandler)
-        mHandler->HandleMessage(message);
+        mHandler->WindowProc(message);
 }
 
 bool TNativeWindow::TakeMessage(TNativeMessage& out)
@@ -279,7 +279,6 @@ void TNativeWindow::InputMinimised(bool minimised)
     TNativeMessage size{kMsgSize};
     size.value = minimised ? kSizeMinimised : kSizeRestored;
     Send(size);
-    InputHidden(minimised);
 }
 
 void TNativeWindow::InputHidden(bool hidden)
@@ -319,8 +318,10 @@ void TNativeWindow::GetClientSize(int& width, int& height) const
 
 void TNativeWindow::SetClientSize(int width, int height)
 {
-    if (mWindow)
-        SDL_SetWindowSize(mWindow, width, height);
+    if (!mWindow)
+        return;
+    SDL_SetWindowSize(mWindow, width, height);
+    SDL_SetWindowPosition(mWindow, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
 void TNativeWindow::GetScreenOrigin(int& x, int& y) const
@@ -334,6 +335,22 @@ void TNativeWindow::TakeKeyboardFocus()
 {
     if (mWindow)
         SDL_SetWindowInputFocus(mWindow);
+}
+
+void TNativeWindow::Raise()
+{
+    if (mWindow)
+        SDL_RaiseWindow(mWindow);
+}
+
+bool TNativeWindow::SetFullScreen(bool fullScreen)
+{
+    return mWindow && SDL_SetWindowFullscreen(mWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool TNativeWindow::IsFullScreen() const
+{
+    return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void TNativeWindow::GetPointer(int& x, int& y) const

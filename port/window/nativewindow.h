@@ -21,7 +21,7 @@ class TNativeWindow;
 // event pump dispatches after taking them.
 class TNativeMessageHandler {
 public:
-    virtual void HandleMessage(const TNativeMessage& message) = 0;
+    virtual void WindowProc(const TNativeMessage& message) = 0;
 
 protected:
     ~TNativeMessageHandler() = default;
@@ -105,6 +105,11 @@ public:
     void SetClientSize(int width, int height);
     void GetScreenOrigin(int& x, int& y) const;
     void TakeKeyboardFocus();
+    // Brings the window to the front of the others.
+    void Raise();
+    // Full screen on the desktop's own mode; false when SDL refuses.
+    bool SetFullScreen(bool fullScreen);
+    bool IsFullScreen() const;
 
     // Pointer.
     void GetPointer(int& x, int& y) const;

@@ -13,7 +13,7 @@ namespace {
 
 class TRecorder : public TNativeMessageHandler {
 public:
-    void HandleMessage(const TNativeMessage& message) override { mSent.push_back(message); }
+    void WindowProc(const TNativeMessage& message) override { mSent.push_back(message); }
     std::vector<TNativeMessage> mSent;
 };
 
@@ -203,12 +203,9 @@ TEST_F(NativeWindowTest, StateChangesAreSentAndInputIsPostedInOrder)
     // The paint comes once, after everything else.
     EXPECT_EQ(Ids(posted), (std::vector<unsigned>{kMsgQuit, kMsgMouseMove, kMsgRButtonDown, kMsgPaint}));
     EXPECT_EQ(posted[0].value, 7);
-    EXPECT_EQ(Ids(mRecorder.mSent), (std::vector<unsigned>{kMsgSize, kMsgWindowPosChanged, kMsgSize,
-                                                           kMsgWindowPosChanged, kMsgClose}));
+    EXPECT_EQ(Ids(mRecorder.mSent), (std::vector<unsigned>{kMsgSize, kMsgSize, kMsgClose}));
     EXPECT_EQ(mRecorder.mSent[0].value, kSizeMinimised);
-    EXPECT_EQ(mRecorder.mSent[1].value, 1);
-    EXPECT_EQ(mRecorder.mSent[2].value, kSizeRestored);
-    EXPECT_EQ(mRecorder.mSent[3].value, 0);
+    EXPECT_EQ(mRecorder.mSent[1].value, kSizeRestored);
 }
 
 TEST_F(NativeWindowTest, PointerMessagesCarryShiftAndControl)

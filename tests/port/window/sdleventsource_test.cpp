@@ -12,7 +12,7 @@ namespace {
 
 class TRecorder : public TNativeMessageHandler {
 public:
-    void HandleMessage(const TNativeMessage& message) override { mSent.push_back(message); }
+    void WindowProc(const TNativeMessage& message) override { mSent.push_back(message); }
     std::vector<TNativeMessage> mSent;
 };
 
@@ -99,8 +99,8 @@ TEST_F(SdlEventSourceTest, KeysTextAndPointerBecomeMessages)
 
 TEST_F(SdlEventSourceTest, WindowEventsAreSentToTheHandler)
 {
-    const Uint8 events[] = {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_LOST,
-                            SDL_WINDOWEVENT_CLOSE};
+    const Uint8 events[] = {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_HIDDEN,
+                            SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_CLOSE};
     for (Uint8 what : events)
         PushWindowEvent(what);
     SDL_Event quit{};
@@ -115,8 +115,8 @@ TEST_F(SdlEventSourceTest, WindowEventsAreSentToTheHandler)
     for (const TNativeMessage& message : mRecorder.mSent)
         sent.push_back(message.id);
     // A signal's quit is a close request like the window's own.
-    EXPECT_EQ(sent, (std::vector<unsigned>{kMsgSize, kMsgWindowPosChanged, kMsgSize, kMsgWindowPosChanged,
-                                           kMsgActivateApp, kMsgClose, kMsgClose}));
+    EXPECT_EQ(sent, (std::vector<unsigned>{kMsgSize, kMsgSize, kMsgWindowPosChanged, kMsgActivateApp, kMsgClose,
+                                           kMsgClose}));
 }
 
 TEST_F(SdlEventSourceTest, DestroyingTheWindowTellsTheHandler)

@@ -1,0 +1,358 @@
+// The event pump: the window's flags and messages become engine events, one
+// per call; with nothing pending the idle tasks run.
+#include "core/platform/winplatform.h"
+
+#include "core/platform/gamestate.h"
+#include "core/sound/soundmanager.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
+#include "port/window/virtualkeys.h"
+
+namespace {
+
+// Clicks this soon after the click that activated the window are dropped.
+constexpr unsigned kActivationClickDrop = 400;
+constexpr unsigned kStartupBroadcastWait = 500;
+// The idle wait for input.
+constexpr unsigned kIdleWait = 1;
+// The wait per idle call while a full-screen game is in the background.
+constexpr unsigned kBackgroundWait = 50;
+
+void Fill(TPlatformEvent& out, int type, int value = 0, int x = 0, int y = 0, int modifiers = 0)
+{
+    out.type = type;
+    out.value = value;
+    out.x = x;
+    out.y = y;
+    out.modifiers = modifiers;
+}
+
+int ShiftControl(const TNativeMessage& message)
+{
+    return static_cast<int>(message.modifiers & (kKeyShift | kKeyControl));
+}
+
+int KeyModifiers(const TNativeMessage& message)
+{
+    return static_cast<int>(message.modifiers & (kKeyShift | kKeyControl | kKeyExtended));
+}
+
+bool IsButtonDown(unsigned id)
+{
+    return id == kMsgLButtonDown || id == kMsgRButtonDown || id == kMsgMButtonDown || id == kMsgXButtonDown;
+}
+
+} // namespace
+
+int TWinPlatform::MapKey(int virtualKey)
+{
+    switch (virtualKey) {
+    case kVkPrior: return kKeyCodePageUp;
+    case kVkNext: return kKeyCodePageDown;
+    case kVkLeft: return kKeyCodeLeft;
+    case kVkUp: return kKeyCodeUp;
+    case kVkRight: return kKeyCodeRight;
+    case kVkDown: return kKeyCodeDown;
+    case kVkInsert: return kKeyCodeInsert;
+    case kVkDelete: return kKeyCodeDelete;
+    case 106: return '*';
+    case 107:
+    case 187: return '+';
+    case 108: return '\n';
+    case 109:
+    case 189: return '-';
+    case 110:
+    case 190: return '.';
+    case 111:
+    case 191: return '/';
+    case 186: return ';';
+    case 188: return ',';
+    case 192: return '`';
+    case 219: return '[';
+    case 220: return '\\';
+    case 221: return ']';
+    case 222: return '\'';
+    default: break;
+    }
+    if (virtualKey >= kVkNumpad0 && virtualKey <= kVkNumpad0 + 9)
+        return '0' + (virtualKey - kVkNumpad0);
+    return virtualKey;
+}
+
+void TWinPlatform::GamePoint(int windowX, int windowY, int& x, int& y) const
+{
+    x = windowX;
+    y = windowY;
+    if (mViewportScale > 0.0f && mViewportScale != 1.0f) {
+        x = static_cast<int>(windowX / mViewportScale);
+        y = static_cast<int>(windowY / mViewportScale);
+    }
+}
+
+void TWinPlatform::CursorPoint(int& x, int& y) const
+{
+    int windowX = 0;
+    int windowY = 0;
+    mWindow.GetPointer(windowX, windowY);
+    GamePoint(windowX, windowY, x, y);
+}
+
+void TWinPlatform::GetNextEvent(TPlatformEvent& out)
+{
+    Fill(out, kEventNone);
+
+    if (!mStartupBroadcastDone) {
+        // Hosts learn that loading starts, then, after a moment, that the
+        // session is ready.
+        mStartupBroadcastDone = true;
+        TGameState* gameState = TGameState::Instance();
+        gameState->SetState("loadbroadcast", "0");
+        Sleep(kStartupBroadcastWait);
+        gameState->SetState("sessionready", "0");
+    }
+    if (mActiveChangePending) {
+        mActiveChangePending = false;
+        Fill(out, kEventActivation, mWindowActive ? 1 : 0);
+        return;
+    }
+    if (mDisplayChanged) {
+        mDisplayChanged = false;
+        Fill(out, kEventDisplayChanged);
+        return;
+    }
+    if (mPaintPending) {
+        mPaintPending = false;
+        Fill(out, kEventPaint);
+        return;
+    }
+    if (mAppActiveChangePending) {
+        mAppActiveChangePending = false;
+        Fill(out, kEventActivation, mAppActive ? 1 : 0);
+        return;
+    }
+    if (mCloseRequested) {
+        mCloseRequested = false;
+        if (mWindowManager && mWindowManager->GetWindowScript())
+            mWindowManager->GetWindowScript()->ReleaseState();
+        Fill(out, kEventCloseRequest);
+        return;
+    }
+    if (mLeavePending) {
+        mLeavePending = false;
+        int x = 0;
+        int y = 0;
+        CursorPoint(x, y);
+        Fill(out, kEventMouseLeave, 0, x, y);
+        return;
+    }
+
+    TNativeMessage message;
+    if (!mWindow.TakeMessage(message)) {
+        if (IsFullScreen() && mWindowActive && !mActiveChangePending)
+            KeepInFront();
+        if (mSoundManager)
+            mSoundManager->IdleUpdate();
+        mTasks.RunTasks(kIdlePass);
+        Fill(out, kEventIdle);
+        mWindow.WaitForInput(kIdleWait);
+        return;
+    }
+
+    TranslateMessage(message, out);
+    // A right click in a host's window belongs to the host.
+    if (mChildMode && (message.id == kMsgRButtonDown || message.id == kMsgRButtonUp))
+        return;
+    WindowProc(message);
+}
+
+void TWinPlatform::KeepInFront()
+{
+    if (mLostInBackground) {
+        Sleep(kBackgroundWait);
+        return;
+    }
+    if (!mWindow.HasFocus())
+        mWindow.Raise();
+}
+
+bool TWinPlatform::ClickDropped(bool buttonUp)
+{
+    bool dropped = false;
+    const bool drawingSuspended = mWindowManager && mWindowManager->mDrawingSuspended;
+    if (mActivationClick && !drawingSuspended) {
+        dropped = GetTimer() - mActivationTime < kActivationClickDrop;
+        if (buttonUp)
+            mActivationClick = false;
+    }
+    return dropped || (mWindowManager && mWindowManager->mInputBlocked);
+}
+
+void TWinPlatform::TranslateMessage(const TNativeMessage& message, TPlatformEvent& out)
+{
+    switch (message.id) {
+    case kMsgPaint:
+        mHoverTracking = false;
+        Fill(out, kEventPaint);
+        return;
+    case kMsgQuit:
+        Fill(out, kEventQuit);
+        return;
+    case kMsgKeyDown:
+        TranslateKeyDown(message, out);
+        return;
+    case kMsgSysKeyDown:
+        if (message.modifiers & kKeyAlt)
+            TranslateAltKey(message, out);
+        else
+            TranslateKeyDown(message, out);
+        return;
+    case kMsgKeyUp:
+        Fill(out, kEventKeyUp, MapKey(message.value), 0, 0, KeyModifiers(message));
+        return;
+    case kMsgChar:
+        TranslateCharacter(message, out);
+        return;
+    case kMsgMouseMove:
+        TranslateMouseMove(message, out);
+        return;
+    case kMsgLButtonDown:
+    case kMsgRButtonDown:
+    case kMsgMButtonDown:
+    case kMsgXButtonDown:
+    case kMsgMouseWheel:
+        TranslateButtonDown(message, out);
+        return;
+    case kMsgLButtonUp:
+    case kMsgRButtonUp:
+    case kMsgMButtonUp:
+        TranslateButtonUp(message, out);
+        return;
+    case kMsgCaptureChanged:
+        if (message.value != 0)
+            Fill(out, kEventMouseLeave);
+        return;
+    case kMsgMouseHover: {
+        mWindow.TrackPointer(true, false);
+        int x = 0;
+        int y = 0;
+        GamePoint(message.x, message.y, x, y);
+        Fill(out, kEventHover, 0, x, y);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void TWinPlatform::TranslateKeyDown(const TNativeMessage& message, TPlatformEvent& out)
+{
+    const int modifiers = KeyModifiers(message);
+    const int key = message.value & 0xFFFF;
+    // Insert alone would paste in the old convention; only Shift+Insert
+    // reaches the game.
+    if (key == kVkInsert && (modifiers & ~kModExtended) != kModShift)
+        return;
+    Fill(out, kEventKeyDown, MapKey(key), 0, 0, modifiers);
+}
+
+void TWinPlatform::TranslateAltKey(const TNativeMessage& message, TPlatformEvent& out)
+{
+    if (message.value == kVkReturn) {
+        if (mChildMode && !HasPqOption())
+            return;
+        SetFullScreen(!IsFullScreen());
+        Fill(out, kEventFullScreenSwitch, mWindow.IsFullScreen() ? 1 : 0);
+        return;
+    }
+    if (message.value == kVkF1)
+        return;
+    Fill(out, kEventKeyDown, message.value, 0, 0,
+         kModAlt | static_cast<int>(message.modifiers & (kKeyShift | kKeyControl | kKeyExtended)));
+}
+
+void TWinPlatform::TranslateCharacter(const TNativeMessage& message, TPlatformEvent& out)
+{
+    if (!mUtf8Mode) {
+        Fill(out, kEventCharacter, message.value);
+        return;
+    }
+    const int unit = message.value;
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        mHighSurrogate = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (mHighSurrogate != 0)
+            Fill(out, kEventTextCharacter, 0x10000 + (mHighSurrogate - 0xD800) * 1024 + (unit - 0xDC00));
+        mHighSurrogate = 0;
+        return;
+    }
+    Fill(out, kEventTextCharacter, unit);
+}
+
+void TWinPlatform::TranslateMouseMove(const TNativeMessage& message, TPlatformEvent& out)
+{
+    int x = 0;
+    int y = 0;
+    GamePoint(message.x, message.y, x, y);
+    if (mMouseMode == 0) {
+        Fill(out, kEventMouseMove, 0, x, y);
+    } else if (x != mMouseCentreX || y != mMouseCentreY) {
+        Fill(out, kEventMouseMove, 0, x - mMouseCentreX, y - mMouseCentreY);
+        SetMousePosition(mMouseCentreWindowX, mMouseCentreWindowY);
+    }
+    if (!mHoverTracking) {
+        mHoverTracking = true;
+        mWindow.TrackPointer(true, false);
+    }
+    if (!mLeaveTracking) {
+        mLeaveTracking = true;
+        mWindow.TrackPointer(false, true);
+    }
+}
+
+void TWinPlatform::TranslateButtonDown(const TNativeMessage& message, TPlatformEvent& out)
+{
+    if (ClickDropped(false))
+        return;
+    if (IsButtonDown(message.id)) {
+        if (mChildMode)
+            mWindow.TakeKeyboardFocus();
+        mWindow.SetCapture();
+    }
+    int x = 0;
+    int y = 0;
+    GamePoint(message.x, message.y, x, y);
+    const int modifiers = ShiftControl(message);
+    switch (message.id) {
+    case kMsgLButtonDown:
+        Fill(out, kEventLeftDown, 0, x, y, modifiers);
+        break;
+    case kMsgRButtonDown:
+        Fill(out, kEventOtherButton, kRightDown, x, y, modifiers);
+        break;
+    case kMsgMButtonDown:
+        Fill(out, kEventOtherButton, kMiddleDown, x, y, modifiers);
+        break;
+    case kMsgXButtonDown:
+        Fill(out, kEventOtherButton, message.value == 1 ? kExtra1Down : kExtra2Down, x, y);
+        break;
+    default:
+        Fill(out, kEventOtherButton, message.value > 0 ? kWheelForward : kWheelBackward, x, y, modifiers);
+        break;
+    }
+}
+
+void TWinPlatform::TranslateButtonUp(const TNativeMessage& message, TPlatformEvent& out)
+{
+    if (ClickDropped(true))
+        return;
+    mWindow.ReleaseCapture();
+    int x = 0;
+    int y = 0;
+    GamePoint(message.x, message.y, x, y);
+    if (message.id == kMsgLButtonUp)
+        Fill(out, kEventLeftUp, 0, x, y);
+    else
+        Fill(out, kEventOtherButton, message.id == kMsgRButtonUp ? kRightUp : kMiddleUp, x, y);
+}

@@ -1,0 +1,374 @@
+// The event pump driven by SDL events under the dummy video driver, on the
+// manual time source.
+#include "core/platform/application.h"
+#include "core/platform/settings.h"
+#include "core/platform/winplatform.h"
+#include "port/system/systemtime.h"
+#include "port/window/clipboard.h"
+#include "tests/support/tempfolder.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+bool operator==(const TPlatformEvent& a, const TPlatformEvent& b)
+{
+    return a.type == b.type && a.value == b.value && a.x == b.x && a.y == b.y && a.modifiers == b.modifiers;
+}
+
+std::ostream& operator<<(std::ostream& out, const TPlatformEvent& event)
+{
+    return out << "{" << event.type << ", " << event.value << ", " << event.x << ", " << event.y << ", "
+               << event.modifiers << "}";
+}
+
+namespace {
+
+using Events = std::vector<TPlatformEvent>;
+
+const TPlatformEvent kIdle{kEventIdle};
+const TPlatformEvent kNone{kEventNone};
+
+void PushKey(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = sym;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+void PushText(const char* utf8)
+{
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+}
+
+void PushMotion(int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+}
+
+void PushButton(bool down, Uint8 button, int x, int y)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = button;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+void PushWheel(int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEWHEEL;
+    event.wheel.y = y;
+    SDL_PushEvent(&event);
+}
+
+void PushWindow(Uint8 what)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    SDL_PushEvent(&event);
+}
+
+class EventPumpTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetManualTime(1000000);
+        SetConfig("utf8mode", "1");
+        mPlatform = new TWinPlatform("--multiple", 1, true);
+        mApplication = new TApplication(mPlatform);
+        ASSERT_TRUE(mPlatform->CreateMainWindow());
+        // Whatever the new window reported, and the start-up broadcast.
+        for (int i = 0; i < 100 && Next().type != kEventIdle;)
+            ++i;
+    }
+
+    void TearDown() override
+    {
+        delete mApplication;
+        UseRealTime();
+    }
+
+    TPlatformEvent Next()
+    {
+        TPlatformEvent event;
+        event.type = -1;
+        mApplication->GetNextEvent(event);
+        return event;
+    }
+
+    // The next count events.
+    Events Pump(size_t count)
+    {
+        Events events;
+        while (events.size() < count)
+            events.push_back(Next());
+        return events;
+    }
+
+    TCurrentFolder mFolder{std::filesystem::current_path()};
+    TWinPlatform* mPlatform = nullptr;
+    TApplication* mApplication = nullptr;
+};
+
+TEST_F(EventPumpTest, InputBecomesTheEngineEvents)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> push;
+        Events expected;
+    };
+    const Case cases[] = {
+        {"arrows carry the extended bit",
+         [] {
+             PushKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+             PushKey(false, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+             PushKey(true, SDLK_PAGEDOWN, SDL_SCANCODE_PAGEDOWN, KMOD_LCTRL);
+         },
+         {{kEventKeyDown, kKeyCodeRight, 0, 0, kModExtended},
+          {kEventKeyUp, kKeyCodeRight, 0, 0, kModExtended},
+          {kEventKeyDown, kKeyCodePageDown, 0, 0, kModControl | kModExtended},
+          kIdle}},
+        {"the numeric pad and punctuation keys map to characters",
+         [] {
+             PushKey(true, SDLK_KP_5, SDL_SCANCODE_KP_5);
+             PushKey(true, SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LSHIFT);
+             PushKey(true, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER);
+         },
+         {{kEventKeyDown, '5'},
+          {kEventKeyDown, '+', 0, 0, kModShift},
+          {kEventKeyDown, kKeyCodeEnter, 0, 0, kModExtended},
+          {kEventTextCharacter, 13},
+          kIdle}},
+        {"Insert reaches the game only with Shift",
+         [] {
+             PushKey(true, SDLK_INSERT, SDL_SCANCODE_INSERT);
+             PushKey(true, SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_LCTRL | KMOD_LSHIFT);
+             PushKey(true, SDLK_INSERT, SDL_SCANCODE_INSERT, KMOD_RSHIFT);
+         },
+         {kNone, kNone, {kEventKeyDown, kKeyCodeInsert, 0, 0, kModShift | kModExtended}, kIdle}},
+        {"Control with a letter types a control character",
+         [] {
+             PushKey(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+             PushKey(true, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
+             PushKey(false, SDLK_c, SDL_SCANCODE_C, KMOD_LCTRL);
+             PushKey(false, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+         },
+         {{kEventKeyDown, 17, 0, 0, kModControl},
+          {kEventKeyDown, 'C', 0, 0, kModControl},
+          {kEventTextCharacter, 3},
+          {kEventKeyUp, 'C', 0, 0, kModControl},
+          {kEventKeyUp, 17},
+          kIdle}},
+        {"editing keys bring their characters",
+         [] {
+             PushKey(true, SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE);
+             PushKey(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+         },
+         {{kEventKeyDown, kKeyCodeBackspace},
+          {kEventTextCharacter, 8},
+          {kEventKeyDown, kKeyCodeEscape},
+          {kEventTextCharacter, 27},
+          kIdle}},
+        {"Alt keys come unmapped with the Alt bit",
+         [] {
+             PushKey(true, SDLK_LALT, SDL_SCANCODE_LALT);
+             PushKey(true, SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT);
+             PushKey(false, SDLK_UP, SDL_SCANCODE_UP, KMOD_LALT);
+         },
+         {{kEventKeyDown, 18, 0, 0, kModAlt}, {kEventKeyDown, 38, 0, 0, kModAlt | kModExtended}, kNone, kIdle}},
+        {"text outside the 16-bit range arrives whole",
+         [] { PushText("\xC3\xA9\xF0\x9D\x84\x9E"); },
+         {{kEventTextCharacter, 0xE9}, kNone, {kEventTextCharacter, 0x1D11E}, kIdle}},
+        {"buttons and the wheel",
+         [] {
+             PushKey(true, SDLK_LSHIFT, SDL_SCANCODE_LSHIFT);
+             PushMotion(10, 20);
+             PushButton(true, SDL_BUTTON_RIGHT, 10, 20);
+             PushButton(false, SDL_BUTTON_RIGHT, 11, 20);
+             PushButton(true, SDL_BUTTON_MIDDLE, 12, 20);
+             PushButton(false, SDL_BUTTON_MIDDLE, 12, 21);
+             PushButton(true, SDL_BUTTON_X2, 12, 21);
+             PushWheel(1);
+             PushWheel(-2);
+             PushButton(true, SDL_BUTTON_LEFT, 3, 4);
+             PushButton(false, SDL_BUTTON_LEFT, 5, 6);
+         },
+         {{kEventKeyDown, 16, 0, 0, kModShift},
+          {kEventMouseMove, 0, 10, 20},
+          {kEventOtherButton, kRightDown, 10, 20, kModShift},
+          {kEventOtherButton, kRightUp, 11, 20},
+          {kEventOtherButton, kMiddleDown, 12, 20, kModShift},
+          {kEventOtherButton, kMiddleUp, 12, 21},
+          {kEventOtherButton, kExtra2Down, 12, 21},
+          {kEventOtherButton, kWheelForward, 12, 21, kModShift},
+          {kEventOtherButton, kWheelBackward, 12, 21, kModShift},
+          {kEventLeftDown, 0, 3, 4, kModShift},
+          {kEventLeftUp, 0, 5, 6},
+          kIdle}},
+        {"a close request is reported once and keeps the window",
+         [] {
+             PushWindow(SDL_WINDOWEVENT_CLOSE);
+             PushWindow(SDL_WINDOWEVENT_CLOSE);
+         },
+         {kIdle, {kEventCloseRequest}, kIdle}},
+        {"minimising and restoring at once cancel out", [] {
+             PushWindow(SDL_WINDOWEVENT_MINIMIZED);
+             PushWindow(SDL_WINDOWEVENT_RESTORED);
+         },
+         {kIdle, kIdle}},
+        {"losing the focus deactivates the window and the program",
+         [] { PushWindow(SDL_WINDOWEVENT_FOCUS_LOST); },
+         {kIdle, {kEventActivation, 0}, {kEventActivation, 0}, kIdle}},
+        {"a paint is reported by the pump and again by the window procedure",
+         [] { PushWindow(SDL_WINDOWEVENT_EXPOSED); },
+         {{kEventPaint}, {kEventPaint}, kIdle}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.push();
+        EXPECT_EQ(Pump(c.expected.size()), c.expected);
+    }
+}
+
+TEST_F(EventPumpTest, TheClickThatActivatesTheWindowIsDropped)
+{
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushButton(true, SDL_BUTTON_LEFT, 30, 40);
+    EXPECT_EQ(Pump(3), (Events{kNone, {kEventActivation, 1}, kIdle}));
+
+    // Clicks within 400 ms of the activating click are dropped too.
+    AdvanceManualTime(399);
+    PushButton(true, SDL_BUTTON_RIGHT, 30, 40);
+    EXPECT_EQ(Pump(2), (Events{kNone, kIdle}));
+    AdvanceManualTime(1);
+    PushButton(true, SDL_BUTTON_RIGHT, 30, 40);
+    PushButton(true, SDL_BUTTON_LEFT, 31, 41);
+    PushButton(false, SDL_BUTTON_LEFT, 31, 41);
+    EXPECT_EQ(Pump(4), (Events{{kEventOtherButton, kRightDown, 30, 40},
+                               {kEventLeftDown, 0, 31, 41},
+                               {kEventLeftUp, 0, 31, 41},
+                               kIdle}));
+
+    // A release ends the activation: the next click, however soon, counts.
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushButton(true, SDL_BUTTON_LEFT, 5, 5);
+    PushButton(false, SDL_BUTTON_LEFT, 5, 5);
+    PushButton(true, SDL_BUTTON_LEFT, 6, 6);
+    EXPECT_EQ(Pump(5), (Events{kNone, {kEventActivation, 1}, kNone, {kEventLeftDown, 0, 6, 6}, kIdle}));
+
+    // A press while the window has no focus activates it too; its release
+    // after 400 ms passes. Losing the focus while the mouse is captured
+    // reports the pointer gone.
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    PushButton(true, SDL_BUTTON_LEFT, 1, 2);
+    EXPECT_EQ(Pump(5), (Events{{kEventMouseLeave}, {kEventActivation, 0}, {kEventActivation, 0}, kNone, kIdle}));
+    AdvanceManualTime(400);
+    PushButton(false, SDL_BUTTON_LEFT, 1, 2);
+    EXPECT_EQ(Pump(2), (Events{{kEventLeftUp, 0, 1, 2}, kIdle}));
+}
+
+TEST_F(EventPumpTest, HoverFollowsFourHundredMillisecondsOfStillness)
+{
+    PushMotion(50, 60);
+    EXPECT_EQ(Pump(2), (Events{{kEventMouseMove, 0, 50, 60}, kIdle}));
+    AdvanceManualTime(399);
+    EXPECT_EQ(Pump(1), (Events{kIdle}));
+    AdvanceManualTime(1);
+    EXPECT_EQ(Pump(2), (Events{{kEventHover, 0, 50, 60}, kIdle}));
+
+    // Tracking re-arms: moving on starts a new wait, and leaving the window
+    // is reported at the pointer.
+    PushMotion(70, 60);
+    AdvanceManualTime(200);
+    PushWindow(SDL_WINDOWEVENT_LEAVE);
+    EXPECT_EQ(Pump(4), (Events{{kEventMouseMove, 0, 70, 60}, kNone, {kEventMouseLeave, 0, 70, 60}, kIdle}));
+    AdvanceManualTime(1000);
+    EXPECT_EQ(Pump(1), (Events{kIdle}));
+}
+
+TEST_F(EventPumpTest, RelativeModeReportsOffsetsFromTheCentre)
+{
+    mPlatform->SetDisplay(800, 600, false);
+    mPlatform->SetMouseMode(1);
+    // The warp to the centre is a move onto the centre.
+    EXPECT_EQ(Pump(2), (Events{kNone, kIdle}));
+    PushMotion(410, 295);
+    EXPECT_EQ(Pump(3), (Events{{kEventMouseMove, 0, 10, -5}, kNone, kIdle}));
+    mPlatform->SetMouseMode(1);
+    EXPECT_EQ(Pump(1), (Events{kIdle}));
+}
+
+TEST_F(EventPumpTest, QuitAndTheEndOfTheWindow)
+{
+    mApplication->Quit(3);
+    EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
+    mPlatform->DestroyMainWindow();
+    EXPECT_EQ(Pump(2), (Events{{kEventQuit}, kIdle}));
+}
+
+TEST_F(EventPumpTest, IdleCallsRunTheIdleTasks)
+{
+    struct TCount : TTask {
+        explicit TCount(int& runs) : mRuns(runs) {}
+        bool Run() override { return ++mRuns < 2; }
+        int& mRuns;
+    };
+    int runs = 0;
+    mApplication->AddTask(new TCount(runs));
+    PushMotion(1, 1);
+    EXPECT_EQ(Pump(1)[0].type, kEventMouseMove);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Pump(2), (Events{kIdle, kIdle}));
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(mApplication->GetTaskList()->IsEmpty());
+}
+
+TEST_F(EventPumpTest, ClipboardTextFollowsTheCharacterMode)
+{
+    TMemoryClipboard clipboard;
+    SetClipboard(&clipboard);
+    EXPECT_EQ(mPlatform->GetClipboardString(), TString(""));
+    EXPECT_TRUE(mPlatform->StringToClipboard("caf\xC3\xA9"));
+    EXPECT_EQ(clipboard.mText, "caf\xC3\xA9");
+
+    mPlatform->mUtf8Mode = false;
+    EXPECT_TRUE(mPlatform->StringToClipboard("caf\xE9"));
+    EXPECT_EQ(clipboard.mText, "caf\xC3\xA9");
+    clipboard.mText = "\xE2\x82\xAC \xC3\xA9";
+    EXPECT_EQ(mPlatform->GetClipboardString(), TString("? \xE9"));
+    clipboard.mAvailable = false;
+    EXPECT_FALSE(mPlatform->StringToClipboard("x"));
+    SetClipboard(nullptr);
+}
+
+TEST_F(EventPumpTest, OnlyWebAndMailAddressesAreOpened)
+{
+    EXPECT_FALSE(mPlatform->OpenUrl("file:///etc/passwd"));
+    EXPECT_FALSE(mPlatform->OpenUrl("-h"));
+}
+
+} // namespace
