@@ -1,6 +1,5 @@
 #include "core/script/lexer.h"
 
-#include <cstring>
 #include <string>
 
 #include "core/script/calls.h"

@@ -3,7 +3,6 @@
 // it, and vectors grow only as their items arrive.
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "core/script/chunk.h"
 #include "core/script/compiler.h"

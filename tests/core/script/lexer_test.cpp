@@ -190,6 +190,13 @@ TEST_F(Lexer, Errors)
         EXPECT_EQ(Lex(c.source), std::string("error: ") + c.message) << c.source;
 }
 
+TEST_F(Lexer, LongTokensKeepTheirText)
+{
+    std::string name(300, 'n'), text(5000, 't');
+    EXPECT_EQ(Lex(name + " '" + text + "' [[" + text + "]] L\"" + text + "\""),
+              "name(" + name + ") \"" + text + "\" \"" + text + "\" L\"" + text + "\"");
+}
+
 TEST_F(Lexer, CountsLines)
 {
     EXPECT_EQ(Lex("a\n[[x\ny]]\n'\\\n'\n--[[\n]]b"), "name(a) \"x\\x0Ay\" \"\\x0A\" name(b)");
