@@ -4,7 +4,9 @@
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
 #include "port/system/systemtime.h"
+#include "port/window/virtualkeys.h"
 #include "port/window/clipboard.h"
+#include "port/window/scriptedeventsource.h"
 #include "tests/support/tempfolder.h"
 
 #include <SDL2/SDL.h>
@@ -94,7 +96,7 @@ protected:
     {
         SetManualTime(1000000);
         SetConfig("utf8mode", "1");
-        mPlatform = new TWinPlatform("--multiple", 1, true);
+        mPlatform = new TWinPlatform(mCommandLine, 1, true);
         mApplication = new TApplication(mPlatform);
         ASSERT_TRUE(mPlatform->CreateMainWindow());
         // Whatever the new window reported, and the start-up broadcast.
@@ -125,6 +127,16 @@ protected:
         return events;
     }
 
+    // Input scripted straight into the main window, in place of SDL's.
+    TScriptedEventSource& Script()
+    {
+        auto source = std::make_unique<TScriptedEventSource>();
+        TScriptedEventSource& script = *source;
+        mPlatform->GetMainWindow().SetEventSource(std::move(source));
+        return script;
+    }
+
+    const char* mCommandLine = "--multiple";
     TCurrentFolder mFolder{std::filesystem::current_path()};
     TWinPlatform* mPlatform = nullptr;
     TApplication* mApplication = nullptr;
@@ -345,6 +357,39 @@ TEST_F(EventPumpTest, IdleCallsRunTheIdleTasks)
     EXPECT_EQ(Pump(2), (Events{kIdle, kIdle}));
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(mApplication->GetTaskList()->IsEmpty());
+}
+
+TEST_F(EventPumpTest, CharacterCodesFollowTheCharacterMode)
+{
+    auto character = [](int unit) {
+        return [unit](TNativeWindow& window) {
+            TNativeMessage message{kMsgChar};
+            message.value = unit;
+            window.Post(message);
+        };
+    };
+    // A lone low half is dropped; a kept high half waits across other
+    // characters for its low half.
+    Script().Then(character(0xDC00)).Then(character(0xD83D)).Then(character('a')).Then(character(0xDE00));
+    EXPECT_EQ(Pump(4), (Events{kNone, kNone, {kEventTextCharacter, 'a'}, {kEventTextCharacter, 0x1F600}}));
+
+    mPlatform->mUtf8Mode = false;
+    Script().Then(character(0xE9)).Then(character(0xD83D));
+    EXPECT_EQ(Pump(3), (Events{{kEventCharacter, 0xE9}, {kEventCharacter, 0xD83D}, kIdle}));
+}
+
+TEST_F(EventPumpTest, UnderAHostAltEnterAsksTheHostForFullScreen)
+{
+    TearDown();
+    mCommandLine = "--multiple -pq=1";
+    SetUp();
+    Script().Key(kVkMenu, true, kKeyAlt).Key(kVkReturn, true, kKeyAlt);
+    // The display stays windowed; the host was asked.
+    EXPECT_EQ(Pump(3), (Events{{kEventKeyDown, kVkMenu, 0, 0, kModAlt}, {kEventFullScreenSwitch, 0}, kIdle}));
+    EXPECT_TRUE(mPlatform->IsHostFullScreen());
+    EXPECT_TRUE(mPlatform->IsFullScreen());
+    EXPECT_TRUE(mPlatform->SetFullScreen(false));
+    EXPECT_FALSE(mPlatform->IsFullScreen());
 }
 
 TEST_F(EventPumpTest, ClipboardTextFollowsTheCharacterMode)
