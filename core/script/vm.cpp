@@ -709,35 +709,6 @@ reentry:
                 vmbreak;
             }
             vmcase(OP_CALL)
-            {
-                backwardjump();
-                ra = RA(i);
-                int b = GETARG_B(i);
-                int nresults = GETARG_C(i) - 1;
-                if (b != 0)
-                    L->top = ra + b;
-                else if (L->top <= ra)
-                    L->top = ra + 1; // an open count after a call that left nothing above ra
-                StkId firstResult = luaD_precall(L, ra);
-                if (firstResult) {
-                    if (firstResult > L->top) {
-                        // Yielded: the frame resumes after this call.
-                        (L->ci - 1)->savedpc = pc;
-                        (L->ci - 1)->state = CI_SAVEDPC;
-                        return nullptr;
-                    }
-                    luaD_poscall(L, nresults, firstResult);
-                    if (nresults >= 0)
-                        L->top = L->ci->top;
-                    base = L->base;
-                }
-                else {
-                    (L->ci - 1)->savedpc = pc;
-                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
-                    goto reentry;
-                }
-                vmbreak;
-            }
             vmcase(OP_TAILCALL)
             {
                 backwardjump();
@@ -750,13 +721,23 @@ reentry:
                 StkId firstResult = luaD_precall(L, ra);
                 if (firstResult) {
                     if (firstResult > L->top) {
+                        // Yielded: the frame resumes after this call.
                         (L->ci - 1)->savedpc = pc;
                         (L->ci - 1)->state = CI_SAVEDPC;
                         return nullptr;
                     }
-                    // A C function ran: its results stay for the RETURN that follows.
-                    luaD_poscall(L, LUA_MULTRET, firstResult);
+                    // A C function ran; after a tail call its results stay
+                    // for the RETURN that follows.
+                    int nresults = GET_OPCODE(i) == OP_CALL ? GETARG_C(i) - 1 : LUA_MULTRET;
+                    luaD_poscall(L, nresults, firstResult);
+                    if (nresults >= 0)
+                        L->top = L->ci->top;
                     base = L->base;
+                }
+                else if (GET_OPCODE(i) == OP_CALL) {
+                    (L->ci - 1)->savedpc = pc;
+                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
+                    goto reentry;
                 }
                 else {
                     // Move the new frame down over the caller's.

@@ -39,6 +39,17 @@ int Finalize(lua_State*)
     return 0;
 }
 
+// Pushes a userdata whose metatable finalizes it with Finalize.
+void PushFinalizedUserdata(lua_State* L)
+{
+    lua_newuserdata(L, 8);
+    lua_newtable(L);
+    lua_pushstring(L, "__gc");
+    lua_pushcfunction(L, Finalize);
+    lua_rawset(L, -3);
+    lua_setmetatable(L, -2);
+}
+
 int CountUserdata(lua_State* L)
 {
     int n = 0;
@@ -50,12 +61,7 @@ int CountUserdata(lua_State* L)
 TEST_F(TScriptGcTest, FinalizersRunOnceThenTheBlockIsFreed)
 {
     gFinalized = 0;
-    lua_newuserdata(L, 8);
-    lua_newtable(L);
-    lua_pushstring(L, "__gc");
-    lua_pushcfunction(L, Finalize);
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
+    PushFinalizedUserdata(L);
     int live = CountUserdata(L);
     lua_setgcthreshold(L, 0);
     EXPECT_EQ(gFinalized, 0) << "still reachable";
@@ -71,12 +77,7 @@ TEST_F(TScriptGcTest, FinalizersRunOnceThenTheBlockIsFreed)
 TEST_F(TScriptGcTest, PendingFinalizersRunAtClose)
 {
     gFinalized = 0;
-    lua_newuserdata(L, 1);
-    lua_newtable(L);
-    lua_pushstring(L, "__gc");
-    lua_pushcfunction(L, Finalize);
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
+    PushFinalizedUserdata(L);
     lua_close(L);
     L = lua_open();
     EXPECT_EQ(gFinalized, 1);
