@@ -14,7 +14,7 @@
 namespace {
 
 constexpr size_t kMemoryCap = 64u << 20;
-constexpr int kBudget = 20000; // counted backward jumps and calls, in hundreds
+constexpr int kBudget = 1000; // counted backward jumps and calls, in hundreds
 
 struct TCappedAllocator {
     size_t mUsed = 0;

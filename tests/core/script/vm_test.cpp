@@ -211,3 +211,58 @@ TEST_F(TScriptVmTest, DebugInfoOfCFunctions)
 }
 
 } // namespace
+
+namespace {
+
+// Records what of each level of the stack lua_getinfo reports.
+int Probe(lua_State* L)
+{
+    std::string* out = static_cast<std::string*>(lua_touserdata(L, lua_upvalueindex(1)));
+    lua_Debug ar;
+    for (int level = 0; lua_getstack(L, level, &ar); level++) {
+        lua_getinfo(L, "Sln", &ar);
+        *out += std::string(ar.what) + ":" + (ar.name ? ar.name : "-") + ":" + std::to_string(ar.currentline) + " ";
+    }
+    return 0;
+}
+
+TEST_F(TScriptVmTest, StackLevelsCountLostTailCalls)
+{
+    std::string levels;
+    lua_pushlightuserdata(L, &levels);
+    lua_pushcclosure(L, Probe, 1);
+    lua_setglobal(L, "probe");
+    EXPECT_EQ(Run("local function g()\n probe()\n end\nlocal function f() return g() end\nf()"), "");
+    EXPECT_EQ(levels, "C:probe:-1 Lua:-:2 tail:-:-1 main:-:5 ");
+}
+
+TEST_F(TScriptVmTest, ErrorHandlers)
+{
+    // The handler sees the message before the stack unwinds.
+    lua_pushcfunction(L, [](lua_State* L) {
+        lua_pushfstring(L, "handled: %s", lua_tostring(L, 1));
+        return 1;
+    });
+    ASSERT_EQ(Load("local x local y = x + 1"), 0);
+    EXPECT_EQ(lua_pcall(L, 0, 0, 1), LUA_ERRRUN);
+    EXPECT_STREQ(lua_tostring(L, -1), "handled: test:1: attempt to perform arithmetic on local `x' (a nil value)");
+    lua_settop(L, 0);
+    // A handler that is not a function turns the error into status 5.
+    lua_pushnumber(L, 1);
+    ASSERT_EQ(Load("error('x')"), 0);
+    EXPECT_EQ(lua_pcall(L, 0, 0, 1), LUA_ERRERR);
+    EXPECT_STREQ(lua_tostring(L, -1), "error in error handling");
+}
+
+TEST(TScriptPanicTest, ErrorsWithoutACatcherEndTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            lua_State* L = lua_open();
+            lua_pushstring(L, "no catcher");
+            lua_error(L);
+        },
+        ::testing::ExitedWithCode(1), "");
+}
+
+} // namespace
