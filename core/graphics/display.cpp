@@ -16,7 +16,7 @@ void LogDisplayError(TDisplayResult result, std::source_location where)
     }
     const char* file = std::strrchr(where.file_name(), '/');
     WriteLog("DX Error: %s (0x%x), File %s, Line %d", "", ResultCode(result), file ? file + 1 : where.file_name(),
-             static_cast<int>(where.line()));
+        static_cast<int>(where.line()));
 }
 
 CDisplay::CDisplay() = default;
@@ -53,8 +53,8 @@ TDisplayResult CDisplay::OpenFullScreen(SDL_Window* window, int width, int heigh
             WriteLog("Failed to create a DirectDraw device after trying all GUIDs");
             if (!mOpenedOnce) {
                 GetDisplayHost().ShowMessage("Error",
-                                "Sorry, but this product isn't compatible with your display. Try using a different "
-                                "display (for instance, the main display in your laptop), if you have the option.");
+                    "Sorry, but this product isn't compatible with your display. Try using a different "
+                    "display (for instance, the main display in your laptop), if you have the option.");
             }
             return TDisplayResult::kFailed;
         }
@@ -127,8 +127,8 @@ TDisplayResult CDisplay::OpenWindowed(SDL_Window* window, int width, int height,
     const TPixelFormat format = TPixelFormat::Xrgb8888();
     result = mSystem->CreateSurface(1, 1, format, kSurfaceSystemMemory, &mFront);
     if (Succeeded(result)) {
-        result = mSystem->CreateSurface(width, height, format,
-                                        kSurfaceRenderTarget | (videoMemory ? 0u : kSurfaceSystemMemory), &mBack);
+        result = mSystem->CreateSurface(
+            width, height, format, kSurfaceRenderTarget | (videoMemory ? 0u : kSurfaceSystemMemory), &mBack);
     }
     if (Failed(result)) {
         LogDisplayError(result);
@@ -184,8 +184,8 @@ void CDisplay::ResetDisplayMode()
         SDL_SetWindowFullscreen(mWindow, 0);
 }
 
-TDisplayResult CDisplay::MakeSurface(std::shared_ptr<TSurface>* out, int width, int height, const TPixelFormat* format,
-                                     uint32_t use)
+TDisplayResult CDisplay::MakeSurface(
+    std::shared_ptr<TSurface>* out, int width, int height, const TPixelFormat* format, uint32_t use)
 {
     if (!mSystem)
         return TDisplayResult::kNoObject;

@@ -34,15 +34,19 @@ public:
     void ResetDisplayMode();
     // A new surface of the display system; E_POINTER-like kNoObject without
     // one, kInvalidArgument without a place for the result.
-    TDisplayResult MakeSurface(std::shared_ptr<TSurface>* out, int width, int height, const TPixelFormat* format,
-                               uint32_t use);
+    TDisplayResult MakeSurface(
+        std::shared_ptr<TSurface>* out, int width, int height, const TPixelFormat* format, uint32_t use);
     // The last presented frame as the window shows it (ARGB words).
     bool ReadPresentedFrame(std::vector<uint32_t>* pixels, int* width, int* height)
     {
         return mPresenter.ReadFrame(pixels, width, height);
     }
     // Presentation waits for the vertical blank from the next frame on.
-    void SetVsync(bool on) { mPresenter.SetVsync(on); mVsync = on; }
+    void SetVsync(bool on)
+    {
+        mPresenter.SetVsync(on);
+        mVsync = on;
+    }
 
     TDisplaySystem* mDirectDraw = nullptr;
     // The screen itself: lost with the other surfaces when the display is taken away.

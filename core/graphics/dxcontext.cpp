@@ -70,8 +70,8 @@ void TDXContext::ReadDesktop()
 
 bool TDXContext::WindowExceedsDesktop(int width, int height) const
 {
-    return mDesktopWidth < width + kFrameEdge + kFrameSize ||
-           mDesktopHeight < height + kFrameEdge + kFrameSize + kCaptionHeight;
+    return mDesktopWidth < width + kFrameEdge + kFrameSize
+        || mDesktopHeight < height + kFrameEdge + kFrameSize + kCaptionHeight;
 }
 
 void TDXContext::ReleaseAll()
@@ -142,8 +142,8 @@ bool TDXContext::Create(SDL_Window* window, bool fullScreen, int width, int heig
             break;
         }
     }
-    result = mDisplay.MakeSurface(&mDepth, width, height, nullptr,
-                                  kSurfaceDepth | (mHardwareDevice ? 0u : kSurfaceSystemMemory));
+    result = mDisplay.MakeSurface(
+        &mDepth, width, height, nullptr, kSurfaceDepth | (mHardwareDevice ? 0u : kSurfaceSystemMemory));
     if (Failed(result)) {
         if (result == TDisplayResult::kOutOfVideoMemory && !fullScreen)
             mWindowOutOfVideoMemory = true;
@@ -187,8 +187,8 @@ bool TDXContext::Create(SDL_Window* window, bool fullScreen, int width, int heig
         SetConfig("brokenindexedverts", "1");
     if (platform && facts.mDescription == "SiS Mirage 3 Graphics")
         platform->mExpandIndexed = true;
-    if (platform && platform->mExpandIndexed && IsEnabled("largevramusage") && IsWindowsVistaOrLater() &&
-        !HasPqOption() && !childMode && bits > 16) {
+    if (platform && platform->mExpandIndexed && IsEnabled("largevramusage") && IsWindowsVistaOrLater() && !HasPqOption()
+        && !childMode && bits > 16) {
         platform->GetData()->mLowMemoryVideo = true;
         return Create(window, fullScreen, width, height, 16, flags);
     }
@@ -198,8 +198,8 @@ bool TDXContext::Create(SDL_Window* window, bool fullScreen, int width, int heig
     PutWord(caps, static_cast<uint32_t>(mDisplay.mDirectDraw->FreeVideoMemory()));
     std::vector<uint8_t> desc;
     for (uint32_t word : {facts.mHardware ? 1u : 0u, facts.mTransformAndLighting ? 1u : 0u,
-                          static_cast<uint32_t>(facts.mMaxTextureWidth), static_cast<uint32_t>(facts.mMaxTextureHeight),
-                          static_cast<uint32_t>(facts.mMaxTextureAspect), facts.mSquareTexturesOnly ? 1u : 0u})
+             static_cast<uint32_t>(facts.mMaxTextureWidth), static_cast<uint32_t>(facts.mMaxTextureHeight),
+             static_cast<uint32_t>(facts.mMaxTextureAspect), facts.mSquareTexturesOnly ? 1u : 0u})
         PutWord(desc, word);
     mDiagnostics.Append(TString::Format("DDCAPS: %s\n", HexEncode(caps.data(), static_cast<int>(caps.size())).CStr()));
     mDiagnostics.Append(TString::Format("D3DDESC: %s\n", HexEncode(desc.data(), static_cast<int>(desc.size())).CStr()));

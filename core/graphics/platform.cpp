@@ -242,8 +242,8 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
         WriteLog("SetDisplay Forcing Fullscreen (PALLETTED)");
         fullScreen = true;
     }
-    if (fullScreen == d.mFullScreen && width == d.mTargetRect.mRight - d.mTargetRect.mLeft &&
-        height == d.mTargetRect.mBottom - d.mTargetRect.mTop && !force) {
+    if (fullScreen == d.mFullScreen && width == d.mTargetRect.mRight - d.mTargetRect.mLeft
+        && height == d.mTargetRect.mBottom - d.mTargetRect.mTop && !force) {
         d.mDisplayReady = true;
         return;
     }
@@ -281,9 +281,9 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
     context.ReleaseAll();
     if (d.mReconfigureNotice) {
         host.ShowMessage("Reconfiguring",
-                         "Your video card doesn't have enough memory in the current mode. Changing to another mode. "
-                         "This setting will be saved so you won't see this box again. This will take less than a "
-                         "minute. Press OK to continue.");
+            "Your video card doesn't have enough memory in the current mode. Changing to another mode. "
+            "This setting will be saved so you won't see this box again. This will take less than a "
+            "minute. Press OK to continue.");
         d.mReconfigureNotice = false;
     }
 
@@ -320,8 +320,8 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
         const TDeviceFacts& facts = context.GetDeviceFacts();
         d.mSeparateTextureMemory = facts.mSeparateTextureMemories;
         d.mNoSpecular = !facts.mSpecularGouraud;
-        d.mSquareTexturesOnly =
-            facts.mSquareTexturesOnly || (facts.mMaxTextureAspect != 0 && facts.mMaxTextureAspect < 64);
+        d.mSquareTexturesOnly
+            = facts.mSquareTexturesOnly || (facts.mMaxTextureAspect != 0 && facts.mMaxTextureAspect < 64);
         d.mBackBuffer = d.mScreenSurface = context.GetBackBuffer();
         SetDefaultDeviceState();
         if (host.HasAssets() && !host.IsDrawingSuspended())
@@ -332,8 +332,8 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
             SetPerspective(0.1f, 1000.0f, 0.7853982f, 0.0f);
             TRenderStates& states = d.mDevice->States();
             states.mAmbient = Color(1, 1, 1, 1);
-            states.mMaterial = {Color(1, 1, 1, 1), Color(0.5f, 0.5f, 0.5f, 1), Color(1, 1, 1, 1), Color(0, 0, 0, 1),
-                                1.0f};
+            states.mMaterial
+                = {Color(1, 1, 1, 1), Color(0.5f, 0.5f, 0.5f, 1), Color(1, 1, 1, 1), Color(0, 0, 0, 1), 1.0f};
             if (!mDefaultCursorSet) {
                 mDefaultCursorSet = true;
                 host.SetDefaultCursor();
@@ -352,9 +352,9 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
     if (context.mFewColours) {
         if (!quiet) {
             host.ShowMessage("Error",
-                             "DirectX requires that you have your screen set to 256 color mode or higher for any "
-                             "DirectX application to run. Please go to your control panel and select 256 color mode "
-                             "or install new video drivers to run this game. Exiting.");
+                "DirectX requires that you have your screen set to 256 color mode or higher for any "
+                "DirectX application to run. Please go to your control panel and select 256 color mode "
+                "or install new video drivers to run this game. Exiting.");
         }
         d.mFatal = true;
         host.ExitProcess(-1);
@@ -372,7 +372,7 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
     const bool foreground = host.IsWindowForeground();
     if (!d.mInFallback && (!active || !foreground)) {
         WriteLog("SetDisplay marking DirectX Broken: %s, %s", active ? "ACTIVE" : "INACTIVE",
-                 foreground ? "FOREGROUND" : "BACKGROUND");
+            foreground ? "FOREGROUND" : "BACKGROUND");
         MarkBroken();
         return;
     }
@@ -381,9 +381,10 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
     if (fullScreen || !obstacle) {
         if (d.mInFallback) {
             WriteLog("ERROR FALLBACK FAILED");
-            host.ShowMessage("Error", "Failed to initialize window. Please try running the game again. If that doesn't "
-                                      "help, try changing the screen resolution and color depth. If that fails, then "
-                                      "your video card does not support this game.");
+            host.ShowMessage("Error",
+                "Failed to initialize window. Please try running the game again. If that doesn't "
+                "help, try changing the screen resolution and color depth. If that fails, then "
+                "your video card does not support this game.");
             host.PostQuit();
             d.mFatal = true;
             return;
@@ -393,8 +394,9 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
         if (fullScreen) {
             SetDisplay(width, height, false, force, quiet, false);
             if (!quiet)
-                host.ShowMessage("Error", "Failed to initialize full screen mode. Your video card is not supported. "
-                                          "Trying to run in a window.");
+                host.ShowMessage("Error",
+                    "Failed to initialize full screen mode. Your video card is not supported. "
+                    "Trying to run in a window.");
         } else {
             if (!quiet)
                 host.ShowMessage("Error", "Failed to initialize windowed mode. Trying full screen.");
@@ -404,10 +406,10 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
     }
     if (!quiet) {
         const char* text = context.mDesktopColours != -1
-                               ? "Cannot run in 256 color mode or lower in a window. Switching to full screen."
-                           : tooLarge ? "Cannot run in a window when your desktop is set to 800x600 or lower "
-                                        "resolution. Switching to full screen."
-                                      : "Cannot run in a window: Insufficient video memory. Switching to full screen.";
+            ? "Cannot run in 256 color mode or lower in a window. Switching to full screen."
+            : tooLarge ? "Cannot run in a window when your desktop is set to 800x600 or lower "
+                         "resolution. Switching to full screen."
+                       : "Cannot run in a window: Insufficient video memory. Switching to full screen.";
         host.ShowMessage("Error", text);
     }
     d.mInFallback = true;
@@ -441,14 +443,14 @@ bool TPlatform::ToggleFullScreen(bool fullScreen)
     TPlatformData& d = *mData;
     TDXContext& context = *d.mContext;
     if (!fullScreen) {
-        if (context.mDesktopColours != -1 || context.mWindowOutOfVideoMemory || d.mLowMemoryVideo ||
-            context.WindowExceedsDesktop(d.mTargetRect.mRight - d.mTargetRect.mLeft,
-                                         d.mTargetRect.mBottom - d.mTargetRect.mTop)) {
+        if (context.mDesktopColours != -1 || context.mWindowOutOfVideoMemory || d.mLowMemoryVideo
+            || context.WindowExceedsDesktop(
+                d.mTargetRect.mRight - d.mTargetRect.mLeft, d.mTargetRect.mBottom - d.mTargetRect.mTop)) {
             return false;
         }
     }
     SetDisplay(d.mTargetRect.mRight - d.mTargetRect.mLeft, d.mTargetRect.mBottom - d.mTargetRect.mTop, fullScreen,
-               false, false, false);
+        false, false, false);
     return true;
 }
 
@@ -714,9 +716,9 @@ void TPlatform::SetPerspective(float nearPlane, float farPlane, float fieldOfVie
     d.mFar = farPlane;
     const TRect& v = d.mViewport;
     TRect r(std::max({v.mLeft, d.mTargetRect.mLeft, d.mClipRect.mLeft}),
-            std::max({v.mTop, d.mTargetRect.mTop, d.mClipRect.mTop}),
-            std::min({v.mRight, d.mTargetRect.mRight, d.mClipRect.mRight}),
-            std::min({v.mBottom, d.mTargetRect.mBottom, d.mClipRect.mBottom}));
+        std::max({v.mTop, d.mTargetRect.mTop, d.mClipRect.mTop}),
+        std::min({v.mRight, d.mTargetRect.mRight, d.mClipRect.mRight}),
+        std::min({v.mBottom, d.mTargetRect.mBottom, d.mClipRect.mBottom}));
     const float rw = static_cast<float>(r.mRight - r.mLeft), rh = static_cast<float>(r.mBottom - r.mTop);
     const float vw = static_cast<float>(v.mRight - v.mLeft), vh = static_cast<float>(v.mBottom - v.mTop);
     if (aspect == 0.0f && rw != 0.0f)

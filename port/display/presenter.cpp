@@ -7,135 +7,162 @@
 #include <cstdio>
 #include <cstring>
 
-TPresenter::~TPresenter() { Close(); }
-
-void TPresenter::Close() {
-  if (mTexture) SDL_DestroyTexture(mTexture);
-  if (mRenderer) SDL_DestroyRenderer(mRenderer);
-  mTexture = nullptr;
-  mRenderer = nullptr;
-  mWindow = nullptr;
+TPresenter::~TPresenter()
+{
+    Close();
 }
 
-TDisplayResult TPresenter::MakeRenderer() {
-  if (mTexture) SDL_DestroyTexture(mTexture);
-  if (mRenderer) SDL_DestroyRenderer(mRenderer);
-  mTexture = nullptr;
-  mRenderer = SDL_CreateRenderer(mWindow, -1, mVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  if (!mRenderer) return TDisplayResult::kFailed;
-  SDL_RenderSetLogicalSize(mRenderer, mWidth, mHeight);
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  mTexture = SDL_CreateTexture(mRenderer, mBits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888,
-                               SDL_TEXTUREACCESS_STREAMING, mWidth, mHeight);
-  if (!mTexture) {
-    SDL_DestroyRenderer(mRenderer);
+void TPresenter::Close()
+{
+    if (mTexture)
+        SDL_DestroyTexture(mTexture);
+    if (mRenderer)
+        SDL_DestroyRenderer(mRenderer);
+    mTexture = nullptr;
     mRenderer = nullptr;
-    return TDisplayResult::kOutOfVideoMemory;
-  }
-  mVsyncChanged = false;
-  return TDisplayResult::kOk;
+    mWindow = nullptr;
 }
 
-TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int bits, bool fullScreen, bool vsync) {
-  Close();
-  if (!window || width <= 0 || height <= 0) return TDisplayResult::kInvalidArgument;
-  TFaultSite site = fullScreen ? TFaultSite::kSetDisplayMode : TFaultSite::kOpenWindowed;
-  if (TDisplayResult injected = TDisplayFaults::Take(site); Failed(injected)) return injected;
-  mWindow = window;
-  mWidth = width;
-  mHeight = height;
-  mBits = bits == 16 ? 16 : 32;
-  mFullScreen = fullScreen;
-  mVsync = vsync;
-  if (fullScreen) {
-    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-      mWindow = nullptr;
-      return TDisplayResult::kUnsupportedMode;
+TDisplayResult TPresenter::MakeRenderer()
+{
+    if (mTexture)
+        SDL_DestroyTexture(mTexture);
+    if (mRenderer)
+        SDL_DestroyRenderer(mRenderer);
+    mTexture = nullptr;
+    mRenderer = SDL_CreateRenderer(mWindow, -1, mVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    if (!mRenderer)
+        return TDisplayResult::kFailed;
+    SDL_RenderSetLogicalSize(mRenderer, mWidth, mHeight);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    mTexture = SDL_CreateTexture(mRenderer, mBits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888,
+        SDL_TEXTUREACCESS_STREAMING, mWidth, mHeight);
+    if (!mTexture) {
+        SDL_DestroyRenderer(mRenderer);
+        mRenderer = nullptr;
+        return TDisplayResult::kOutOfVideoMemory;
     }
-  } else {
-    SDL_SetWindowFullscreen(window, 0);
-    SDL_SetWindowSize(window, width, height);
-  }
-  TDisplayResult made = MakeRenderer();
-  if (Failed(made)) mWindow = nullptr;
-  return made;
+    mVsyncChanged = false;
+    return TDisplayResult::kOk;
 }
 
-void TPresenter::SetVsync(bool on) {
-  if (on != mVsync) {
-    mVsync = on;
-    mVsyncChanged = true;
-  }
-}
-
-TDisplayResult TPresenter::Present(const TSurface& back) {
-  if (!mWindow) return TDisplayResult::kNoObject;
-  if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kPresent); Failed(injected)) return injected;
-  if (back.IsLost()) return TDisplayResult::kSurfaceLost;
-  if (mVsyncChanged || !mRenderer) {
-    if (TDisplayResult made = MakeRenderer(); Failed(made)) return made;
-  }
-  int w = back.Width() < mWidth ? back.Width() : mWidth;
-  int h = back.Height() < mHeight ? back.Height() : mHeight;
-  SDL_Rect area{0, 0, w, h};
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(mTexture, &area, &pixels, &pitch) != 0) return TDisplayResult::kSurfaceLost;
-  int rowBytes = w * back.Format().BytesPerPixel();
-  for (int y = 0; y < h; ++y) {
-    std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
-                back.Bits() + static_cast<size_t>(y) * back.Pitch(), static_cast<size_t>(rowBytes));
-  }
-  SDL_UnlockTexture(mTexture);
-  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(mRenderer);
-  SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
-  SDL_RenderPresent(mRenderer);
-  return TDisplayResult::kOk;
-}
-
-bool TPresenter::ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height) {
-  if (!mRenderer || !mTexture || !pixels) return false;
-  int w = 0, h = 0;
-  if (SDL_GetRendererOutputSize(mRenderer, &w, &h) != 0 || w <= 0 || h <= 0) return false;
-  SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-  SDL_RenderClear(mRenderer);
-  SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
-  pixels->assign(static_cast<size_t>(w) * h, 0);
-  // Read in the output's own coordinates, not the logical ones.
-  SDL_RenderSetLogicalSize(mRenderer, 0, 0);
-  int ok = SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4);
-  SDL_RenderSetLogicalSize(mRenderer, mWidth, mHeight);
-  if (ok != 0) return false;
-  *width = w;
-  *height = h;
-  return true;
-}
-
-bool WriteFramePng(const char* path, const uint32_t* pixels, int width, int height, int pitchPixels) {
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-  bool ok = false;
-  if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-    png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < height; ++y) {
-      const uint32_t* in = pixels + static_cast<size_t>(y) * pitchPixels;
-      for (int x = 0; x < width; ++x) {
-        row[x * 3 + 0] = static_cast<uint8_t>(in[x] >> 16);
-        row[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
-        row[x * 3 + 2] = static_cast<uint8_t>(in[x]);
-      }
-      png_write_row(png, row.data());
+TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int bits, bool fullScreen, bool vsync)
+{
+    Close();
+    if (!window || width <= 0 || height <= 0)
+        return TDisplayResult::kInvalidArgument;
+    TFaultSite site = fullScreen ? TFaultSite::kSetDisplayMode : TFaultSite::kOpenWindowed;
+    if (TDisplayResult injected = TDisplayFaults::Take(site); Failed(injected))
+        return injected;
+    mWindow = window;
+    mWidth = width;
+    mHeight = height;
+    mBits = bits == 16 ? 16 : 32;
+    mFullScreen = fullScreen;
+    mVsync = vsync;
+    if (fullScreen) {
+        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+            mWindow = nullptr;
+            return TDisplayResult::kUnsupportedMode;
+        }
+    } else {
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowSize(window, width, height);
     }
-    png_write_end(png, nullptr);
-    ok = true;
-  }
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0 && ok;
+    TDisplayResult made = MakeRenderer();
+    if (Failed(made))
+        mWindow = nullptr;
+    return made;
+}
+
+void TPresenter::SetVsync(bool on)
+{
+    if (on != mVsync) {
+        mVsync = on;
+        mVsyncChanged = true;
+    }
+}
+
+TDisplayResult TPresenter::Present(const TSurface& back)
+{
+    if (!mWindow)
+        return TDisplayResult::kNoObject;
+    if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kPresent); Failed(injected))
+        return injected;
+    if (back.IsLost())
+        return TDisplayResult::kSurfaceLost;
+    if (mVsyncChanged || !mRenderer) {
+        if (TDisplayResult made = MakeRenderer(); Failed(made))
+            return made;
+    }
+    int w = back.Width() < mWidth ? back.Width() : mWidth;
+    int h = back.Height() < mHeight ? back.Height() : mHeight;
+    SDL_Rect area{0, 0, w, h};
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(mTexture, &area, &pixels, &pitch) != 0)
+        return TDisplayResult::kSurfaceLost;
+    int rowBytes = w * back.Format().BytesPerPixel();
+    for (int y = 0; y < h; ++y) {
+        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
+            back.Bits() + static_cast<size_t>(y) * back.Pitch(), static_cast<size_t>(rowBytes));
+    }
+    SDL_UnlockTexture(mTexture);
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+    SDL_RenderPresent(mRenderer);
+    return TDisplayResult::kOk;
+}
+
+bool TPresenter::ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height)
+{
+    if (!mRenderer || !mTexture || !pixels)
+        return false;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(mRenderer, &w, &h) != 0 || w <= 0 || h <= 0)
+        return false;
+    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
+    SDL_RenderClear(mRenderer);
+    SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
+    pixels->assign(static_cast<size_t>(w) * h, 0);
+    // Read in the output's own coordinates, not the logical ones.
+    SDL_RenderSetLogicalSize(mRenderer, 0, 0);
+    int ok = SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4);
+    SDL_RenderSetLogicalSize(mRenderer, mWidth, mHeight);
+    if (ok != 0)
+        return false;
+    *width = w;
+    *height = h;
+    return true;
+}
+
+bool WriteFramePng(const char* path, const uint32_t* pixels, int width, int height, int pitchPixels)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
+    bool ok = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* in = pixels + static_cast<size_t>(y) * pitchPixels;
+            for (int x = 0; x < width; ++x) {
+                row[x * 3 + 0] = static_cast<uint8_t>(in[x] >> 16);
+                row[x * 3 + 1] = static_cast<uint8_t>(in[x] >> 8);
+                row[x * 3 + 2] = static_cast<uint8_t>(in[x]);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(file) == 0 && ok;
 }

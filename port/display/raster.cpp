@@ -8,181 +8,226 @@
 
 namespace {
 
-constexpr int kChunk = 64;       // pixels run through the stages at a time
-constexpr int kSubPixels = 16;   // vertex positions snap to 1/16 pixel
-constexpr int64_t kGuard = int64_t(1) << 24;  // snapped coordinates are kept within this
+constexpr int kChunk = 64; // pixels run through the stages at a time
+constexpr int kSubPixels = 16; // vertex positions snap to 1/16 pixel
+constexpr int64_t kGuard = int64_t(1) << 24; // snapped coordinates are kept within this
 
 // ---------------------------------------------------------------- arithmetic
 // x / 255 rounded to nearest, exact for x in 0..65535 - 255.
-inline uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
-inline uint32_t Mul255(uint32_t a, uint32_t b) { return Div255(a * b); }
-
-inline __m128i Div255x8(__m128i x) {
-  __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+inline uint32_t Div255(uint32_t x)
+{
+    return (x + 128 + ((x + 128) >> 8)) >> 8;
+}
+inline uint32_t Mul255(uint32_t a, uint32_t b)
+{
+    return Div255(a * b);
 }
 
-inline uint32_t Channel(uint32_t c, int shift) { return (c >> shift) & 0xFF; }
-inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return (a << 24) | (r << 16) | (g << 8) | b; }
-
-inline uint32_t Modulate(uint32_t x, uint32_t y) {
-  return Pack(Mul255(x >> 24, y >> 24), Mul255(Channel(x, 16), Channel(y, 16)), Mul255(Channel(x, 8), Channel(y, 8)),
-              Mul255(x & 0xFF, y & 0xFF));
+inline __m128i Div255x8(__m128i x)
+{
+    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
 }
 
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
+inline uint32_t Channel(uint32_t c, int shift)
+{
+    return (c >> shift) & 0xFF;
 }
-int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
+inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
 
-inline int64_t RoundFixed(double v) { return static_cast<int64_t>(std::floor(v + 0.5)); }
+inline uint32_t Modulate(uint32_t x, uint32_t y)
+{
+    return Pack(Mul255(x >> 24, y >> 24), Mul255(Channel(x, 16), Channel(y, 16)), Mul255(Channel(x, 8), Channel(y, 8)),
+        Mul255(x & 0xFF, y & 0xFF));
+}
 
-int64_t Snap(float v) {
-  double s = std::nearbyint(static_cast<double>(v) * kSubPixels);
-  if (!(s > -kGuard)) return -kGuard;  // also catches NaN
-  if (s > kGuard) return kGuard;
-  return static_cast<int64_t>(s);
+int64_t FloorDiv(int64_t a, int64_t b)
+{ // b > 0
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+int64_t CeilDiv(int64_t a, int64_t b)
+{
+    return -FloorDiv(-a, b);
+}
+
+inline int64_t RoundFixed(double v)
+{
+    return static_cast<int64_t>(std::floor(v + 0.5));
+}
+
+int64_t Snap(float v)
+{
+    double s = std::nearbyint(static_cast<double>(v) * kSubPixels);
+    if (!(s > -kGuard))
+        return -kGuard; // also catches NaN
+    if (s > kGuard)
+        return kGuard;
+    return static_cast<int64_t>(s);
 }
 
 // -------------------------------------------------------------- attributes
 enum TAttr { kZ, kW, kR, kG, kB, kA, kSR, kSG, kSB, kU, kV, kAttrCount };
 
 struct TPlane {
-  double p0 = 0, px = 0, py = 0;
-  double At(double x, double y) const { return p0 + px * x + py * y; }
+    double p0 = 0, px = 0, py = 0;
+    double At(double x, double y) const { return p0 + px * x + py * y; }
 };
 
 // --------------------------------------------------------------- sampling
 struct TSampleContext {
-  const uint32_t* mTexels = nullptr;
-  int mPitch = 0, mWidth = 1, mHeight = 1;
-  bool mPowerOfTwoU = false, mPowerOfTwoV = false;
+    const uint32_t* mTexels = nullptr;
+    int mPitch = 0, mWidth = 1, mHeight = 1;
+    bool mPowerOfTwoU = false, mPowerOfTwoV = false;
 };
 
 template <TTextureAddress A>
-inline int Address(int64_t i, int size, bool powerOfTwo) {
-  if constexpr (A == TTextureAddress::kClamp) {
-    return i < 0 ? 0 : (i >= size ? size - 1 : static_cast<int>(i));
-  } else if constexpr (A == TTextureAddress::kWrap) {
-    if (powerOfTwo) return static_cast<int>(i & (size - 1));
-    int64_t m = i % size;
-    return static_cast<int>(m < 0 ? m + size : m);
-  } else {
-    int64_t period = int64_t(2) * size;
-    int64_t m = i % period;
-    if (m < 0) m += period;
-    return static_cast<int>(m < size ? m : period - 1 - m);
-  }
+inline int Address(int64_t i, int size, bool powerOfTwo)
+{
+    if constexpr (A == TTextureAddress::kClamp) {
+        return i < 0 ? 0 : (i >= size ? size - 1 : static_cast<int>(i));
+    } else if constexpr (A == TTextureAddress::kWrap) {
+        if (powerOfTwo)
+            return static_cast<int>(i & (size - 1));
+        int64_t m = i % size;
+        return static_cast<int>(m < 0 ? m + size : m);
+    } else {
+        int64_t period = int64_t(2) * size;
+        int64_t m = i % period;
+        if (m < 0)
+            m += period;
+        return static_cast<int>(m < size ? m : period - 1 - m);
+    }
 }
 
 using TSampleFn = void (*)(const TSampleContext&, const int64_t* u, const int64_t* v, int n, uint32_t* out);
 
 template <TTextureAddress AU, TTextureAddress AV>
-void SamplePoint(const TSampleContext& t, const int64_t* u, const int64_t* v, int n, uint32_t* out) {
-  for (int i = 0; i < n; ++i) {
-    int x = Address<AU>(u[i] >> 16, t.mWidth, t.mPowerOfTwoU);
-    int y = Address<AV>(v[i] >> 16, t.mHeight, t.mPowerOfTwoV);
-    out[i] = t.mTexels[static_cast<size_t>(y) * t.mPitch + x];
-  }
+void SamplePoint(const TSampleContext& t, const int64_t* u, const int64_t* v, int n, uint32_t* out)
+{
+    for (int i = 0; i < n; ++i) {
+        int x = Address<AU>(u[i] >> 16, t.mWidth, t.mPowerOfTwoU);
+        int y = Address<AV>(v[i] >> 16, t.mHeight, t.mPowerOfTwoV);
+        out[i] = t.mTexels[static_cast<size_t>(y) * t.mPitch + x];
+    }
 }
 
 // Bilinear blend of a 2 x 2 texel block given as its top pair and bottom
 // pair (left texel in the low word): first down the columns by fv, then
 // across by fu, each step (a * (256 - f) + b * f) / 256 per channel.
-inline uint32_t Bilinear(__m128i topPair, __m128i bottomPair, uint32_t fu, uint32_t fv) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i t = _mm_unpacklo_epi8(topPair, zero);
-  __m128i b = _mm_unpacklo_epi8(bottomPair, zero);
-  __m128i column = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<int16_t>(256 - fv))),
-                    _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<int16_t>(fv)))),
-      8);
-  const int16_t g = static_cast<int16_t>(256 - fu), f = static_cast<int16_t>(fu);
-  __m128i across = _mm_mullo_epi16(column, _mm_setr_epi16(g, g, g, g, f, f, f, f));
-  across = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
-  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(across, zero)));
+inline uint32_t Bilinear(__m128i topPair, __m128i bottomPair, uint32_t fu, uint32_t fv)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i t = _mm_unpacklo_epi8(topPair, zero);
+    __m128i b = _mm_unpacklo_epi8(bottomPair, zero);
+    __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<int16_t>(256 - fv))),
+                                        _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<int16_t>(fv)))),
+        8);
+    const int16_t g = static_cast<int16_t>(256 - fu), f = static_cast<int16_t>(fu);
+    __m128i across = _mm_mullo_epi16(column, _mm_setr_epi16(g, g, g, g, f, f, f, f));
+    across = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(across, zero)));
 }
 
-inline __m128i PairAt(const uint32_t* left) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left)); }
-inline __m128i Pair(uint32_t left, uint32_t right) {
-  return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right)));
+inline __m128i PairAt(const uint32_t* left)
+{
+    return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(left));
+}
+inline __m128i Pair(uint32_t left, uint32_t right)
+{
+    return _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(left)), _mm_cvtsi32_si128(static_cast<int>(right)));
 }
 
 // Coordinates arrive already moved back by half a texel; they are rounded
 // to 1/256 texel so that a sample on a texel centre takes that texel alone.
 template <TTextureAddress AU, TTextureAddress AV>
-void SampleLinear(const TSampleContext& t, const int64_t* u, const int64_t* v, int n, uint32_t* out) {
-  auto edge = [&](int i) {
-    int64_t uu = u[i] + 128, vv = v[i] + 128;
-    int64_t ui = uu >> 16, vi = vv >> 16;
-    uint32_t fu = static_cast<uint32_t>(uu >> 8) & 0xFF, fv = static_cast<uint32_t>(vv >> 8) & 0xFF;
-    int x0 = Address<AU>(ui, t.mWidth, t.mPowerOfTwoU), x1 = Address<AU>(ui + 1, t.mWidth, t.mPowerOfTwoU);
-    int y0 = Address<AV>(vi, t.mHeight, t.mPowerOfTwoV), y1 = Address<AV>(vi + 1, t.mHeight, t.mPowerOfTwoV);
-    const uint32_t* r0 = t.mTexels + static_cast<size_t>(y0) * t.mPitch;
-    const uint32_t* r1 = t.mTexels + static_cast<size_t>(y1) * t.mPitch;
-    out[i] = Bilinear(Pair(r0[x0], r0[x1]), Pair(r1[x0], r1[x1]), fu, fv);
-  };
-  // Texture coordinates run along a straight line, so the samples whose
-  // 2 x 2 block lies wholly inside the texture form one stretch: only the
-  // samples before and after it need addressing.
-  auto inside = [&](int i) {
-    int64_t ui = (u[i] + 128) >> 16, vi = (v[i] + 128) >> 16;
-    return ui >= 0 && ui + 1 < t.mWidth && vi >= 0 && vi + 1 < t.mHeight;
-  };
-  int first = 0, last = n - 1;
-  while (first < n && !inside(first)) edge(first++);
-  while (last >= first && !inside(last)) edge(last--);
-  for (int i = first; i <= last; ++i) {
-    int64_t uu = u[i] + 128, vv = v[i] + 128;
-    const uint32_t* top = t.mTexels + static_cast<size_t>(vv >> 16) * t.mPitch + (uu >> 16);
-    out[i] = Bilinear(PairAt(top), PairAt(top + t.mPitch), static_cast<uint32_t>(uu >> 8) & 0xFF,
-                      static_cast<uint32_t>(vv >> 8) & 0xFF);
-  }
+void SampleLinear(const TSampleContext& t, const int64_t* u, const int64_t* v, int n, uint32_t* out)
+{
+    auto edge = [&](int i) {
+        int64_t uu = u[i] + 128, vv = v[i] + 128;
+        int64_t ui = uu >> 16, vi = vv >> 16;
+        uint32_t fu = static_cast<uint32_t>(uu >> 8) & 0xFF, fv = static_cast<uint32_t>(vv >> 8) & 0xFF;
+        int x0 = Address<AU>(ui, t.mWidth, t.mPowerOfTwoU), x1 = Address<AU>(ui + 1, t.mWidth, t.mPowerOfTwoU);
+        int y0 = Address<AV>(vi, t.mHeight, t.mPowerOfTwoV), y1 = Address<AV>(vi + 1, t.mHeight, t.mPowerOfTwoV);
+        const uint32_t* r0 = t.mTexels + static_cast<size_t>(y0) * t.mPitch;
+        const uint32_t* r1 = t.mTexels + static_cast<size_t>(y1) * t.mPitch;
+        out[i] = Bilinear(Pair(r0[x0], r0[x1]), Pair(r1[x0], r1[x1]), fu, fv);
+    };
+    // Texture coordinates run along a straight line, so the samples whose
+    // 2 x 2 block lies wholly inside the texture form one stretch: only the
+    // samples before and after it need addressing.
+    auto inside = [&](int i) {
+        int64_t ui = (u[i] + 128) >> 16, vi = (v[i] + 128) >> 16;
+        return ui >= 0 && ui + 1 < t.mWidth && vi >= 0 && vi + 1 < t.mHeight;
+    };
+    int first = 0, last = n - 1;
+    while (first < n && !inside(first))
+        edge(first++);
+    while (last >= first && !inside(last))
+        edge(last--);
+    for (int i = first; i <= last; ++i) {
+        int64_t uu = u[i] + 128, vv = v[i] + 128;
+        const uint32_t* top = t.mTexels + static_cast<size_t>(vv >> 16) * t.mPitch + (uu >> 16);
+        out[i] = Bilinear(PairAt(top), PairAt(top + t.mPitch), static_cast<uint32_t>(uu >> 8) & 0xFF,
+            static_cast<uint32_t>(vv >> 8) & 0xFF);
+    }
 }
 
 template <TTextureAddress AU>
-TSampleFn PickSampler(TTextureFilter filter, TTextureAddress av) {
-  auto pick = [&]<TTextureAddress AV>() -> TSampleFn {
-    return filter == TTextureFilter::kPoint ? &SamplePoint<AU, AV> : &SampleLinear<AU, AV>;
-  };
-  switch (av) {
-    case TTextureAddress::kWrap: return pick.template operator()<TTextureAddress::kWrap>();
-    case TTextureAddress::kMirror: return pick.template operator()<TTextureAddress::kMirror>();
-    case TTextureAddress::kClamp: break;
-  }
-  return pick.template operator()<TTextureAddress::kClamp>();
+TSampleFn PickSampler(TTextureFilter filter, TTextureAddress av)
+{
+    auto pick = [&]<TTextureAddress AV>() -> TSampleFn {
+        return filter == TTextureFilter::kPoint ? &SamplePoint<AU, AV> : &SampleLinear<AU, AV>;
+    };
+    switch (av) {
+    case TTextureAddress::kWrap:
+        return pick.template operator()<TTextureAddress::kWrap>();
+    case TTextureAddress::kMirror:
+        return pick.template operator()<TTextureAddress::kMirror>();
+    case TTextureAddress::kClamp:
+        break;
+    }
+    return pick.template operator()<TTextureAddress::kClamp>();
 }
 
-TSampleFn PickSampler(TTextureFilter filter, TTextureAddress au, TTextureAddress av) {
-  switch (au) {
-    case TTextureAddress::kWrap: return PickSampler<TTextureAddress::kWrap>(filter, av);
-    case TTextureAddress::kMirror: return PickSampler<TTextureAddress::kMirror>(filter, av);
-    case TTextureAddress::kClamp: break;
-  }
-  return PickSampler<TTextureAddress::kClamp>(filter, av);
+TSampleFn PickSampler(TTextureFilter filter, TTextureAddress au, TTextureAddress av)
+{
+    switch (au) {
+    case TTextureAddress::kWrap:
+        return PickSampler<TTextureAddress::kWrap>(filter, av);
+    case TTextureAddress::kMirror:
+        return PickSampler<TTextureAddress::kMirror>(filter, av);
+    case TTextureAddress::kClamp:
+        break;
+    }
+    return PickSampler<TTextureAddress::kClamp>(filter, av);
 }
 
 // -------------------------------------------------------------- combining
 // Diffuse and specular colour along a chunk, in 16.16 fixed point.
 struct TColourRun {
-  int32_t mStart[7];
-  int32_t mStep[7];
-  uint32_t Diffuse(int i) const {
-    auto at = [&](int k) { return static_cast<uint32_t>((mStart[k] + mStep[k] * i) >> 16) & 0xFF; };
-    return Pack(at(3), at(0), at(1), at(2));
-  }
-  uint32_t Specular(int i) const {
-    auto at = [&](int k) { return static_cast<uint32_t>((mStart[k] + mStep[k] * i) >> 16) & 0xFF; };
-    return Pack(0, at(4), at(5), at(6));
-  }
+    int32_t mStart[7];
+    int32_t mStep[7];
+    uint32_t Diffuse(int i) const
+    {
+        auto at = [&](int k) { return static_cast<uint32_t>((mStart[k] + mStep[k] * i) >> 16) & 0xFF; };
+        return Pack(at(3), at(0), at(1), at(2));
+    }
+    uint32_t Specular(int i) const
+    {
+        auto at = [&](int k) { return static_cast<uint32_t>((mStart[k] + mStep[k] * i) >> 16) & 0xFF; };
+        return Pack(0, at(4), at(5), at(6));
+    }
 };
 
 struct TCombineContext {
-  uint32_t mFactor = 0xFFFFFFFF;
-  uint32_t mConstantDiffuse = 0xFFFFFFFF;
-  TTextureOp mColorOp = TTextureOp::kModulate, mAlphaOp = TTextureOp::kModulate;
-  uint32_t mColorArg1 = 0, mColorArg2 = 0, mAlphaArg1 = 0, mAlphaArg2 = 0;
-  bool mSpecular = false;
+    uint32_t mFactor = 0xFFFFFFFF;
+    uint32_t mConstantDiffuse = 0xFFFFFFFF;
+    TTextureOp mColorOp = TTextureOp::kModulate, mAlphaOp = TTextureOp::kModulate;
+    uint32_t mColorArg1 = 0, mColorArg2 = 0, mAlphaArg1 = 0, mAlphaArg2 = 0;
+    bool mSpecular = false;
 };
 
 using TCombineFn = void (*)(const TCombineContext&, const uint32_t* texels, const TColourRun&, int n, uint32_t* out);
@@ -192,66 +237,74 @@ enum class TCombineKind { kModulate, kModulateOpaque, kGeneric };
 // Texture times diffuse in all four channels, or (Opaque) in the colour
 // channels with the alpha taken from the texture factor.
 template <TCombineKind K, bool Textured, bool ConstantDiffuse>
-void CombineFast(const TCombineContext& c, const uint32_t* texels, const TColourRun& run, int n, uint32_t* out) {
-  const uint32_t alphaOr = K == TCombineKind::kModulateOpaque ? (c.mFactor & 0xFF000000u) : 0;
-  const uint32_t keep = K == TCombineKind::kModulateOpaque ? 0x00FFFFFFu : 0xFFFFFFFFu;
-  if constexpr (!Textured) {
-    for (int i = 0; i < n; ++i) out[i] = ((ConstantDiffuse ? c.mConstantDiffuse : run.Diffuse(i)) & keep) | alphaOr;
-  } else if constexpr (ConstantDiffuse) {
-    uint32_t d = c.mConstantDiffuse;
-    if (K == TCombineKind::kModulateOpaque) d |= 0xFF000000u;
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i d16 = _mm_setr_epi16(static_cast<int16_t>(d & 0xFF), static_cast<int16_t>(Channel(d, 8)),
-                                       static_cast<int16_t>(Channel(d, 16)), static_cast<int16_t>(d >> 24),
-                                       static_cast<int16_t>(d & 0xFF), static_cast<int16_t>(Channel(d, 8)),
-                                       static_cast<int16_t>(Channel(d, 16)), static_cast<int16_t>(d >> 24));
-    const __m128i keep4 = _mm_set1_epi32(static_cast<int>(keep)), or4 = _mm_set1_epi32(static_cast<int>(alphaOr));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-      __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
-      __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), d16));
-      __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), d16));
-      __m128i r = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep4), or4);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
+void CombineFast(const TCombineContext& c, const uint32_t* texels, const TColourRun& run, int n, uint32_t* out)
+{
+    const uint32_t alphaOr = K == TCombineKind::kModulateOpaque ? (c.mFactor & 0xFF000000u) : 0;
+    const uint32_t keep = K == TCombineKind::kModulateOpaque ? 0x00FFFFFFu : 0xFFFFFFFFu;
+    if constexpr (!Textured) {
+        for (int i = 0; i < n; ++i)
+            out[i] = ((ConstantDiffuse ? c.mConstantDiffuse : run.Diffuse(i)) & keep) | alphaOr;
+    } else if constexpr (ConstantDiffuse) {
+        uint32_t d = c.mConstantDiffuse;
+        if (K == TCombineKind::kModulateOpaque)
+            d |= 0xFF000000u;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i d16 = _mm_setr_epi16(static_cast<int16_t>(d & 0xFF), static_cast<int16_t>(Channel(d, 8)),
+            static_cast<int16_t>(Channel(d, 16)), static_cast<int16_t>(d >> 24), static_cast<int16_t>(d & 0xFF),
+            static_cast<int16_t>(Channel(d, 8)), static_cast<int16_t>(Channel(d, 16)), static_cast<int16_t>(d >> 24));
+        const __m128i keep4 = _mm_set1_epi32(static_cast<int>(keep)), or4 = _mm_set1_epi32(static_cast<int>(alphaOr));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
+            __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), d16));
+            __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), d16));
+            __m128i r = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep4), or4);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
+        }
+        for (; i < n; ++i)
+            out[i] = (Modulate(texels[i], d) & keep) | alphaOr;
+    } else {
+        for (int i = 0; i < n; ++i) {
+            uint32_t d = run.Diffuse(i);
+            if (K == TCombineKind::kModulateOpaque)
+                d |= 0xFF000000u;
+            out[i] = (Modulate(texels[i], d) & keep) | alphaOr;
+        }
     }
-    for (; i < n; ++i) out[i] = (Modulate(texels[i], d) & keep) | alphaOr;
-  } else {
-    for (int i = 0; i < n; ++i) {
-      uint32_t d = run.Diffuse(i);
-      if (K == TCombineKind::kModulateOpaque) d |= 0xFF000000u;
-      out[i] = (Modulate(texels[i], d) & keep) | alphaOr;
-    }
-  }
 }
 
-inline uint32_t Argument(uint32_t arg, uint32_t texel, uint32_t diffuse, uint32_t factor) {
-  uint32_t v = (arg & 0x0F) == kArgTexture ? texel : (arg & 0x0F) == kArgFactor ? factor : diffuse;
-  if (arg & kArgAlphaReplicate) {
-    uint32_t a = v >> 24;
-    v = Pack(a, a, a, a);
-  }
-  return v;
+inline uint32_t Argument(uint32_t arg, uint32_t texel, uint32_t diffuse, uint32_t factor)
+{
+    uint32_t v = (arg & 0x0F) == kArgTexture ? texel : (arg & 0x0F) == kArgFactor ? factor : diffuse;
+    if (arg & kArgAlphaReplicate) {
+        uint32_t a = v >> 24;
+        v = Pack(a, a, a, a);
+    }
+    return v;
 }
 
-inline uint32_t AddSaturate(uint32_t x, uint32_t y) {
-  auto add = [&](int shift) { return std::min<uint32_t>(255, Channel(x, shift) + Channel(y, shift)); };
-  return Pack(x >> 24, add(16), add(8), add(0));
+inline uint32_t AddSaturate(uint32_t x, uint32_t y)
+{
+    auto add = [&](int shift) { return std::min<uint32_t>(255, Channel(x, shift) + Channel(y, shift)); };
+    return Pack(x >> 24, add(16), add(8), add(0));
 }
 
 // Every stage setting, read per pixel: for the combinations the fast
 // kinds above do not cover.
-void CombineGeneric(const TCombineContext& c, const uint32_t* texels, const TColourRun& run, int n, uint32_t* out) {
-  for (int i = 0; i < n; ++i) {
-    uint32_t t = texels ? texels[i] : 0xFFFFFFFFu;
-    uint32_t d = run.Diffuse(i);
-    uint32_t c1 = Argument(c.mColorArg1, t, d, c.mFactor);
-    uint32_t rgb = c.mColorOp == TTextureOp::kModulate ? Modulate(c1, Argument(c.mColorArg2, t, d, c.mFactor)) : c1;
-    uint32_t a1 = Argument(c.mAlphaArg1, t, d, c.mFactor);
-    uint32_t a = c.mAlphaOp == TTextureOp::kModulate ? Modulate(a1, Argument(c.mAlphaArg2, t, d, c.mFactor)) : a1;
-    uint32_t result = (rgb & 0x00FFFFFFu) | (a & 0xFF000000u);
-    if (c.mSpecular) result = AddSaturate(result, run.Specular(i));
-    out[i] = result;
-  }
+void CombineGeneric(const TCombineContext& c, const uint32_t* texels, const TColourRun& run, int n, uint32_t* out)
+{
+    for (int i = 0; i < n; ++i) {
+        uint32_t t = texels ? texels[i] : 0xFFFFFFFFu;
+        uint32_t d = run.Diffuse(i);
+        uint32_t c1 = Argument(c.mColorArg1, t, d, c.mFactor);
+        uint32_t rgb = c.mColorOp == TTextureOp::kModulate ? Modulate(c1, Argument(c.mColorArg2, t, d, c.mFactor)) : c1;
+        uint32_t a1 = Argument(c.mAlphaArg1, t, d, c.mFactor);
+        uint32_t a = c.mAlphaOp == TTextureOp::kModulate ? Modulate(a1, Argument(c.mAlphaArg2, t, d, c.mFactor)) : a1;
+        uint32_t result = (rgb & 0x00FFFFFFu) | (a & 0xFF000000u);
+        if (c.mSpecular)
+            result = AddSaturate(result, run.Specular(i));
+        out[i] = result;
+    }
 }
 
 // ---------------------------------------------------------------- blending
@@ -259,549 +312,621 @@ enum class TBlendKind { kOff, kAlpha, kAddAlpha, kAddOne, kSubtract, kMultiply, 
 enum class TTestKind { kNone, kAlphaRef, kMask };
 
 struct TBlendContext {
-  TBlendFactor mSrc = TBlendFactor::kOne, mDst = TBlendFactor::kZero;
-  uint8_t mAlphaRef = 0;
+    TBlendFactor mSrc = TBlendFactor::kOne, mDst = TBlendFactor::kZero;
+    uint8_t mAlphaRef = 0;
 };
 
 using TBlendFn = void (*)(const TBlendContext&, const uint32_t* src, const uint8_t* mask, int n, uint32_t* dst);
 
-inline uint32_t FactorChannel(TBlendFactor f, uint32_t s, uint32_t sa, int shift) {
-  switch (f) {
-    case TBlendFactor::kZero: return 0;
-    case TBlendFactor::kOne: return 255;
-    case TBlendFactor::kSrcColor: return shift == 24 ? sa : Channel(s, shift);
-    case TBlendFactor::kInvSrcColor: return 255 - (shift == 24 ? sa : Channel(s, shift));
-    case TBlendFactor::kSrcAlpha: return sa;
-    case TBlendFactor::kInvSrcAlpha: return 255 - sa;
-  }
-  return 0;
+inline uint32_t FactorChannel(TBlendFactor f, uint32_t s, uint32_t sa, int shift)
+{
+    switch (f) {
+    case TBlendFactor::kZero:
+        return 0;
+    case TBlendFactor::kOne:
+        return 255;
+    case TBlendFactor::kSrcColor:
+        return shift == 24 ? sa : Channel(s, shift);
+    case TBlendFactor::kInvSrcColor:
+        return 255 - (shift == 24 ? sa : Channel(s, shift));
+    case TBlendFactor::kSrcAlpha:
+        return sa;
+    case TBlendFactor::kInvSrcAlpha:
+        return 255 - sa;
+    }
+    return 0;
 }
 
 template <TBlendKind K>
-inline uint32_t BlendPixel(const TBlendContext& c, uint32_t s, uint32_t d) {
-  uint32_t a = s >> 24;
-  auto each = [&](auto op) { return Pack(op(24), op(16), op(8), op(0)); };
-  if constexpr (K == TBlendKind::kOff) {
-    return s;
-  } else if constexpr (K == TBlendKind::kAlpha) {
-    return each([&](int k) { return Div255(Channel(s, k) * a + Channel(d, k) * (255 - a)); });
-  } else if constexpr (K == TBlendKind::kAddAlpha) {
-    return each([&](int k) { return std::min<uint32_t>(255, Channel(d, k) + Mul255(Channel(s, k), a)); });
-  } else if constexpr (K == TBlendKind::kAddOne) {
-    return each([&](int k) { return std::min<uint32_t>(255, Channel(d, k) + Channel(s, k)); });
-  } else if constexpr (K == TBlendKind::kSubtract) {
-    return each([&](int k) { return Mul255(Channel(d, k), 255 - Channel(s, k)); });
-  } else if constexpr (K == TBlendKind::kMultiply) {
-    return each([&](int k) { return Mul255(Channel(d, k), Channel(s, k)); });
-  } else {
-    return each([&](int k) {
-      uint32_t sum = Channel(s, k) * FactorChannel(c.mSrc, s, a, k) + Channel(d, k) * FactorChannel(c.mDst, s, a, k);
-      return std::min<uint32_t>(255, (sum + 127) / 255);
-    });
-  }
+inline uint32_t BlendPixel(const TBlendContext& c, uint32_t s, uint32_t d)
+{
+    uint32_t a = s >> 24;
+    auto each = [&](auto op) { return Pack(op(24), op(16), op(8), op(0)); };
+    if constexpr (K == TBlendKind::kOff) {
+        return s;
+    } else if constexpr (K == TBlendKind::kAlpha) {
+        return each([&](int k) { return Div255(Channel(s, k) * a + Channel(d, k) * (255 - a)); });
+    } else if constexpr (K == TBlendKind::kAddAlpha) {
+        return each([&](int k) { return std::min<uint32_t>(255, Channel(d, k) + Mul255(Channel(s, k), a)); });
+    } else if constexpr (K == TBlendKind::kAddOne) {
+        return each([&](int k) { return std::min<uint32_t>(255, Channel(d, k) + Channel(s, k)); });
+    } else if constexpr (K == TBlendKind::kSubtract) {
+        return each([&](int k) { return Mul255(Channel(d, k), 255 - Channel(s, k)); });
+    } else if constexpr (K == TBlendKind::kMultiply) {
+        return each([&](int k) { return Mul255(Channel(d, k), Channel(s, k)); });
+    } else {
+        return each([&](int k) {
+            uint32_t sum
+                = Channel(s, k) * FactorChannel(c.mSrc, s, a, k) + Channel(d, k) * FactorChannel(c.mDst, s, a, k);
+            return std::min<uint32_t>(255, (sum + 127) / 255);
+        });
+    }
 }
 
 // Four pixels at once; the same arithmetic as BlendPixel.
 template <TBlendKind K>
-inline __m128i BlendFour(__m128i s, __m128i d) {
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i full = _mm_set1_epi16(255);
-  auto alphas = [](__m128i x16) {
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-  };
-  __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-  __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-  if constexpr (K == TBlendKind::kAlpha) {
-    __m128i alo = alphas(slo), ahi = alphas(shi);
-    __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(full, alo))));
-    __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(full, ahi))));
-    return _mm_packus_epi16(lo, hi);
-  } else if constexpr (K == TBlendKind::kAddAlpha) {
-    __m128i lo = Div255x8(_mm_mullo_epi16(slo, alphas(slo)));
-    __m128i hi = Div255x8(_mm_mullo_epi16(shi, alphas(shi)));
-    return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
-  } else if constexpr (K == TBlendKind::kAddOne) {
-    return _mm_adds_epu8(d, s);
-  } else if constexpr (K == TBlendKind::kSubtract) {
-    __m128i lo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(full, slo)));
-    __m128i hi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(full, shi)));
-    return _mm_packus_epi16(lo, hi);
-  } else if constexpr (K == TBlendKind::kMultiply) {
-    __m128i lo = Div255x8(_mm_mullo_epi16(dlo, slo));
-    __m128i hi = Div255x8(_mm_mullo_epi16(dhi, shi));
-    return _mm_packus_epi16(lo, hi);
-  } else {
-    return s;
-  }
+inline __m128i BlendFour(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    auto alphas = [](__m128i x16) {
+        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
+    };
+    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
+    if constexpr (K == TBlendKind::kAlpha) {
+        __m128i alo = alphas(slo), ahi = alphas(shi);
+        __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(full, alo))));
+        __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(full, ahi))));
+        return _mm_packus_epi16(lo, hi);
+    } else if constexpr (K == TBlendKind::kAddAlpha) {
+        __m128i lo = Div255x8(_mm_mullo_epi16(slo, alphas(slo)));
+        __m128i hi = Div255x8(_mm_mullo_epi16(shi, alphas(shi)));
+        return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
+    } else if constexpr (K == TBlendKind::kAddOne) {
+        return _mm_adds_epu8(d, s);
+    } else if constexpr (K == TBlendKind::kSubtract) {
+        __m128i lo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(full, slo)));
+        __m128i hi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(full, shi)));
+        return _mm_packus_epi16(lo, hi);
+    } else if constexpr (K == TBlendKind::kMultiply) {
+        __m128i lo = Div255x8(_mm_mullo_epi16(dlo, slo));
+        __m128i hi = Div255x8(_mm_mullo_epi16(dhi, shi));
+        return _mm_packus_epi16(lo, hi);
+    } else {
+        return s;
+    }
 }
 
 template <TBlendKind K, TTestKind Q>
-void Blend(const TBlendContext& c, const uint32_t* src, const uint8_t* mask, int n, uint32_t* dst) {
-  int i = 0;
-  if constexpr (K != TBlendKind::kGeneric) {
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i refMinusOne = _mm_set1_epi32(static_cast<int>(c.mAlphaRef) - 1);
-    for (; i + 4 <= n; i += 4) {
-      __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-      __m128i* at = reinterpret_cast<__m128i*>(dst + i);
-      __m128i pass = _mm_set1_epi32(-1);
-      if constexpr (Q == TTestKind::kAlphaRef) {
-        pass = _mm_cmpgt_epi32(_mm_srli_epi32(s, 24), refMinusOne);
-      } else if constexpr (Q == TTestKind::kMask) {
-        int32_t bytes;
-        std::memcpy(&bytes, mask + i, 4);
-        __m128i m = _mm_cvtsi32_si128(bytes);
-        m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(m, _mm_setzero_si128()), _mm_setzero_si128());
-        pass = _mm_cmpgt_epi32(m, _mm_setzero_si128());
-      }
-      if constexpr (Q == TTestKind::kNone && (K == TBlendKind::kAlpha || K == TBlendKind::kAddAlpha)) {
-        // Opaque groups are copied, fully transparent ones left alone.
-        int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask));
-        if (K == TBlendKind::kAlpha && opaque == 0xFFFF) {
-          _mm_storeu_si128(at, s);
-          continue;
+void Blend(const TBlendContext& c, const uint32_t* src, const uint8_t* mask, int n, uint32_t* dst)
+{
+    int i = 0;
+    if constexpr (K != TBlendKind::kGeneric) {
+        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i refMinusOne = _mm_set1_epi32(static_cast<int>(c.mAlphaRef) - 1);
+        for (; i + 4 <= n; i += 4) {
+            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+            __m128i pass = _mm_set1_epi32(-1);
+            if constexpr (Q == TTestKind::kAlphaRef) {
+                pass = _mm_cmpgt_epi32(_mm_srli_epi32(s, 24), refMinusOne);
+            } else if constexpr (Q == TTestKind::kMask) {
+                int32_t bytes;
+                std::memcpy(&bytes, mask + i, 4);
+                __m128i m = _mm_cvtsi32_si128(bytes);
+                m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(m, _mm_setzero_si128()), _mm_setzero_si128());
+                pass = _mm_cmpgt_epi32(m, _mm_setzero_si128());
+            }
+            if constexpr (Q == TTestKind::kNone && (K == TBlendKind::kAlpha || K == TBlendKind::kAddAlpha)) {
+                // Opaque groups are copied, fully transparent ones left alone.
+                int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask));
+                if (K == TBlendKind::kAlpha && opaque == 0xFFFF) {
+                    _mm_storeu_si128(at, s);
+                    continue;
+                }
+                int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128()));
+                if (clear == 0xFFFF)
+                    continue;
+            }
+            if constexpr (K == TBlendKind::kOff && Q == TTestKind::kNone) {
+                _mm_storeu_si128(at, s);
+                continue;
+            }
+            __m128i d = _mm_loadu_si128(at);
+            __m128i r = BlendFour<K>(s, d);
+            if constexpr (Q != TTestKind::kNone)
+                r = _mm_or_si128(_mm_and_si128(pass, r), _mm_andnot_si128(pass, d));
+            _mm_storeu_si128(at, r);
         }
-        int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128()));
-        if (clear == 0xFFFF) continue;
-      }
-      if constexpr (K == TBlendKind::kOff && Q == TTestKind::kNone) {
-        _mm_storeu_si128(at, s);
-        continue;
-      }
-      __m128i d = _mm_loadu_si128(at);
-      __m128i r = BlendFour<K>(s, d);
-      if constexpr (Q != TTestKind::kNone) r = _mm_or_si128(_mm_and_si128(pass, r), _mm_andnot_si128(pass, d));
-      _mm_storeu_si128(at, r);
     }
-  }
-  for (; i < n; ++i) {
-    if constexpr (Q == TTestKind::kAlphaRef) {
-      if ((src[i] >> 24) < c.mAlphaRef) continue;
-    } else if constexpr (Q == TTestKind::kMask) {
-      if (!mask[i]) continue;
+    for (; i < n; ++i) {
+        if constexpr (Q == TTestKind::kAlphaRef) {
+            if ((src[i] >> 24) < c.mAlphaRef)
+                continue;
+        } else if constexpr (Q == TTestKind::kMask) {
+            if (!mask[i])
+                continue;
+        }
+        dst[i] = BlendPixel<K>(c, src[i], dst[i]);
     }
-    dst[i] = BlendPixel<K>(c, src[i], dst[i]);
-  }
 }
 
 template <TBlendKind K>
-TBlendFn PickBlend(TTestKind q) {
-  switch (q) {
-    case TTestKind::kNone: return &Blend<K, TTestKind::kNone>;
-    case TTestKind::kAlphaRef: return &Blend<K, TTestKind::kAlphaRef>;
-    case TTestKind::kMask: break;
-  }
-  return &Blend<K, TTestKind::kMask>;
+TBlendFn PickBlend(TTestKind q)
+{
+    switch (q) {
+    case TTestKind::kNone:
+        return &Blend<K, TTestKind::kNone>;
+    case TTestKind::kAlphaRef:
+        return &Blend<K, TTestKind::kAlphaRef>;
+    case TTestKind::kMask:
+        break;
+    }
+    return &Blend<K, TTestKind::kMask>;
 }
 
-TBlendFn PickBlend(TBlendKind k, TTestKind q) {
-  switch (k) {
-    case TBlendKind::kOff: return PickBlend<TBlendKind::kOff>(q);
-    case TBlendKind::kAlpha: return PickBlend<TBlendKind::kAlpha>(q);
-    case TBlendKind::kAddAlpha: return PickBlend<TBlendKind::kAddAlpha>(q);
-    case TBlendKind::kAddOne: return PickBlend<TBlendKind::kAddOne>(q);
-    case TBlendKind::kSubtract: return PickBlend<TBlendKind::kSubtract>(q);
-    case TBlendKind::kMultiply: return PickBlend<TBlendKind::kMultiply>(q);
-    case TBlendKind::kGeneric: break;
-  }
-  return PickBlend<TBlendKind::kGeneric>(q);
+TBlendFn PickBlend(TBlendKind k, TTestKind q)
+{
+    switch (k) {
+    case TBlendKind::kOff:
+        return PickBlend<TBlendKind::kOff>(q);
+    case TBlendKind::kAlpha:
+        return PickBlend<TBlendKind::kAlpha>(q);
+    case TBlendKind::kAddAlpha:
+        return PickBlend<TBlendKind::kAddAlpha>(q);
+    case TBlendKind::kAddOne:
+        return PickBlend<TBlendKind::kAddOne>(q);
+    case TBlendKind::kSubtract:
+        return PickBlend<TBlendKind::kSubtract>(q);
+    case TBlendKind::kMultiply:
+        return PickBlend<TBlendKind::kMultiply>(q);
+    case TBlendKind::kGeneric:
+        break;
+    }
+    return PickBlend<TBlendKind::kGeneric>(q);
 }
 
-TBlendKind ClassifyBlend(const TRenderStates& s) {
-  using F = TBlendFactor;
-  if (!s.mBlend || (s.mSrcBlend == F::kOne && s.mDstBlend == F::kZero)) return TBlendKind::kOff;
-  if (s.mSrcBlend == F::kSrcAlpha && s.mDstBlend == F::kInvSrcAlpha) return TBlendKind::kAlpha;
-  if (s.mSrcBlend == F::kSrcAlpha && s.mDstBlend == F::kOne) return TBlendKind::kAddAlpha;
-  if (s.mSrcBlend == F::kOne && s.mDstBlend == F::kOne) return TBlendKind::kAddOne;
-  if (s.mSrcBlend == F::kZero && s.mDstBlend == F::kInvSrcColor) return TBlendKind::kSubtract;
-  if (s.mSrcBlend == F::kZero && s.mDstBlend == F::kSrcColor) return TBlendKind::kMultiply;
-  return TBlendKind::kGeneric;
+TBlendKind ClassifyBlend(const TRenderStates& s)
+{
+    using F = TBlendFactor;
+    if (!s.mBlend || (s.mSrcBlend == F::kOne && s.mDstBlend == F::kZero))
+        return TBlendKind::kOff;
+    if (s.mSrcBlend == F::kSrcAlpha && s.mDstBlend == F::kInvSrcAlpha)
+        return TBlendKind::kAlpha;
+    if (s.mSrcBlend == F::kSrcAlpha && s.mDstBlend == F::kOne)
+        return TBlendKind::kAddAlpha;
+    if (s.mSrcBlend == F::kOne && s.mDstBlend == F::kOne)
+        return TBlendKind::kAddOne;
+    if (s.mSrcBlend == F::kZero && s.mDstBlend == F::kInvSrcColor)
+        return TBlendKind::kSubtract;
+    if (s.mSrcBlend == F::kZero && s.mDstBlend == F::kSrcColor)
+        return TBlendKind::kMultiply;
+    return TBlendKind::kGeneric;
 }
 
-bool IsTextureTimesDiffuse(TTextureOp op, uint32_t a1, uint32_t a2) {
-  auto diffuse = [](uint32_t a) { return a == kArgDiffuse || a == kArgCurrent; };
-  return op == TTextureOp::kModulate && ((a1 == kArgTexture && diffuse(a2)) || (a2 == kArgTexture && diffuse(a1)));
+bool IsTextureTimesDiffuse(TTextureOp op, uint32_t a1, uint32_t a2)
+{
+    auto diffuse = [](uint32_t a) { return a == kArgDiffuse || a == kArgCurrent; };
+    return op == TTextureOp::kModulate && ((a1 == kArgTexture && diffuse(a2)) || (a2 == kArgTexture && diffuse(a1)));
 }
 
-}  // namespace
+} // namespace
 
 // ------------------------------------------------------------- draw state
 struct TRasteriser::TState {
-  // Target.
-  uint32_t* mTarget = nullptr;   // ARGB-order targets are drawn in place
-  TSurface* mTargetSurface = nullptr;
-  bool mConvertTarget = false;
-  int mTargetPitch = 0;          // pixels
-  float* mDepth = nullptr;
-  int mDepthPitch = 0;
-  TRectI mScissor;
-  // Texture.
-  bool mTextured = false;
-  TSampleContext mSample;
-  TSampleFn mSampler = nullptr;
-  double mTexelOffset = 0;       // half a texel for linear filtering
-  bool mPerspective = false;
-  // Stages.
-  TCombineContext mCombine;
-  TCombineFn mCombiner = nullptr;  // null: the texels pass unchanged
-  bool mConstantColour = false;
-  bool mNeedRun = false;
-  TBlendContext mBlend;
-  TBlendFn mBlender = nullptr;
-  bool mDepthStage = false;
-  bool mDepthWrite = false;
-  bool mAlphaTest = false;
-  // Current primitive.
-  TPlane mPlanes[kAttrCount];
+    // Target.
+    uint32_t* mTarget = nullptr; // ARGB-order targets are drawn in place
+    TSurface* mTargetSurface = nullptr;
+    bool mConvertTarget = false;
+    int mTargetPitch = 0; // pixels
+    float* mDepth = nullptr;
+    int mDepthPitch = 0;
+    TRectI mScissor;
+    // Texture.
+    bool mTextured = false;
+    TSampleContext mSample;
+    TSampleFn mSampler = nullptr;
+    double mTexelOffset = 0; // half a texel for linear filtering
+    bool mPerspective = false;
+    // Stages.
+    TCombineContext mCombine;
+    TCombineFn mCombiner = nullptr; // null: the texels pass unchanged
+    bool mConstantColour = false;
+    bool mNeedRun = false;
+    TBlendContext mBlend;
+    TBlendFn mBlender = nullptr;
+    bool mDepthStage = false;
+    bool mDepthWrite = false;
+    bool mAlphaTest = false;
+    // Current primitive.
+    TPlane mPlanes[kAttrCount];
 
-  void SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v);
-  void Span(int y, int x0, int x1);
+    void SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v);
+    void Span(int y, int x0, int x1);
 };
 
-void TRasteriser::TState::SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v) {
-  double values[3][kAttrCount];
-  for (int i = 0; i < 3; ++i) {
-    const TRasterVertex& p = *v[i];
-    double w = mPerspective ? p.w : 1.0;
-    double* out = values[i];
-    out[kZ] = p.z;
-    out[kW] = p.w;
-    for (int k = 0; k < 4; ++k) out[kR + k] = p.c[k];
-    for (int k = 0; k < 3; ++k) out[kSR + k] = p.s[k];
-    out[kU] = static_cast<double>(p.u) * mSample.mWidth * w;
-    out[kV] = static_cast<double>(p.v) * mSample.mHeight * w;
-  }
-  double x1 = xs[1] - xs[0], y1 = ys[1] - ys[0], x2 = xs[2] - xs[0], y2 = ys[2] - ys[0];
-  double det = x1 * y2 - x2 * y1;
-  for (int k = 0; k < kAttrCount; ++k) {
-    double a1 = values[1][k] - values[0][k], a2 = values[2][k] - values[0][k];
-    TPlane& p = mPlanes[k];
-    p.px = det != 0 ? (a1 * y2 - a2 * y1) / det : 0;
-    p.py = det != 0 ? (x1 * a2 - x2 * a1) / det : 0;
-    p.p0 = values[0][k] - p.px * xs[0] - p.py * ys[0];
-  }
+void TRasteriser::TState::SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v)
+{
+    double values[3][kAttrCount];
+    for (int i = 0; i < 3; ++i) {
+        const TRasterVertex& p = *v[i];
+        double w = mPerspective ? p.w : 1.0;
+        double* out = values[i];
+        out[kZ] = p.z;
+        out[kW] = p.w;
+        for (int k = 0; k < 4; ++k)
+            out[kR + k] = p.c[k];
+        for (int k = 0; k < 3; ++k)
+            out[kSR + k] = p.s[k];
+        out[kU] = static_cast<double>(p.u) * mSample.mWidth * w;
+        out[kV] = static_cast<double>(p.v) * mSample.mHeight * w;
+    }
+    double x1 = xs[1] - xs[0], y1 = ys[1] - ys[0], x2 = xs[2] - xs[0], y2 = ys[2] - ys[0];
+    double det = x1 * y2 - x2 * y1;
+    for (int k = 0; k < kAttrCount; ++k) {
+        double a1 = values[1][k] - values[0][k], a2 = values[2][k] - values[0][k];
+        TPlane& p = mPlanes[k];
+        p.px = det != 0 ? (a1 * y2 - a2 * y1) / det : 0;
+        p.py = det != 0 ? (x1 * a2 - x2 * a1) / det : 0;
+        p.p0 = values[0][k] - p.px * xs[0] - p.py * ys[0];
+    }
 }
 
-void TRasteriser::TState::Span(int y, int x0, int x1) {
-  alignas(16) int64_t us[kChunk], vs[kChunk];
-  alignas(16) uint32_t texels[kChunk], shaded[kChunk], converted[kChunk];
-  alignas(16) uint8_t mask[kChunk];
-  const double cy = y;
-  for (int x = x0; x < x1; x += kChunk) {
-    const int n = std::min(kChunk, x1 - x);
-    const double cx = x;
+void TRasteriser::TState::Span(int y, int x0, int x1)
+{
+    alignas(16) int64_t us[kChunk], vs[kChunk];
+    alignas(16) uint32_t texels[kChunk], shaded[kChunk], converted[kChunk];
+    alignas(16) uint8_t mask[kChunk];
+    const double cy = y;
+    for (int x = x0; x < x1; x += kChunk) {
+        const int n = std::min(kChunk, x1 - x);
+        const double cx = x;
 
-    // Texels.
-    const uint32_t* t = nullptr;
-    if (mTextured) {
-      if (!mPerspective) {
-        const double offset = mTexelOffset;
-        int64_t u0 = RoundFixed((mPlanes[kU].At(cx, cy) - offset) * 65536.0);
-        int64_t v0 = RoundFixed((mPlanes[kV].At(cx, cy) - offset) * 65536.0);
-        int64_t du = RoundFixed(mPlanes[kU].px * 65536.0), dv = RoundFixed(mPlanes[kV].px * 65536.0);
-        if (du == 65536 && dv == 0) {
-          // A run of whole texels along one texture row: read it in place.
-          int64_t round = offset != 0 ? 128 : 0;
-          bool centred = offset == 0 || (((u0 + round) >> 8) & 0xFF) == 0;
-          bool rowCentred = offset == 0 || (((v0 + round) >> 8) & 0xFF) == 0;
-          int64_t col = (u0 + round) >> 16, row = (v0 + round) >> 16;
-          if (centred && rowCentred && col >= 0 && col + n <= mSample.mWidth && row >= 0 && row < mSample.mHeight) {
-            t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
-          }
+        // Texels.
+        const uint32_t* t = nullptr;
+        if (mTextured) {
+            if (!mPerspective) {
+                const double offset = mTexelOffset;
+                int64_t u0 = RoundFixed((mPlanes[kU].At(cx, cy) - offset) * 65536.0);
+                int64_t v0 = RoundFixed((mPlanes[kV].At(cx, cy) - offset) * 65536.0);
+                int64_t du = RoundFixed(mPlanes[kU].px * 65536.0), dv = RoundFixed(mPlanes[kV].px * 65536.0);
+                if (du == 65536 && dv == 0) {
+                    // A run of whole texels along one texture row: read it in place.
+                    int64_t round = offset != 0 ? 128 : 0;
+                    bool centred = offset == 0 || (((u0 + round) >> 8) & 0xFF) == 0;
+                    bool rowCentred = offset == 0 || (((v0 + round) >> 8) & 0xFF) == 0;
+                    int64_t col = (u0 + round) >> 16, row = (v0 + round) >> 16;
+                    if (centred && rowCentred && col >= 0 && col + n <= mSample.mWidth && row >= 0
+                        && row < mSample.mHeight) {
+                        t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
+                    }
+                }
+                if (!t) {
+                    for (int i = 0; i < n; ++i) {
+                        us[i] = u0 + du * i;
+                        vs[i] = v0 + dv * i;
+                    }
+                }
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    double px = cx + i;
+                    double w = mPlanes[kW].At(px, cy);
+                    double inv = w != 0 ? 1.0 / w : 0.0;
+                    us[i] = RoundFixed((mPlanes[kU].At(px, cy) * inv - mTexelOffset) * 65536.0);
+                    vs[i] = RoundFixed((mPlanes[kV].At(px, cy) * inv - mTexelOffset) * 65536.0);
+                }
+            }
+            if (!t) {
+                mSampler(mSample, us, vs, n, texels);
+                t = texels;
+            }
         }
-        if (!t) {
-          for (int i = 0; i < n; ++i) {
-            us[i] = u0 + du * i;
-            vs[i] = v0 + dv * i;
-          }
-        }
-      } else {
-        for (int i = 0; i < n; ++i) {
-          double px = cx + i;
-          double w = mPlanes[kW].At(px, cy);
-          double inv = w != 0 ? 1.0 / w : 0.0;
-          us[i] = RoundFixed((mPlanes[kU].At(px, cy) * inv - mTexelOffset) * 65536.0);
-          vs[i] = RoundFixed((mPlanes[kV].At(px, cy) * inv - mTexelOffset) * 65536.0);
-        }
-      }
-      if (!t) {
-        mSampler(mSample, us, vs, n, texels);
-        t = texels;
-      }
-    }
 
-    // Colour.
-    const uint32_t* s = t;
-    if (mCombiner) {
-      TColourRun run{};
-      if (mNeedRun) {
-        for (int k = 0; k < 7; ++k) {
-          const TPlane& p = mPlanes[kR + k];
-          run.mStart[k] = static_cast<int32_t>(RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0)) + 32768;
-          run.mStep[k] = static_cast<int32_t>(RoundFixed(p.px * 65536.0));
+        // Colour.
+        const uint32_t* s = t;
+        if (mCombiner) {
+            TColourRun run{};
+            if (mNeedRun) {
+                for (int k = 0; k < 7; ++k) {
+                    const TPlane& p = mPlanes[kR + k];
+                    run.mStart[k]
+                        = static_cast<int32_t>(RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0)) + 32768;
+                    run.mStep[k] = static_cast<int32_t>(RoundFixed(p.px * 65536.0));
+                }
+            }
+            mCombiner(mCombine, t, run, n, shaded);
+            s = shaded;
         }
-      }
-      mCombiner(mCombine, t, run, n, shaded);
-      s = shaded;
-    }
 
-    // Depth and alpha test.
-    if (mDepthStage) {
-      float* z = mDepth + static_cast<size_t>(y) * mDepthPitch + x;
-      for (int i = 0; i < n; ++i) {
-        bool pass = !mAlphaTest || (s[i] >> 24) >= mBlend.mAlphaRef;
-        float depth = static_cast<float>(mPlanes[kZ].At(cx + i, cy));
-        pass = pass && depth <= z[i];
-        if (pass && mDepthWrite) z[i] = depth;
-        mask[i] = pass;
-      }
-    }
+        // Depth and alpha test.
+        if (mDepthStage) {
+            float* z = mDepth + static_cast<size_t>(y) * mDepthPitch + x;
+            for (int i = 0; i < n; ++i) {
+                bool pass = !mAlphaTest || (s[i] >> 24) >= mBlend.mAlphaRef;
+                float depth = static_cast<float>(mPlanes[kZ].At(cx + i, cy));
+                pass = pass && depth <= z[i];
+                if (pass && mDepthWrite)
+                    z[i] = depth;
+                mask[i] = pass;
+            }
+        }
 
-    // Blend.
-    if (!mConvertTarget) {
-      mBlender(mBlend, s, mask, n, mTarget + static_cast<size_t>(y) * mTargetPitch + x);
-    } else {
-      const TPixelFormat& f = mTargetSurface->Format();
-      int bytes = f.BytesPerPixel();
-      uint8_t* row = mTargetSurface->Bits() + static_cast<size_t>(y) * mTargetSurface->Pitch() + static_cast<size_t>(x) * bytes;
-      for (int i = 0; i < n; ++i) converted[i] = f.Unpack(ReadPixel(row + i * bytes, bytes));
-      mBlender(mBlend, s, mask, n, converted);
-      for (int i = 0; i < n; ++i) WritePixel(row + i * bytes, bytes, f.Pack(converted[i]));
+        // Blend.
+        if (!mConvertTarget) {
+            mBlender(mBlend, s, mask, n, mTarget + static_cast<size_t>(y) * mTargetPitch + x);
+        } else {
+            const TPixelFormat& f = mTargetSurface->Format();
+            int bytes = f.BytesPerPixel();
+            uint8_t* row = mTargetSurface->Bits() + static_cast<size_t>(y) * mTargetSurface->Pitch()
+                + static_cast<size_t>(x) * bytes;
+            for (int i = 0; i < n; ++i)
+                converted[i] = f.Unpack(ReadPixel(row + i * bytes, bytes));
+            mBlender(mBlend, s, mask, n, converted);
+            for (int i = 0; i < n; ++i)
+                WritePixel(row + i * bytes, bytes, f.Pack(converted[i]));
+        }
     }
-  }
 }
 
 // ------------------------------------------------------------- rasteriser
-TRasteriser::TRasteriser() : mState(new TState) {}
-TRasteriser::~TRasteriser() { delete mState; }
-
-void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRenderStates& states,
-                          const TRectI& scissor, bool perspective, bool constantColour,
-                          uint32_t constantDiffuse) {
-  TState& s = *mState;
-  s.mTargetSurface = &target;
-  s.mConvertTarget = !target.Format().IsArgbOrder();
-  s.mTarget = reinterpret_cast<uint32_t*>(target.Bits());
-  s.mTargetPitch = target.Pitch() / 4;
-  s.mScissor = scissor.Intersect(target.Bounds());
-  s.mPerspective = perspective;
-  s.mConstantColour = constantColour;
-
-  const auto& depth = target.Depth();
-  s.mDepthStage = states.mDepthTest && depth && depth->Width() >= target.Width() && depth->Height() >= target.Height();
-  s.mDepth = s.mDepthStage ? reinterpret_cast<float*>(depth->Bits()) : nullptr;
-  s.mDepthPitch = s.mDepthStage ? depth->Pitch() / 4 : 0;
-  s.mDepthWrite = states.mDepthWrite;
-
-  s.mTextured = texture != nullptr;
-  if (texture) {
-    int pitch = 0;
-    s.mSample.mTexels = texture->ArgbPixels(&pitch);
-    s.mSample.mPitch = pitch;
-    s.mSample.mWidth = texture->Width();
-    s.mSample.mHeight = texture->Height();
-    s.mSample.mPowerOfTwoU = (texture->Width() & (texture->Width() - 1)) == 0;
-    s.mSample.mPowerOfTwoV = (texture->Height() & (texture->Height() - 1)) == 0;
-    s.mSampler = PickSampler(states.mFilter, states.mAddressU, states.mAddressV);
-    s.mTexelOffset = states.mFilter == TTextureFilter::kLinear ? 0.5 : 0.0;
-  } else {
-    s.mSample = TSampleContext{};
-    s.mSampler = nullptr;
-    s.mTexelOffset = 0;
-  }
-
-  // Stage 0. Without a texture the texture argument reads opaque white.
-  TCombineContext& c = s.mCombine;
-  c.mFactor = states.mTextureFactor;
-  c.mColorOp = states.mColorOp;
-  c.mAlphaOp = states.mAlphaOp;
-  c.mColorArg1 = states.mColorArg1;
-  c.mColorArg2 = states.mColorArg2;
-  c.mAlphaArg1 = states.mAlphaArg1;
-  c.mAlphaArg2 = states.mAlphaArg2;
-  c.mSpecular = states.mSpecular;
-  c.mConstantDiffuse = constantDiffuse;
-  bool colourTD = IsTextureTimesDiffuse(states.mColorOp, states.mColorArg1, states.mColorArg2);
-  bool alphaTD = IsTextureTimesDiffuse(states.mAlphaOp, states.mAlphaArg1, states.mAlphaArg2);
-  bool alphaFactor = states.mAlphaOp == TTextureOp::kSelectArg1 && states.mAlphaArg1 == kArgFactor;
-  TCombineKind kind = TCombineKind::kGeneric;
-  if (!states.mSpecular && colourTD && alphaTD) kind = TCombineKind::kModulate;
-  if (!states.mSpecular && colourTD && alphaFactor) kind = TCombineKind::kModulateOpaque;
-  s.mNeedRun = kind == TCombineKind::kGeneric || !constantColour;
-  s.mCombiner = nullptr;
-  auto pick = [&]<TCombineKind K>() -> TCombineFn {
-    if (s.mTextured) return constantColour ? &CombineFast<K, true, true> : &CombineFast<K, true, false>;
-    return constantColour ? &CombineFast<K, false, true> : &CombineFast<K, false, false>;
-  };
-  if (kind == TCombineKind::kGeneric) s.mCombiner = &CombineGeneric;
-  else if (kind == TCombineKind::kModulate) s.mCombiner = pick.template operator()<TCombineKind::kModulate>();
-  else s.mCombiner = pick.template operator()<TCombineKind::kModulateOpaque>();
-  // Texels times opaque white are the texels.
-  if (kind == TCombineKind::kModulate && s.mTextured && constantColour && constantDiffuse == 0xFFFFFFFFu) {
-    s.mCombiner = nullptr;
-  }
-
-  // Blending and the alpha test.
-  TBlendKind blend = ClassifyBlend(states);
-  s.mBlend.mSrc = states.mSrcBlend;
-  s.mBlend.mDst = states.mDstBlend;
-  s.mBlend.mAlphaRef = states.mAlphaRef;
-  s.mAlphaTest = states.mAlphaTest && states.mAlphaRef > 0;
-  TTestKind test = TTestKind::kNone;
-  if (s.mDepthStage) {
-    test = TTestKind::kMask;
-  } else if (s.mAlphaTest) {
-    // Blends that leave the target alone at alpha 0 need no test against 1.
-    bool zeroIsNoop = blend == TBlendKind::kAlpha || blend == TBlendKind::kAddAlpha;
-    if (!(zeroIsNoop && states.mAlphaRef <= 1)) test = TTestKind::kAlphaRef;
-  }
-  s.mBlender = PickBlend(blend, test);
+TRasteriser::TRasteriser() : mState(new TState)
+{
+}
+TRasteriser::~TRasteriser()
+{
+    delete mState;
 }
 
+void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRenderStates& states, const TRectI& scissor,
+    bool perspective, bool constantColour, uint32_t constantDiffuse)
+{
+    TState& s = *mState;
+    s.mTargetSurface = &target;
+    s.mConvertTarget = !target.Format().IsArgbOrder();
+    s.mTarget = reinterpret_cast<uint32_t*>(target.Bits());
+    s.mTargetPitch = target.Pitch() / 4;
+    s.mScissor = scissor.Intersect(target.Bounds());
+    s.mPerspective = perspective;
+    s.mConstantColour = constantColour;
 
-void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const TRasterVertex& c) {
-  TState& s = *mState;
-  const TRasterVertex* v[3] = {&a, &b, &c};
-  int64_t X[3], Y[3];
-  for (int i = 0; i < 3; ++i) {
-    X[i] = Snap(v[i]->x);
-    Y[i] = Snap(v[i]->y);
-  }
-  int64_t cross = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
-  if (cross == 0) return;
-  if (cross < 0) {
-    std::swap(X[1], X[2]);
-    std::swap(Y[1], Y[2]);
-    std::swap(v[1], v[2]);
-  }
-  double xs[3], ys[3];
-  for (int i = 0; i < 3; ++i) {
-    xs[i] = static_cast<double>(X[i]) / kSubPixels;
-    ys[i] = static_cast<double>(Y[i]) / kSubPixels;
-  }
-  s.SetPlanes(xs, ys, v);
+    const auto& depth = target.Depth();
+    s.mDepthStage
+        = states.mDepthTest && depth && depth->Width() >= target.Width() && depth->Height() >= target.Height();
+    s.mDepth = s.mDepthStage ? reinterpret_cast<float*>(depth->Bits()) : nullptr;
+    s.mDepthPitch = s.mDepthStage ? depth->Pitch() / 4 : 0;
+    s.mDepthWrite = states.mDepthWrite;
 
-  int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-  int64_t top = std::max<int64_t>(CeilDiv(minY, kSubPixels), s.mScissor.mTop);
-  int64_t bottom = std::min<int64_t>(FloorDiv(maxY, kSubPixels), s.mScissor.mBottom - 1);
-
-  // Edge p -> q: E = dx * (py - Yp) - dy * (px - Xp), positive inside. Top
-  // and left edges own the pixel centres that lie exactly on them.
-  struct TEdge {
-    int64_t dx, dy, x0, y0, bias;
-  } edges[3];
-  for (int i = 0; i < 3; ++i) {
-    int j = (i + 1) % 3;
-    TEdge& e = edges[i];
-    e.dx = X[j] - X[i];
-    e.dy = Y[j] - Y[i];
-    e.x0 = X[i];
-    e.y0 = Y[i];
-    bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
-    e.bias = topLeft ? 0 : 1;
-  }
-  for (int64_t y = top; y <= bottom; ++y) {
-    int64_t lo = s.mScissor.mLeft, hi = s.mScissor.mRight - 1;
-    for (const TEdge& e : edges) {
-      int64_t k = e.dx * (y * kSubPixels - e.y0) + e.dy * e.x0;
-      int64_t slope = -e.dy * kSubPixels;
-      if (slope > 0) {
-        lo = std::max(lo, CeilDiv(e.bias - k, slope));
-      } else if (slope < 0) {
-        hi = std::min(hi, FloorDiv(k - e.bias, -slope));
-      } else if (k < e.bias) {
-        hi = lo - 1;
-      }
+    s.mTextured = texture != nullptr;
+    if (texture) {
+        int pitch = 0;
+        s.mSample.mTexels = texture->ArgbPixels(&pitch);
+        s.mSample.mPitch = pitch;
+        s.mSample.mWidth = texture->Width();
+        s.mSample.mHeight = texture->Height();
+        s.mSample.mPowerOfTwoU = (texture->Width() & (texture->Width() - 1)) == 0;
+        s.mSample.mPowerOfTwoV = (texture->Height() & (texture->Height() - 1)) == 0;
+        s.mSampler = PickSampler(states.mFilter, states.mAddressU, states.mAddressV);
+        s.mTexelOffset = states.mFilter == TTextureFilter::kLinear ? 0.5 : 0.0;
+    } else {
+        s.mSample = TSampleContext{};
+        s.mSampler = nullptr;
+        s.mTexelOffset = 0;
     }
-    if (lo <= hi) s.Span(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi + 1));
-  }
+
+    // Stage 0. Without a texture the texture argument reads opaque white.
+    TCombineContext& c = s.mCombine;
+    c.mFactor = states.mTextureFactor;
+    c.mColorOp = states.mColorOp;
+    c.mAlphaOp = states.mAlphaOp;
+    c.mColorArg1 = states.mColorArg1;
+    c.mColorArg2 = states.mColorArg2;
+    c.mAlphaArg1 = states.mAlphaArg1;
+    c.mAlphaArg2 = states.mAlphaArg2;
+    c.mSpecular = states.mSpecular;
+    c.mConstantDiffuse = constantDiffuse;
+    bool colourTD = IsTextureTimesDiffuse(states.mColorOp, states.mColorArg1, states.mColorArg2);
+    bool alphaTD = IsTextureTimesDiffuse(states.mAlphaOp, states.mAlphaArg1, states.mAlphaArg2);
+    bool alphaFactor = states.mAlphaOp == TTextureOp::kSelectArg1 && states.mAlphaArg1 == kArgFactor;
+    TCombineKind kind = TCombineKind::kGeneric;
+    if (!states.mSpecular && colourTD && alphaTD)
+        kind = TCombineKind::kModulate;
+    if (!states.mSpecular && colourTD && alphaFactor)
+        kind = TCombineKind::kModulateOpaque;
+    s.mNeedRun = kind == TCombineKind::kGeneric || !constantColour;
+    s.mCombiner = nullptr;
+    auto pick = [&]<TCombineKind K>() -> TCombineFn {
+        if (s.mTextured)
+            return constantColour ? &CombineFast<K, true, true> : &CombineFast<K, true, false>;
+        return constantColour ? &CombineFast<K, false, true> : &CombineFast<K, false, false>;
+    };
+    if (kind == TCombineKind::kGeneric)
+        s.mCombiner = &CombineGeneric;
+    else if (kind == TCombineKind::kModulate)
+        s.mCombiner = pick.template operator()<TCombineKind::kModulate>();
+    else
+        s.mCombiner = pick.template operator()<TCombineKind::kModulateOpaque>();
+    // Texels times opaque white are the texels.
+    if (kind == TCombineKind::kModulate && s.mTextured && constantColour && constantDiffuse == 0xFFFFFFFFu) {
+        s.mCombiner = nullptr;
+    }
+
+    // Blending and the alpha test.
+    TBlendKind blend = ClassifyBlend(states);
+    s.mBlend.mSrc = states.mSrcBlend;
+    s.mBlend.mDst = states.mDstBlend;
+    s.mBlend.mAlphaRef = states.mAlphaRef;
+    s.mAlphaTest = states.mAlphaTest && states.mAlphaRef > 0;
+    TTestKind test = TTestKind::kNone;
+    if (s.mDepthStage) {
+        test = TTestKind::kMask;
+    } else if (s.mAlphaTest) {
+        // Blends that leave the target alone at alpha 0 need no test against 1.
+        bool zeroIsNoop = blend == TBlendKind::kAlpha || blend == TBlendKind::kAddAlpha;
+        if (!(zeroIsNoop && states.mAlphaRef <= 1))
+            test = TTestKind::kAlphaRef;
+    }
+    s.mBlender = PickBlend(blend, test);
 }
 
-void TRasteriser::Rectangle(const TRasterVertex* corners) {
-  TState& s = *mState;
-  int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
-  for (int i = 0; i < 4; ++i) {
-    int64_t x = Snap(corners[i].x), y = Snap(corners[i].y);
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  }
-  // Left and top edges own their pixel centres, right and bottom do not.
-  int64_t left = std::max<int64_t>(CeilDiv(minX, kSubPixels), s.mScissor.mLeft);
-  int64_t right = std::min<int64_t>(CeilDiv(maxX, kSubPixels), s.mScissor.mRight);
-  int64_t top = std::max<int64_t>(CeilDiv(minY, kSubPixels), s.mScissor.mTop);
-  int64_t bottom = std::min<int64_t>(CeilDiv(maxY, kSubPixels), s.mScissor.mBottom);
-  if (left >= right || top >= bottom) return;
-  const TRasterVertex* v[3] = {&corners[0], &corners[1], &corners[2]};
-  double xs[3], ys[3];
-  for (int i = 0; i < 3; ++i) {
-    xs[i] = static_cast<double>(Snap(v[i]->x)) / kSubPixels;
-    ys[i] = static_cast<double>(Snap(v[i]->y)) / kSubPixels;
-  }
-  s.SetPlanes(xs, ys, v);
-  for (int64_t y = top; y < bottom; ++y) s.Span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const TRasterVertex& c)
+{
+    TState& s = *mState;
+    const TRasterVertex* v[3] = {&a, &b, &c};
+    int64_t X[3], Y[3];
+    for (int i = 0; i < 3; ++i) {
+        X[i] = Snap(v[i]->x);
+        Y[i] = Snap(v[i]->y);
+    }
+    int64_t cross = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+    if (cross == 0)
+        return;
+    if (cross < 0) {
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        std::swap(v[1], v[2]);
+    }
+    double xs[3], ys[3];
+    for (int i = 0; i < 3; ++i) {
+        xs[i] = static_cast<double>(X[i]) / kSubPixels;
+        ys[i] = static_cast<double>(Y[i]) / kSubPixels;
+    }
+    s.SetPlanes(xs, ys, v);
+
+    int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+    int64_t top = std::max<int64_t>(CeilDiv(minY, kSubPixels), s.mScissor.mTop);
+    int64_t bottom = std::min<int64_t>(FloorDiv(maxY, kSubPixels), s.mScissor.mBottom - 1);
+
+    // Edge p -> q: E = dx * (py - Yp) - dy * (px - Xp), positive inside. Top
+    // and left edges own the pixel centres that lie exactly on them.
+    struct TEdge {
+        int64_t dx, dy, x0, y0, bias;
+    } edges[3];
+    for (int i = 0; i < 3; ++i) {
+        int j = (i + 1) % 3;
+        TEdge& e = edges[i];
+        e.dx = X[j] - X[i];
+        e.dy = Y[j] - Y[i];
+        e.x0 = X[i];
+        e.y0 = Y[i];
+        bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
+        e.bias = topLeft ? 0 : 1;
+    }
+    for (int64_t y = top; y <= bottom; ++y) {
+        int64_t lo = s.mScissor.mLeft, hi = s.mScissor.mRight - 1;
+        for (const TEdge& e : edges) {
+            int64_t k = e.dx * (y * kSubPixels - e.y0) + e.dy * e.x0;
+            int64_t slope = -e.dy * kSubPixels;
+            if (slope > 0) {
+                lo = std::max(lo, CeilDiv(e.bias - k, slope));
+            } else if (slope < 0) {
+                hi = std::min(hi, FloorDiv(k - e.bias, -slope));
+            } else if (k < e.bias) {
+                hi = lo - 1;
+            }
+        }
+        if (lo <= hi)
+            s.Span(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi + 1));
+    }
+}
+
+void TRasteriser::Rectangle(const TRasterVertex* corners)
+{
+    TState& s = *mState;
+    int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
+    for (int i = 0; i < 4; ++i) {
+        int64_t x = Snap(corners[i].x), y = Snap(corners[i].y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
+    }
+    // Left and top edges own their pixel centres, right and bottom do not.
+    int64_t left = std::max<int64_t>(CeilDiv(minX, kSubPixels), s.mScissor.mLeft);
+    int64_t right = std::min<int64_t>(CeilDiv(maxX, kSubPixels), s.mScissor.mRight);
+    int64_t top = std::max<int64_t>(CeilDiv(minY, kSubPixels), s.mScissor.mTop);
+    int64_t bottom = std::min<int64_t>(CeilDiv(maxY, kSubPixels), s.mScissor.mBottom);
+    if (left >= right || top >= bottom)
+        return;
+    const TRasterVertex* v[3] = {&corners[0], &corners[1], &corners[2]};
+    double xs[3], ys[3];
+    for (int i = 0; i < 3; ++i) {
+        xs[i] = static_cast<double>(Snap(v[i]->x)) / kSubPixels;
+        ys[i] = static_cast<double>(Snap(v[i]->y)) / kSubPixels;
+    }
+    s.SetPlanes(xs, ys, v);
+    for (int64_t y = top; y < bottom; ++y)
+        s.Span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
 }
 
 namespace {
 
 // Attributes that change along one axis only: a plane through the two ends.
-void LinePlanes(TPlane* planes, const double* a, const double* b, double from, double to, bool alongX) {
-  for (int k = 0; k < kAttrCount; ++k) {
-    double slope = to != from ? (b[k] - a[k]) / (to - from) : 0;
-    planes[k].px = alongX ? slope : 0;
-    planes[k].py = alongX ? 0 : slope;
-    planes[k].p0 = a[k] - slope * from;
-  }
+void LinePlanes(TPlane* planes, const double* a, const double* b, double from, double to, bool alongX)
+{
+    for (int k = 0; k < kAttrCount; ++k) {
+        double slope = to != from ? (b[k] - a[k]) / (to - from) : 0;
+        planes[k].px = alongX ? slope : 0;
+        planes[k].py = alongX ? 0 : slope;
+        planes[k].p0 = a[k] - slope * from;
+    }
 }
 
-}  // namespace
+} // namespace
 
-void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b) {
-  TState& s = *mState;
-  double ax = a.x, ay = a.y, bx = b.x, by = b.y;
-  double dx = bx - ax, dy = by - ay;
-  if (dx == 0 && dy == 0) return;
-  bool alongX = std::fabs(dx) >= std::fabs(dy);
-  // Reuse the triangle plane set-up's attribute layout for the two ends.
-  const TRasterVertex* ends[3] = {&a, &b, &b};
-  double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
-  s.SetPlanes(xs, ys, ends);
-  double va[kAttrCount], vb[kAttrCount];
-  for (int k = 0; k < kAttrCount; ++k) {
-    va[k] = s.mPlanes[k].p0;
-    vb[k] = s.mPlanes[k].p0 + s.mPlanes[k].px;
-  }
-  double from = alongX ? ax : ay, to = alongX ? bx : by;
-  LinePlanes(s.mPlanes, va, vb, from, to, alongX);
-  // Pixels whose centre lies in [from, to) along the major axis: the last
-  // pixel of a line is not drawn.
-  int64_t first, last;
-  if (from < to) {
-    first = static_cast<int64_t>(std::ceil(from));
-    last = static_cast<int64_t>(std::ceil(to)) - 1;
-  } else {
-    first = static_cast<int64_t>(std::floor(to)) + 1;
-    last = static_cast<int64_t>(std::floor(from));
-  }
-  double minor0 = alongX ? ay : ax, minorSlope = alongX ? dy / dx : dx / dy;
-  for (int64_t m = first; m <= last; ++m) {
-    int64_t n = static_cast<int64_t>(std::floor(minor0 + (static_cast<double>(m) - from) * minorSlope + 0.5));
-    int64_t px = alongX ? m : n, py = alongX ? n : m;
-    if (px < s.mScissor.mLeft || px >= s.mScissor.mRight || py < s.mScissor.mTop || py >= s.mScissor.mBottom) continue;
+void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
+{
+    TState& s = *mState;
+    double ax = a.x, ay = a.y, bx = b.x, by = b.y;
+    double dx = bx - ax, dy = by - ay;
+    if (dx == 0 && dy == 0)
+        return;
+    bool alongX = std::fabs(dx) >= std::fabs(dy);
+    // Reuse the triangle plane set-up's attribute layout for the two ends.
+    const TRasterVertex* ends[3] = {&a, &b, &b};
+    double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
+    s.SetPlanes(xs, ys, ends);
+    double va[kAttrCount], vb[kAttrCount];
+    for (int k = 0; k < kAttrCount; ++k) {
+        va[k] = s.mPlanes[k].p0;
+        vb[k] = s.mPlanes[k].p0 + s.mPlanes[k].px;
+    }
+    double from = alongX ? ax : ay, to = alongX ? bx : by;
+    LinePlanes(s.mPlanes, va, vb, from, to, alongX);
+    // Pixels whose centre lies in [from, to) along the major axis: the last
+    // pixel of a line is not drawn.
+    int64_t first, last;
+    if (from < to) {
+        first = static_cast<int64_t>(std::ceil(from));
+        last = static_cast<int64_t>(std::ceil(to)) - 1;
+    } else {
+        first = static_cast<int64_t>(std::floor(to)) + 1;
+        last = static_cast<int64_t>(std::floor(from));
+    }
+    double minor0 = alongX ? ay : ax, minorSlope = alongX ? dy / dx : dx / dy;
+    for (int64_t m = first; m <= last; ++m) {
+        int64_t n = static_cast<int64_t>(std::floor(minor0 + (static_cast<double>(m) - from) * minorSlope + 0.5));
+        int64_t px = alongX ? m : n, py = alongX ? n : m;
+        if (px < s.mScissor.mLeft || px >= s.mScissor.mRight || py < s.mScissor.mTop || py >= s.mScissor.mBottom)
+            continue;
+        s.Span(static_cast<int>(py), static_cast<int>(px), static_cast<int>(px + 1));
+    }
+}
+
+void TRasteriser::Point(const TRasterVertex& a)
+{
+    TState& s = *mState;
+    int64_t px = static_cast<int64_t>(std::floor(static_cast<double>(a.x) + 0.5));
+    int64_t py = static_cast<int64_t>(std::floor(static_cast<double>(a.y) + 0.5));
+    if (px < s.mScissor.mLeft || px >= s.mScissor.mRight || py < s.mScissor.mTop || py >= s.mScissor.mBottom)
+        return;
+    const TRasterVertex* same[3] = {&a, &a, &a};
+    double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
+    s.SetPlanes(xs, ys, same);
     s.Span(static_cast<int>(py), static_cast<int>(px), static_cast<int>(px + 1));
-  }
 }
 
-void TRasteriser::Point(const TRasterVertex& a) {
-  TState& s = *mState;
-  int64_t px = static_cast<int64_t>(std::floor(static_cast<double>(a.x) + 0.5));
-  int64_t py = static_cast<int64_t>(std::floor(static_cast<double>(a.y) + 0.5));
-  if (px < s.mScissor.mLeft || px >= s.mScissor.mRight || py < s.mScissor.mTop || py >= s.mScissor.mBottom) return;
-  const TRasterVertex* same[3] = {&a, &a, &a};
-  double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
-  s.SetPlanes(xs, ys, same);
-  s.Span(static_cast<int>(py), static_cast<int>(px), static_cast<int>(px + 1));
+void TRasteriser::Finish()
+{
+    mState->mTargetSurface->Touch();
 }
-
-void TRasteriser::Finish() { mState->mTargetSurface->Touch(); }

@@ -10,36 +10,36 @@
 
 // A vertex after transformation: target pixels, colours 0..255.
 struct TRasterVertex {
-  float x, y, z;
-  float w;          // reciprocal of the clip-space w
-  float c[4];       // diffuse r, g, b, a
-  float s[3];       // specular r, g, b
-  float u, v;       // texture coordinates (0..1 across the texture)
+    float x, y, z;
+    float w; // reciprocal of the clip-space w
+    float c[4]; // diffuse r, g, b, a
+    float s[3]; // specular r, g, b
+    float u, v; // texture coordinates (0..1 across the texture)
 };
 
 class TRasteriser {
 public:
-  TRasteriser();
-  ~TRasteriser();
-  TRasteriser(const TRasteriser&) = delete;
-  TRasteriser& operator=(const TRasteriser&) = delete;
+    TRasteriser();
+    ~TRasteriser();
+    TRasteriser(const TRasteriser&) = delete;
+    TRasteriser& operator=(const TRasteriser&) = delete;
 
-  // Fixes target, texture and states for the primitives that follow.
-  // `perspective` asks for perspective-correct texture coordinates;
-  // `constantColour` promises that every vertex has the same colours, the
-  // diffuse one being `constantDiffuse` (0xAARRGGBB).
-  void Prepare(TSurface& target, const TSurface* texture, const TRenderStates& states, const TRectI& scissor,
-               bool perspective, bool constantColour, uint32_t constantDiffuse);
-  void Triangle(const TRasterVertex& a, const TRasterVertex& b, const TRasterVertex& c);
-  // An axis-aligned rectangle given by its corners in order (any winding),
-  // whose attributes lie in one plane: drawn as one span per row.
-  void Rectangle(const TRasterVertex* corners);
-  void Line(const TRasterVertex& a, const TRasterVertex& b);
-  void Point(const TRasterVertex& a);
-  void Finish();
+    // Fixes target, texture and states for the primitives that follow.
+    // `perspective` asks for perspective-correct texture coordinates;
+    // `constantColour` promises that every vertex has the same colours, the
+    // diffuse one being `constantDiffuse` (0xAARRGGBB).
+    void Prepare(TSurface& target, const TSurface* texture, const TRenderStates& states, const TRectI& scissor,
+        bool perspective, bool constantColour, uint32_t constantDiffuse);
+    void Triangle(const TRasterVertex& a, const TRasterVertex& b, const TRasterVertex& c);
+    // An axis-aligned rectangle given by its corners in order (any winding),
+    // whose attributes lie in one plane: drawn as one span per row.
+    void Rectangle(const TRasterVertex* corners);
+    void Line(const TRasterVertex& a, const TRasterVertex& b);
+    void Point(const TRasterVertex& a);
+    void Finish();
 
-  struct TState;
+    struct TState;
 
 private:
-  TState* mState;
+    TState* mState;
 };

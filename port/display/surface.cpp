@@ -4,172 +4,208 @@
 #include <algorithm>
 #include <cstring>
 
-TRectI TRectI::Intersect(const TRectI& other) const {
-  TRectI r{std::max(mLeft, other.mLeft), std::max(mTop, other.mTop), std::min(mRight, other.mRight),
-           std::min(mBottom, other.mBottom)};
-  if (r.mRight < r.mLeft) r.mRight = r.mLeft;
-  if (r.mBottom < r.mTop) r.mBottom = r.mTop;
-  return r;
+TRectI TRectI::Intersect(const TRectI& other) const
+{
+    TRectI r{std::max(mLeft, other.mLeft), std::max(mTop, other.mTop), std::min(mRight, other.mRight),
+        std::min(mBottom, other.mBottom)};
+    if (r.mRight < r.mLeft)
+        r.mRight = r.mLeft;
+    if (r.mBottom < r.mTop)
+        r.mBottom = r.mTop;
+    return r;
 }
 
-bool TVideoMemory::Take(uint64_t bytes) {
-  uint64_t used = mUsed.load();
-  do {
-    if (used + bytes > mTotal) return false;
-  } while (!mUsed.compare_exchange_weak(used, used + bytes));
-  return true;
+bool TVideoMemory::Take(uint64_t bytes)
+{
+    uint64_t used = mUsed.load();
+    do {
+        if (used + bytes > mTotal)
+            return false;
+    } while (!mUsed.compare_exchange_weak(used, used + bytes));
+    return true;
 }
 
-TSurface::TSurface(int width, int height, const TPixelFormat& format, uint32_t use,
-                   std::shared_ptr<TVideoMemory> memory)
-    : mWidth(width), mHeight(height), mFormat(format), mUse(use), mMemory(std::move(memory)) {
-  int bytes = (use & kSurfaceDepth) ? 4 : format.BytesPerPixel();
-  // Rows start on 16-byte boundaries so the blending loops can use aligned groups.
-  mPitch = (width * bytes + 15) & ~15;
-  mPixels.assign(static_cast<size_t>(mPitch) * static_cast<size_t>(height), 0);
+TSurface::TSurface(
+    int width, int height, const TPixelFormat& format, uint32_t use, std::shared_ptr<TVideoMemory> memory)
+    : mWidth(width), mHeight(height), mFormat(format), mUse(use), mMemory(std::move(memory))
+{
+    int bytes = (use & kSurfaceDepth) ? 4 : format.BytesPerPixel();
+    // Rows start on 16-byte boundaries so the blending loops can use aligned groups.
+    mPitch = (width * bytes + 15) & ~15;
+    mPixels.assign(static_cast<size_t>(mPitch) * static_cast<size_t>(height), 0);
 }
 
-TSurface::~TSurface() {
-  if (mMemory) mMemory->Give(mPixels.size());
+TSurface::~TSurface()
+{
+    if (mMemory)
+        mMemory->Give(mPixels.size());
 }
 
-TDisplayResult TSurface::Restore() {
-  std::fill(mPixels.begin(), mPixels.end(), 0);
-  mLost = false;
-  Touch();
-  return TDisplayResult::kOk;
+TDisplayResult TSurface::Restore()
+{
+    std::fill(mPixels.begin(), mPixels.end(), 0);
+    mLost = false;
+    Touch();
+    return TDisplayResult::kOk;
 }
 
-TDisplayResult TSurface::Lock(uint8_t** pixels, int* pitch) {
-  if (!pixels || !pitch) return TDisplayResult::kInvalidArgument;
-  if (mLost) return TDisplayResult::kSurfaceLost;
-  if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kLock); Failed(injected)) return injected;
-  *pixels = mPixels.data();
-  *pitch = mPitch;
-  return TDisplayResult::kOk;
+TDisplayResult TSurface::Lock(uint8_t** pixels, int* pitch)
+{
+    if (!pixels || !pitch)
+        return TDisplayResult::kInvalidArgument;
+    if (mLost)
+        return TDisplayResult::kSurfaceLost;
+    if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kLock); Failed(injected))
+        return injected;
+    *pixels = mPixels.data();
+    *pitch = mPitch;
+    return TDisplayResult::kOk;
 }
 
-void TSurface::Unlock() {
-  Touch();
+void TSurface::Unlock()
+{
+    Touch();
 }
 
-TDisplayResult TSurface::Fill(const TRectI* rect, uint32_t value) {
-  if (mLost) return TDisplayResult::kSurfaceLost;
-  if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kFill); Failed(injected)) return injected;
-  TRectI r = rect ? rect->Intersect(Bounds()) : Bounds();
-  if (r.IsEmpty()) return TDisplayResult::kOk;
-  int bytes = (mUse & kSurfaceDepth) ? 4 : mFormat.BytesPerPixel();
-  for (int y = r.mTop; y < r.mBottom; ++y) {
-    uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(r.mLeft) * bytes;
-    if (bytes == 4) {
-      std::fill_n(reinterpret_cast<uint32_t*>(row), r.Width(), value);
-    } else {
-      for (int x = 0; x < r.Width(); ++x) WritePixel(row + x * bytes, bytes, value);
+TDisplayResult TSurface::Fill(const TRectI* rect, uint32_t value)
+{
+    if (mLost)
+        return TDisplayResult::kSurfaceLost;
+    if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kFill); Failed(injected))
+        return injected;
+    TRectI r = rect ? rect->Intersect(Bounds()) : Bounds();
+    if (r.IsEmpty())
+        return TDisplayResult::kOk;
+    int bytes = (mUse & kSurfaceDepth) ? 4 : mFormat.BytesPerPixel();
+    for (int y = r.mTop; y < r.mBottom; ++y) {
+        uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(r.mLeft) * bytes;
+        if (bytes == 4) {
+            std::fill_n(reinterpret_cast<uint32_t*>(row), r.Width(), value);
+        } else {
+            for (int x = 0; x < r.Width(); ++x)
+                WritePixel(row + x * bytes, bytes, value);
+        }
     }
-  }
-  Touch();
-  return TDisplayResult::kOk;
+    Touch();
+    return TDisplayResult::kOk;
 }
 
 namespace {
 
-bool SameColourLayout(const TPixelFormat& a, const TPixelFormat& b) {
-  return a.mBits == b.mBits && a.mRedMask == b.mRedMask && a.mGreenMask == b.mGreenMask &&
-         a.mBlueMask == b.mBlueMask;
+bool SameColourLayout(const TPixelFormat& a, const TPixelFormat& b)
+{
+    return a.mBits == b.mBits && a.mRedMask == b.mRedMask && a.mGreenMask == b.mGreenMask && a.mBlueMask == b.mBlueMask;
 }
 
-}  // namespace
+} // namespace
 
-TDisplayResult TSurface::Copy(int x, int y, const TSurface& src, const TRectI* srcRect) {
-  if (mLost || src.mLost) return TDisplayResult::kSurfaceLost;
-  if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kCopy); Failed(injected)) return injected;
-  TRectI from = srcRect ? srcRect->Intersect(src.Bounds()) : src.Bounds();
-  // Keep the destination position of the source's top-left corner when the
-  // source rectangle was cut on its top or left.
-  if (srcRect) {
-    x += from.mLeft - srcRect->mLeft;
-    y += from.mTop - srcRect->mTop;
-  }
-  TRectI to{x, y, x + from.Width(), y + from.Height()};
-  TRectI cut = to.Intersect(Bounds());
-  if (cut.IsEmpty()) return TDisplayResult::kOk;
-  from.mLeft += cut.mLeft - to.mLeft;
-  from.mTop += cut.mTop - to.mTop;
-  int w = cut.Width(), h = cut.Height();
-
-  const uint8_t* srcBase = src.mPixels.data();
-  std::vector<uint8_t> staging;
-  if (&src == this) {
-    // Overlapping copies within one surface read from a snapshot.
-    staging = mPixels;
-    srcBase = staging.data();
-  }
-  int sb = src.mFormat.BytesPerPixel(), db = mFormat.BytesPerPixel();
-  bool raw = SameColourLayout(src.mFormat, mFormat);
-  for (int row = 0; row < h; ++row) {
-    const uint8_t* s = srcBase + static_cast<size_t>(from.mTop + row) * src.mPitch + static_cast<size_t>(from.mLeft) * sb;
-    uint8_t* d = mPixels.data() + static_cast<size_t>(cut.mTop + row) * mPitch + static_cast<size_t>(cut.mLeft) * db;
-    if (raw) {
-      std::memcpy(d, s, static_cast<size_t>(w) * db);
-    } else {
-      for (int i = 0; i < w; ++i) WritePixel(d + i * db, db, mFormat.Pack(src.mFormat.Unpack(ReadPixel(s + i * sb, sb))));
+TDisplayResult TSurface::Copy(int x, int y, const TSurface& src, const TRectI* srcRect)
+{
+    if (mLost || src.mLost)
+        return TDisplayResult::kSurfaceLost;
+    if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kCopy); Failed(injected))
+        return injected;
+    TRectI from = srcRect ? srcRect->Intersect(src.Bounds()) : src.Bounds();
+    // Keep the destination position of the source's top-left corner when the
+    // source rectangle was cut on its top or left.
+    if (srcRect) {
+        x += from.mLeft - srcRect->mLeft;
+        y += from.mTop - srcRect->mTop;
     }
-  }
-  Touch();
-  return TDisplayResult::kOk;
+    TRectI to{x, y, x + from.Width(), y + from.Height()};
+    TRectI cut = to.Intersect(Bounds());
+    if (cut.IsEmpty())
+        return TDisplayResult::kOk;
+    from.mLeft += cut.mLeft - to.mLeft;
+    from.mTop += cut.mTop - to.mTop;
+    int w = cut.Width(), h = cut.Height();
+
+    const uint8_t* srcBase = src.mPixels.data();
+    std::vector<uint8_t> staging;
+    if (&src == this) {
+        // Overlapping copies within one surface read from a snapshot.
+        staging = mPixels;
+        srcBase = staging.data();
+    }
+    int sb = src.mFormat.BytesPerPixel(), db = mFormat.BytesPerPixel();
+    bool raw = SameColourLayout(src.mFormat, mFormat);
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* s
+            = srcBase + static_cast<size_t>(from.mTop + row) * src.mPitch + static_cast<size_t>(from.mLeft) * sb;
+        uint8_t* d
+            = mPixels.data() + static_cast<size_t>(cut.mTop + row) * mPitch + static_cast<size_t>(cut.mLeft) * db;
+        if (raw) {
+            std::memcpy(d, s, static_cast<size_t>(w) * db);
+        } else {
+            for (int i = 0; i < w; ++i)
+                WritePixel(d + i * db, db, mFormat.Pack(src.mFormat.Unpack(ReadPixel(s + i * sb, sb))));
+        }
+    }
+    Touch();
+    return TDisplayResult::kOk;
 }
 
-TDisplayResult TSurface::StretchCopy(const TRectI* dstRect, const TSurface& src, const TRectI* srcRect) {
-  if (mLost || src.mLost) return TDisplayResult::kSurfaceLost;
-  if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kCopy); Failed(injected)) return injected;
-  TRectI from = srcRect ? *srcRect : src.Bounds();
-  TRectI to = dstRect ? *dstRect : Bounds();
-  if (from.IsEmpty() || to.IsEmpty() || from.Intersect(src.Bounds()) != from) return TDisplayResult::kInvalidArgument;
-  TRectI cut = to.Intersect(Bounds());
-  if (cut.IsEmpty()) return TDisplayResult::kOk;
-  std::vector<uint8_t> snapshot;
-  const uint8_t* srcBase = src.mPixels.data();
-  if (&src == this) {
-    snapshot = mPixels;
-    srcBase = snapshot.data();
-  }
-  int sb = src.mFormat.BytesPerPixel(), db = mFormat.BytesPerPixel();
-  bool raw = SameColourLayout(src.mFormat, mFormat);
-  for (int y = cut.mTop; y < cut.mBottom; ++y) {
-    // Nearest source texel to each destination pixel centre.
-    int sy = from.mTop + static_cast<int>((static_cast<int64_t>(y - to.mTop) * 2 + 1) * from.Height() / (2 * to.Height()));
-    const uint8_t* srow = srcBase + static_cast<size_t>(sy) * src.mPitch;
-    uint8_t* drow = mPixels.data() + static_cast<size_t>(y) * mPitch;
-    for (int x = cut.mLeft; x < cut.mRight; ++x) {
-      int sx = from.mLeft + static_cast<int>((static_cast<int64_t>(x - to.mLeft) * 2 + 1) * from.Width() / (2 * to.Width()));
-      uint32_t v = ReadPixel(srow + sx * sb, sb);
-      WritePixel(drow + x * db, db, raw ? v : mFormat.Pack(src.mFormat.Unpack(v)));
+TDisplayResult TSurface::StretchCopy(const TRectI* dstRect, const TSurface& src, const TRectI* srcRect)
+{
+    if (mLost || src.mLost)
+        return TDisplayResult::kSurfaceLost;
+    if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kCopy); Failed(injected))
+        return injected;
+    TRectI from = srcRect ? *srcRect : src.Bounds();
+    TRectI to = dstRect ? *dstRect : Bounds();
+    if (from.IsEmpty() || to.IsEmpty() || from.Intersect(src.Bounds()) != from)
+        return TDisplayResult::kInvalidArgument;
+    TRectI cut = to.Intersect(Bounds());
+    if (cut.IsEmpty())
+        return TDisplayResult::kOk;
+    std::vector<uint8_t> snapshot;
+    const uint8_t* srcBase = src.mPixels.data();
+    if (&src == this) {
+        snapshot = mPixels;
+        srcBase = snapshot.data();
     }
-  }
-  Touch();
-  return TDisplayResult::kOk;
+    int sb = src.mFormat.BytesPerPixel(), db = mFormat.BytesPerPixel();
+    bool raw = SameColourLayout(src.mFormat, mFormat);
+    for (int y = cut.mTop; y < cut.mBottom; ++y) {
+        // Nearest source texel to each destination pixel centre.
+        int sy = from.mTop
+            + static_cast<int>((static_cast<int64_t>(y - to.mTop) * 2 + 1) * from.Height() / (2 * to.Height()));
+        const uint8_t* srow = srcBase + static_cast<size_t>(sy) * src.mPitch;
+        uint8_t* drow = mPixels.data() + static_cast<size_t>(y) * mPitch;
+        for (int x = cut.mLeft; x < cut.mRight; ++x) {
+            int sx = from.mLeft
+                + static_cast<int>((static_cast<int64_t>(x - to.mLeft) * 2 + 1) * from.Width() / (2 * to.Width()));
+            uint32_t v = ReadPixel(srow + sx * sb, sb);
+            WritePixel(drow + x * db, db, raw ? v : mFormat.Pack(src.mFormat.Unpack(v)));
+        }
+    }
+    Touch();
+    return TDisplayResult::kOk;
 }
 
-const uint32_t* TSurface::ArgbPixels(int* pitchPixels) const {
-  if (mFormat.IsArgbOrder() && mFormat.mAlphaMask == 0xFF000000) {
-    *pitchPixels = mPitch / 4;
-    return reinterpret_cast<const uint32_t*>(mPixels.data());
-  }
-  *pitchPixels = mWidth;
-  if (mArgbCacheGeneration != mGeneration || mArgbCache.empty()) {
-    mArgbCache.resize(static_cast<size_t>(mWidth) * mHeight);
-    int bytes = mFormat.BytesPerPixel();
-    for (int y = 0; y < mHeight; ++y) {
-      const uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch;
-      uint32_t* out = mArgbCache.data() + static_cast<size_t>(y) * mWidth;
-      if (mFormat.IsArgbOrder()) {
-        const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
-        for (int x = 0; x < mWidth; ++x) out[x] = in[x] | 0xFF000000u;
-      } else {
-        for (int x = 0; x < mWidth; ++x) out[x] = mFormat.Unpack(ReadPixel(row + x * bytes, bytes));
-      }
+const uint32_t* TSurface::ArgbPixels(int* pitchPixels) const
+{
+    if (mFormat.IsArgbOrder() && mFormat.mAlphaMask == 0xFF000000) {
+        *pitchPixels = mPitch / 4;
+        return reinterpret_cast<const uint32_t*>(mPixels.data());
     }
-    mArgbCacheGeneration = mGeneration;
-  }
-  return mArgbCache.data();
+    *pitchPixels = mWidth;
+    if (mArgbCacheGeneration != mGeneration || mArgbCache.empty()) {
+        mArgbCache.resize(static_cast<size_t>(mWidth) * mHeight);
+        int bytes = mFormat.BytesPerPixel();
+        for (int y = 0; y < mHeight; ++y) {
+            const uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch;
+            uint32_t* out = mArgbCache.data() + static_cast<size_t>(y) * mWidth;
+            if (mFormat.IsArgbOrder()) {
+                const uint32_t* in = reinterpret_cast<const uint32_t*>(row);
+                for (int x = 0; x < mWidth; ++x)
+                    out[x] = in[x] | 0xFF000000u;
+            } else {
+                for (int x = 0; x < mWidth; ++x)
+                    out[x] = mFormat.Unpack(ReadPixel(row + x * bytes, bytes));
+            }
+        }
+        mArgbCacheGeneration = mGeneration;
+    }
+    return mArgbCache.data();
 }

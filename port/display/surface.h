@@ -12,94 +12,94 @@
 #include <vector>
 
 struct TRectI {
-  int mLeft = 0, mTop = 0, mRight = 0, mBottom = 0;
-  int Width() const { return mRight - mLeft; }
-  int Height() const { return mBottom - mTop; }
-  bool IsEmpty() const { return mRight <= mLeft || mBottom <= mTop; }
-  TRectI Intersect(const TRectI& other) const;
-  bool operator==(const TRectI&) const = default;
+    int mLeft = 0, mTop = 0, mRight = 0, mBottom = 0;
+    int Width() const { return mRight - mLeft; }
+    int Height() const { return mBottom - mTop; }
+    bool IsEmpty() const { return mRight <= mLeft || mBottom <= mTop; }
+    TRectI Intersect(const TRectI& other) const;
+    bool operator==(const TRectI&) const = default;
 };
 
 // What a surface is made for.
 enum TSurfaceUse : uint32_t {
-  kSurfacePlain = 0,
-  kSurfaceRenderTarget = 1,
-  kSurfaceTexture = 2,
-  kSurfaceDepth = 4,        // one float per pixel, masks unused
-  kSurfaceSystemMemory = 8, // does not count against video memory
+    kSurfacePlain = 0,
+    kSurfaceRenderTarget = 1,
+    kSurfaceTexture = 2,
+    kSurfaceDepth = 4, // one float per pixel, masks unused
+    kSurfaceSystemMemory = 8, // does not count against video memory
 };
 
 class TVideoMemory;
 
 class TSurface {
 public:
-  TSurface(int width, int height, const TPixelFormat& format, uint32_t use, std::shared_ptr<TVideoMemory> memory);
-  ~TSurface();
-  TSurface(const TSurface&) = delete;
-  TSurface& operator=(const TSurface&) = delete;
+    TSurface(int width, int height, const TPixelFormat& format, uint32_t use, std::shared_ptr<TVideoMemory> memory);
+    ~TSurface();
+    TSurface(const TSurface&) = delete;
+    TSurface& operator=(const TSurface&) = delete;
 
-  int Width() const { return mWidth; }
-  int Height() const { return mHeight; }
-  int Pitch() const { return mPitch; }   // bytes per row
-  const TPixelFormat& Format() const { return mFormat; }
-  uint32_t Use() const { return mUse; }
-  TRectI Bounds() const { return {0, 0, mWidth, mHeight}; }
-  size_t ByteSize() const { return mPixels.size(); }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int Pitch() const { return mPitch; } // bytes per row
+    const TPixelFormat& Format() const { return mFormat; }
+    uint32_t Use() const { return mUse; }
+    TRectI Bounds() const { return {0, 0, mWidth, mHeight}; }
+    size_t ByteSize() const { return mPixels.size(); }
 
-  bool IsLost() const { return mLost; }
-  void MarkLost() { mLost = true; }
-  // Brings a lost surface back with zeroed content.
-  TDisplayResult Restore();
+    bool IsLost() const { return mLost; }
+    void MarkLost() { mLost = true; }
+    // Brings a lost surface back with zeroed content.
+    TDisplayResult Restore();
 
-  TDisplayResult Lock(uint8_t** pixels, int* pitch);
-  void Unlock();
+    TDisplayResult Lock(uint8_t** pixels, int* pitch);
+    void Unlock();
 
-  // Fills `rect` (the whole surface when null, cut to it otherwise) with a
-  // value already in this surface's layout.
-  TDisplayResult Fill(const TRectI* rect, uint32_t value);
-  // Copies `srcRect` of `src` (all of it when null) to (x, y), cut to both
-  // surfaces. Layouts with the same bit count and colour masks copy raw
-  // words (an unused alpha byte travels along); others convert.
-  TDisplayResult Copy(int x, int y, const TSurface& src, const TRectI* srcRect);
-  // Scales `srcRect` of `src` onto `dstRect` of this surface, nearest texel.
-  TDisplayResult StretchCopy(const TRectI* dstRect, const TSurface& src, const TRectI* srcRect);
+    // Fills `rect` (the whole surface when null, cut to it otherwise) with a
+    // value already in this surface's layout.
+    TDisplayResult Fill(const TRectI* rect, uint32_t value);
+    // Copies `srcRect` of `src` (all of it when null) to (x, y), cut to both
+    // surfaces. Layouts with the same bit count and colour masks copy raw
+    // words (an unused alpha byte travels along); others convert.
+    TDisplayResult Copy(int x, int y, const TSurface& src, const TRectI* srcRect);
+    // Scales `srcRect` of `src` onto `dstRect` of this surface, nearest texel.
+    TDisplayResult StretchCopy(const TRectI* dstRect, const TSurface& src, const TRectI* srcRect);
 
-  void AttachDepth(std::shared_ptr<TSurface> depth) { mDepth = std::move(depth); }
-  void DetachDepth() { mDepth.reset(); }
-  const std::shared_ptr<TSurface>& Depth() const { return mDepth; }
+    void AttachDepth(std::shared_ptr<TSurface> depth) { mDepth = std::move(depth); }
+    void DetachDepth() { mDepth.reset(); }
+    const std::shared_ptr<TSurface>& Depth() const { return mDepth; }
 
-  // For the rasteriser: raw storage and a change counter.
-  uint8_t* Bits() { return mPixels.data(); }
-  const uint8_t* Bits() const { return mPixels.data(); }
-  uint32_t Generation() const { return mGeneration; }
-  void Touch() { ++mGeneration; }
-  // The pixels as 8-bit ARGB words for sampling; surfaces in another layout
-  // (or without alpha) are converted into a cache kept until they change.
-  const uint32_t* ArgbPixels(int* pitchPixels) const;
+    // For the rasteriser: raw storage and a change counter.
+    uint8_t* Bits() { return mPixels.data(); }
+    const uint8_t* Bits() const { return mPixels.data(); }
+    uint32_t Generation() const { return mGeneration; }
+    void Touch() { ++mGeneration; }
+    // The pixels as 8-bit ARGB words for sampling; surfaces in another layout
+    // (or without alpha) are converted into a cache kept until they change.
+    const uint32_t* ArgbPixels(int* pitchPixels) const;
 
 private:
-  int mWidth, mHeight, mPitch;
-  TPixelFormat mFormat;
-  uint32_t mUse;
-  bool mLost = false;
-  uint32_t mGeneration = 1;
-  std::vector<uint8_t> mPixels;
-  std::shared_ptr<TSurface> mDepth;
-  std::shared_ptr<TVideoMemory> mMemory;
-  mutable std::vector<uint32_t> mArgbCache;
-  mutable uint32_t mArgbCacheGeneration = 0;
+    int mWidth, mHeight, mPitch;
+    TPixelFormat mFormat;
+    uint32_t mUse;
+    bool mLost = false;
+    uint32_t mGeneration = 1;
+    std::vector<uint8_t> mPixels;
+    std::shared_ptr<TSurface> mDepth;
+    std::shared_ptr<TVideoMemory> mMemory;
+    mutable std::vector<uint32_t> mArgbCache;
+    mutable uint32_t mArgbCacheGeneration = 0;
 };
 
 // The budget that video-memory surfaces draw from.
 class TVideoMemory {
 public:
-  explicit TVideoMemory(uint64_t total) : mTotal(total) {}
-  uint64_t Total() const { return mTotal; }
-  uint64_t Free() const { return mTotal - mUsed.load(); }
-  bool Take(uint64_t bytes);
-  void Give(uint64_t bytes) { mUsed.fetch_sub(bytes); }
+    explicit TVideoMemory(uint64_t total) : mTotal(total) { }
+    uint64_t Total() const { return mTotal; }
+    uint64_t Free() const { return mTotal - mUsed.load(); }
+    bool Take(uint64_t bytes);
+    void Give(uint64_t bytes) { mUsed.fetch_sub(bytes); }
 
 private:
-  uint64_t mTotal;
-  std::atomic<uint64_t> mUsed{0};
+    uint64_t mTotal;
+    std::atomic<uint64_t> mUsed{0};
 };

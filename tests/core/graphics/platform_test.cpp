@@ -23,7 +23,7 @@ struct TExitCalled {
 // (headless) window; every message box and sleep is recorded.
 class TTestHost : public TDisplayHost {
 public:
-    explicit TTestHost(SDL_Window* window) : mWindow(window) {}
+    explicit TTestHost(SDL_Window* window) : mWindow(window) { }
     SDL_Window* GetGameWindow() override { return mWindow; }
     bool ApplicationExists() override { return true; }
     bool IsActive() override { return mActive; }
@@ -44,7 +44,7 @@ public:
     void PurgeExpiredAssets() override { ++mPurges; }
     void RestoreAllAssets() override { ++mRestores; }
     void RunRestoreListeners() override { ++mListenerRuns; }
-    void InvalidateWindows() override {}
+    void InvalidateWindows() override { }
     bool IsDrawingSuspended() override { return false; }
 
     SDL_Window* mWindow;
@@ -66,7 +66,7 @@ protected:
         SetLogFolder(mFolder.Path().c_str());
         ClearFileIndex();
         SetDataFolders(TString((mFolder / "user").c_str()), TString((mFolder / "common").c_str()),
-                       TString((mFolder / "desktop").c_str()));
+            TString((mFolder / "desktop").c_str()));
         std::filesystem::create_directories(mFolder / "common");
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         mWindow = SDL_CreateWindow("display", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
@@ -128,7 +128,7 @@ TEST_F(PlatformTest, WindowedSetUpAndTheSameModeShortcut)
     TSurface* back = Data().mBackBuffer;
     platform.SetDisplay(800, 600, false, false, false, false);
     EXPECT_TRUE(Data().mDisplayReady);
-    EXPECT_EQ(Data().mBackBuffer, back);  // nothing was made again
+    EXPECT_EQ(Data().mBackBuffer, back); // nothing was made again
     EXPECT_TRUE(mHost->mMessages.empty());
 }
 
@@ -178,8 +178,8 @@ TEST_F(PlatformTest, FullScreenFailureFallsBackToAWindowAndThenGivesUp)
     EXPECT_FALSE(platform.IsFullScreen());
     ASSERT_FALSE(mHost->mMessages.empty());
     EXPECT_EQ(mHost->mMessages.back(),
-              "Error: Failed to initialize full screen mode. Your video card is not supported. Trying to run in a "
-              "window.");
+        "Error: Failed to initialize full screen mode. Your video card is not supported. Trying to run in a "
+        "window.");
     EXPECT_TRUE(Logged("Failed to create screen at 32 bpp."));
     EXPECT_FALSE(Data().mInFallback);
 
@@ -258,14 +258,14 @@ TEST_F(PlatformTest, LossRestoreAndDrawCycle)
     device.States().mCull = TCullMode::kNone;
     device.States().mBlend = false;
     TDeviceVertex quad[4] = {{9.5f, 19.5f, 0, 1, 0xFF00FF00, 0, 0, 0}, {13.5f, 19.5f, 0, 1, 0xFF00FF00, 0, 0, 0},
-                             {13.5f, 23.5f, 0, 1, 0xFF00FF00, 0, 0, 0}, {9.5f, 23.5f, 0, 1, 0xFF00FF00, 0, 0, 0}};
+        {13.5f, 23.5f, 0, 1, 0xFF00FF00, 0, 0, 0}, {9.5f, 23.5f, 0, 1, 0xFF00FF00, 0, 0, 0}};
     ASSERT_EQ(device.Draw(TPrimitive::kTriangleFan, TVertexKind::kScreen, quad, 4), TDisplayResult::kOk);
     platform.EndDraw(true);
     TSurface* back = Data().mBackBuffer;
     auto pixel = [&](int x, int y) { return ReadPixel(back->Bits() + y * back->Pitch() + x * 4, 4) & 0xFFFFFF; };
     EXPECT_EQ(pixel(10, 20), 0x00FF00u);
     EXPECT_EQ(pixel(13, 23), 0x00FF00u);
-    EXPECT_EQ(pixel(14, 23), 0u);  // restored content was zeroed
+    EXPECT_EQ(pixel(14, 23), 0u); // restored content was zeroed
 
     // A second restore before three frames have been drawn sets the display up anew.
     Data().Restore();
@@ -377,9 +377,9 @@ TEST_F(PlatformTest, OptionsAndContextChecks)
     };
     const Case cases[] = {
         {"no hardware", [](TDeviceFacts& f) { f.mHardware = false; },
-         "TDXContext::Create failed! Could not find a hardware renderer."},
+            "TDXContext::Create failed! Could not find a hardware renderer."},
         {"small textures", [](TDeviceFacts& f) { f.mMaxTextureWidth = 512; },
-         "TDXContext::Create - context does not support 1024x1024 textures! Failing!"},
+            "TDXContext::Create - context does not support 1024x1024 textures! Failing!"},
     };
     for (const Case& c : cases) {
         TDeviceFacts facts;

@@ -22,133 +22,145 @@ extern char** environ;
 
 #if MQ_HAVE_X11
 // What the X client and session-bus libraries keep for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libXi.so\nleak:libXcursor.so\n";
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libxcb.so\nleak:libXi.so\nleak:libXcursor.so\n";
 }
 #endif
 
 namespace {
 
 // A frame with a distinct colour in each quarter.
-std::shared_ptr<TSurface> QuarterFrame(TDisplaySystem& system, int w, int h) {
-  std::shared_ptr<TSurface> back;
-  EXPECT_EQ(system.CreateSurface(w, h, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &back), TDisplayResult::kOk);
-  const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-  for (int q = 0; q < 4; ++q) {
-    TRectI r{(q % 2) * w / 2, (q / 2) * h / 2, (q % 2 + 1) * w / 2, (q / 2 + 1) * h / 2};
-    back->Fill(&r, colours[q]);
-  }
-  return back;
+std::shared_ptr<TSurface> QuarterFrame(TDisplaySystem& system, int w, int h)
+{
+    std::shared_ptr<TSurface> back;
+    EXPECT_EQ(system.CreateSurface(w, h, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &back), TDisplayResult::kOk);
+    const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+    for (int q = 0; q < 4; ++q) {
+        TRectI r{(q % 2) * w / 2, (q / 2) * h / 2, (q % 2 + 1) * w / 2, (q / 2 + 1) * h / 2};
+        back->Fill(&r, colours[q]);
+    }
+    return back;
 }
 
-}  // namespace
+} // namespace
 
-TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng) {
-  ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  {
-    TDisplaySystem system;
-    auto back = QuarterFrame(system, 800, 600);
-    TPresenter presenter;
-    ASSERT_EQ(presenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
-    ASSERT_EQ(presenter.Present(*back), TDisplayResult::kOk);
-    std::vector<uint32_t> pixels;
-    int w = 0, h = 0;
-    ASSERT_TRUE(presenter.ReadFrame(&pixels, &w, &h));
-    ASSERT_EQ(w, 800);
-    ASSERT_EQ(h, 600);
-    EXPECT_EQ(pixels[100 * 800 + 100] & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(pixels[100 * 800 + 700] & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(pixels[500 * 800 + 100] & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(pixels[500 * 800 + 700] & 0xFFFFFF, 0xFFFFFFu);
+TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        TDisplaySystem system;
+        auto back = QuarterFrame(system, 800, 600);
+        TPresenter presenter;
+        ASSERT_EQ(presenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
+        ASSERT_EQ(presenter.Present(*back), TDisplayResult::kOk);
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(presenter.ReadFrame(&pixels, &w, &h));
+        ASSERT_EQ(w, 800);
+        ASSERT_EQ(h, 600);
+        EXPECT_EQ(pixels[100 * 800 + 100] & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(pixels[100 * 800 + 700] & 0xFFFFFF, 0x00FF00u);
+        EXPECT_EQ(pixels[500 * 800 + 100] & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(pixels[500 * 800 + 700] & 0xFFFFFF, 0xFFFFFFu);
 
-    auto path = std::filesystem::temp_directory_path() / ("presented-" + std::to_string(getpid()) + ".png");
-    ASSERT_TRUE(WriteFramePng(path.c_str(), pixels.data(), w, h, w));
-    std::ifstream file(path, std::ios::binary);
-    char signature[8] = {};
-    file.read(signature, 8);
-    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
-    EXPECT_GT(std::filesystem::file_size(path), 100u);
-    std::filesystem::remove(path);
+        auto path = std::filesystem::temp_directory_path() / ("presented-" + std::to_string(getpid()) + ".png");
+        ASSERT_TRUE(WriteFramePng(path.c_str(), pixels.data(), w, h, w));
+        std::ifstream file(path, std::ios::binary);
+        char signature[8] = {};
+        file.read(signature, 8);
+        EXPECT_EQ(std::string(signature + 1, 3), "PNG");
+        EXPECT_GT(std::filesystem::file_size(path), 100u);
+        std::filesystem::remove(path);
 
-    // A lost back buffer is reported, not shown.
-    back->MarkLost();
-    EXPECT_EQ(presenter.Present(*back), TDisplayResult::kSurfaceLost);
-  }
-  SDL_DestroyWindow(window);
-  SDL_Quit();
+        // A lost back buffer is reported, not shown.
+        back->MarkLost();
+        EXPECT_EQ(presenter.Present(*back), TDisplayResult::kSurfaceLost);
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
 }
 
 #if MQ_HAVE_X11
 // Starts a private X server for the test; skipped where there is none.
 class XvfbServer {
 public:
-  XvfbServer() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) mPid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    char number[16] = {};
-    // Xvfb writes its display number once it accepts connections.
-    ssize_t n = mPid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
-    close(fds[0]);
-    if (n > 0) mDisplay = ":" + std::string(number, strcspn(number, "\n"));
-  }
-  ~XvfbServer() {
-    if (mPid > 0) {
-      kill(mPid, SIGTERM);
-      waitpid(mPid, nullptr, 0);
+    XvfbServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        std::string fd = std::to_string(fds[1]);
+        const char* argv[]
+            = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
+            mPid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char number[16] = {};
+        // Xvfb writes its display number once it accepts connections.
+        ssize_t n = mPid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
+        close(fds[0]);
+        if (n > 0)
+            mDisplay = ":" + std::string(number, strcspn(number, "\n"));
     }
-  }
-  const std::string& Display() const { return mDisplay; }
+    ~XvfbServer()
+    {
+        if (mPid > 0) {
+            kill(mPid, SIGTERM);
+            waitpid(mPid, nullptr, 0);
+        }
+    }
+    const std::string& Display() const { return mDisplay; }
 
 private:
-  pid_t mPid = -1;
-  std::string mDisplay;
+    pid_t mPid = -1;
+    std::string mDisplay;
 };
 
-TEST(PresenterTest, RealWindowUnderXvfbShowsTheFrame) {
-  XvfbServer server;
-  if (server.Display().empty()) GTEST_SKIP() << "no X server available";
-  setenv("DISPLAY", server.Display().c_str(), 1);
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-  // The software renderer: the GL driver a server without GPU loads leaks on unload.
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  if (SDL_VideoInit("x11") != 0) GTEST_SKIP() << SDL_GetError();
-  SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_SHOWN);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  {
-    TDisplaySystem system;
-    auto back = QuarterFrame(system, 800, 600);
-    TPresenter presenter;
-    ASSERT_EQ(presenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
-    ASSERT_EQ(presenter.Present(*back), TDisplayResult::kOk);
+TEST(PresenterTest, RealWindowUnderXvfbShowsTheFrame)
+{
+    XvfbServer server;
+    if (server.Display().empty())
+        GTEST_SKIP() << "no X server available";
+    setenv("DISPLAY", server.Display().c_str(), 1);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The software renderer: the GL driver a server without GPU loads leaks on unload.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (SDL_VideoInit("x11") != 0)
+        GTEST_SKIP() << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        TDisplaySystem system;
+        auto back = QuarterFrame(system, 800, 600);
+        TPresenter presenter;
+        ASSERT_EQ(presenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
+        ASSERT_EQ(presenter.Present(*back), TDisplayResult::kOk);
 
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
-    Display* x = XOpenDisplay(server.Display().c_str());
-    ASSERT_NE(x, nullptr);
-    XSync(info.info.x11.display, False);
-    XImage* shot = XGetImage(x, info.info.x11.window, 0, 0, 800, 600, AllPlanes, ZPixmap);
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(XGetPixel(shot, 100, 100) & 0xFFFFFF, 0xFF0000u);
-    EXPECT_EQ(XGetPixel(shot, 700, 100) & 0xFFFFFF, 0x00FF00u);
-    EXPECT_EQ(XGetPixel(shot, 100, 500) & 0xFFFFFF, 0x0000FFu);
-    EXPECT_EQ(XGetPixel(shot, 700, 500) & 0xFFFFFF, 0xFFFFFFu);
-    XDestroyImage(shot);
-    XCloseDisplay(x);
-  }
-  // The video subsystem stays up: shutting it down unloads the X client
-  // libraries, whose own small leaks then cannot be told apart from ours.
-  SDL_DestroyWindow(window);
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));
+        Display* x = XOpenDisplay(server.Display().c_str());
+        ASSERT_NE(x, nullptr);
+        XSync(info.info.x11.display, False);
+        XImage* shot = XGetImage(x, info.info.x11.window, 0, 0, 800, 600, AllPlanes, ZPixmap);
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(XGetPixel(shot, 100, 100) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(XGetPixel(shot, 700, 100) & 0xFFFFFF, 0x00FF00u);
+        EXPECT_EQ(XGetPixel(shot, 100, 500) & 0xFFFFFF, 0x0000FFu);
+        EXPECT_EQ(XGetPixel(shot, 700, 500) & 0xFFFFFF, 0xFFFFFFu);
+        XDestroyImage(shot);
+        XCloseDisplay(x);
+    }
+    // The video subsystem stays up: shutting it down unloads the X client
+    // libraries, whose own small leaks then cannot be told apart from ours.
+    SDL_DestroyWindow(window);
 }
 #endif

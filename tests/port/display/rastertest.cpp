@@ -4,342 +4,377 @@
 
 namespace {
 
-constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b) { return (r << 16) | (g << 8) | b; }
+constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return (r << 16) | (g << 8) | b;
+}
 
 // A 2-D orthographic projection as the drawing code builds it: vertex
 // coordinates are pixels moved by the texel offset of -0.5.
-TDeviceMatrix Ortho2d(float w, float h, float offset) {
-  float l = -offset, r = w - offset, t = -offset, b = h - offset;
-  TDeviceMatrix m;
-  m.m[0][0] = 2 / (r - l);
-  m.m[1][1] = 2 / (t - b);
-  m.m[3][0] = (l + r) / (l - r);
-  m.m[3][1] = (t + b) / (b - t);
-  return m;
+TDeviceMatrix Ortho2d(float w, float h, float offset)
+{
+    float l = -offset, r = w - offset, t = -offset, b = h - offset;
+    TDeviceMatrix m;
+    m.m[0][0] = 2 / (r - l);
+    m.m[1][1] = 2 / (t - b);
+    m.m[3][0] = (l + r) / (l - r);
+    m.m[3][1] = (t + b) / (b - t);
+    return m;
 }
 
-}  // namespace
+} // namespace
 
 using RasterTest = DrawFixture;
 
-TEST_F(RasterTest, FourByFourTextureAtTenTwentyLightsExactlyItsSixteenPixels) {
-  std::initializer_list<uint32_t> texels = {
-      0xFF010203, 0xFF111213, 0xFF212223, 0xFF313233, 0xFF414243, 0xFF515253, 0xFF616263, 0xFF717273,
-      0xFF818283, 0xFF919293, 0xFFA1A2A3, 0xFFB1B2B3, 0xFFC1C2C3, 0xFFD1D2D3, 0xFFE1E2E3, 0xFFF1F2F3};
-  std::vector<uint32_t> expected(texels);
-  for (TTextureFilter filter : {TTextureFilter::kPoint, TTextureFilter::kLinear}) {
-    for (bool transformed : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "linear " << (filter == TTextureFilter::kLinear) << " transformed "
-                                      << transformed);
-      mTarget->Fill(nullptr, kBackground);
-      mDevice->SetTexture(MakeTexture(4, 4, texels));
-      mDevice->States().mFilter = filter;
-      if (transformed) {
-        mDevice->SetTransform(TTransformKind::kProjection, Ortho2d(kSize, kSize, -0.5f));
-        TDeviceVertex q[4] = {V(10, 20, 0, 0), V(14, 20, 1, 0), V(14, 24, 1, 1), V(10, 24, 0, 1)};
-        ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kTransformed, q, 4), TDisplayResult::kOk);
-      } else {
-        DrawRect(9.5f, 19.5f, 13.5f, 23.5f);
-      }
-      EXPECT_TRUE(OnlyInside(10, 20, 14, 24));
-      for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(10 + x, 20 + y), expected[y * 4 + x] & 0xFFFFFF) << x << "," << y;
-      }
+TEST_F(RasterTest, FourByFourTextureAtTenTwentyLightsExactlyItsSixteenPixels)
+{
+    std::initializer_list<uint32_t> texels
+        = {0xFF010203, 0xFF111213, 0xFF212223, 0xFF313233, 0xFF414243, 0xFF515253, 0xFF616263, 0xFF717273, 0xFF818283,
+            0xFF919293, 0xFFA1A2A3, 0xFFB1B2B3, 0xFFC1C2C3, 0xFFD1D2D3, 0xFFE1E2E3, 0xFFF1F2F3};
+    std::vector<uint32_t> expected(texels);
+    for (TTextureFilter filter : {TTextureFilter::kPoint, TTextureFilter::kLinear}) {
+        for (bool transformed : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                << "linear " << (filter == TTextureFilter::kLinear) << " transformed " << transformed);
+            mTarget->Fill(nullptr, kBackground);
+            mDevice->SetTexture(MakeTexture(4, 4, texels));
+            mDevice->States().mFilter = filter;
+            if (transformed) {
+                mDevice->SetTransform(TTransformKind::kProjection, Ortho2d(kSize, kSize, -0.5f));
+                TDeviceVertex q[4] = {V(10, 20, 0, 0), V(14, 20, 1, 0), V(14, 24, 1, 1), V(10, 24, 0, 1)};
+                ASSERT_EQ(
+                    mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kTransformed, q, 4), TDisplayResult::kOk);
+            } else {
+                DrawRect(9.5f, 19.5f, 13.5f, 23.5f);
+            }
+            EXPECT_TRUE(OnlyInside(10, 20, 14, 24));
+            for (int y = 0; y < 4; ++y) {
+                for (int x = 0; x < 4; ++x)
+                    EXPECT_EQ(Pixel(10 + x, 20 + y), expected[y * 4 + x] & 0xFFFFFF) << x << "," << y;
+            }
+        }
     }
-  }
 }
 
-TEST_F(RasterTest, BlendFactorPairsWithAndWithoutTexture) {
-  struct Case {
-    const char* name;
-    bool blend;
-    TBlendFactor src, dst;
-    uint32_t expected;
-  };
-  using F = TBlendFactor;
-  const Case cases[] = {
-      {"opaque", false, F::kOne, F::kZero, Rgb(200, 100, 50)},
-      {"normal", true, F::kSrcAlpha, F::kInvSrcAlpha, Rgb(150, 125, 125)},
-      {"additive", true, F::kSrcAlpha, F::kOne, Rgb(200, 200, 225)},
-      {"one-one", true, F::kOne, F::kOne, Rgb(255, 250, 250)},
-      {"subtractive", true, F::kZero, F::kInvSrcColor, Rgb(22, 91, 161)},
-      {"multiply", true, F::kZero, F::kSrcColor, Rgb(78, 59, 39)},
-      {"other pair", true, F::kSrcColor, F::kOne, Rgb(255, 189, 210)},
-  };
-  const uint32_t source = 0x80C86432;  // (200, 100, 50), alpha 128
-  for (const Case& c : cases) {
-    for (bool textured : {false, true}) {
-      SCOPED_TRACE(testing::Message() << c.name << (textured ? " textured" : " untextured"));
-      mTarget->Fill(nullptr, kBackground);
-      SetBlend(c.blend, c.src, c.dst);
-      // Wide enough for the four-pixel groups and a leftover pixel.
-      if (textured) {
-        mDevice->SetTexture(MakeTexture(1, 1, {source}));
-        DrawRect(-0.5f, -0.5f, 8.5f, 1.5f);
-      } else {
-        mDevice->SetTexture(nullptr);
-        DrawRect(-0.5f, -0.5f, 8.5f, 1.5f, source);
-      }
-      for (int x = 0; x < 9; ++x) EXPECT_EQ(Pixel(x, 0), c.expected) << x;
-      EXPECT_TRUE(OnlyInside(0, 0, 9, 2));
+TEST_F(RasterTest, BlendFactorPairsWithAndWithoutTexture)
+{
+    struct Case {
+        const char* name;
+        bool blend;
+        TBlendFactor src, dst;
+        uint32_t expected;
+    };
+    using F = TBlendFactor;
+    const Case cases[] = {
+        {"opaque", false, F::kOne, F::kZero, Rgb(200, 100, 50)},
+        {"normal", true, F::kSrcAlpha, F::kInvSrcAlpha, Rgb(150, 125, 125)},
+        {"additive", true, F::kSrcAlpha, F::kOne, Rgb(200, 200, 225)},
+        {"one-one", true, F::kOne, F::kOne, Rgb(255, 250, 250)},
+        {"subtractive", true, F::kZero, F::kInvSrcColor, Rgb(22, 91, 161)},
+        {"multiply", true, F::kZero, F::kSrcColor, Rgb(78, 59, 39)},
+        {"other pair", true, F::kSrcColor, F::kOne, Rgb(255, 189, 210)},
+    };
+    const uint32_t source = 0x80C86432; // (200, 100, 50), alpha 128
+    for (const Case& c : cases) {
+        for (bool textured : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << (textured ? " textured" : " untextured"));
+            mTarget->Fill(nullptr, kBackground);
+            SetBlend(c.blend, c.src, c.dst);
+            // Wide enough for the four-pixel groups and a leftover pixel.
+            if (textured) {
+                mDevice->SetTexture(MakeTexture(1, 1, {source}));
+                DrawRect(-0.5f, -0.5f, 8.5f, 1.5f);
+            } else {
+                mDevice->SetTexture(nullptr);
+                DrawRect(-0.5f, -0.5f, 8.5f, 1.5f, source);
+            }
+            for (int x = 0; x < 9; ++x)
+                EXPECT_EQ(Pixel(x, 0), c.expected) << x;
+            EXPECT_TRUE(OnlyInside(0, 0, 9, 2));
+        }
     }
-  }
 }
 
-TEST_F(RasterTest, OpaqueAndClearTexelsUnderNormalBlending) {
-  SetBlend(true, TBlendFactor::kSrcAlpha, TBlendFactor::kInvSrcAlpha);
-  mDevice->SetTexture(MakeTexture(4, 1, {0xFF102030, 0x00FFFFFF, 0xFF405060, 0x00000000}));
-  DrawRect(-0.5f, -0.5f, 3.5f, 0.5f);
-  EXPECT_EQ(Pixel(0, 0), Rgb(0x10, 0x20, 0x30));
-  EXPECT_EQ(Pixel(1, 0), kBackground & 0xFFFFFF);
-  EXPECT_EQ(Pixel(2, 0), Rgb(0x40, 0x50, 0x60));
-  EXPECT_EQ(Pixel(3, 0), kBackground & 0xFFFFFF);
-}
-
-TEST_F(RasterTest, StageCombinations) {
-  struct Case {
-    const char* name;
-    bool textured;
-    TTextureOp colorOp;
-    uint32_t c1, c2;
-    TTextureOp alphaOp;
-    uint32_t a1;
-    uint32_t expected;  // drawn without blending
-  };
-  using O = TTextureOp;
-  const uint32_t rep = kArgAlphaReplicate;
-  const Case cases[] = {
-      // Texel (200, 100, 50, 128), diffuse (128, 255, 0, 64), factor white.
-      {"texture times diffuse", true, O::kModulate, kArgTexture, kArgCurrent, O::kSelectArg1, kArgTexture, Rgb(100, 100, 0)},
-      {"unbound texture is white", false, O::kModulate, kArgTexture, kArgDiffuse, O::kSelectArg1, kArgTexture, Rgb(128, 255, 0)},
-      {"texture alpha replicated", true, O::kSelectArg1, kArgTexture | rep, kArgCurrent, O::kSelectArg1, kArgFactor, Rgb(128, 128, 128)},
-      {"diffuse alpha replicated", false, O::kSelectArg1, kArgDiffuse | rep, kArgCurrent, O::kSelectArg1, kArgFactor, Rgb(64, 64, 64)},
-      {"both alphas replicated", true, O::kModulate, kArgTexture | rep, kArgDiffuse | rep, O::kSelectArg1, kArgFactor, Rgb(32, 32, 32)},
-      {"texture factor", true, O::kSelectArg1, kArgFactor, kArgCurrent, O::kSelectArg1, kArgFactor, Rgb(255, 255, 255)},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    mTarget->Fill(nullptr, kBackground);
-    TRenderStates& s = mDevice->States();
-    s.mColorOp = c.colorOp;
-    s.mColorArg1 = c.c1;
-    s.mColorArg2 = c.c2;
-    s.mAlphaOp = c.alphaOp;
-    s.mAlphaArg1 = c.a1;
-    mDevice->SetTexture(c.textured ? MakeTexture(1, 1, {0x80C86432}) : nullptr);
-    DrawRect(-0.5f, -0.5f, 5.5f, 0.5f, 0x4080FF00);
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(x, 0), c.expected) << x;
-  }
-}
-
-TEST_F(RasterTest, AlphaTestDropsPixelsBelowTheReference) {
-  TRenderStates& s = mDevice->States();
-  s.mAlphaTest = true;
-  mDevice->SetTexture(MakeTexture(5, 1, {0x00112233, 0x01445566, 0x7F778899, 0x80AABBCC, 0xFFDDEEFF}));
-  for (uint8_t ref : {1, 128}) {
-    for (bool blend : {false, true}) {
-      SCOPED_TRACE(testing::Message() << "reference " << int(ref) << " blend " << blend);
-      mTarget->Fill(nullptr, kBackground);
-      s.mAlphaRef = ref;
-      SetBlend(blend, TBlendFactor::kOne, TBlendFactor::kOne);
-      DrawRect(-0.5f, -0.5f, 4.5f, 0.5f);
-      uint32_t alphas[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
-      for (int x = 0; x < 5; ++x) {
-        bool drawn = alphas[x] >= ref;
-        EXPECT_EQ(Pixel(x, 0) != (kBackground & 0xFFFFFF), drawn) << x;
-      }
-    }
-  }
-}
-
-TEST_F(RasterTest, PointAndLinearFilteringOfAStretchedTexture) {
-  mDevice->SetTexture(MakeTexture(2, 1, {0xFF000000, 0xFFFFFFFF}));
-  struct Case {
-    TTextureFilter filter;
-    uint32_t grey[4];
-  };
-  const Case cases[] = {{TTextureFilter::kPoint, {0, 0, 255, 255}}, {TTextureFilter::kLinear, {0, 63, 191, 255}}};
-  for (const Case& c : cases) {
-    mDevice->States().mFilter = c.filter;
+TEST_F(RasterTest, OpaqueAndClearTexelsUnderNormalBlending)
+{
+    SetBlend(true, TBlendFactor::kSrcAlpha, TBlendFactor::kInvSrcAlpha);
+    mDevice->SetTexture(MakeTexture(4, 1, {0xFF102030, 0x00FFFFFF, 0xFF405060, 0x00000000}));
     DrawRect(-0.5f, -0.5f, 3.5f, 0.5f);
-    for (int x = 0; x < 4; ++x) EXPECT_EQ(Pixel(x, 0), Rgb(c.grey[x], c.grey[x], c.grey[x])) << x;
-  }
+    EXPECT_EQ(Pixel(0, 0), Rgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(Pixel(1, 0), kBackground & 0xFFFFFF);
+    EXPECT_EQ(Pixel(2, 0), Rgb(0x40, 0x50, 0x60));
+    EXPECT_EQ(Pixel(3, 0), kBackground & 0xFFFFFF);
 }
 
-TEST_F(RasterTest, WrapMirrorAndClampAddressing) {
-  const uint32_t a = 0xFF0000FF, b = 0xFF00FF00;
-  mDevice->SetTexture(MakeTexture(2, 1, {a, b}));
-  struct Case {
-    TTextureAddress mode;
-    uint32_t row[6];
-  };
-  const Case cases[] = {{TTextureAddress::kWrap, {a, b, a, b, a, b}},
-                        {TTextureAddress::kMirror, {b, a, a, b, b, a}},
-                        {TTextureAddress::kClamp, {a, a, a, b, b, b}}};
-  for (const Case& c : cases) {
-    mDevice->States().mAddressU = c.mode;
-    DrawRect(-0.5f, -0.5f, 5.5f, 0.5f, 0xFFFFFFFF, -1.0f, 0.0f, 2.0f, 1.0f);
-    for (int x = 0; x < 6; ++x) EXPECT_EQ(Pixel(x, 0), c.row[x] & 0xFFFFFF) << static_cast<int>(c.mode) << " " << x;
-  }
-}
-
-TEST_F(RasterTest, ViewportCutsEveryPrimitive) {
-  ASSERT_EQ(mDevice->SetViewport({8, 6, 16, 12, 0, 1}), TDisplayResult::kOk);
-  TDeviceVertex big[3] = {V(-100, -100, 0, 0, 0xFFFF0000), V(300, -100, 0, 0, 0xFFFF0000), V(-100, 300, 0, 0, 0xFFFF0000)};
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, big, 3), TDisplayResult::kOk);
-  EXPECT_TRUE(OnlyInside(8, 6, 24, 18));
-  EXPECT_EQ(Pixel(8, 6), Rgb(255, 0, 0));
-  EXPECT_EQ(Pixel(23, 17), Rgb(255, 0, 0));
-  // A viewport that leaves the target is refused and the old one stays.
-  EXPECT_EQ(mDevice->SetViewport({40, 0, 16, 16, 0, 1}), TDisplayResult::kInvalidViewport);
-  EXPECT_EQ(mDevice->Viewport().mX, 8);
-}
-
-TEST_F(RasterTest, LineAndPointLists) {
-  TDeviceVertex lines[4] = {V(10, 5, 0, 0, 0xFFFF0000), V(20, 5, 0, 0, 0xFFFF0000), V(3, 10, 0, 0, 0xFF00FF00),
-                            V(3, 14, 0, 0, 0xFF00FF00)};
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kLineList, TVertexKind::kScreen, lines, 4), TDisplayResult::kOk);
-  for (int x = 10; x < 20; ++x) EXPECT_EQ(Pixel(x, 5), Rgb(255, 0, 0)) << x;
-  EXPECT_EQ(Pixel(20, 5), kBackground & 0xFFFFFF);  // the last pixel is not drawn
-  for (int y = 10; y < 14; ++y) EXPECT_EQ(Pixel(3, y), Rgb(0, 255, 0)) << y;
-  EXPECT_EQ(Pixel(3, 14), kBackground & 0xFFFFFF);
-
-  mTarget->Fill(nullptr, kBackground);
-  TDeviceVertex points[3] = {V(1, 2, 0, 0, 0xFF0000FF), V(30.4f, 7.6f, 0, 0, 0xFF0000FF), V(60, 7, 0, 0, 0xFF0000FF)};
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kPointList, TVertexKind::kScreen, points, 3), TDisplayResult::kOk);
-  EXPECT_EQ(Pixel(1, 2), Rgb(0, 0, 255));
-  EXPECT_EQ(Pixel(30, 8), Rgb(0, 0, 255));
-  int lit = 0;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) lit += Pixel(x, y) != (kBackground & 0xFFFFFF);
-  EXPECT_EQ(lit, 2);  // the third point lies outside the target
-}
-
-TEST_F(RasterTest, SharedEdgesAreDrawnOnce) {
-  SetBlend(true, TBlendFactor::kOne, TBlendFactor::kOne);
-  mTarget->Fill(nullptr, 0);
-  // A rotated square and a strip of slanted triangles, added onto black.
-  const uint32_t c = 0xFF404040;
-  TDeviceVertex square[6] = {V(24, 4, 0, 0, c), V(44, 24, 0, 0, c), V(24, 44, 0, 0, c),
-                             V(24, 44, 0, 0, c), V(4, 24, 0, 0, c), V(24, 4, 0, 0, c)};
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, square, 6), TDisplayResult::kOk);
-  TDeviceVertex strip[6] = {V(0, 0, 0, 0, c), V(7.3f, 0, 0, 0, c), V(1.1f, 3.7f, 0, 0, c),
-                            V(9.9f, 3.1f, 0, 0, c), V(0.2f, 9.6f, 0, 0, c), V(8.5f, 9.9f, 0, 0, c)};
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleStrip, TVertexKind::kScreen, strip, 6), TDisplayResult::kOk);
-  int drawn = 0;
-  for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) {
-      uint32_t p = Pixel(x, y);
-      EXPECT_TRUE(p == 0 || p == Rgb(0x40, 0x40, 0x40)) << x << "," << y;
-      drawn += p != 0;
+TEST_F(RasterTest, StageCombinations)
+{
+    struct Case {
+        const char* name;
+        bool textured;
+        TTextureOp colorOp;
+        uint32_t c1, c2;
+        TTextureOp alphaOp;
+        uint32_t a1;
+        uint32_t expected; // drawn without blending
+    };
+    using O = TTextureOp;
+    const uint32_t rep = kArgAlphaReplicate;
+    const Case cases[] = {
+        // Texel (200, 100, 50, 128), diffuse (128, 255, 0, 64), factor white.
+        {"texture times diffuse", true, O::kModulate, kArgTexture, kArgCurrent, O::kSelectArg1, kArgTexture,
+            Rgb(100, 100, 0)},
+        {"unbound texture is white", false, O::kModulate, kArgTexture, kArgDiffuse, O::kSelectArg1, kArgTexture,
+            Rgb(128, 255, 0)},
+        {"texture alpha replicated", true, O::kSelectArg1, kArgTexture | rep, kArgCurrent, O::kSelectArg1, kArgFactor,
+            Rgb(128, 128, 128)},
+        {"diffuse alpha replicated", false, O::kSelectArg1, kArgDiffuse | rep, kArgCurrent, O::kSelectArg1, kArgFactor,
+            Rgb(64, 64, 64)},
+        {"both alphas replicated", true, O::kModulate, kArgTexture | rep, kArgDiffuse | rep, O::kSelectArg1, kArgFactor,
+            Rgb(32, 32, 32)},
+        {"texture factor", true, O::kSelectArg1, kArgFactor, kArgCurrent, O::kSelectArg1, kArgFactor,
+            Rgb(255, 255, 255)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mTarget->Fill(nullptr, kBackground);
+        TRenderStates& s = mDevice->States();
+        s.mColorOp = c.colorOp;
+        s.mColorArg1 = c.c1;
+        s.mColorArg2 = c.c2;
+        s.mAlphaOp = c.alphaOp;
+        s.mAlphaArg1 = c.a1;
+        mDevice->SetTexture(c.textured ? MakeTexture(1, 1, {0x80C86432}) : nullptr);
+        DrawRect(-0.5f, -0.5f, 5.5f, 0.5f, 0x4080FF00);
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(Pixel(x, 0), c.expected) << x;
     }
-  }
-  // Centres on left edges are drawn, on right edges not.
-  EXPECT_EQ(Pixel(24, 24), Rgb(0x40, 0x40, 0x40));
-  EXPECT_EQ(Pixel(4, 24), Rgb(0x40, 0x40, 0x40));
-  EXPECT_EQ(Pixel(44, 24), 0u);
-  EXPECT_EQ(Pixel(24, 4), 0u);
-  EXPECT_EQ(Pixel(24, 44), 0u);
-  EXPECT_GT(drawn, 700);
 }
 
-TEST_F(RasterTest, CullingFollowsScreenWinding) {
-  TDeviceVertex clockwise[3] = {V(2, 2, 0, 0, 0xFFFF0000), V(12, 2, 0, 0, 0xFFFF0000), V(2, 12, 0, 0, 0xFFFF0000)};
-  TDeviceVertex counter[3] = {clockwise[0], clockwise[2], clockwise[1]};
-  struct Case {
-    TCullMode mode;
-    bool clockwiseDrawn, counterDrawn;
-  };
-  for (Case c : {Case{TCullMode::kNone, true, true}, Case{TCullMode::kClockwise, false, true},
-                 Case{TCullMode::kCounterClockwise, true, false}}) {
-    mDevice->States().mCull = c.mode;
+TEST_F(RasterTest, AlphaTestDropsPixelsBelowTheReference)
+{
+    TRenderStates& s = mDevice->States();
+    s.mAlphaTest = true;
+    mDevice->SetTexture(MakeTexture(5, 1, {0x00112233, 0x01445566, 0x7F778899, 0x80AABBCC, 0xFFDDEEFF}));
+    for (uint8_t ref : {1, 128}) {
+        for (bool blend : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "reference " << int(ref) << " blend " << blend);
+            mTarget->Fill(nullptr, kBackground);
+            s.mAlphaRef = ref;
+            SetBlend(blend, TBlendFactor::kOne, TBlendFactor::kOne);
+            DrawRect(-0.5f, -0.5f, 4.5f, 0.5f);
+            uint32_t alphas[] = {0x00, 0x01, 0x7F, 0x80, 0xFF};
+            for (int x = 0; x < 5; ++x) {
+                bool drawn = alphas[x] >= ref;
+                EXPECT_EQ(Pixel(x, 0) != (kBackground & 0xFFFFFF), drawn) << x;
+            }
+        }
+    }
+}
+
+TEST_F(RasterTest, PointAndLinearFilteringOfAStretchedTexture)
+{
+    mDevice->SetTexture(MakeTexture(2, 1, {0xFF000000, 0xFFFFFFFF}));
+    struct Case {
+        TTextureFilter filter;
+        uint32_t grey[4];
+    };
+    const Case cases[] = {{TTextureFilter::kPoint, {0, 0, 255, 255}}, {TTextureFilter::kLinear, {0, 63, 191, 255}}};
+    for (const Case& c : cases) {
+        mDevice->States().mFilter = c.filter;
+        DrawRect(-0.5f, -0.5f, 3.5f, 0.5f);
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Pixel(x, 0), Rgb(c.grey[x], c.grey[x], c.grey[x])) << x;
+    }
+}
+
+TEST_F(RasterTest, WrapMirrorAndClampAddressing)
+{
+    const uint32_t a = 0xFF0000FF, b = 0xFF00FF00;
+    mDevice->SetTexture(MakeTexture(2, 1, {a, b}));
+    struct Case {
+        TTextureAddress mode;
+        uint32_t row[6];
+    };
+    const Case cases[] = {{TTextureAddress::kWrap, {a, b, a, b, a, b}}, {TTextureAddress::kMirror, {b, a, a, b, b, a}},
+        {TTextureAddress::kClamp, {a, a, a, b, b, b}}};
+    for (const Case& c : cases) {
+        mDevice->States().mAddressU = c.mode;
+        DrawRect(-0.5f, -0.5f, 5.5f, 0.5f, 0xFFFFFFFF, -1.0f, 0.0f, 2.0f, 1.0f);
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(Pixel(x, 0), c.row[x] & 0xFFFFFF) << static_cast<int>(c.mode) << " " << x;
+    }
+}
+
+TEST_F(RasterTest, ViewportCutsEveryPrimitive)
+{
+    ASSERT_EQ(mDevice->SetViewport({8, 6, 16, 12, 0, 1}), TDisplayResult::kOk);
+    TDeviceVertex big[3]
+        = {V(-100, -100, 0, 0, 0xFFFF0000), V(300, -100, 0, 0, 0xFFFF0000), V(-100, 300, 0, 0, 0xFFFF0000)};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, big, 3), TDisplayResult::kOk);
+    EXPECT_TRUE(OnlyInside(8, 6, 24, 18));
+    EXPECT_EQ(Pixel(8, 6), Rgb(255, 0, 0));
+    EXPECT_EQ(Pixel(23, 17), Rgb(255, 0, 0));
+    // A viewport that leaves the target is refused and the old one stays.
+    EXPECT_EQ(mDevice->SetViewport({40, 0, 16, 16, 0, 1}), TDisplayResult::kInvalidViewport);
+    EXPECT_EQ(mDevice->Viewport().mX, 8);
+}
+
+TEST_F(RasterTest, LineAndPointLists)
+{
+    TDeviceVertex lines[4] = {
+        V(10, 5, 0, 0, 0xFFFF0000), V(20, 5, 0, 0, 0xFFFF0000), V(3, 10, 0, 0, 0xFF00FF00), V(3, 14, 0, 0, 0xFF00FF00)};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kLineList, TVertexKind::kScreen, lines, 4), TDisplayResult::kOk);
+    for (int x = 10; x < 20; ++x)
+        EXPECT_EQ(Pixel(x, 5), Rgb(255, 0, 0)) << x;
+    EXPECT_EQ(Pixel(20, 5), kBackground & 0xFFFFFF); // the last pixel is not drawn
+    for (int y = 10; y < 14; ++y)
+        EXPECT_EQ(Pixel(3, y), Rgb(0, 255, 0)) << y;
+    EXPECT_EQ(Pixel(3, 14), kBackground & 0xFFFFFF);
+
     mTarget->Fill(nullptr, kBackground);
-    mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, clockwise, 3);
-    EXPECT_EQ(Pixel(4, 4) == Rgb(255, 0, 0), c.clockwiseDrawn);
-    mTarget->Fill(nullptr, kBackground);
-    mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, counter, 3);
-    EXPECT_EQ(Pixel(4, 4) == Rgb(255, 0, 0), c.counterDrawn);
-  }
+    TDeviceVertex points[3] = {V(1, 2, 0, 0, 0xFF0000FF), V(30.4f, 7.6f, 0, 0, 0xFF0000FF), V(60, 7, 0, 0, 0xFF0000FF)};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kPointList, TVertexKind::kScreen, points, 3), TDisplayResult::kOk);
+    EXPECT_EQ(Pixel(1, 2), Rgb(0, 0, 255));
+    EXPECT_EQ(Pixel(30, 8), Rgb(0, 0, 255));
+    int lit = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            lit += Pixel(x, y) != (kBackground & 0xFFFFFF);
+    EXPECT_EQ(lit, 2); // the third point lies outside the target
 }
 
-TEST_F(RasterTest, GouraudAndFlatShading) {
-  TDeviceVertex tri[3] = {V(0, 0, 0, 0, 0xFF000000), V(40, 0, 0, 0, 0xFFFF0000), V(0, 40, 0, 0, 0xFF0000FF)};
-  mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, tri, 3);
-  EXPECT_EQ(Pixel(20, 0), Rgb(128, 0, 0));
-  EXPECT_EQ(Pixel(0, 10), Rgb(0, 0, 64));
-  mDevice->States().mShade = TShadeMode::kFlat;
-  mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, tri, 3);
-  EXPECT_EQ(Pixel(20, 0), 0u);
-  EXPECT_EQ(Pixel(0, 10), 0u);
+TEST_F(RasterTest, SharedEdgesAreDrawnOnce)
+{
+    SetBlend(true, TBlendFactor::kOne, TBlendFactor::kOne);
+    mTarget->Fill(nullptr, 0);
+    // A rotated square and a strip of slanted triangles, added onto black.
+    const uint32_t c = 0xFF404040;
+    TDeviceVertex square[6] = {V(24, 4, 0, 0, c), V(44, 24, 0, 0, c), V(24, 44, 0, 0, c), V(24, 44, 0, 0, c),
+        V(4, 24, 0, 0, c), V(24, 4, 0, 0, c)};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, square, 6), TDisplayResult::kOk);
+    TDeviceVertex strip[6] = {V(0, 0, 0, 0, c), V(7.3f, 0, 0, 0, c), V(1.1f, 3.7f, 0, 0, c), V(9.9f, 3.1f, 0, 0, c),
+        V(0.2f, 9.6f, 0, 0, c), V(8.5f, 9.9f, 0, 0, c)};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleStrip, TVertexKind::kScreen, strip, 6), TDisplayResult::kOk);
+    int drawn = 0;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            uint32_t p = Pixel(x, y);
+            EXPECT_TRUE(p == 0 || p == Rgb(0x40, 0x40, 0x40)) << x << "," << y;
+            drawn += p != 0;
+        }
+    }
+    // Centres on left edges are drawn, on right edges not.
+    EXPECT_EQ(Pixel(24, 24), Rgb(0x40, 0x40, 0x40));
+    EXPECT_EQ(Pixel(4, 24), Rgb(0x40, 0x40, 0x40));
+    EXPECT_EQ(Pixel(44, 24), 0u);
+    EXPECT_EQ(Pixel(24, 4), 0u);
+    EXPECT_EQ(Pixel(24, 44), 0u);
+    EXPECT_GT(drawn, 700);
 }
 
-TEST_F(RasterTest, IndexedListsAndBadIndices) {
-  TDeviceVertex corners[4] = {V(4, 4, 0, 0, 0xFF00FF00), V(12, 4, 0, 0, 0xFF00FF00), V(12, 12, 0, 0, 0xFF00FF00),
-                              V(4, 12, 0, 0, 0xFF00FF00)};
-  const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
-  ASSERT_EQ(mDevice->DrawIndexed(TPrimitive::kTriangleList, TVertexKind::kScreen, corners, 4, indices, 6),
-            TDisplayResult::kOk);
-  EXPECT_TRUE(OnlyInside(4, 4, 12, 12));
-  EXPECT_EQ(Pixel(4, 4), Rgb(0, 255, 0));
-  EXPECT_EQ(Pixel(11, 11), Rgb(0, 255, 0));
-  const uint16_t bad[3] = {0, 1, 4};
-  EXPECT_EQ(mDevice->DrawIndexed(TPrimitive::kTriangleList, TVertexKind::kScreen, corners, 4, bad, 3),
-            TDisplayResult::kInvalidArgument);
+TEST_F(RasterTest, CullingFollowsScreenWinding)
+{
+    TDeviceVertex clockwise[3] = {V(2, 2, 0, 0, 0xFFFF0000), V(12, 2, 0, 0, 0xFFFF0000), V(2, 12, 0, 0, 0xFFFF0000)};
+    TDeviceVertex counter[3] = {clockwise[0], clockwise[2], clockwise[1]};
+    struct Case {
+        TCullMode mode;
+        bool clockwiseDrawn, counterDrawn;
+    };
+    for (Case c : {Case{TCullMode::kNone, true, true}, Case{TCullMode::kClockwise, false, true},
+             Case{TCullMode::kCounterClockwise, true, false}}) {
+        mDevice->States().mCull = c.mode;
+        mTarget->Fill(nullptr, kBackground);
+        mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, clockwise, 3);
+        EXPECT_EQ(Pixel(4, 4) == Rgb(255, 0, 0), c.clockwiseDrawn);
+        mTarget->Fill(nullptr, kBackground);
+        mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, counter, 3);
+        EXPECT_EQ(Pixel(4, 4) == Rgb(255, 0, 0), c.counterDrawn);
+    }
 }
 
-TEST_F(RasterTest, TransformsLightingAndDepth) {
-  std::shared_ptr<TSurface> depth;
-  ASSERT_EQ(mSystem.CreateSurface(kSize, kSize, {}, kSurfaceDepth, &depth), TDisplayResult::kOk);
-  mTarget->AttachDepth(depth);
-  TRenderStates& s = mDevice->States();
-  s.mDepthTest = s.mDepthWrite = true;
-  s.mClipping = true;
-  s.mLighting = true;
-  s.mAmbient = {1, 1, 1, 1};
-  s.mMaterial.mAmbient = {0.5f, 0.25f, 0, 1};
-  s.mMaterial.mEmissive = {0, 0.25f, 0.5f, 1};
-  s.mMaterial.mDiffuse = {1, 1, 1, 1};
-  ASSERT_EQ(mDevice->Clear(true, 0, true, 1.0f), TDisplayResult::kOk);
-  // Identity transforms: clip space is the viewport. A near quad in the
-  // left half, then a far one over everything: only the right half takes it.
-  TDeviceNormalVertex nearQuad[4] = {{-1, 1, 0.2f, 0, 0, 1, 0, 0}, {0, 1, 0.2f, 0, 0, 1, 0, 0},
-                                     {0, -1, 0.2f, 0, 0, 1, 0, 0}, {-1, -1, 0.2f, 0, 0, 1, 0, 0}};
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kLit, nearQuad, 4), TDisplayResult::kOk);
-  EXPECT_EQ(Pixel(5, 5), Rgb(128, 128, 128));
-  s.mLighting = false;
-  TDeviceVertex farQuad[4] = {{-1, 1, 0.6f, 0, 0xFFFF0000, 0, 0, 0}, {1, 1, 0.6f, 0, 0xFFFF0000, 0, 0, 0},
-                              {1, -1, 0.6f, 0, 0xFFFF0000, 0, 0, 0}, {-1, -1, 0.6f, 0, 0xFFFF0000, 0, 0, 0}};
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kTransformed, farQuad, 4), TDisplayResult::kOk);
-  EXPECT_EQ(Pixel(5, 5), Rgb(128, 128, 128));
-  EXPECT_EQ(Pixel(30, 30), Rgb(255, 0, 0));
-  // Behind the eye (z < 0) is clipped away.
-  TDeviceVertex behind[3] = {{-1, 1, -0.5f, 0, 0xFF00FF00, 0, 0, 0}, {1, 1, -0.5f, 0, 0xFF00FF00, 0, 0, 0},
-                             {1, -1, -0.5f, 0, 0xFF00FF00, 0, 0, 0}};
-  s.mDepthTest = false;
-  ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kTransformed, behind, 3), TDisplayResult::kOk);
-  EXPECT_EQ(Pixel(40, 5), Rgb(255, 0, 0));
+TEST_F(RasterTest, GouraudAndFlatShading)
+{
+    TDeviceVertex tri[3] = {V(0, 0, 0, 0, 0xFF000000), V(40, 0, 0, 0, 0xFFFF0000), V(0, 40, 0, 0, 0xFF0000FF)};
+    mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, tri, 3);
+    EXPECT_EQ(Pixel(20, 0), Rgb(128, 0, 0));
+    EXPECT_EQ(Pixel(0, 10), Rgb(0, 0, 64));
+    mDevice->States().mShade = TShadeMode::kFlat;
+    mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, tri, 3);
+    EXPECT_EQ(Pixel(20, 0), 0u);
+    EXPECT_EQ(Pixel(0, 10), 0u);
 }
 
-TEST_F(RasterTest, SixteenBitTargetsAndTextures) {
-  std::shared_ptr<TSurface> target;
-  ASSERT_EQ(mSystem.CreateSurface(8, 8, TPixelFormat::Rgb565(), kSurfaceRenderTarget, &target), TDisplayResult::kOk);
-  TRenderDevice device(target);
-  device.States() = mDevice->States();
-  device.States().mBlend = true;
-  device.States().mSrcBlend = TBlendFactor::kSrcAlpha;
-  device.States().mDstBlend = TBlendFactor::kInvSrcAlpha;
-  // Opaque red and clear white, kept in the 4-bit layout.
-  device.SetTexture(MakeTexture(2, 1, {0xFFFF0000, 0x00FFFFFF}, TPixelFormat::Argb4444()));
-  TDeviceVertex q[4] = {V(-0.5f, -0.5f, 0, 0), V(1.5f, -0.5f, 1, 0), V(1.5f, 0.5f, 1, 1), V(-0.5f, 0.5f, 0, 1)};
-  ASSERT_EQ(device.Draw(TPrimitive::kTriangleFan, TVertexKind::kScreen, q, 4), TDisplayResult::kOk);
-  EXPECT_EQ(ReadPixel(target->Bits(), 2), 0xF800u);
-  EXPECT_EQ(ReadPixel(target->Bits() + 2, 2), 0u);
+TEST_F(RasterTest, IndexedListsAndBadIndices)
+{
+    TDeviceVertex corners[4] = {
+        V(4, 4, 0, 0, 0xFF00FF00), V(12, 4, 0, 0, 0xFF00FF00), V(12, 12, 0, 0, 0xFF00FF00), V(4, 12, 0, 0, 0xFF00FF00)};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    ASSERT_EQ(mDevice->DrawIndexed(TPrimitive::kTriangleList, TVertexKind::kScreen, corners, 4, indices, 6),
+        TDisplayResult::kOk);
+    EXPECT_TRUE(OnlyInside(4, 4, 12, 12));
+    EXPECT_EQ(Pixel(4, 4), Rgb(0, 255, 0));
+    EXPECT_EQ(Pixel(11, 11), Rgb(0, 255, 0));
+    const uint16_t bad[3] = {0, 1, 4};
+    EXPECT_EQ(mDevice->DrawIndexed(TPrimitive::kTriangleList, TVertexKind::kScreen, corners, 4, bad, 3),
+        TDisplayResult::kInvalidArgument);
 }
 
-TEST_F(RasterTest, InjectedDrawFailureLeavesTheTarget) {
-  TDisplayFaults::Arm(TFaultSite::kDraw, TDisplayResult::kOutOfVideoMemory);
-  TDeviceVertex q[3] = {V(0, 0, 0, 0), V(10, 0, 0, 0), V(0, 10, 0, 0)};
-  EXPECT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, q, 3), TDisplayResult::kOutOfVideoMemory);
-  EXPECT_TRUE(OnlyInside(0, 0, 0, 0));
-  EXPECT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, q, 3), TDisplayResult::kOk);
+TEST_F(RasterTest, TransformsLightingAndDepth)
+{
+    std::shared_ptr<TSurface> depth;
+    ASSERT_EQ(mSystem.CreateSurface(kSize, kSize, {}, kSurfaceDepth, &depth), TDisplayResult::kOk);
+    mTarget->AttachDepth(depth);
+    TRenderStates& s = mDevice->States();
+    s.mDepthTest = s.mDepthWrite = true;
+    s.mClipping = true;
+    s.mLighting = true;
+    s.mAmbient = {1, 1, 1, 1};
+    s.mMaterial.mAmbient = {0.5f, 0.25f, 0, 1};
+    s.mMaterial.mEmissive = {0, 0.25f, 0.5f, 1};
+    s.mMaterial.mDiffuse = {1, 1, 1, 1};
+    ASSERT_EQ(mDevice->Clear(true, 0, true, 1.0f), TDisplayResult::kOk);
+    // Identity transforms: clip space is the viewport. A near quad in the
+    // left half, then a far one over everything: only the right half takes it.
+    TDeviceNormalVertex nearQuad[4] = {{-1, 1, 0.2f, 0, 0, 1, 0, 0}, {0, 1, 0.2f, 0, 0, 1, 0, 0},
+        {0, -1, 0.2f, 0, 0, 1, 0, 0}, {-1, -1, 0.2f, 0, 0, 1, 0, 0}};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kLit, nearQuad, 4), TDisplayResult::kOk);
+    EXPECT_EQ(Pixel(5, 5), Rgb(128, 128, 128));
+    s.mLighting = false;
+    TDeviceVertex farQuad[4] = {{-1, 1, 0.6f, 0, 0xFFFF0000, 0, 0, 0}, {1, 1, 0.6f, 0, 0xFFFF0000, 0, 0, 0},
+        {1, -1, 0.6f, 0, 0xFFFF0000, 0, 0, 0}, {-1, -1, 0.6f, 0, 0xFFFF0000, 0, 0, 0}};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kTransformed, farQuad, 4), TDisplayResult::kOk);
+    EXPECT_EQ(Pixel(5, 5), Rgb(128, 128, 128));
+    EXPECT_EQ(Pixel(30, 30), Rgb(255, 0, 0));
+    // Behind the eye (z < 0) is clipped away.
+    TDeviceVertex behind[3] = {{-1, 1, -0.5f, 0, 0xFF00FF00, 0, 0, 0}, {1, 1, -0.5f, 0, 0xFF00FF00, 0, 0, 0},
+        {1, -1, -0.5f, 0, 0xFF00FF00, 0, 0, 0}};
+    s.mDepthTest = false;
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kTransformed, behind, 3), TDisplayResult::kOk);
+    EXPECT_EQ(Pixel(40, 5), Rgb(255, 0, 0));
+}
+
+TEST_F(RasterTest, SixteenBitTargetsAndTextures)
+{
+    std::shared_ptr<TSurface> target;
+    ASSERT_EQ(mSystem.CreateSurface(8, 8, TPixelFormat::Rgb565(), kSurfaceRenderTarget, &target), TDisplayResult::kOk);
+    TRenderDevice device(target);
+    device.States() = mDevice->States();
+    device.States().mBlend = true;
+    device.States().mSrcBlend = TBlendFactor::kSrcAlpha;
+    device.States().mDstBlend = TBlendFactor::kInvSrcAlpha;
+    // Opaque red and clear white, kept in the 4-bit layout.
+    device.SetTexture(MakeTexture(2, 1, {0xFFFF0000, 0x00FFFFFF}, TPixelFormat::Argb4444()));
+    TDeviceVertex q[4] = {V(-0.5f, -0.5f, 0, 0), V(1.5f, -0.5f, 1, 0), V(1.5f, 0.5f, 1, 1), V(-0.5f, 0.5f, 0, 1)};
+    ASSERT_EQ(device.Draw(TPrimitive::kTriangleFan, TVertexKind::kScreen, q, 4), TDisplayResult::kOk);
+    EXPECT_EQ(ReadPixel(target->Bits(), 2), 0xF800u);
+    EXPECT_EQ(ReadPixel(target->Bits() + 2, 2), 0u);
+}
+
+TEST_F(RasterTest, InjectedDrawFailureLeavesTheTarget)
+{
+    TDisplayFaults::Arm(TFaultSite::kDraw, TDisplayResult::kOutOfVideoMemory);
+    TDeviceVertex q[3] = {V(0, 0, 0, 0), V(10, 0, 0, 0), V(0, 10, 0, 0)};
+    EXPECT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, q, 3), TDisplayResult::kOutOfVideoMemory);
+    EXPECT_TRUE(OnlyInside(0, 0, 0, 0));
+    EXPECT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, q, 3), TDisplayResult::kOk);
 }
