@@ -53,9 +53,12 @@ int64_t CeilDiv(int64_t a, int64_t b)
     return -FloorDiv(-a, b);
 }
 
+// Nearest integer, halves upwards; kept inline (the library floor is a call).
 inline int64_t RoundFixed(double v)
 {
-    return static_cast<int64_t>(std::floor(v + 0.5));
+    double up = v + 0.5;
+    int64_t i = static_cast<int64_t>(up);
+    return i - (static_cast<double>(i) > up ? 1 : 0);
 }
 
 int64_t Snap(float v)
@@ -114,6 +117,34 @@ void SamplePoint(const TSampleContext& t, const int64_t* u, const int64_t* v, in
     }
 }
 
+// Filter weights as 16-bit lanes, looked up rather than broadcast per texel:
+// down[f] holds (256 - f) and f for the two rows, across[f] (256 - f) for
+// the four channels of the left texel and f for the right one.
+struct TFilterWeights {
+    alignas(16) int16_t mDown[256][2][8];
+    alignas(16) int16_t mAcross[256][8];
+};
+
+constexpr TFilterWeights MakeFilterWeights()
+{
+    TFilterWeights w{};
+    for (int f = 0; f < 256; ++f) {
+        for (int lane = 0; lane < 8; ++lane) {
+            w.mDown[f][0][lane] = static_cast<int16_t>(256 - f);
+            w.mDown[f][1][lane] = static_cast<int16_t>(f);
+            w.mAcross[f][lane] = static_cast<int16_t>(lane < 4 ? 256 - f : f);
+        }
+    }
+    return w;
+}
+
+constexpr TFilterWeights kFilterWeights = MakeFilterWeights();
+
+inline __m128i Lanes(const int16_t* lanes)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(lanes));
+}
+
 // Bilinear blend of a 2 x 2 texel block given as its top pair and bottom
 // pair (left texel in the low word): first down the columns by fv, then
 // across by fu, each step (a * (256 - f) + b * f) / 256 per channel.
@@ -122,11 +153,10 @@ inline uint32_t Bilinear(__m128i topPair, __m128i bottomPair, uint32_t fu, uint3
     const __m128i zero = _mm_setzero_si128();
     __m128i t = _mm_unpacklo_epi8(topPair, zero);
     __m128i b = _mm_unpacklo_epi8(bottomPair, zero);
-    __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, _mm_set1_epi16(static_cast<int16_t>(256 - fv))),
-                                        _mm_mullo_epi16(b, _mm_set1_epi16(static_cast<int16_t>(fv)))),
+    __m128i column = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(t, Lanes(kFilterWeights.mDown[fv][0])),
+                                        _mm_mullo_epi16(b, Lanes(kFilterWeights.mDown[fv][1]))),
         8);
-    const int16_t g = static_cast<int16_t>(256 - fu), f = static_cast<int16_t>(fu);
-    __m128i across = _mm_mullo_epi16(column, _mm_setr_epi16(g, g, g, g, f, f, f, f));
+    __m128i across = _mm_mullo_epi16(column, Lanes(kFilterWeights.mAcross[fu]));
     across = _mm_srli_epi16(_mm_add_epi16(across, _mm_srli_si128(across, 8)), 8);
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(across, zero)));
 }
@@ -487,6 +517,48 @@ TBlendFn PickBlend(TBlendKind k, TTestKind q)
     return PickBlend<TBlendKind::kGeneric>(q);
 }
 
+// One source colour over a whole span: what stays the same for every pixel
+// is worked out once, outside the loop.
+using TConstantBlendFn = void (*)(const TBlendContext&, uint32_t src, int n, uint32_t* dst);
+
+template <TBlendKind K>
+void BlendConstant(const TBlendContext& c, uint32_t src, int n, uint32_t* dst)
+{
+    if constexpr (K == TBlendKind::kOff) {
+        std::fill_n(dst, n, src);
+    } else {
+        const __m128i s = _mm_set1_epi32(static_cast<int>(src));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
+            _mm_storeu_si128(at, BlendFour<K>(s, _mm_loadu_si128(at)));
+        }
+        for (; i < n; ++i)
+            dst[i] = BlendPixel<K>(c, src, dst[i]);
+    }
+}
+
+TConstantBlendFn PickConstantBlend(TBlendKind k)
+{
+    switch (k) {
+    case TBlendKind::kOff:
+        return &BlendConstant<TBlendKind::kOff>;
+    case TBlendKind::kAlpha:
+        return &BlendConstant<TBlendKind::kAlpha>;
+    case TBlendKind::kAddAlpha:
+        return &BlendConstant<TBlendKind::kAddAlpha>;
+    case TBlendKind::kAddOne:
+        return &BlendConstant<TBlendKind::kAddOne>;
+    case TBlendKind::kSubtract:
+        return &BlendConstant<TBlendKind::kSubtract>;
+    case TBlendKind::kMultiply:
+        return &BlendConstant<TBlendKind::kMultiply>;
+    case TBlendKind::kGeneric:
+        break;
+    }
+    return nullptr;
+}
+
 TBlendKind ClassifyBlend(const TRenderStates& s)
 {
     using F = TBlendFactor;
@@ -536,6 +608,9 @@ struct TRasteriser::TState {
     bool mNeedRun = false;
     TBlendContext mBlend;
     TBlendFn mBlender = nullptr;
+    // Untextured draws of one colour skip shading and blend the colour directly.
+    TConstantBlendFn mConstantBlender = nullptr;
+    uint32_t mConstantSource = 0;
     bool mDepthStage = false;
     bool mDepthWrite = false;
     bool mAlphaTest = false;
@@ -578,6 +653,10 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
     alignas(16) int64_t us[kChunk], vs[kChunk];
     alignas(16) uint32_t texels[kChunk], shaded[kChunk], converted[kChunk];
     alignas(16) uint8_t mask[kChunk];
+    if (mConstantBlender && !mConvertTarget) {
+        mConstantBlender(mBlend, mConstantSource, x1 - x0, mTarget + static_cast<size_t>(y) * mTargetPitch + x0);
+        return;
+    }
     const double cy = y;
     for (int x = x0; x < x1; x += kChunk) {
         const int n = std::min(kChunk, x1 - x);
@@ -767,6 +846,12 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
             test = TTestKind::kAlphaRef;
     }
     s.mBlender = PickBlend(blend, test);
+    s.mConstantBlender = nullptr;
+    if (!s.mTextured && constantColour && kind != TCombineKind::kGeneric && test == TTestKind::kNone) {
+        s.mConstantSource = kind == TCombineKind::kModulate ? constantDiffuse
+                                                            : (constantDiffuse & 0x00FFFFFFu) | (c.mFactor & 0xFF000000u);
+        s.mConstantBlender = PickConstantBlend(blend);
+    }
 }
 
 void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const TRasterVertex& c)
