@@ -11,7 +11,8 @@
 
 SDL_Window* TDisplayHost::GetGameWindow()
 {
-    return nullptr;
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return platform ? platform->GetMainWindow().GetSdlWindow() : nullptr;
 }
 
 bool TDisplayHost::ApplicationExists()
@@ -21,22 +22,26 @@ bool TDisplayHost::ApplicationExists()
 
 bool TDisplayHost::IsActive()
 {
-    return true;
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return platform && platform->mAppActive && (!platform->mActiveChangePending || platform->mWindowActive);
 }
 
 bool TDisplayHost::IsAppActiveFlag()
 {
-    return true;
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return platform && platform->mAppActive;
 }
 
 bool TDisplayHost::IsLostInBackground()
 {
-    return false;
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return platform && platform->mLostInBackground;
 }
 
 bool TDisplayHost::IsWindowForeground()
 {
-    return true;
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return platform && platform->IsWindowForeground();
 }
 
 bool TDisplayHost::IsChildMode()
@@ -91,10 +96,14 @@ void TDisplayHost::ExitProcess(int code)
 
 void TDisplayHost::PostQuit()
 {
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->PostQuit(0);
 }
 
 void TDisplayHost::NoteDisplayChanged()
 {
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->mDisplayChanged = true;
 }
 
 void TDisplayHost::PurgeExpiredAssets()
@@ -130,6 +139,8 @@ bool TDisplayHost::IsDrawingSuspended()
 
 void TDisplayHost::RestoreCursors()
 {
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->RestoreCursors();
 }
 
 void TDisplayHost::SetDefaultCursor()

@@ -3,6 +3,7 @@
 // the platform operations the application forwards.
 #include "core/platform/winplatform.h"
 
+#include "core/graphics/platform.h"
 #include "core/platform/application.h"
 #include "core/platform/gamestate.h"
 #include "core/platform/log.h"
@@ -229,9 +230,13 @@ void TWinPlatform::SetDisplay(int width, int height, bool fullScreen)
             mViewportScale = static_cast<float>(clientWidth) / static_cast<float>(width);
         fullScreen = false;
     }
-    if (!mChildMode)
-        mWindow.SetClientSize(width, height);
-    mWindow.SetFullScreen(fullScreen);
+    if (TPlatform* display = TPlatform::Instance()) {
+        display->SetDisplay(width, height, fullScreen, false, false, mChildMode);
+    } else {
+        if (!mChildMode)
+            mWindow.SetClientSize(width, height);
+        mWindow.SetFullScreen(fullScreen);
+    }
     RestoreCursors();
 }
 
