@@ -95,6 +95,14 @@ TEST_F(EngineMainTest, StartsRunsTheGameAndTearsDown)
     EXPECT_NE(log.find("game main ran"), std::string::npos) << log;
 }
 
+TEST_F(EngineMainTest, QuotedWorkingFolderMayHoldSpaces)
+{
+    mRoot.Write("my work/assets/settings.xml", "<settings><b>quoted</b></settings>");
+    const std::string commandLine = "-wd=\"" + mRoot / "my work" + "\" x";
+    EXPECT_EQ(EngineMain(commandLine.c_str(), 1, RecordingGameMain, false), 0);
+    EXPECT_EQ(gSeen["b"], "quoted");
+}
+
 TEST_F(EngineMainTest, SecondInstanceLeavesAtOnce)
 {
     TInstanceGuard first;
