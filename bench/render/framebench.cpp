@@ -115,18 +115,6 @@ std::vector<uint32_t> MakeTexels(int layer, int* w, int* h)
     return t;
 }
 
-TDeviceMatrix Ortho2d()
-{
-    // Vertex coordinates are pixels, moved by the texel offset of -0.5.
-    float l = 0.5f, r = kWidth + 0.5f, t = 0.5f, b = kHeight + 0.5f;
-    TDeviceMatrix m;
-    m.m[0][0] = 2 / (r - l);
-    m.m[1][1] = 2 / (t - b);
-    m.m[3][0] = (l + r) / (l - r);
-    m.m[3][1] = (t + b) / (b - t);
-    return m;
-}
-
 void DeviceFrame(benchmark::State& state)
 {
     TScene scene = MakeScene();
@@ -156,7 +144,9 @@ void DeviceFrame(benchmark::State& state)
     s.mAlphaOp = TTextureOp::kModulate;
     s.mAlphaTest = true;
     s.mAlphaRef = 1;
-    device.SetTransform(TTransformKind::kProjection, Ortho2d());
+    // Vertex coordinates are pixels, moved by the texel offset of -0.5.
+    device.SetTransform(
+        TTransformKind::kProjection, TDeviceMatrix::OrthoOffCentre(0.5f, kWidth + 0.5f, kHeight + 0.5f, 0.5f));
     for (auto _ : state) {
         device.BeginScene();
         for (int layer = 0; layer < kLayerCount; ++layer) {

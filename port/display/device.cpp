@@ -17,6 +17,16 @@ TDeviceMatrix TDeviceMatrix::Multiply(const TDeviceMatrix& a, const TDeviceMatri
     return r;
 }
 
+TDeviceMatrix TDeviceMatrix::OrthoOffCentre(float left, float right, float bottom, float top)
+{
+    TDeviceMatrix m;
+    m.m[0][0] = 2 / (right - left);
+    m.m[1][1] = 2 / (top - bottom);
+    m.m[3][0] = (left + right) / (left - right);
+    m.m[3][1] = (top + bottom) / (bottom - top);
+    return m;
+}
+
 namespace {
 
 // A vertex in clip space, before the divide by w.

@@ -15,6 +15,9 @@
 struct TDeviceMatrix {
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
     static TDeviceMatrix Multiply(const TDeviceMatrix& a, const TDeviceMatrix& b); // a then b (row vectors)
+    // Maps x from left..right and y from top..bottom onto the viewport; z
+    // passes unchanged (2-D drawing).
+    static TDeviceMatrix OrthoOffCentre(float left, float right, float bottom, float top);
 };
 
 struct TDeviceColor {

@@ -30,18 +30,25 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
-// A frame with a distinct colour in each quarter.
-std::shared_ptr<TSurface> QuarterFrame(TDisplaySystem& system, int w, int h)
-{
-    std::shared_ptr<TSurface> back;
-    EXPECT_EQ(system.CreateSurface(w, h, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &back), TDisplayResult::kOk);
-    const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
-    for (int q = 0; q < 4; ++q) {
-        TRectI r{(q % 2) * w / 2, (q / 2) * h / 2, (q % 2 + 1) * w / 2, (q / 2 + 1) * h / 2};
-        back->Fill(&r, colours[q]);
+// An 800 x 600 frame with a distinct colour in each quarter, presented.
+struct TQuarterFrame {
+    TDisplaySystem mSystem;
+    std::shared_ptr<TSurface> mBack;
+    TPresenter mPresenter;
+
+    explicit TQuarterFrame(SDL_Window* window)
+    {
+        EXPECT_EQ(mSystem.CreateSurface(800, 600, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &mBack),
+            TDisplayResult::kOk);
+        const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        for (int q = 0; q < 4; ++q) {
+            TRectI r{(q % 2) * 400, (q / 2) * 300, (q % 2 + 1) * 400, (q / 2 + 1) * 300};
+            mBack->Fill(&r, colours[q]);
+        }
+        EXPECT_EQ(mPresenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
+        EXPECT_EQ(mPresenter.Present(*mBack), TDisplayResult::kOk);
     }
-    return back;
-}
+};
 
 } // namespace
 
@@ -51,11 +58,8 @@ TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
     SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
-        TDisplaySystem system;
-        auto back = QuarterFrame(system, 800, 600);
-        TPresenter presenter;
-        ASSERT_EQ(presenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
-        ASSERT_EQ(presenter.Present(*back), TDisplayResult::kOk);
+        TQuarterFrame frame(window);
+        TPresenter& presenter = frame.mPresenter;
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
         ASSERT_TRUE(presenter.ReadFrame(&pixels, &w, &h));
@@ -76,8 +80,8 @@ TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
         std::filesystem::remove(path);
 
         // A lost back buffer is reported, not shown.
-        back->MarkLost();
-        EXPECT_EQ(presenter.Present(*back), TDisplayResult::kSurfaceLost);
+        frame.mBack->MarkLost();
+        EXPECT_EQ(presenter.Present(*frame.mBack), TDisplayResult::kSurfaceLost);
     }
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -138,12 +142,7 @@ TEST(PresenterTest, RealWindowUnderXvfbShowsTheFrame)
     SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_SHOWN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
-        TDisplaySystem system;
-        auto back = QuarterFrame(system, 800, 600);
-        TPresenter presenter;
-        ASSERT_EQ(presenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
-        ASSERT_EQ(presenter.Present(*back), TDisplayResult::kOk);
-
+        TQuarterFrame frame(window);
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info));

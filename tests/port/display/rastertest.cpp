@@ -9,17 +9,11 @@ constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
     return (r << 16) | (g << 8) | b;
 }
 
-// A 2-D orthographic projection as the drawing code builds it: vertex
-// coordinates are pixels moved by the texel offset of -0.5.
-TDeviceMatrix Ortho2d(float w, float h, float offset)
+// A 2-D projection as the drawing code builds it: vertex coordinates are
+// pixels moved by the texel offset of -0.5.
+TDeviceMatrix Ortho2d(float w, float h)
 {
-    float l = -offset, r = w - offset, t = -offset, b = h - offset;
-    TDeviceMatrix m;
-    m.m[0][0] = 2 / (r - l);
-    m.m[1][1] = 2 / (t - b);
-    m.m[3][0] = (l + r) / (l - r);
-    m.m[3][1] = (t + b) / (b - t);
-    return m;
+    return TDeviceMatrix::OrthoOffCentre(0.5f, w + 0.5f, h + 0.5f, 0.5f);
 }
 
 } // namespace
@@ -40,7 +34,7 @@ TEST_F(RasterTest, FourByFourTextureAtTenTwentyLightsExactlyItsSixteenPixels)
             mDevice->SetTexture(MakeTexture(4, 4, texels));
             mDevice->States().mFilter = filter;
             if (transformed) {
-                mDevice->SetTransform(TTransformKind::kProjection, Ortho2d(kSize, kSize, -0.5f));
+                mDevice->SetTransform(TTransformKind::kProjection, Ortho2d(kSize, kSize));
                 TDeviceVertex q[4] = {V(10, 20, 0, 0), V(14, 20, 1, 0), V(14, 24, 1, 1), V(10, 24, 0, 1)};
                 ASSERT_EQ(
                     mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kTransformed, q, 4), TDisplayResult::kOk);
