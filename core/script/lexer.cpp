@@ -17,6 +17,8 @@ const char* const token2string[] = {
 static_assert(sizeof(token2string) / sizeof(token2string[0]) == TK_EOS - FIRST_RESERVED + 1);
 
 inline constexpr int MAX_LINES = 2147483645;
+// Syntax errors name their chunk more fully than run-time errors do.
+inline constexpr int MAXSRC = 80;
 inline constexpr int MIN_BUFFER = 32;
 
 // Character classes are plain ASCII ranges, never the C library's locale.
@@ -286,8 +288,8 @@ void luaX_checklimit(LexState* ls, int value, int limit, const char* what)
 
 void luaX_errorline(LexState* ls, const char* msg, const char* token_text, int line)
 {
-    char buff[LUA_IDSIZE];
-    luaO_chunkid(buff, ls->source->str(), LUA_IDSIZE);
+    char buff[MAXSRC];
+    luaO_chunkid(buff, ls->source->str(), MAXSRC);
     luaO_pushfstring(ls->L, "%s:%d: %s near `%s'", buff, line, msg, token_text);
     luaD_throw(ls->L, LUA_ERRSYNTAX);
 }

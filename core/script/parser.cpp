@@ -1042,11 +1042,12 @@ void localfunc(LexState* ls)
 {
     FuncState* fs = ls->fs;
     expdesc v, b;
+    int line = ls->lastline; // of the keyword 'function'
     newLocalvar(ls, strCheckname(ls), 0);
     initExp(&v, VLOCAL, fs->freereg);
     luaK_reserveregs(fs, 1);
     adjustlocalvars(ls, 1); // the name is visible inside its own body
-    body(ls, &b, false, ls->lastline);
+    body(ls, &b, false, line);
     luaK_storevar(fs, &v, &b);
     // Debug information sees the variable only from here.
     getlocvar(fs, fs->nactvar - 1).startpc = fs->pc;

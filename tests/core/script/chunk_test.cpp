@@ -275,6 +275,22 @@ TEST_F(Chunk, DamagedFunctionsAreRejected)
     EXPECT_EQ(LoadError(badReturn), "bad code in t");
 }
 
+TEST_F(Chunk, AbsentStringsReadAsEmpty)
+{
+    ASSERT_NE(Load("local x = 1 return 'a'"), nullptr) << mError;
+    std::string chunk = Dump();
+    size_t constant = chunk.find("\x04" + Int(2) + std::string("a", 2));
+    ASSERT_NE(constant, std::string::npos);
+    chunk.replace(constant, 7, "\x04" + Int(0));
+    size_t local = chunk.find(Int(2) + std::string("x", 2));
+    ASSERT_NE(local, std::string::npos);
+    chunk.replace(local, 6, Int(0));
+    const Proto* loaded = Load(chunk);
+    ASSERT_NE(loaded, nullptr) << mError;
+    EXPECT_EQ(ConstantText(&loaded->k[1]), "\"\"");
+    EXPECT_STREQ(loaded->locvars[0].varname->str(), "");
+}
+
 TEST_F(Chunk, NestingDepthIsBounded)
 {
     const std::string header = std::string("\033Lua\x50\x01\x04\x04\x04\x06\x08\x09\x09\x08\xB6\x09\x93\x68\xE7\xF5\x7D\x41", 22);

@@ -164,6 +164,10 @@ TEST_F(CodeGenerator, TableConstructors)
         {"local t = {&3 & 100;}",
          "[0] NEWTABLE 0 39 2\n"
          "[1] RETURN 0 1\n"},
+        // Hints beyond the int range saturate; the table itself then fails to grow that large.
+        {"local t = {&1e300 & 1e300}",
+         "[0] NEWTABLE 0 236 31\n"
+         "[1] RETURN 0 1\n"},
     });
     // Items are stored 32 at a time.
     std::string items;

@@ -63,6 +63,8 @@ TEST_F(Parser, SyntaxErrorTexts)
         {"function f(" + Repeat("a, ", 100) + "a) end", "t:1: too many parameters (limit=100) near `)'"},
         {"function f(" + Repeat("a, ", 100) + "...) end", "t:1: too many parameters (limit=100) near `)'"},
         {"f(" + Repeat("1, ", 250) + "1)", "t:1: function or expression too complex near `1'"},
+        // Each target of an assignment needs a register for its value.
+        {"a" + Repeat(", a", 250) + " = 1", "t:1: function or expression too complex near `a'"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(LoadError(c.source), c.message) << c.source;
@@ -104,6 +106,10 @@ TEST_F(Parser, ChunkNamesInMessages)
 {
     EXPECT_EQ(LoadError("x = = 1", "@ui/x.lua"), "ui/x.lua:1: unexpected symbol near `='");
     EXPECT_EQ(LoadError("x = = 1", "x = = 1"), "[string \"x = = 1\"]:1: unexpected symbol near `='");
+    // Up to 72 characters of a file name, the last ones.
+    std::string path = "scripts/" + std::string(64, 'p');
+    EXPECT_EQ(LoadError("x = = 1", ("@" + path).c_str()), path + ":1: unexpected symbol near `='");
+    EXPECT_EQ(LoadError("x = = 1", ("@a/" + path).c_str()), "..." + path + ":1: unexpected symbol near `='");
 }
 
 TEST_F(Parser, SixteenBitSourcesCompileAsTheirText)
@@ -122,6 +128,17 @@ TEST_F(Parser, SixteenBitSourcesCompileAsTheirText)
     EXPECT_EQ(Disassemble(fromWide), narrowListing);
     // Without the byte-order mark the same bytes are narrow text with zeros in it.
     EXPECT_EQ(LoadError(wide.substr(2)), "t:1: invalid control char near `char(0)'");
+}
+
+TEST_F(Parser, FunctionsAreDefinedOnTheLineOfTheirKeyword)
+{
+    const Proto* f = Load("local function\nf() end\nfunction\ng() end\nx = function\n() end");
+    ASSERT_NE(f, nullptr) << mError;
+    ASSERT_EQ(f->sizep, 3);
+    EXPECT_EQ(f->lineDefined, 0);
+    EXPECT_EQ(f->p[0]->lineDefined, 1);
+    EXPECT_EQ(f->p[1]->lineDefined, 3);
+    EXPECT_EQ(f->p[2]->lineDefined, 5);
 }
 
 TEST_F(Parser, LocalVariableRecords)
