@@ -4,15 +4,14 @@
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
 #include "port/system/systemtime.h"
-#include "port/window/virtualkeys.h"
 #include "port/window/clipboard.h"
 #include "port/window/scriptedeventsource.h"
+#include "port/window/virtualkeys.h"
+#include "tests/support/sdlevents.h"
 #include "tests/support/tempfolder.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -34,61 +33,6 @@ using Events = std::vector<TPlatformEvent>;
 
 const TPlatformEvent kIdle{kEventIdle};
 const TPlatformEvent kNone{kEventNone};
-
-void PushKey(bool down, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod = KMOD_NONE)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = sym;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-}
-
-void PushText(const char* utf8)
-{
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, utf8, sizeof event.text.text - 1);
-    SDL_PushEvent(&event);
-}
-
-void PushMotion(int x, int y)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;
-    event.motion.x = x;
-    event.motion.y = y;
-    SDL_PushEvent(&event);
-}
-
-void PushButton(bool down, Uint8 button, int x, int y)
-{
-    SDL_Event event{};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = button;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-}
-
-void PushWheel(int y)
-{
-    SDL_Event event{};
-    event.type = SDL_MOUSEWHEEL;
-    event.wheel.y = y;
-    SDL_PushEvent(&event);
-}
-
-void PushWindow(Uint8 what)
-{
-    SDL_Event event{};
-    event.type = SDL_WINDOWEVENT;
-    event.window.event = what;
-    SDL_PushEvent(&event);
-}
 
 class EventPumpTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "port/system/systemtime.h"
 #include "port/window/scriptedeventsource.h"
 #include "port/window/virtualkeys.h"
+#include "tests/port/window/messagerecorder.h"
 
 #include <SDL2/SDL_keyboard.h>
 #include <gtest/gtest.h>
@@ -10,12 +11,6 @@
 #include <vector>
 
 namespace {
-
-class TRecorder : public TNativeMessageHandler {
-public:
-    void WindowProc(const TNativeMessage& message) override { mSent.push_back(message); }
-    std::vector<TNativeMessage> mSent;
-};
 
 class NativeWindowTest : public ::testing::Test {
 protected:
@@ -29,26 +24,11 @@ protected:
     }
     void TearDown() override { UseRealTime(); }
 
-    std::vector<TNativeMessage> Drain()
-    {
-        std::vector<TNativeMessage> posted;
-        TNativeMessage message;
-        while (mWindow.TakeMessage(message))
-            posted.push_back(message);
-        return posted;
-    }
-
-    std::vector<unsigned> Ids(const std::vector<TNativeMessage>& messages)
-    {
-        std::vector<unsigned> ids;
-        for (const TNativeMessage& message : messages)
-            ids.push_back(message.id);
-        return ids;
-    }
+    std::vector<TNativeMessage> Drain() { return DrainMessages(mWindow); }
 
     TNativeWindow mWindow;
     TScriptedEventSource* mScript = nullptr;
-    TRecorder mRecorder;
+    TMessageRecorder mRecorder;
 };
 
 TEST_F(NativeWindowTest, PressWhileUnfocusedOrRightAfterFocusIsAnActivationClick)
@@ -73,7 +53,7 @@ TEST_F(NativeWindowTest, PressWhileUnfocusedOrRightAfterFocusIsAnActivationClick
         auto source = std::make_unique<TScriptedEventSource>();
         TScriptedEventSource& script = *source;
         window.SetEventSource(std::move(source));
-        TRecorder recorder;
+        TMessageRecorder recorder;
         window.SetHandler(&recorder);
         if (c.loseFocus)
             script.Focus(false);
@@ -122,20 +102,20 @@ TEST_F(NativeWindowTest, HoverFollowsStillnessWithinTheSquareOncePerArming)
     AdvanceManualTime(kHoverMilliseconds - 1);
     EXPECT_TRUE(Drain().empty());
     AdvanceManualTime(1);
-    EXPECT_EQ(Ids(Drain()), std::vector<unsigned>{kMsgMouseHover});
+    EXPECT_EQ(MessageIds(Drain()), std::vector<unsigned>{kMsgMouseHover});
 }
 
 TEST_F(NativeWindowTest, LeaveIsPostedOncePerArmingAndCancelsHover)
 {
     mScript->Move(10, 20).Leave();
-    EXPECT_EQ(Ids(Drain()), std::vector<unsigned>{kMsgMouseMove});
+    EXPECT_EQ(MessageIds(Drain()), std::vector<unsigned>{kMsgMouseMove});
 
     mScript->Move(10, 20);
     Drain();
     mWindow.TrackPointer(true, true);
     mScript->Leave().Leave();
     std::vector<TNativeMessage> messages = Drain();
-    ASSERT_EQ(Ids(messages), std::vector<unsigned>{kMsgMouseLeave});
+    ASSERT_EQ(MessageIds(messages), std::vector<unsigned>{kMsgMouseLeave});
     EXPECT_EQ(messages[0].x, 10);
     AdvanceManualTime(kHoverMilliseconds);
     EXPECT_TRUE(Drain().empty());
@@ -201,9 +181,9 @@ TEST_F(NativeWindowTest, StateChangesAreSentAndInputIsPostedInOrder)
     mWindow.PostQuit(7);
     std::vector<TNativeMessage> posted = Drain();
     // The paint comes once, after everything else.
-    EXPECT_EQ(Ids(posted), (std::vector<unsigned>{kMsgQuit, kMsgMouseMove, kMsgRButtonDown, kMsgPaint}));
+    EXPECT_EQ(MessageIds(posted), (std::vector<unsigned>{kMsgQuit, kMsgMouseMove, kMsgRButtonDown, kMsgPaint}));
     EXPECT_EQ(posted[0].value, 7);
-    EXPECT_EQ(Ids(mRecorder.mSent), (std::vector<unsigned>{kMsgSize, kMsgSize, kMsgClose}));
+    EXPECT_EQ(MessageIds(mRecorder.mSent), (std::vector<unsigned>{kMsgSize, kMsgSize, kMsgClose}));
     EXPECT_EQ(mRecorder.mSent[0].value, kSizeMinimised);
     EXPECT_EQ(mRecorder.mSent[1].value, kSizeRestored);
 }
@@ -231,7 +211,7 @@ TEST_F(NativeWindowTest, LosingTheFocusWhileCapturedReportsTheCaptureGone)
     mWindow.SetCapture();
     mScript->Focus(false);
     std::vector<TNativeMessage> messages = Drain();
-    ASSERT_EQ(Ids(messages), std::vector<unsigned>{kMsgCaptureChanged});
+    ASSERT_EQ(MessageIds(messages), std::vector<unsigned>{kMsgCaptureChanged});
     EXPECT_EQ(messages[0].value, 1);
     EXPECT_FALSE(mWindow.HasCapture());
     ASSERT_EQ(mRecorder.mSent.size(), 1u);

@@ -1,20 +1,14 @@
 #include "port/window/sdleventsource.h"
 
 #include "port/window/messagebox.h"
+#include "tests/port/window/messagerecorder.h"
+#include "tests/support/sdlevents.h"
 
-#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
-
-class TRecorder : public TNativeMessageHandler {
-public:
-    void WindowProc(const TNativeMessage& message) override { mSent.push_back(message); }
-    std::vector<TNativeMessage> mSent;
-};
 
 class SdlEventSourceTest : public ::testing::Test {
 protected:
@@ -26,57 +20,19 @@ protected:
         mRecorder.mSent.clear();
     }
 
-    std::vector<TNativeMessage> Drain()
-    {
-        std::vector<TNativeMessage> posted;
-        TNativeMessage message;
-        while (mWindow.TakeMessage(message))
-            posted.push_back(message);
-        return posted;
-    }
-
-    void PushKey(Uint32 type, SDL_Keycode sym, SDL_Scancode scancode, Uint16 mod)
-    {
-        SDL_Event event{};
-        event.type = type;
-        event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = sym;
-        event.key.keysym.scancode = scancode;
-        event.key.keysym.mod = mod;
-        SDL_PushEvent(&event);
-    }
-
-    void PushWindowEvent(Uint8 what)
-    {
-        SDL_Event event{};
-        event.type = SDL_WINDOWEVENT;
-        event.window.event = what;
-        SDL_PushEvent(&event);
-    }
+    std::vector<TNativeMessage> Drain() { return DrainMessages(mWindow); }
 
     TNativeWindow mWindow;
-    TRecorder mRecorder;
+    TMessageRecorder mRecorder;
 };
 
 TEST_F(SdlEventSourceTest, KeysTextAndPointerBecomeMessages)
 {
-    PushKey(SDL_KEYDOWN, SDLK_LCTRL, SDL_SCANCODE_LCTRL, KMOD_NONE);
-    PushKey(SDL_KEYDOWN, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_LCTRL);
-    SDL_Event text{};
-    text.type = SDL_TEXTINPUT;
-    std::strcpy(text.text.text, "a\xC3\xA9\xF0\x9D\x84\x9E");
-    SDL_PushEvent(&text);
-    SDL_Event button{};
-    button.type = SDL_MOUSEBUTTONDOWN;
-    button.button.button = SDL_BUTTON_X1;
-    button.button.x = 12;
-    button.button.y = 34;
-    SDL_PushEvent(&button);
-    SDL_Event wheel{};
-    wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.y = 1;
-    wheel.wheel.direction = SDL_MOUSEWHEEL_FLIPPED;
-    SDL_PushEvent(&wheel);
+    PushKey(true, SDLK_LCTRL, SDL_SCANCODE_LCTRL);
+    PushKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT, KMOD_LCTRL);
+    PushText("a\xC3\xA9\xF0\x9D\x84\x9E");
+    PushButton(true, SDL_BUTTON_X1, 12, 34);
+    PushWheel(1, true);
 
     std::vector<TNativeMessage> messages = Drain();
     ASSERT_EQ(messages.size(), 8u);
@@ -102,11 +58,9 @@ TEST_F(SdlEventSourceTest, WindowEventsAreSentToTheHandler)
     const Uint8 events[] = {SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_HIDDEN,
                             SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_CLOSE};
     for (Uint8 what : events)
-        PushWindowEvent(what);
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    PushWindowEvent(SDL_WINDOWEVENT_EXPOSED);
+        PushWindow(what);
+    PushQuit();
+    PushWindow(SDL_WINDOWEVENT_EXPOSED);
 
     std::vector<TNativeMessage> posted = Drain();
     ASSERT_EQ(posted.size(), 1u);
