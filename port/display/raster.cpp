@@ -23,10 +23,11 @@ inline uint32_t Mul255(uint32_t a, uint32_t b)
     return Div255(a * b);
 }
 
+// The same division on eight 16-bit lanes: ((x + 128) * 257) >> 16 equals
+// (x + 128 + ((x + 128) >> 8)) >> 8 for every x that fits.
 inline __m128i Div255x8(__m128i x)
 {
-    __m128i t = _mm_add_epi16(x, _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
 }
 
 inline uint32_t Channel(uint32_t c, int shift)
