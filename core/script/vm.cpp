@@ -467,6 +467,14 @@ StkId luaV_execute(lua_State* L)
 #define backwardjump() \
     if (L->hookmask & LUA_MASKCOUNT) \
         Protect(counthook(L))
+// Jumps by offset; loops always pass through a backward jump.
+#define dojump(offset) \
+    { \
+        int offset_ = (offset); \
+        pc += offset_; \
+        if (offset_ < 0) \
+            backwardjump(); \
+    }
 
     // Entered for a new Lua frame, and again when a frame returns into a
     // caller that this loop (or an earlier one, before a yield) was running.
@@ -661,10 +669,7 @@ reentry:
             }
             vmcase(OP_JMP)
             {
-                int offset = GETARG_sBx(i);
-                pc += offset;
-                if (offset < 0)
-                    backwardjump();
+                dojump(GETARG_sBx(i));
                 vmbreak;
             }
             vmcase(OP_EQ)
@@ -674,7 +679,7 @@ reentry:
                 if (res != GETARG_A(i))
                     pc++;
                 else
-                    pc += GETARG_sBx(*pc) + 1;
+                    dojump(GETARG_sBx(*pc) + 1);
                 vmbreak;
             }
             vmcase(OP_LT)
@@ -684,7 +689,7 @@ reentry:
                 if (res != GETARG_A(i))
                     pc++;
                 else
-                    pc += GETARG_sBx(*pc) + 1;
+                    dojump(GETARG_sBx(*pc) + 1);
                 vmbreak;
             }
             vmcase(OP_LE)
@@ -694,7 +699,7 @@ reentry:
                 if (res != GETARG_A(i))
                     pc++;
                 else
-                    pc += GETARG_sBx(*pc) + 1;
+                    dojump(GETARG_sBx(*pc) + 1);
                 vmbreak;
             }
             vmcase(OP_TEST)
@@ -704,7 +709,7 @@ reentry:
                     pc++;
                 else {
                     setobj(ra, rb);
-                    pc += GETARG_sBx(*pc) + 1;
+                    dojump(GETARG_sBx(*pc) + 1);
                 }
                 vmbreak;
             }
@@ -790,9 +795,8 @@ reentry:
                 lua_Number idx = nvalue(ra) + step;
                 lua_Number limit = nvalue(ra + 1);
                 if (step > 0 ? idx <= limit : idx >= limit) {
-                    pc += GETARG_sBx(i);
                     setnvalue(ra, idx);
-                    backwardjump();
+                    dojump(GETARG_sBx(i));
                 }
                 vmbreak;
             }
@@ -814,10 +818,8 @@ reentry:
                 } while (nvar > 0);
                 if (ttisnil(ra))
                     pc++;
-                else {
-                    pc += GETARG_sBx(*pc) + 1;
-                    backwardjump();
-                }
+                else
+                    dojump(GETARG_sBx(*pc) + 1);
                 vmbreak;
             }
             vmcase(OP_TFORPREP)
