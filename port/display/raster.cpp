@@ -55,11 +55,23 @@ int64_t CeilDiv(int64_t a, int64_t b)
 }
 
 // Nearest integer, halves upwards; kept inline (the library floor is a call).
+// Values are held to +-2^46 (NaN reads 0), so that stepping a chunk of
+// fixed-point coordinates can never overflow.
 inline int64_t RoundFixed(double v)
 {
+    constexpr double kLimit = 70368744177664.0;
     double up = v + 0.5;
+    if (!(up > -kLimit && up < kLimit))
+        return up > 0 ? static_cast<int64_t>(kLimit) : (up < 0 ? -static_cast<int64_t>(kLimit) : 0);
     int64_t i = static_cast<int64_t>(up);
     return i - (static_cast<double>(i) > up ? 1 : 0);
+}
+
+// Positions lines and points can be drawn from (NaN is not one).
+bool OnGuardBand(const TRasterVertex& v)
+{
+    constexpr float kLimit = static_cast<float>(kGuard / kSubPixels);
+    return std::fabs(v.x) < kLimit && std::fabs(v.y) < kLimit;
 }
 
 int64_t Snap(float v)
@@ -239,8 +251,8 @@ TSampleFn PickSampler(TTextureFilter filter, TTextureAddress au, TTextureAddress
 // -------------------------------------------------------------- combining
 // Diffuse and specular colour along a chunk, in 16.16 fixed point.
 struct TColourRun {
-    int32_t mStart[7];
-    int32_t mStep[7];
+    int64_t mStart[7];
+    int64_t mStep[7];
     uint32_t Diffuse(int i) const
     {
         auto at = [&](int k) { return static_cast<uint32_t>((mStart[k] + mStep[k] * i) >> 16) & 0xFF; };
@@ -710,9 +722,8 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
             if (mNeedRun) {
                 for (int k = 0; k < 7; ++k) {
                     const TPlane& p = mPlanes[kR + k];
-                    run.mStart[k]
-                        = static_cast<int32_t>(RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0)) + 32768;
-                    run.mStep[k] = static_cast<int32_t>(RoundFixed(p.px * 65536.0));
+                    run.mStart[k] = RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0) + 32768;
+                    run.mStep[k] = RoundFixed(p.px * 65536.0);
                 }
             }
             mCombiner(mCombine, t, run, n, shaded);
@@ -849,8 +860,9 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     s.mBlender = PickBlend(blend, test);
     s.mConstantBlender = nullptr;
     if (!s.mTextured && constantColour && kind != TCombineKind::kGeneric && test == TTestKind::kNone) {
-        s.mConstantSource = kind == TCombineKind::kModulate ? constantDiffuse
-                                                            : (constantDiffuse & 0x00FFFFFFu) | (c.mFactor & 0xFF000000u);
+        s.mConstantSource = kind == TCombineKind::kModulate
+            ? constantDiffuse
+            : (constantDiffuse & 0x00FFFFFFu) | (c.mFactor & 0xFF000000u);
         s.mConstantBlender = PickConstantBlend(blend);
     }
 }
@@ -963,6 +975,8 @@ void LinePlanes(TPlane* planes, const double* a, const double* b, double from, d
 void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
 {
     TState& s = *mState;
+    if (!OnGuardBand(a) || !OnGuardBand(b))
+        return;
     double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     double dx = bx - ax, dy = by - ay;
     if (dx == 0 && dy == 0)
@@ -989,6 +1003,9 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
         first = static_cast<int64_t>(std::floor(to)) + 1;
         last = static_cast<int64_t>(std::floor(from));
     }
+    // Only the part of the major axis inside the scissor is walked.
+    first = std::max<int64_t>(first, alongX ? s.mScissor.mLeft : s.mScissor.mTop);
+    last = std::min<int64_t>(last, (alongX ? s.mScissor.mRight : s.mScissor.mBottom) - 1);
     double minor0 = alongX ? ay : ax, minorSlope = alongX ? dy / dx : dx / dy;
     for (int64_t m = first; m <= last; ++m) {
         int64_t n = static_cast<int64_t>(std::floor(minor0 + (static_cast<double>(m) - from) * minorSlope + 0.5));
@@ -1002,6 +1019,8 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
 void TRasteriser::Point(const TRasterVertex& a)
 {
     TState& s = *mState;
+    if (!OnGuardBand(a))
+        return;
     int64_t px = static_cast<int64_t>(std::floor(static_cast<double>(a.x) + 0.5));
     int64_t py = static_cast<int64_t>(std::floor(static_cast<double>(a.y) + 0.5));
     if (px < s.mScissor.mLeft || px >= s.mScissor.mRight || py < s.mScissor.mTop || py >= s.mScissor.mBottom)

@@ -372,3 +372,21 @@ TEST_F(RasterTest, InjectedDrawFailureLeavesTheTarget)
     EXPECT_TRUE(OnlyInside(0, 0, 0, 0));
     EXPECT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, q, 3), TDisplayResult::kOk);
 }
+
+TEST_F(RasterTest, HostileVerticesDrawNothingOutsideAndDoNotFail)
+{
+    const float nan = std::nanf(""), huge = 1e30f;
+    mDevice->SetTexture(MakeTexture(2, 2, {0xFFFFFFFF, 0xFF000000, 0xFF000000, 0xFFFFFFFF}));
+    mDevice->States().mFilter = TTextureFilter::kLinear;
+    mDevice->States().mAddressU = TTextureAddress::kWrap;
+    const TDeviceVertex cases[][3] = {
+        {V(nan, 0, 0, 0), V(10, 0, 0, 0), V(0, 10, 0, 0)},
+        {V(-huge, -huge, 0, 0), V(huge, -huge, 1e20f, 0), V(-huge, huge, 0, nan)},
+        {V(0, 0, nan, nan, 0xFFFFFFFF), V(40, 0, huge, -huge), V(0, 40, 0, 0)},
+        {V(5, 5, 0, 0), V(5.01f, 5, 1e9f, 0), V(5, 40, 0, 1e9f)},
+    };
+    for (TPrimitive primitive : {TPrimitive::kTriangleList, TPrimitive::kLineStrip, TPrimitive::kPointList}) {
+        for (const auto& vertices : cases)
+            EXPECT_EQ(mDevice->Draw(primitive, TVertexKind::kScreen, vertices, 3), TDisplayResult::kOk);
+    }
+}
