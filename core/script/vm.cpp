@@ -467,6 +467,16 @@ StkId luaV_execute(lua_State* L)
 #define backwardjump() \
     if (L->hookmask & LUA_MASKCOUNT) \
         Protect(counthook(L))
+// Two numbers inline, anything else through conversions and metamethods.
+#define arith_op(op, tm) \
+    { \
+        TObject* rb = RKB(i); \
+        TObject* rc = RKC(i); \
+        if (ttisnumber(rb) && ttisnumber(rc)) \
+            setnvalue(ra, nvalue(rb) op nvalue(rc)); \
+        else \
+            Protect(luaV_arith(L, ra, rb, rc, tm)); \
+    }
 // Jumps by offset; loops always pass through a backward jump.
 #define dojump(offset) \
     { \
@@ -578,42 +588,22 @@ reentry:
             }
             vmcase(OP_ADD)
             {
-                TObject* rb = RKB(i);
-                TObject* rc = RKC(i);
-                if (ttisnumber(rb) && ttisnumber(rc))
-                    setnvalue(ra, nvalue(rb) + nvalue(rc));
-                else
-                    Protect(luaV_arith(L, ra, rb, rc, TM_ADD));
+                arith_op(+, TM_ADD);
                 vmbreak;
             }
             vmcase(OP_SUB)
             {
-                TObject* rb = RKB(i);
-                TObject* rc = RKC(i);
-                if (ttisnumber(rb) && ttisnumber(rc))
-                    setnvalue(ra, nvalue(rb) - nvalue(rc));
-                else
-                    Protect(luaV_arith(L, ra, rb, rc, TM_SUB));
+                arith_op(-, TM_SUB);
                 vmbreak;
             }
             vmcase(OP_MUL)
             {
-                TObject* rb = RKB(i);
-                TObject* rc = RKC(i);
-                if (ttisnumber(rb) && ttisnumber(rc))
-                    setnvalue(ra, nvalue(rb) * nvalue(rc));
-                else
-                    Protect(luaV_arith(L, ra, rb, rc, TM_MUL));
+                arith_op(*, TM_MUL);
                 vmbreak;
             }
             vmcase(OP_DIV)
             {
-                TObject* rb = RKB(i);
-                TObject* rc = RKC(i);
-                if (ttisnumber(rb) && ttisnumber(rc))
-                    setnvalue(ra, nvalue(rb) / nvalue(rc));
-                else
-                    Protect(luaV_arith(L, ra, rb, rc, TM_DIV));
+                arith_op(/, TM_DIV);
                 vmbreak;
             }
             vmcase(OP_BAND)
