@@ -319,6 +319,7 @@ void luaX_syntaxerror(LexState* ls, const char* msg)
 void luaX_setinput(lua_State* L, LexState* ls, ZIO* z, LString* source)
 {
     ls->L = L;
+    ls->t.token = TK_EOS; // until the parser reads the first token
     ls->lookahead.token = TK_EOS;
     ls->z = z;
     ls->fs = nullptr;

@@ -45,7 +45,6 @@ void LexAll(lua_State* L, void* ud)
     LexState ls;
     ls.buff = &buff;
     ls.nestlevel = 0;
-    ls.t.token = 0;
     luaX_setinput(L, &ls, &z, luaS_new(L, "=t"));
     try {
         for (;;) {
