@@ -316,3 +316,34 @@ TEST(TScriptStateTest, ThreadHooksAndAllocationFlag)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TScriptStateTest, MemoryErrorOnAFirstKeyLeavesOtherEmptyTablesEmpty)
+{
+    TFailingAllocator alloc{1 << 30};
+    lua_StateHooks hooks;
+    hooks.allocf = TFailingAllocator::Alloc;
+    hooks.ud = &alloc;
+    lua_State* L = lua_openwith(&hooks);
+    ASSERT_NE(L, nullptr);
+    lua_newtable(L); // another empty table, at 1
+    lua_pushcfunction(L, [](lua_State* L) {
+        lua_pushstring(L, "x");
+        lua_pushnumber(L, 1);
+        lua_rawset(L, 1);
+        return 0;
+    });
+    lua_newtable(L);
+    lua_pushstring(L, "x");
+    lua_pop(L, 1); // the key is interned: only the table's growth can fail
+    alloc.mLeft = 0;
+    EXPECT_EQ(lua_pcall(L, 1, 0, 0), LUA_ERRMEM);
+    alloc.mLeft = 1 << 30;
+    lua_pushstring(L, "x");
+    lua_rawget(L, 1);
+    EXPECT_TRUE(lua_isnil(L, -1)) << "the shared empty node kept the key";
+    lua_close(L);
+}
+
+} // namespace
