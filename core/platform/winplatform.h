@@ -161,6 +161,8 @@ public:
 
 private:
     void MouseLeft();
+    // The display's own full-screen state, whatever a host was asked.
+    bool DisplayIsFullScreen() const;
     void GamePoint(int windowX, int windowY, int& x, int& y) const;
     void CursorPoint(int& x, int& y) const;
     bool ClickDropped(bool buttonUp);

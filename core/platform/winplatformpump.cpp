@@ -2,6 +2,7 @@
 // per call; with nothing pending the idle tasks run.
 #include "core/platform/winplatform.h"
 
+#include "core/graphics/platform.h"
 #include "core/platform/gamestate.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
@@ -110,9 +111,22 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
         Sleep(kStartupBroadcastWait);
         gameState->SetState("sessionready", "0");
     }
+    TPlatform* display = TPlatform::Instance();
     if (mActiveChangePending) {
         mActiveChangePending = false;
+        if (!mWindowActive && display)
+            display->ResetWorkingCount();
         Fill(out, kEventActivation, mWindowActive ? 1 : 0);
+        return;
+    }
+    // A lost display is restored from here, never from the window procedure.
+    const bool displayLost = display && !display->IsReady();
+    if (displayLost && mWindow.IsQuitPending()) {
+        Fill(out, kEventQuit);
+        return;
+    }
+    if (displayLost && !mLostInBackground && mWindowActive) {
+        display->GetData()->Restore();
         return;
     }
     if (mDisplayChanged) {
@@ -123,6 +137,8 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
     if (mPaintPending) {
         mPaintPending = false;
         Fill(out, kEventPaint);
+        if (displayLost && !mLostInBackground)
+            display->GetData()->Restore();
         return;
     }
     if (mAppActiveChangePending) {
@@ -261,7 +277,7 @@ void TWinPlatform::TranslateAltKey(const TNativeMessage& message, TPlatformEvent
         if (mChildMode && !HasPqOption())
             return;
         SetFullScreen(!IsFullScreen());
-        Fill(out, kEventFullScreenSwitch, mWindow.IsFullScreen() ? 1 : 0);
+        Fill(out, kEventFullScreenSwitch, DisplayIsFullScreen() ? 1 : 0);
         return;
     }
     if (message.value == kVkF1)

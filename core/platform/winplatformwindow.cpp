@@ -145,6 +145,12 @@ void TWinPlatform::WindowProc(const TNativeMessage& message)
             mMinimisedSeen = true;
         }
         break;
+    case kMsgDisplayChange:
+        if (!mWindow.HasFocus()) {
+            if (TPlatform* display = TPlatform::Instance())
+                display->ReadDesktopMode();
+        }
+        break;
     case kMsgMouseMove:
         // Without a cursor thread the frame redraws the drawn cursor.
         if (mWindowManager)
@@ -305,16 +311,30 @@ bool TWinPlatform::SetFullScreen(bool fullScreen)
         RequestHostFullScreen(fullScreen);
         return true;
     }
+    if (TPlatform* display = TPlatform::Instance())
+        return display->ToggleFullScreen(fullScreen);
     return mWindow.SetFullScreen(fullScreen);
+}
+
+bool TWinPlatform::DisplayIsFullScreen() const
+{
+    const TPlatform* display = TPlatform::Instance();
+    return display ? display->IsFullScreen() : mWindow.IsFullScreen();
 }
 
 bool TWinPlatform::IsFullScreen() const
 {
-    return HasPqOption() ? IsHostFullScreen() : mWindow.IsFullScreen();
+    return HasPqOption() ? IsHostFullScreen() : DisplayIsFullScreen();
 }
 
 void TWinPlatform::GetDisplayMode(int& width, int& height, bool& fullScreen) const
 {
+    if (const TPlatform* display = TPlatform::Instance()) {
+        display->GetDisplayMode(width, height, fullScreen);
+        if (HasPqOption())
+            fullScreen = IsHostFullScreen();
+        return;
+    }
     mWindow.GetClientSize(width, height);
     if (mViewportScale > 0.0f) {
         width = static_cast<int>(width / mViewportScale);

@@ -1,5 +1,6 @@
 // The event pump driven by SDL events under the dummy video driver, on the
 // manual time source.
+#include "core/graphics/platform.h"
 #include "core/platform/application.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
@@ -44,8 +45,7 @@ protected:
         mApplication = new TApplication(mPlatform);
         ASSERT_TRUE(mPlatform->CreateMainWindow());
         // Whatever the new window reported, and the start-up broadcast.
-        for (int i = 0; i < 100 && Next().type != kEventIdle;)
-            ++i;
+        DrainUntilIdle();
     }
 
     void TearDown() override
@@ -60,6 +60,12 @@ protected:
         event.type = -1;
         mApplication->GetNextEvent(event);
         return event;
+    }
+
+    void DrainUntilIdle()
+    {
+        for (int i = 0; i < 100 && Next().type != kEventIdle;)
+            ++i;
     }
 
     // The next count events.
@@ -284,6 +290,25 @@ TEST_F(EventPumpTest, QuitAndTheEndOfTheWindow)
     EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
     mPlatform->DestroyMainWindow();
     EXPECT_EQ(Pump(2), (Events{{kEventQuit}, kIdle}));
+}
+
+TEST_F(EventPumpTest, ALostDisplayIsRestoredByThePump)
+{
+    const std::unique_ptr<TPlatform> display(TPlatform::Create());
+    mPlatform->SetDisplay(800, 600, false);
+    ASSERT_TRUE(display->IsReady());
+    EXPECT_EQ(Pump(2), (Events{{kEventDisplayChanged}, kIdle}));
+
+    // The restore sets the display up again; what that reports follows.
+    display->MarkBroken();
+    EXPECT_EQ(Pump(1), (Events{kNone}));
+    EXPECT_TRUE(display->IsReady());
+    DrainUntilIdle();
+
+    // A quit waiting while the display is lost ends the game at once.
+    display->MarkBroken();
+    mApplication->Quit(0);
+    EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
 }
 
 TEST_F(EventPumpTest, IdleCallsRunTheIdleTasks)
