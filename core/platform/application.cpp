@@ -15,6 +15,7 @@
 #include "core/services/postmetricshandler.h"
 #include "core/services/simplehttp.h"
 #include "core/sound/oggdatasource.h"
+#include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
@@ -98,6 +99,7 @@ TApplication::TApplication(TWinPlatform* platform)
     SetConfig("version", mPlatform->mVersion);
 
     RegisterOggDataSourceBuilder();
+    RegisterSoundAssetKind();
 
     TGameState* gameState = TGameState::Instance();
     if (IsEnabled("foreglance"))

@@ -19,8 +19,11 @@ bool TMemoryFile::Open(const TString& location, int mode)
     const uintptr_t address = static_cast<uintptr_t>(std::strtoull(text + 1, nullptr, 10));
     if (!address)
         return false;
+    const long long size = std::strtoll(comma + 1, nullptr, 10);
+    if (size < 0 || size > INT32_MAX)
+        return false;
     mData = reinterpret_cast<const unsigned char*>(address);
-    mSize = std::atoi(comma + 1);
+    mSize = static_cast<int>(size);
     mPosition = 0;
     mMode = mode;
     return true;
@@ -40,39 +43,52 @@ void TMemoryFile::Unget()
 
 void TMemoryFile::Seek(int offset, int origin)
 {
-    int position = mPosition;
-    if (origin == kSeekCurrent)
-        position += offset;
-    else if (origin == kSeekStart)
-        position = offset;
-    else if (origin == kSeekEnd)
-        position = mSize + offset;
-    else
-        return;
-    // Neither end lets the position leave the block.
-    mPosition = position < 0 ? 0 : (position > mSize ? mSize : position);
+    SeekBlockPosition(mPosition, mSize, offset, origin);
 }
 
 int TMemoryFile::Read(void* buffer, int count)
 {
-    if (!mData || count <= 0)
+    return mData ? ReadBlockBytes(mData, mSize, mPosition, buffer, count, mMode) : 0;
+}
+
+int ReadBlockBytes(const unsigned char* data, int size, int& position, void* buffer, int count, int mode)
+{
+    if (count <= 0 || position >= size)
         return 0;
-    const int available = mSize - mPosition;
+    const int available = size - position;
     if (count > available)
         count = available;
     auto* out = static_cast<unsigned char*>(buffer);
-    if (mMode != kFileReadText) {
-        std::memcpy(out, mData + mPosition, static_cast<size_t>(count));
-        mPosition += count;
+    if (mode != kFileReadText) {
+        std::memcpy(out, data + position, static_cast<size_t>(count));
+        position += count;
         return count;
     }
     int stored = 0;
-    while (stored < count && mPosition < mSize) {
-        const unsigned char c = mData[mPosition++];
+    while (stored < count && position < size) {
+        const unsigned char c = data[position++];
         if (c != '\r')
             out[stored++] = c;
     }
     return stored;
+}
+
+bool SeekBlockPosition(int& position, int size, int offset, int origin, bool* beyond)
+{
+    long long target = position;
+    if (origin == kSeekCurrent)
+        target += offset;
+    else if (origin == kSeekStart)
+        target = offset;
+    else if (origin == kSeekEnd)
+        target = static_cast<long long>(size) + offset;
+    else
+        return false;
+    if (beyond)
+        *beyond = target > size;
+    // Neither end lets the position leave the block.
+    position = static_cast<int>(target < 0 ? 0 : (target > size ? size : target));
+    return true;
 }
 
 void RegisterMemoryFile(const TString& name, const void* address, unsigned size)

@@ -23,4 +23,13 @@ private:
 };
 
 // Serves a memory block under a virtual name; a null address removes it.
+// The location holds the full address, whatever the pointer width.
 void RegisterMemoryFile(const TString& name, const void* address, unsigned size);
+
+// The reading rules shared by the back ends that read a block of bytes in
+// place. Reads at most count bytes from position (advancing it); the text
+// mode drops carriage returns.
+int ReadBlockBytes(const unsigned char* data, int size, int& position, void* buffer, int count, int mode);
+// The position a seek reaches, kept within 0 to size; false for an unknown
+// origin. beyond tells whether the seek asked for more than the size.
+bool SeekBlockPosition(int& position, int size, int offset, int origin, bool* beyond = nullptr);

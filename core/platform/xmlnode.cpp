@@ -234,27 +234,37 @@ void TXmlNode::ParseText(const char* data, unsigned size)
 
 void TXmlNode::ParseCompressed(const char* data, unsigned size)
 {
+    std::vector<char> plain;
+    if (!InflateZxml(data, size, plain))
+        return;
+    TGetCharString source(plain.data(), static_cast<unsigned>(plain.size()));
+    ParseContent(source);
+}
+
+bool InflateZxml(const char* data, unsigned size, std::vector<char>& plain)
+{
     // Both lengths are checked against what is there, so a damaged or
     // hostile container can neither read past its bytes nor ask for a huge
     // buffer.
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
     const uint32_t compressedLength = size >= kZxmlHeaderSize ? ReadLittleEndian32(bytes + 4) : 0;
     const uint32_t plainLength = size >= kZxmlHeaderSize ? ReadLittleEndian32(bytes + 8) : 0;
-    if (size < kZxmlHeaderSize || compressedLength > size - kZxmlHeaderSize || plainLength > kMaxPlainLength ||
-        plainLength > uint64_t{compressedLength} * kMaxInflateRatio + kZxmlHeaderSize) {
+    if (size < kZxmlHeaderSize || std::memcmp(data, kZxmlMagic, 4) != 0 || compressedLength > size - kZxmlHeaderSize ||
+        plainLength > TXmlNode::kMaxPlainLength ||
+        plainLength > uint64_t{compressedLength} * TXmlNode::kMaxInflateRatio + kZxmlHeaderSize) {
         WriteLog("ERROR: damaged ZXML container (%u bytes, stream %u, text %u)", size, compressedLength, plainLength);
-        return;
+        return false;
     }
-    std::vector<char> plain(plainLength ? plainLength : 1);
+    plain.assign(plainLength ? plainLength : 1, '\0');
     uLongf produced = plainLength;
     const int result = uncompress(reinterpret_cast<Bytef*>(plain.data()), &produced, bytes + kZxmlHeaderSize,
                                   compressedLength);
     if (result != Z_OK) {
         WriteLog("ERROR: damaged ZXML container (zlib error %d)", result);
-        return;
+        return false;
     }
-    TGetCharString source(plain.data(), static_cast<unsigned>(produced));
-    ParseContent(source);
+    plain.resize(produced);
+    return true;
 }
 
 void TXmlNode::ParseContent(TGetChar& source)

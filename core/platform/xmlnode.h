@@ -132,6 +132,12 @@ private:
     bool mClosed = false;
 };
 
+// Unpacks a "ZXML" container (magic, int32 compressed length, int32 plain
+// length, zlib stream). Both lengths are checked against the bytes given and
+// the plain length against TXmlNode's limits; a damaged container is logged
+// and gives false.
+bool InflateZxml(const char* data, unsigned size, std::vector<char>& plain);
+
 // The writer's escaping: the five markup characters become named entities,
 // every byte outside 0x20..0x7F a decimal one ("&#195;").
 TString EscapeXmlText(const TString& text);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/platform/assetmap.h"
 #include "core/platform/log.h"
 #include "core/sound/sounddatasource.h"
 #include "core/sound/soundmanager.h"
@@ -67,7 +68,7 @@ const char* TSound::GetClassName() const
 
 bool TSound::IsKindOf(const void* typeTag) const
 {
-    return typeTag == TypeTag();
+    return typeTag == TypeTag() || TAsset::IsKindOf(typeTag);
 }
 
 std::shared_ptr<TSound> TSound::Get(const TString& requested, bool loadIntoMemory, int defaultGroup)
@@ -100,6 +101,20 @@ std::shared_ptr<TSound> TSound::Get(const TString& requested, bool loadIntoMemor
     return sound;
 }
 
+void RegisterSoundAssetKind()
+{
+    TAssetKind kind;
+    kind.mMakeKey = [](const TString& requested) {
+        const int query = requested.FindChar('?');
+        return query >= 0 ? MakeSoundAssetKey(requested.Substring(0, query), requested.Substring(static_cast<unsigned>(query)))
+                          : MakeSoundAssetKey(requested, TString());
+    };
+    kind.mFactory = [](const TString& fileName) -> std::shared_ptr<TAsset> { return TSound::Get(fileName, true, -1); };
+    kind.mTypeId = TSound::TypeTag();
+    RegisterAssetKind("ogg", kind);
+    RegisterAssetKind("spx", kind);
+}
+
 std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
 {
     if (!mData || !mData->mSource) {
@@ -117,7 +132,7 @@ std::shared_ptr<TSoundInstance> TSound::Play(bool loop)
         manager, std::make_unique<TStreamSpooler>(mData->mSource), loop, mData->mGroup, mData);
     auto instance = std::make_shared<TSoundInstance>();
     instance->mStream = stream.get();
-    instance->mSound = shared_from_this();
+    instance->mSound = std::static_pointer_cast<TSound>(shared_from_this());
     mData->mInstances.insert(instance);
     stream->CreateBuffer(source.GetSampleRate(), source.GetChannels(), 16, kStreamSeconds);
     // Short sounds play once through the buffer; long or looping ones
@@ -167,7 +182,7 @@ void TSound::Enqueue(const std::shared_ptr<TSoundInstance>& instance, TSoundCall
     } else if (listener) {
         if (instance->mStream) {
             listener->mInstances.insert(instance);
-            instance->mSound = shared_from_this();
+            instance->mSound = std::static_pointer_cast<TSound>(shared_from_this());
             instance->mListener = listener;
             instance->mFollowUp.reset();
         }

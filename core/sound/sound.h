@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 
+#include "core/platform/asset.h"
 #include "core/platform/string.h"
 
 class TSound;
@@ -36,7 +37,7 @@ private:
     TString mName;
 };
 
-class TSound : public std::enable_shared_from_this<TSound> {
+class TSound : public TAsset {
 public:
     static const void* TypeTag();
 
@@ -46,10 +47,10 @@ public:
     // Empty, after a log line, when no sound file fits the name.
     static std::shared_ptr<TSound> Get(const TString& name, bool loadIntoMemory, int defaultGroup);
 
-    virtual ~TSound();
+    ~TSound() override;
 
-    const char* GetClassName() const;
-    bool IsKindOf(const void* typeTag) const;
+    const char* GetClassName() const override;
+    bool IsKindOf(const void* typeTag) const override;
 
     std::shared_ptr<TSoundInstance> Play(bool loop);
     bool StopInstance(const std::shared_ptr<TSoundInstance>& instance);
@@ -65,6 +66,9 @@ private:
 
     std::shared_ptr<TSoundData> mData;
 };
+
+// Makes ".ogg" and ".spx" files load into asset maps as sounds.
+void RegisterSoundAssetKind();
 
 class TSoundInstance : public std::enable_shared_from_this<TSoundInstance> {
 public:
