@@ -101,7 +101,7 @@ TEST_F(ArchiveTest, PackedFoldersReadBackByteForByte)
     for (const auto& [name, bytes] : sources)
         mRoot.Write("source/" + name, bytes);
 
-    const std::string writers[] = {std::string(MQ_MQPACK), "python3 " + std::string(MQ_ARCHIVE_WRITER)};
+    const std::string writers[] = {std::string(MQ_MQPACK), std::string(MQ_PYTHON) + " " + MQ_ARCHIVE_WRITER};
     for (const std::string& writer : writers) {
         SCOPED_TRACE(writer);
         ClearFileIndex();
