@@ -1,7 +1,6 @@
 #include "core/sound/sound.h"
 
-#include <map>
-
+#include "core/platform/assetmanager.h"
 #include "core/platform/assetmap.h"
 #include "core/platform/log.h"
 #include "core/sound/sounddatasource.h"
@@ -13,13 +12,6 @@ namespace {
 
 // Every stream buffer holds this much sound.
 constexpr float kStreamSeconds = 2.0f;
-
-// Live sounds by key; an entry does not keep its sound alive.
-std::map<TString, std::weak_ptr<TSound>>& LiveSounds()
-{
-    static std::map<TString, std::weak_ptr<TSound>> sounds;
-    return sounds;
-}
 
 }  // namespace
 
@@ -86,11 +78,14 @@ std::shared_ptr<TSound> TSound::Get(const TString& requested, bool loadIntoMemor
     }
 
     const TString key = TString::Format("%s;%d;%d", name.CStr(), loadIntoMemory ? 1 : 0, group);
-    std::weak_ptr<TSound>& entry = LiveSounds()[key];
-    if (std::shared_ptr<TSound> cached = entry.lock())
-        return cached;
+    TAssetManager* assets = TAssetManager::Instance();
+    if (assets) {
+        if (std::shared_ptr<TSound> cached = CastFromAsset<TSound>(assets->Find(key)))
+            return cached;
+    }
     std::shared_ptr<TSound> sound(new TSound());
-    entry = sound;
+    if (assets)
+        assets->Add(key, sound);
     sound->mData->mName = name;
     sound->mData->mGroup = group;
     sound->mData->mSource = BuildSoundDataSource(name, !loadIntoMemory);

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/platform/assetmanager.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundstream.h"
 #include "port/audio/audiodevice.h"
@@ -474,6 +475,7 @@ TEST_F(SoundTest, InitTwiceStartsOneThread)
 
 TEST_F(SoundTest, SoundsAreCachedByNameMemoryFlagAndGroup)
 {
+    TAssetManager assets;
     const TPattern pattern{44100, 2, 4410, 1000};
     Patterns().Add("keyed.tst", pattern);
     auto two = TSound::Get("keyed.tst?group=2", true, 1);
@@ -492,6 +494,8 @@ TEST_F(SoundTest, SoundsAreCachedByNameMemoryFlagAndGroup)
     EXPECT_EQ(TSound::Get("", true, 1), nullptr);
     EXPECT_EQ(TSound::Get("nothing.tst", true, 1), nullptr);
     EXPECT_TRUE(two->IsKindOf(TSound::TypeTag()));
+    EXPECT_TRUE(two->IsKindOf(TAsset::TypeId()));
+    EXPECT_EQ(CastFromAsset<TSound>(assets.Find("keyed.tst;1;2")), two);
     EXPECT_STREQ(two->GetClassName(), "TSound");
 }
 
