@@ -102,14 +102,27 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
 {
     Fill(out, kEventNone);
 
-    if (!mStartupBroadcastDone) {
+    TGameState* gameState = TGameState::Instance();
+    if (!mStartupBroadcastDone && gameState) {
         // Hosts learn that loading starts, then, after a moment, that the
         // session is ready.
         mStartupBroadcastDone = true;
-        TGameState* gameState = TGameState::Instance();
-        gameState->SetState("loadbroadcast", "0");
+        gameState->SetIntState("loadbroadcast", 0);
         Sleep(kStartupBroadcastWait);
-        gameState->SetState("sessionready", "0");
+        gameState->SetIntState("sessionready", 0);
+    }
+    // While a handler holds the game paused, messages are only dispatched;
+    // nothing but a quit reaches the game.
+    while (gameState && gameState->QueryPause()) {
+        Sleep(kIdleWait);
+        TNativeMessage message;
+        if (!mWindow.TakeMessage(message))
+            continue;
+        if (message.id == kMsgQuit) {
+            Fill(out, kEventQuit);
+            return;
+        }
+        WindowProc(message);
     }
     TPlatform* display = TPlatform::Instance();
     if (mActiveChangePending) {

@@ -2,6 +2,7 @@
 // manual time source.
 #include "core/graphics/platform.h"
 #include "core/platform/application.h"
+#include "core/platform/gamestate.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
 #include "port/system/systemtime.h"
@@ -309,6 +310,33 @@ TEST_F(EventPumpTest, ALostDisplayIsRestoredByThePump)
     display->MarkBroken();
     mApplication->Quit(0);
     EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
+}
+
+TEST_F(EventPumpTest, WhileAHandlerPausesTheGameOnlyQuitGetsThrough)
+{
+    struct TPauser : TGameStateHandler {
+        explicit TPauser(int& pauses) : mPauses(pauses) {}
+        bool SetState(const TString&, const TString&) override { return false; }
+        bool QueryPause() override
+        {
+            if (mPauses <= 0)
+                return false;
+            --mPauses;
+            return true;
+        }
+        int& mPauses;
+    };
+    int pauses = 3;
+    TGameState::Instance()->AddHandler(new TPauser(pauses));
+    PushKey(true, SDLK_RIGHT, SDL_SCANCODE_RIGHT);
+    // The key went to the window procedure during the pause.
+    EXPECT_EQ(Pump(1), (Events{kIdle}));
+    EXPECT_EQ(pauses, 0);
+
+    pauses = 1000;
+    mApplication->Quit(0);
+    EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
+    pauses = 0;
 }
 
 TEST_F(EventPumpTest, IdleCallsRunTheIdleTasks)
