@@ -188,6 +188,16 @@ TEST_F(ArchiveTest, LaterArchivesAndLooseFilesWin)
     EXPECT_EQ(ReadWhole("loose.txt"), "loose");
 }
 
+TEST_F(ArchiveTest, ArchivesOpenFromTheFolderTheyAreFoundIn)
+{
+    mRoot.Write("assets/levels/extra.mqp", ArchiveOf({{"levels/bonus.xml", "<bonus/>"}}));
+    mRoot.Write("user/saved.mqp", ArchiveOf({{"from-user.txt", "user pack"}}));
+    ScanAssetFolder("assets", TString());
+    ScanAssetFolder((mRoot / "user").c_str(), "user:");
+    EXPECT_EQ(ReadWhole("levels/bonus.xml"), "<bonus/>");
+    EXPECT_EQ(ReadWhole("from-user.txt"), "user pack");
+}
+
 TEST_F(ArchiveTest, RemountingKeepsTheNumberAndOpenMembersReadable)
 {
     mRoot.Write("r.mqp", ArchiveOf({{"member.txt", "first version"}}));
