@@ -1,5 +1,6 @@
 #pragma once
 // The renderer front end through which every drawing call passes.
+#include "core/platform/rect.h"
 
 class TRenderer {
 public:
@@ -10,6 +11,11 @@ public:
 
     virtual ~TRenderer();
 
+    // The current draw window as left, top, right, bottom.
+    TRect GetDrawWindow() const { return mDrawWindow; }
+
 private:
     TRenderer() = default;
+
+    TRect mDrawWindow{0, 0, 800, 600};
 };
