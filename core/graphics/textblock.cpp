@@ -123,7 +123,7 @@ void TTextBlock::Layout()
 
     TFontManager& fonts = TFontManager::Instance();
     TVectorFont* fallback = fonts.GetFont("fonts/default.mvec");
-    const bool legacyWrap = !GetConfig("legacylinewrap").IsEmpty();
+    const bool legacyWrap = HasConfig("legacylinewrap");
     const bool fixCentering = IsEnabled("textgraphicfixcentering");
 
     const char* text = mText.CStr();

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "core/platform/settings.h"
 #include "tests/core/graphics/fontfixture.h"
@@ -19,16 +22,14 @@ class TextBlockTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        const auto path = std::filesystem::temp_directory_path() / "mq_textblock_fixed.mvec";
+        // ctest runs the tests of this suite in parallel processes.
+        const auto path = std::filesystem::temp_directory_path() /
+                          ("mq_textblock_fixed_" + std::to_string(getpid()) + ".mvec");
         const std::vector<uint8_t> image = MakeFixedWidthFont();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
         sFontName = new TString(TString("::").Concat(path.string().c_str()));
     }
-    void TearDown() override
-    {
-        SetConfig("legacylinewrap", "");
-        SetConfig("textgraphicfixcentering", "");
-    }
+    void TearDown() override { ClearSettings(); }
 
     std::unique_ptr<TTextBlock, void (*)(TTextBlock*)> Make(const char* text, int width, int align = 0)
     {
@@ -202,7 +203,8 @@ TEST_F(TextBlockTest, RotationAndScrolling)
 
 TEST_F(TextBlockTest, FontWithoutBodyLaysOutWithoutNaN)
 {
-    const auto path = std::filesystem::temp_directory_path() / "mq_textblock_flat.mvec";
+    const auto path =
+        std::filesystem::temp_directory_path() / ("mq_textblock_flat_" + std::to_string(getpid()) + ".mvec");
     const std::vector<uint8_t> image = MakeTestFont({{'a', 0, 8, 0, 0, 8}});
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
     std::unique_ptr<TTextBlock, void (*)(TTextBlock*)> block(
