@@ -8,15 +8,14 @@
 
 #include <cstring>
 
-void LogDisplayError(TDisplayResult result, std::source_location where)
+void LogDisplayError(TDisplayResult result, const char* file, int line)
 {
     if (result == TDisplayResult::kOutOfVideoMemory) {
         if (TPlatform* platform = TPlatform::Instance())
             platform->HandleOutOfVideoMemory();
     }
-    const char* file = std::strrchr(where.file_name(), '/');
-    WriteLog("DX Error: %s (0x%x), File %s, Line %d", "", ResultCode(result), file ? file + 1 : where.file_name(),
-        static_cast<int>(where.line()));
+    const char* base = std::strrchr(file, '/');
+    WriteLog("DX Error: %s (0x%x), File %s, Line %d", "", ResultCode(result), base ? base + 1 : file, line);
 }
 
 CDisplay::CDisplay() = default;

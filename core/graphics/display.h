@@ -8,7 +8,6 @@
 #include "port/display/presenter.h"
 
 #include <memory>
-#include <source_location>
 #include <vector>
 
 struct SDL_Window;
@@ -67,4 +66,6 @@ private:
 
 // The common DirectX error line for a failed display call, after reporting
 // a shortage of video memory to the display layer.
-void LogDisplayError(TDisplayResult result, std::source_location where = std::source_location::current());
+// The default arguments name the caller's source position (both compilers
+// we build with provide these built-ins; clang 14 lacks std::source_location).
+void LogDisplayError(TDisplayResult result, const char* file = __builtin_FILE(), int line = __builtin_LINE());
