@@ -211,7 +211,7 @@ void PushSizes(lua_State* L, bool create)
 // Pops the value on top; its integer value, or -1 when it is not a number.
 int PopSize(lua_State* L)
 {
-    int n = lua_type(L, -1) == LUA_TNUMBER ? static_cast<int>(lua_tonumber(L, -1)) : -1;
+    int n = lua_type(L, -1) == LUA_TNUMBER ? luaV_toint(lua_tonumber(L, -1)) : -1;
     lua_pop(L, 1);
     return n;
 }

@@ -1,7 +1,12 @@
 #include "core/script/state.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <vector>
+
+#include <sanitizer/asan_interface.h>
+#include <sys/mman.h>
 
 #include "core/script/calls.h"
 #include "core/script/collector.h"
@@ -14,13 +19,105 @@
 
 namespace {
 
-void* defaultAlloc(void*, void* block, size_t, size_t newsize, int, int)
-{
-    if (newsize == 0) {
-        std::free(block);
-        return nullptr;
+// The default allocator keeps small blocks (strings, closures, upvalues,
+// tables) in per-state free lists carved from large slabs: scripts create and
+// drop such objects by the million, and a size-class free list is far cheaper
+// than the general heap for that. The collector always frees with the size it
+// allocated, so the size alone names the class. Larger blocks use the heap.
+class SmallBlockPool {
+public:
+    SmallBlockPool() = default;
+    SmallBlockPool(const SmallBlockPool&) = delete;
+    SmallBlockPool& operator=(const SmallBlockPool&) = delete;
+    ~SmallBlockPool()
+    {
+        for (void* slab : mSlabs)
+            std::free(slab);
     }
-    return std::realloc(block, newsize);
+
+    void* reallocate(void* block, size_t oldsize, size_t newsize)
+    {
+        bool oldsmall = block != nullptr && oldsize <= kLargest;
+        if (newsize == 0) {
+            if (oldsmall)
+                release(block, oldsize);
+            else
+                std::free(block);
+            return nullptr;
+        }
+        if (block == nullptr)
+            return newsize <= kLargest ? take(newsize) : std::malloc(newsize);
+        if (!oldsmall && newsize > kLargest)
+            return std::realloc(block, newsize);
+        if (oldsmall && newsize <= kLargest && sizeclass(oldsize) == sizeclass(newsize))
+            return block;
+        void* fresh = newsize <= kLargest ? take(newsize) : std::malloc(newsize);
+        if (fresh == nullptr)
+            return nullptr;
+        std::memcpy(fresh, block, oldsize < newsize ? oldsize : newsize);
+        if (oldsmall)
+            release(block, oldsize);
+        else
+            std::free(block);
+        return fresh;
+    }
+
+private:
+    static constexpr size_t kGranule = 16;
+    static constexpr size_t kLargest = 256;
+    static constexpr size_t kSlabSize = 2 * 1024 * 1024;
+
+    struct FreeBlock {
+        FreeBlock* mNext;
+    };
+
+    static size_t sizeclass(size_t size) { return (size + kGranule - 1) / kGranule; }
+
+    void* take(size_t size)
+    {
+        size_t c = sizeclass(size);
+        if (FreeBlock* b = mFree[c]) {
+            ASAN_UNPOISON_MEMORY_REGION(b, c * kGranule);
+            mFree[c] = b->mNext;
+            return b;
+        }
+        size_t bytes = c * kGranule;
+        if (size_t(mLimit - mCursor) < bytes) {
+            char* slab = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
+            if (slab == nullptr)
+                return nullptr;
+            // Huge pages: a script's small objects are touched in no order, so
+            // page faults and address-translation misses dominate otherwise.
+            madvise(slab, kSlabSize, MADV_HUGEPAGE);
+            mSlabs.push_back(slab);
+            ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
+            mCursor = slab;
+            mLimit = slab + kSlabSize;
+        }
+        void* b = mCursor;
+        mCursor += bytes;
+        ASAN_UNPOISON_MEMORY_REGION(b, bytes);
+        return b;
+    }
+
+    void release(void* block, size_t size)
+    {
+        size_t c = sizeclass(size);
+        FreeBlock* b = static_cast<FreeBlock*>(block);
+        b->mNext = mFree[c];
+        mFree[c] = b;
+        ASAN_POISON_MEMORY_REGION(b, c * kGranule);
+    }
+
+    FreeBlock* mFree[kLargest / kGranule + 1] = {};
+    char* mCursor = nullptr;
+    char* mLimit = nullptr;
+    std::vector<void*> mSlabs;
+};
+
+void* defaultAlloc(void* ud, void* block, size_t oldsize, size_t newsize, int, int)
+{
+    return static_cast<SmallBlockPool*>(ud)->reallocate(block, oldsize, newsize);
 }
 
 int defaultPanic(lua_State*)
@@ -122,6 +219,8 @@ void close_state(lua_State* L)
     allocf(ud, g, sizeof(global_State), 0, 0, 0);
     L->~lua_State();
     allocf(ud, L, sizeof(lua_State), 0, 0, 0);
+    if (allocf == defaultAlloc)
+        delete static_cast<SmallBlockPool*>(ud);
 }
 
 void callallgcTM(lua_State* L, void*)
@@ -170,17 +269,22 @@ lua_State* lua_openwith(const lua_StateHooks* hooks)
     lua_StateHooks config = hooks ? *hooks : lua_StateHooks();
     if (config.allocf == nullptr) {
         config.allocf = defaultAlloc;
-        config.ud = nullptr;
+        config.ud = new SmallBlockPool;
     }
     void* lmem = config.allocf(config.ud, nullptr, 0, sizeof(lua_State), 0, 0);
-    if (lmem == nullptr)
+    if (lmem == nullptr) {
+        if (config.allocf == defaultAlloc)
+            delete static_cast<SmallBlockPool*>(config.ud);
         return nullptr;
+    }
     lua_State* L = new (lmem) lua_State();
     preinit_state(L);
     void* gmem = config.allocf(config.ud, nullptr, 0, sizeof(global_State), 0, 0);
     if (gmem == nullptr) {
         L->~lua_State();
         config.allocf(config.ud, L, sizeof(lua_State), 0, 0, 0);
+        if (config.allocf == defaultAlloc)
+            delete static_cast<SmallBlockPool*>(config.ud);
         return nullptr;
     }
     global_State* g = new (gmem) global_State();

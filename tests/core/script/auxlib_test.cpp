@@ -115,6 +115,8 @@ TEST_F(AuxLib, AddingAValueOfTheOtherKindIsAnError)
 TEST_F(AuxLib, ArraySizesFollowTheNRule)
 {
     EXPECT_EQ(Run("return table.getn({n = 5})"), "5");
+    // An "n" field beyond the int range saturates instead of wrapping.
+    EXPECT_EQ(Run("return table.getn({n = 1e300})"), "2147483647");
     EXPECT_EQ(Run("return table.getn({1, 2, nil, 4})"), "2");
     EXPECT_EQ(Run("local t = {1, 2, 3} table.setn(t, 1) return table.getn(t)"), "1");
     EXPECT_EQ(Run("local t = {1, 2, 3} table.setn(t, 1) return t.n"), "(not a string)");
