@@ -399,6 +399,11 @@ int lua_resume(lua_State* L, int nargs)
     return status;
 }
 
+int lua_isyielded(lua_State* L)
+{
+    return L->ci != L->base_ci && (L->ci->state & CI_YIELD) != 0;
+}
+
 int lua_yield(lua_State* L, int nresults)
 {
     CallInfo* ci = L->ci;

@@ -160,6 +160,8 @@ int lua_dump(lua_State* L, lua_Chunkwriter writer, void* data);
 // Coroutines.
 int lua_yield(lua_State* L, int nresults);
 int lua_resume(lua_State* L, int narg);
+// Non-zero while the state is inside a yield, waiting to be resumed.
+int lua_isyielded(lua_State* L);
 
 // Garbage-collection control, in kilobytes.
 int lua_getgcthreshold(lua_State* L);
