@@ -1,0 +1,169 @@
+#include "core/graphics/imagefile.h"
+
+#include "core/platform/filesystem.h"
+#include "tests/support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+TString Fixture(const char* file)
+{
+    return TString(("::" MQ_SOURCE_DIR "/tests/core/graphics/images/" + std::string(file)).c_str());
+}
+
+uint32_t At(const TDecodedImage& image, int x, int y)
+{
+    return image.mPixels[static_cast<size_t>(y) * image.mSide + x];
+}
+
+// Channels within a tolerance, for lossy files.
+void ExpectNear(uint32_t actual, uint32_t expected, int tolerance)
+{
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((actual >> shift) & 0xFF);
+        const int e = static_cast<int>((expected >> shift) & 0xFF);
+        EXPECT_LE(std::abs(a - e), tolerance) << std::hex << actual << " vs " << expected;
+    }
+}
+
+} // namespace
+
+TEST(ImageFileTest, PngKindsGivePixelsSizesPaddingAndAlpha)
+{
+    struct Case {
+        const char* mFile;
+        int mWidth, mHeight, mSide;
+        bool mHasAlpha;
+        uint32_t mFirst, mSecond;
+    };
+    const Case cases[] = {
+        {"palette.png", 3, 2, 4, true, 0xFFFF0000, 0x8000FF00},
+        // The transparent grey is see-through, yet grey files never report alpha.
+        {"grey.png", 5, 3, 8, false, 0x00000000, 0xFF404040},
+        {"rgba.png", 2, 2, 2, true, 0xFFFF0000, 0x8000FF00},
+        {"one.png", 1, 1, 1, false, 0xFF010203, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mFile);
+        TDecodedImage image;
+        ASSERT_TRUE(LoadPng(Fixture(c.mFile), image));
+        EXPECT_EQ(image.mWidth, c.mWidth);
+        EXPECT_EQ(image.mHeight, c.mHeight);
+        EXPECT_EQ(image.mSide, c.mSide);
+        EXPECT_EQ(image.mHasAlpha, c.mHasAlpha);
+        EXPECT_EQ(At(image, 0, 0), c.mFirst);
+        if (c.mWidth > 1) {
+            EXPECT_EQ(At(image, 1, 0), c.mSecond);
+        }
+        // Padding is transparent black.
+        for (int y = 0; y < image.mSide; ++y) {
+            for (int x = 0; x < image.mSide; ++x) {
+                if (x >= c.mWidth || y >= c.mHeight) {
+                    EXPECT_EQ(At(image, x, y), 0u) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(ImageFileTest, ReadersRefuseFilesOfAnotherKindAndMissingFiles)
+{
+    TDecodedImage image;
+    EXPECT_FALSE(LoadPng(Fixture("photo.jpg"), image));
+    EXPECT_FALSE(LoadPng(Fixture("missing.png"), image));
+    EXPECT_FALSE(LoadJpeg(Fixture("rgba.png"), image));
+    EXPECT_FALSE(LoadJpeg2000(Fixture("rgba.png"), image));
+    EXPECT_FALSE(LoadJpeg2000(Fixture("missing.jp2"), image));
+    EXPECT_EQ(image.mPixels, nullptr);
+}
+
+TEST(ImageFileTest, JpegDecodesIntoZeroedPowerOfTwoBuffer)
+{
+    TDecodedImage image;
+    ASSERT_TRUE(LoadJpeg(Fixture("photo.jpg"), image));
+    EXPECT_EQ(image.mWidth, 300);
+    EXPECT_EQ(image.mHeight, 200);
+    EXPECT_EQ(image.mSide, 512);
+    ExpectNear(At(image, 10, 10), 0xFFC81E1E, 6);
+    ExpectNear(At(image, 290, 190), 0xFF1E1EC8, 6);
+    EXPECT_EQ(At(image, 300, 0), 0u);
+    EXPECT_EQ(At(image, 511, 511), 0u);
+}
+
+TEST(ImageFileTest, TruncatedJpegKeepsItsRowsAndEmptyJpegFails)
+{
+    TDecodedImage image;
+    ASSERT_TRUE(LoadJpeg(Fixture("truncated.jpg"), image));
+    EXPECT_EQ(image.mWidth, 300);
+    ExpectNear(At(image, 10, 0), 0xFFC81E1E, 6);
+    EXPECT_FALSE(LoadJpeg(Fixture("empty.jpg"), image));
+    EXPECT_EQ(image.mPixels, nullptr);
+}
+
+TEST(ImageFileTest, Jpeg2000GreyIsOpaqueAndPaddingRepeatsEdges)
+{
+    TDecodedImage image;
+    ASSERT_TRUE(LoadJpeg2000(Fixture("grey.jp2"), image));
+    EXPECT_EQ(image.mWidth, 5);
+    EXPECT_EQ(image.mHeight, 3);
+    EXPECT_EQ(image.mSide, 8);
+    EXPECT_FALSE(image.mHasAlpha);
+    EXPECT_EQ(At(image, 0, 0), 0xFF000000u);
+    EXPECT_EQ(At(image, 1, 0), 0xFF404040u);
+    EXPECT_EQ(At(image, 4, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(At(image, 7, 0), At(image, 4, 0));
+    EXPECT_EQ(At(image, 2, 7), At(image, 2, 2));
+}
+
+TEST(ImageFileTest, Jpeg2000ColourWithAlpha)
+{
+    TDecodedImage image;
+    ASSERT_TRUE(LoadJpeg2000(Fixture("rgba.jp2"), image));
+    EXPECT_EQ(image.mWidth, 2);
+    EXPECT_EQ(image.mSide, 2);
+    EXPECT_TRUE(image.mHasAlpha);
+    EXPECT_EQ(At(image, 0, 0), 0xFFFF0000u);
+    EXPECT_EQ(At(image, 1, 0), 0x8000FF00u);
+    EXPECT_EQ(At(image, 0, 1), 0x000000FFu);
+    EXPECT_EQ(At(image, 1, 1), 0x280A141Eu);
+}
+
+TEST(ImageFileTest, HostileSizesAreRefusedBeforeAllocation)
+{
+    TTempFolder folder;
+    // A PNG header claiming 100000 x 100000 pixels.
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+        0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x00};
+    const std::string path = folder.Write("huge.png", std::string(reinterpret_cast<const char*>(header), sizeof header));
+    TDecodedImage image;
+    EXPECT_FALSE(LoadPng(TString(("::" + path).c_str()), image));
+    EXPECT_EQ(image.mPixels, nullptr);
+}
+
+TEST(ImageFileTest, WritersRoundTrip)
+{
+    TTempFolder folder;
+    SetDataFolders(folder.Path().c_str(), "", "");
+    const uint32_t pixels[6] = {0xFFFF0000, 0x8000FF00, 0x000000FF, 0xFF101010, 0xFF808080, 0xFFFFFFFF};
+    const TString png("user:out.png");
+    ASSERT_TRUE(SavePng(png, pixels, 3, 2, 12));
+    TDecodedImage image;
+    ASSERT_TRUE(LoadPng(png, image));
+    EXPECT_TRUE(image.mHasAlpha);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(At(image, i % 3, i / 3), pixels[i]);
+
+    const uint32_t flat[4] = {0xFF3060C0, 0xFF3060C0, 0xFF3060C0, 0xFF3060C0};
+    const TString jpeg("user:out.jpg");
+    ASSERT_TRUE(SaveJpeg(jpeg, 0.9f, 2, 2, 8, flat));
+    ASSERT_TRUE(LoadJpeg(jpeg, image));
+    EXPECT_EQ(image.mWidth, 2);
+    ExpectNear(At(image, 1, 1), 0xFF3060C0, 4);
+    EXPECT_FALSE(SavePng("user:../escape.png", pixels, 3, 2, 12));
+    ClearFileIndex();
+}
