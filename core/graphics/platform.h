@@ -5,12 +5,15 @@
 // fallbacks and messages that decide what the player gets), begins and
 // presents frames, and keeps the game running when the display is lost.
 #include "core/graphics/displayhost.h"
+#include "core/platform/color.h"
 #include "core/platform/mat.h"
 #include "core/platform/rect.h"
 #include "core/platform/string.h"
+#include "core/platform/vertex.h"
 
 #include <list>
 #include <memory>
+#include <vector>
 
 class TDXContext;
 class TDisplaySystem;
@@ -131,6 +134,35 @@ public:
     // Sets the device viewport to `rect` cut to the target; false when refused.
     bool ApplyViewport(const TRect& rect);
 
+    // Drawing state, draw windows and draw calls (platformdraw.cpp).
+    bool Begin2d();
+    bool Begin3d();
+    void End2d();
+    void End3d();
+    void SetTexture(const std::shared_ptr<TTexture>& texture);
+    void SetBlendMode(int mode);
+    void SetCullMode(int mode);
+    void SetTextureFiltering(int mode);
+    void SetTextureAddress(int u, int v);
+    void SetDrawWindow(const TRect& rect);
+    void PushDrawWindow(const TRect& rect);
+    void PopDrawWindow();
+    TRect GetDrawWindow() const;
+    void SetClipRect(const TRect& rect);
+    void FillRect(const TRect& rect, const TColor& colour, const std::shared_ptr<TTexture>& texture);
+    void DrawVertices(int primitive, const TVertexArray& vertices);
+    void DrawIndexedVertices(int primitive, const TVertexArray& vertices, const uint16_t* indices, int count);
+    // Finds the texel offset that lines texel centres up with pixel centres.
+    void CalibrateTexelOffset();
+
+    // Render targets: drawn into the back buffer's top-left corner, then
+    // copied into the texture as the kind says.
+    bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int kind);
+    void EndRenderTarget();
+    void CopyBackBufferToTexture(const std::shared_ptr<TTexture>& texture, const TRect& rect);
+    void MakeTextureOpaque(const std::shared_ptr<TTexture>& texture);
+    void CopyBackBufferAlphaToTexture(const std::shared_ptr<TTexture>& texture);
+
     TDXContext* GetContext() const;
     TRenderDevice* GetDevice() const;
 
@@ -139,6 +171,9 @@ public:
 private:
     explicit TPlatform(std::unique_ptr<TDisplayHost> host);
     void SetDefaultDeviceState();
+    void ApplyStageStates();
+    void Rebuild2dProjection();
+    std::vector<uint8_t> mExpanded;
     // Shows the text in an error box and ends the process.
     void ExitWith(const char* text);
 

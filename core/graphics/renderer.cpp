@@ -1,10 +1,44 @@
 #include "core/graphics/renderer.h"
 
+#include "core/graphics/platform.h"
+#include "core/graphics/texture.h"
+#include "core/platform/application.h"
+#include "core/platform/log.h"
+
 namespace {
 
 TRenderer* gRenderer = nullptr;
 
+TRect Intersect(const TRect& a, const TRect& b)
+{
+    TRect r;
+    r.SetIntersection(a, b);
+    return r;
+}
+
 } // namespace
+
+TDrawParams::TDrawParams(const TVec2& position, float alpha, float scale, int flags) : mAlpha(alpha), mFlags(flags)
+{
+    if (scale != 1.0f)
+        mTransform.ScaleUniform(scale);
+    mTransform.m[2][0] = position.x;
+    mTransform.m[2][1] = position.y;
+    mTransform.m[2][2] = 1.0f;
+}
+
+void TDrawParams::Assign(const TDrawParams& other)
+{
+    *this = other;
+}
+
+void T2dDrawScope::End()
+{
+    if (mBegan) {
+        mBegan = false;
+        TRenderer::Instance()->End2d();
+    }
+}
 
 TRenderer* TRenderer::Instance()
 {
@@ -19,4 +53,245 @@ void TRenderer::Shutdown()
     gRenderer = nullptr;
 }
 
-TRenderer::~TRenderer() = default;
+TRenderer::TRenderer() : mState(std::make_unique<TRendererState>())
+{
+    // Tests and hosts may have made the display layer already.
+    mPlatform = TPlatform::Instance() ? TPlatform::Instance() : TPlatform::Create();
+}
+
+TRenderer::~TRenderer()
+{
+    delete mPlatform;
+}
+
+bool TRenderer::BeginDraw()
+{
+    mState->mDrawing = mPlatform->BeginDraw();
+    return mState->mDrawing;
+}
+
+void TRenderer::EndDraw()
+{
+    TApplication* application = TApplication::Instance();
+    RecordFrameTime(application ? application->GetTimer() : 0);
+    if (mState->mShowOverlay)
+        DrawOverlay();
+    mState->mDrawing = false;
+    mPlatform->EndDraw(true);
+}
+
+void TRenderer::RecordFrameTime(uint32_t now)
+{
+    TRendererState& s = *mState;
+    s.mFrameTimes[s.mFrameIndex] = now;
+    s.mFrameIndex = (s.mFrameIndex + 1) % TRendererState::kFrameRing;
+    if (s.mFrameIndex != 0)
+        return;
+    // Fifteen frames inside one millisecond would divide by zero.
+    const uint32_t elapsed = now - s.mFrameTimes[0];
+    if (elapsed != 0)
+        s.mFps = 15000.0f / static_cast<float>(elapsed);
+}
+
+void TRenderer::DrawOverlay()
+{
+    T2dDrawScope scope(Begin2d());
+    FillRect(TRect(0, 0, 300, 64), TColor(0, 0, 0, 0), nullptr);
+}
+
+bool TRenderer::Begin2d()
+{
+    if (mState->mIn2d) {
+        WriteLog("Begin2d called when already in Begin2d state");
+        return false;
+    }
+    if (mState->mIn3d) {
+        WriteLog("Begin2d called when already in Begin3d state");
+        return false;
+    }
+    if (!IsDrawing()) {
+        WriteLog("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
+        return false;
+    }
+    mState->mIn2d = mPlatform->Begin2d();
+    return mState->mIn2d;
+}
+
+bool TRenderer::Begin3d()
+{
+    if (mState->mIn2d) {
+        WriteLog("Begin3d called when already in Begin2d state");
+        return false;
+    }
+    if (mState->mIn3d) {
+        WriteLog("Begin3d called when already in Begin3d state");
+        return false;
+    }
+    if (!IsDrawing()) {
+        WriteLog("ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!");
+        return false;
+    }
+    mState->mIn3d = mPlatform->Begin3d();
+    return mState->mIn3d;
+}
+
+void TRenderer::End2d()
+{
+    if (!mState->mIn2d) {
+        WriteLog("End2d called when not in Begin2d state");
+        return;
+    }
+    if (!IsDrawing())
+        WriteLog("ERROR: Calling End2d after EndDraw or EndRenderTarget!");
+    mPlatform->End2d();
+    mState->mIn2d = false;
+}
+
+void TRenderer::End3d()
+{
+    if (!mState->mIn3d) {
+        WriteLog("End3d called when not in Begin3d state");
+        return;
+    }
+    if (!IsDrawing())
+        WriteLog("Calling End3d after EndDraw or EndRenderTarget!");
+    mPlatform->End3d();
+    mState->mIn3d = false;
+}
+
+void TRenderer::DrawVertices(int primitive, const TVertexArray& vertices)
+{
+    if (!mState->mIn2d && !mState->mIn3d) {
+        WriteLog("DrawVertices called when not in Begin2d or Begin3d state");
+        return;
+    }
+    mPlatform->DrawVertices(primitive, vertices);
+}
+
+void TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& vertices, const uint16_t* indices, int count)
+{
+    if (!mState->mIn2d && !mState->mIn3d) {
+        WriteLog("DrawIndexedVertices called when not in Begin2d or Begin3d state");
+        return;
+    }
+    mPlatform->DrawIndexedVertices(primitive, vertices, indices, count);
+}
+
+void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture)
+{
+    mState->mTexture = texture && texture->IsSimple() ? nullptr : texture;
+    mPlatform->SetTexture(mState->mTexture);
+}
+
+void TRenderer::FillRect(const TRect& rect, const TColor& colour, const std::shared_ptr<TTexture>& texture)
+{
+    if (texture) {
+        mPlatform->FillRect(rect, colour, texture);
+        return;
+    }
+    const TRect window = GetDrawWindow();
+    const TRect moved(rect.mLeft + window.mLeft, rect.mTop + window.mTop, rect.mRight + window.mLeft,
+        rect.mBottom + window.mTop);
+    mPlatform->FillRect(Intersect(moved, window), colour, nullptr);
+}
+
+void TRenderer::SetBlendMode(int mode)
+{
+    mPlatform->SetBlendMode(mode);
+}
+
+void TRenderer::SetCullMode(int mode)
+{
+    mPlatform->SetCullMode(mode);
+}
+
+void TRenderer::SetTextureFiltering(int mode)
+{
+    mPlatform->SetTextureFiltering(mode);
+}
+
+void TRenderer::SetTextureAddressMode(int u, int v)
+{
+    mPlatform->SetTextureAddress(u, v);
+}
+
+bool TRenderer::RequiresSquareTextures() const
+{
+    return mPlatform->GetData()->mSquareTexturesOnly;
+}
+
+TRect TRenderer::GetDrawWindow() const
+{
+    return mPlatform->GetDrawWindow();
+}
+
+void TRenderer::PushDrawWindow(const TRect& rect)
+{
+    mPlatform->PushDrawWindow(rect);
+}
+
+void TRenderer::PopDrawWindow()
+{
+    mPlatform->PopDrawWindow();
+}
+
+TRect TRenderer::GetViewport() const
+{
+    return mState->mViewports.empty() ? TRect(0, 0, 0, 0) : mState->mViewports.back();
+}
+
+void TRenderer::PushViewport(const TRect& rect)
+{
+    mState->mViewports.push_back(rect);
+    mPlatform->SetClipRect(rect);
+}
+
+void TRenderer::SetViewport(const TRect& rect)
+{
+    if (mState->mViewports.empty())
+        mState->mViewports.push_back(rect);
+    else
+        mState->mViewports.back() = rect;
+    mPlatform->SetClipRect(rect);
+}
+
+void TRenderer::PopViewport()
+{
+    if (mState->mViewports.size() < 2)
+        return;
+    mState->mViewports.pop_back();
+    mPlatform->SetClipRect(mState->mViewports.back());
+}
+
+bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int kind)
+{
+    if (!texture || texture->IsSimple() || IsDrawing())
+        return false;
+    const bool began = mPlatform->BeginRenderTarget(texture, kind);
+    mState->mInRenderTarget = mState->mDrawing = began;
+    return began;
+}
+
+void TRenderer::EndRenderTarget()
+{
+    mPlatform->EndRenderTarget();
+    mState->mInRenderTarget = mState->mDrawing = false;
+}
+
+void TRenderer::SetOption(const TString& name, const TString& value)
+{
+    if (name == "fps")
+        mState->mFpsOption = value.ToInt() != 0;
+    mPlatform->SetOption(name, value);
+}
+
+TString TRenderer::GetOption(const TString& name) const
+{
+    return mPlatform->GetOption(name);
+}
+
+bool TRenderer::ToggleDebugOverlay()
+{
+    mState->mShowOverlay = !mState->mShowOverlay;
+    return !mState->mShowOverlay;
+}

@@ -1,0 +1,323 @@
+#include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
+#include "core/platform/assetmanager.h"
+#include "core/platform/filesystem.h"
+#include "core/platform/log.h"
+#include "core/platform/settings.h"
+#include "port/display/device.h"
+#include "port/display/displaysystem.h"
+#include "port/display/faults.h"
+#include "port/display/surface.h"
+#include "tests/support/tempfolder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A running, active program in front, with a hidden window.
+class TRendererHost : public TDisplayHost {
+public:
+    explicit TRendererHost(SDL_Window* window) : mWindow(window) { }
+    SDL_Window* GetGameWindow() override { return mWindow; }
+    bool ApplicationExists() override { return true; }
+    bool IsActive() override { return true; }
+    bool IsAppActiveFlag() override { return true; }
+    bool IsWindowForeground() override { return true; }
+    void Sleep(unsigned) override { }
+    void ShowMessage(const char*, const char*) override { }
+    void RestoreAllAssets() override { }
+    void RunRestoreListeners() override { }
+    void InvalidateWindows() override { }
+
+    SDL_Window* mWindow;
+};
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TDisplayFaults::DisarmAll();
+        TDisplaySystem::ResetFacts();
+        TDisplaySystem::OverrideDesktop({1280, 1024, -1});
+        SetLogFolder(mFolder.Path().c_str());
+        ClearFileIndex();
+        SetDataFolders(TString((mFolder / "user").c_str()), TString((mFolder / "common").c_str()),
+            TString((mFolder / "desktop").c_str()));
+        std::filesystem::create_directories(mFolder / "common");
+        std::filesystem::create_directories(mFolder / "user");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        mWindow = SDL_CreateWindow("renderer", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(mWindow, nullptr);
+        TPlatform::Create(std::make_unique<TRendererHost>(mWindow));
+        mRenderer = TRenderer::Instance();
+        TPlatform::Instance()->SetDisplay(800, 600, false, false, false, false);
+        ASSERT_TRUE(Data().mDisplayReady);
+    }
+    void TearDown() override
+    {
+        TRenderer::Shutdown();
+        SDL_DestroyWindow(mWindow);
+        SDL_Quit();
+        SetLogFolder(nullptr);
+        TDisplaySystem::ResetDesktop();
+        TDisplaySystem::ResetFacts();
+        ClearSettings();
+        ClearFileIndex();
+    }
+    TPlatformData& Data() { return *TPlatform::Instance()->GetData(); }
+    bool Logged(const std::string& text) { return mFolder.Read("logfile.txt").find(text) != std::string::npos; }
+    uint32_t BackPixel(int x, int y)
+    {
+        TSurface* back = Data().mBackBuffer;
+        return back->Format().Unpack(ReadPixel(back->Bits() + y * back->Pitch() + x * back->Format().BytesPerPixel(),
+            back->Format().BytesPerPixel()));
+    }
+    uint32_t TexturePixel(TTexture& texture, int x, int y)
+    {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        EXPECT_TRUE(texture.LockPixels(pixels, pitch));
+        const uint32_t value = pixels ? pixels[y * pitch + x] : 0;
+        texture.UnlockPixels();
+        return value;
+    }
+    std::string Fixture(const char* name)
+    {
+        return "::" MQ_SOURCE_DIR "/tests/core/graphics/images/" + std::string(name);
+    }
+
+    TTempFolder mFolder;
+    TAssetManager mAssets;
+    SDL_Window* mWindow = nullptr;
+    TRenderer* mRenderer = nullptr;
+};
+
+} // namespace
+
+TEST(DrawParamsTest, ConstructorAndColour)
+{
+    const TDrawParams params(TVec2(10, 20), 0.5f, 2.0f, 3);
+    EXPECT_EQ(params.mTransform, TMat3(2, 0, 0, 0, 2, 0, 10, 20, 1));
+    EXPECT_EQ(params.mAlpha, 0.5f);
+    EXPECT_EQ(params.mFlags, 3);
+    EXPECT_EQ(params.mIndex, -1);
+    EXPECT_EQ(params.mBlendMode, -1);
+    EXPECT_EQ(params.mColor, TColor(1, 1, 1, 1));
+    TColor colour;
+    colour.SetFromBytes(255, 128, 0, 255);
+    EXPECT_NEAR(colour.mGreen, 0.50196f, 1e-5f);
+}
+
+TEST_F(RendererTest, ModesRefuseCallsInTheWrongState)
+{
+    EXPECT_FALSE(mRenderer->Begin2d());
+    EXPECT_TRUE(Logged("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!"));
+    ASSERT_TRUE(mRenderer->BeginDraw());
+    TVertex vertices[3];
+    mRenderer->DrawVertices(4, TVertexArray(reinterpret_cast<const TVec3*>(vertices), 3));
+    EXPECT_TRUE(Logged("DrawVertices called when not in Begin2d or Begin3d state"));
+    ASSERT_TRUE(mRenderer->Begin2d());
+    EXPECT_FALSE(mRenderer->Begin2d());
+    EXPECT_TRUE(Logged("Begin2d called when already in Begin2d state"));
+    EXPECT_FALSE(mRenderer->Begin3d());
+    EXPECT_TRUE(Logged("Begin3d called when already in Begin2d state"));
+    mRenderer->EndDraw();
+    mRenderer->End2d();
+    EXPECT_TRUE(Logged("ERROR: Calling End2d after EndDraw or EndRenderTarget!"));
+    EXPECT_FALSE(mRenderer->IsIn2d());
+    mRenderer->End2d();
+    EXPECT_TRUE(Logged("End2d called when not in Begin2d state"));
+    mRenderer->End3d();
+    EXPECT_TRUE(Logged("End3d called when not in Begin3d state"));
+}
+
+TEST_F(RendererTest, ViewportStackKeepsItsBottomEntry)
+{
+    EXPECT_EQ(mRenderer->GetViewport(), TRect(0, 0, 0, 0));
+    mRenderer->PopViewport();
+    mRenderer->PushViewport(TRect(0, 0, 800, 600));
+    mRenderer->PopViewport();
+    EXPECT_EQ(mRenderer->GetViewport(), TRect(0, 0, 800, 600));
+    mRenderer->PushViewport(TRect(10, 10, 20, 20));
+    mRenderer->SetViewport(TRect(5, 5, 50, 50));
+    EXPECT_EQ(mRenderer->GetViewport(), TRect(5, 5, 50, 50));
+    mRenderer->PopViewport();
+    EXPECT_EQ(mRenderer->GetViewport(), TRect(0, 0, 800, 600));
+    // A viewport past the target is cut to it.
+    mRenderer->SetViewport(TRect(-10, -10, 900, 700));
+    const TDeviceViewport& device = Data().mDevice->Viewport();
+    EXPECT_EQ(device.mX, 0);
+    EXPECT_EQ(device.mWidth, 800);
+    EXPECT_EQ(device.mHeight, 600);
+}
+
+TEST_F(RendererTest, DrawWindowPopWithoutPushIsIgnored)
+{
+    const TRect before = mRenderer->GetDrawWindow();
+    mRenderer->PopDrawWindow();
+    EXPECT_EQ(mRenderer->GetDrawWindow(), before);
+    EXPECT_TRUE(Logged("PopDrawWindow called with no draw window pushed"));
+    mRenderer->PushDrawWindow(TRect(10, 20, 110, 120));
+    EXPECT_EQ(mRenderer->GetDrawWindow(), TRect(10, 20, 110, 120));
+    mRenderer->PopDrawWindow();
+    EXPECT_EQ(mRenderer->GetDrawWindow(), before);
+}
+
+TEST_F(RendererTest, FrameRateEveryFifteenFramesAndNeverDividesByZero)
+{
+    for (uint32_t i = 0; i < 15; ++i)
+        mRenderer->RecordFrameTime(1000 + i);
+    EXPECT_NEAR(mRenderer->GetFps(), 15000.0f / 14.0f, 0.01f);
+    for (int i = 0; i < 15; ++i)
+        mRenderer->RecordFrameTime(5000);
+    EXPECT_NEAR(mRenderer->GetFps(), 15000.0f / 14.0f, 0.01f);
+    EXPECT_FALSE(mRenderer->ToggleDebugOverlay());
+    EXPECT_TRUE(mRenderer->ToggleDebugOverlay());
+    mRenderer->SetOption("fps", "0");
+}
+
+TEST_F(RendererTest, FillInsideAFrameIsOpaqueAndOutsideWritesTheValue)
+{
+    mRenderer->PushViewport(TRect(0, 0, 800, 600));
+    ASSERT_TRUE(mRenderer->BeginDraw());
+    mRenderer->FillRect(TRect(0, 0, 10, 10), TColor(0, 0, 1, 0), nullptr);
+    EXPECT_EQ(BackPixel(5, 5) & 0xFFFFFF, 0x0000FFu);
+    TPlatform::Instance()->EndDraw(false);
+    mRenderer->EndDraw();
+    auto texture = TTexture::CreateBlank(16, 16, true);
+    ASSERT_NE(texture, nullptr);
+    mRenderer->FillRect(TRect(0, 0, 16, 16), TColor(1, 0, 0, 0), texture);
+    EXPECT_EQ(TexturePixel(*texture, 3, 3), 0x00FF0000u);
+}
+
+TEST_F(RendererTest, BlankTexturesAndLockEdgeCases)
+{
+    auto opaque = TTexture::CreateBlank(100, 60, false);
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_EQ(opaque->GetWidth(), 100);
+    EXPECT_FALSE(opaque->HasAlpha());
+    // Without an alpha channel a lock hands out opaque pixels and writes reach the surface.
+    EXPECT_EQ(TexturePixel(*opaque, 0, 0), 0xFF000000u);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    ASSERT_TRUE(opaque->LockPixels(pixels, pitch));
+    pixels[1] = 0xFF123456;
+    opaque->UnlockPixels();
+    EXPECT_EQ(TexturePixel(*opaque, 1, 0), 0xFF123456u);
+    EXPECT_FALSE(TTexture::CreateBlank(0, 10, true));
+    EXPECT_FALSE(TTexture::CreateBlank(100000, 10, true));
+
+    // Square-only displays centre the image in a power-of-two square.
+    Data().mSquareTexturesOnly = true;
+    auto square = TTexture::CreateBlank(100, 60, true);
+    ASSERT_NE(square, nullptr);
+    int w = 0, h = 0;
+    square->GetSurfaceSize(w, h);
+    EXPECT_EQ(square->GetData()->mBorderX, 14);
+    EXPECT_EQ(square->GetData()->mBorderY, 34);
+    EXPECT_EQ(w, 128);
+    EXPECT_EQ(h, 128);
+}
+
+TEST_F(RendererTest, TextureFilesOptionsKeysAndMasks)
+{
+    EXPECT_STREQ(TTexture::MakeAssetKey("ui\\back.png", false, true, false).CStr(), "ui/back.png:m:tex");
+    EXPECT_STREQ(TTexture::MakeMaskedAssetKey("a.jpg", "a.mask.png", false, true).CStr(), "a.jpg:a.mask.png:s:tex");
+
+    auto palette = TTexture::Get(Fixture("palette.png").c_str());
+    ASSERT_NE(palette, nullptr);
+    EXPECT_TRUE(palette->HasAlpha());
+    EXPECT_EQ(TTexture::Get(Fixture("palette.png").c_str()), palette);
+    EXPECT_EQ(TexturePixel(*palette, 1, 0), 0x8000FF00u);
+
+    // Without an extension the loader tries the known ones; options follow the name.
+    auto simple = TTexture::Get((Fixture("grey") + "?simple").c_str());
+    ASSERT_NE(simple, nullptr);
+    EXPECT_TRUE(simple->IsSimple());
+    EXPECT_FALSE(simple->HasAlpha());
+    EXPECT_EQ(simple->GetWidth(), 5);
+
+    // The mask's red becomes the alpha.
+    auto masked = TTexture::GetWithMask(Fixture("one.png").c_str(), Fixture("one.png").c_str());
+    ASSERT_NE(masked, nullptr);
+    EXPECT_EQ(TexturePixel(*masked, 0, 0), 0x01010203u);
+
+    EXPECT_EQ(TTexture::Get(Fixture("missing.png").c_str()), nullptr);
+    EXPECT_FALSE(palette->Save("user:x.bmp", 1.0f));
+    EXPECT_TRUE(Logged("TTexture::Save only supports .jpg and .png files"));
+    EXPECT_TRUE(palette->Save("user:x.png", 1.0f));
+    EXPECT_TRUE(FileExists("user:x.png"));
+}
+
+TEST_F(RendererTest, UndecodableFileStopsAskingForRestores)
+{
+    const std::string bad = mFolder.Write("bad.png", "\x89PNG\r\n\x1a\nnot really");
+    TTextureData data;
+    data.mImageFile = ("::" + bad).c_str();
+    int broken = 0;
+    for (int i = 0; i < 10; ++i) {
+        Data().mBroken = false;
+        data.Restore();
+        broken += Data().mBroken ? 1 : 0;
+    }
+    EXPECT_EQ(broken, TTextureData::kMaxRestoreAttempts);
+    EXPECT_TRUE(Logged("TDxTextureData::Restore: Failed to restore from file"));
+}
+
+TEST_F(RendererTest, RenderTargetKinds)
+{
+    auto source = TTexture::CreateBlank(8, 8, true);
+    ASSERT_NE(source, nullptr);
+    mRenderer->FillRect(TRect(0, 0, 8, 8), TColor(1, 1, 1, 0.5f), source);
+
+    struct Case {
+        int mKind;
+        uint32_t mOld;
+        uint32_t mExpected;
+    };
+    // Kind 0 and 2 make the copy opaque; kind 4 turns coverage into alpha and keeps the colours.
+    const Case cases[] = {
+        {0, 0x00000000, 0xFFFFFFFF},
+        {2, 0x00000000, 0xFFFFFFFF},
+        {4, 0x00123456, 0x80123456},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mKind);
+        auto target = TTexture::CreateBlank(16, 16, true);
+        ASSERT_NE(target, nullptr);
+        mRenderer->FillRect(TRect(0, 0, 16, 16), TColor(0x12 / 255.0f, 0x34 / 255.0f, 0x56 / 255.0f, 0), target);
+        ASSERT_TRUE(mRenderer->BeginRenderTarget(target, c.mKind));
+        EXPECT_FALSE(mRenderer->BeginRenderTarget(target, c.mKind)); // nested
+        ASSERT_TRUE(mRenderer->Begin2d());
+        mRenderer->SetBlendMode(c.mKind == 4 ? TRenderer::kBlendNormal : TRenderer::kBlendOpaque);
+        source->DrawAt(4, 4);
+        mRenderer->End2d();
+        mRenderer->EndRenderTarget();
+        EXPECT_FALSE(mRenderer->IsDrawing());
+        const uint32_t got = TexturePixel(*target, 2, 2);
+        EXPECT_NEAR(static_cast<int>(got >> 24), static_cast<int>(c.mExpected >> 24), 1) << std::hex << got;
+        EXPECT_EQ(got & 0xFFFFFF, c.mExpected & 0xFFFFFF) << std::hex << got;
+    }
+    auto simple = TTexture::Get((Fixture("one.png") + "?simple").c_str());
+    ASSERT_NE(simple, nullptr);
+    EXPECT_FALSE(mRenderer->BeginRenderTarget(simple, 0));
+    Data().mBroken = true;
+    auto target = TTexture::CreateBlank(16, 16, true);
+    EXPECT_FALSE(mRenderer->BeginRenderTarget(target, 0));
+    EXPECT_FALSE(mRenderer->IsDrawing());
+}
+
+TEST_F(RendererTest, TexelCalibrationFindsMinusOneHalf)
+{
+    Data().mTexelCalibrated = false;
+    Data().mTexelOffset = 0.25f;
+    TPlatform::Instance()->CalibrateTexelOffset();
+    EXPECT_TRUE(Data().mTexelCalibrated);
+    EXPECT_FLOAT_EQ(Data().mTexelOffset, -0.5f);
+}
