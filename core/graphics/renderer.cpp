@@ -55,18 +55,28 @@ void TRenderer::Shutdown()
 
 TRenderer::TRenderer() : mState(std::make_unique<TRendererState>())
 {
-    // Tests and hosts may have made the display layer already.
-    mPlatform = TPlatform::Instance() ? TPlatform::Instance() : TPlatform::Create();
+    // A host (or a test) may have made the display layer already; it then
+    // keeps it.
+    if (!TPlatform::Instance()) {
+        TPlatform::Create();
+        mOwnsPlatform = true;
+    }
 }
 
 TRenderer::~TRenderer()
 {
-    delete mPlatform;
+    if (mOwnsPlatform)
+        delete TPlatform::Instance();
+}
+
+TPlatform* TRenderer::Platform() const
+{
+    return TPlatform::Instance();
 }
 
 bool TRenderer::BeginDraw()
 {
-    mState->mDrawing = mPlatform->BeginDraw();
+    mState->mDrawing = Platform()->BeginDraw();
     return mState->mDrawing;
 }
 
@@ -77,7 +87,7 @@ void TRenderer::EndDraw()
     if (mState->mShowOverlay)
         DrawOverlay();
     mState->mDrawing = false;
-    mPlatform->EndDraw(true);
+    Platform()->EndDraw(true);
 }
 
 void TRenderer::RecordFrameTime(uint32_t now)
@@ -113,7 +123,7 @@ bool TRenderer::Begin2d()
         WriteLog("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
         return false;
     }
-    mState->mIn2d = mPlatform->Begin2d();
+    mState->mIn2d = Platform()->Begin2d();
     return mState->mIn2d;
 }
 
@@ -131,7 +141,7 @@ bool TRenderer::Begin3d()
         WriteLog("ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!");
         return false;
     }
-    mState->mIn3d = mPlatform->Begin3d();
+    mState->mIn3d = Platform()->Begin3d();
     return mState->mIn3d;
 }
 
@@ -143,7 +153,7 @@ void TRenderer::End2d()
     }
     if (!IsDrawing())
         WriteLog("ERROR: Calling End2d after EndDraw or EndRenderTarget!");
-    mPlatform->End2d();
+    Platform()->End2d();
     mState->mIn2d = false;
 }
 
@@ -155,7 +165,7 @@ void TRenderer::End3d()
     }
     if (!IsDrawing())
         WriteLog("Calling End3d after EndDraw or EndRenderTarget!");
-    mPlatform->End3d();
+    Platform()->End3d();
     mState->mIn3d = false;
 }
 
@@ -165,7 +175,7 @@ void TRenderer::DrawVertices(int primitive, const TVertexArray& vertices)
         WriteLog("DrawVertices called when not in Begin2d or Begin3d state");
         return;
     }
-    mPlatform->DrawVertices(primitive, vertices);
+    Platform()->DrawVertices(primitive, vertices);
 }
 
 void TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& vertices, const uint16_t* indices, int count)
@@ -174,65 +184,65 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& vertices,
         WriteLog("DrawIndexedVertices called when not in Begin2d or Begin3d state");
         return;
     }
-    mPlatform->DrawIndexedVertices(primitive, vertices, indices, count);
+    Platform()->DrawIndexedVertices(primitive, vertices, indices, count);
 }
 
 void TRenderer::SetTexture(const std::shared_ptr<TTexture>& texture)
 {
     mState->mTexture = texture && texture->IsSimple() ? nullptr : texture;
-    mPlatform->SetTexture(mState->mTexture);
+    Platform()->SetTexture(mState->mTexture);
 }
 
 void TRenderer::FillRect(const TRect& rect, const TColor& colour, const std::shared_ptr<TTexture>& texture)
 {
     if (texture) {
-        mPlatform->FillRect(rect, colour, texture);
+        Platform()->FillRect(rect, colour, texture);
         return;
     }
     const TRect window = GetDrawWindow();
     const TRect moved(rect.mLeft + window.mLeft, rect.mTop + window.mTop, rect.mRight + window.mLeft,
         rect.mBottom + window.mTop);
-    mPlatform->FillRect(Intersect(moved, window), colour, nullptr);
+    Platform()->FillRect(Intersect(moved, window), colour, nullptr);
 }
 
 void TRenderer::SetBlendMode(int mode)
 {
-    mPlatform->SetBlendMode(mode);
+    Platform()->SetBlendMode(mode);
 }
 
 void TRenderer::SetCullMode(int mode)
 {
-    mPlatform->SetCullMode(mode);
+    Platform()->SetCullMode(mode);
 }
 
 void TRenderer::SetTextureFiltering(int mode)
 {
-    mPlatform->SetTextureFiltering(mode);
+    Platform()->SetTextureFiltering(mode);
 }
 
 void TRenderer::SetTextureAddressMode(int u, int v)
 {
-    mPlatform->SetTextureAddress(u, v);
+    Platform()->SetTextureAddress(u, v);
 }
 
 bool TRenderer::RequiresSquareTextures() const
 {
-    return mPlatform->GetData()->mSquareTexturesOnly;
+    return Platform()->GetData()->mSquareTexturesOnly;
 }
 
 TRect TRenderer::GetDrawWindow() const
 {
-    return mPlatform->GetDrawWindow();
+    return Platform()->GetDrawWindow();
 }
 
 void TRenderer::PushDrawWindow(const TRect& rect)
 {
-    mPlatform->PushDrawWindow(rect);
+    Platform()->PushDrawWindow(rect);
 }
 
 void TRenderer::PopDrawWindow()
 {
-    mPlatform->PopDrawWindow();
+    Platform()->PopDrawWindow();
 }
 
 TRect TRenderer::GetViewport() const
@@ -243,7 +253,7 @@ TRect TRenderer::GetViewport() const
 void TRenderer::PushViewport(const TRect& rect)
 {
     mState->mViewports.push_back(rect);
-    mPlatform->SetClipRect(rect);
+    Platform()->SetClipRect(rect);
 }
 
 void TRenderer::SetViewport(const TRect& rect)
@@ -252,7 +262,7 @@ void TRenderer::SetViewport(const TRect& rect)
         mState->mViewports.push_back(rect);
     else
         mState->mViewports.back() = rect;
-    mPlatform->SetClipRect(rect);
+    Platform()->SetClipRect(rect);
 }
 
 void TRenderer::PopViewport()
@@ -260,21 +270,21 @@ void TRenderer::PopViewport()
     if (mState->mViewports.size() < 2)
         return;
     mState->mViewports.pop_back();
-    mPlatform->SetClipRect(mState->mViewports.back());
+    Platform()->SetClipRect(mState->mViewports.back());
 }
 
 bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int kind)
 {
     if (!texture || texture->IsSimple() || IsDrawing())
         return false;
-    const bool began = mPlatform->BeginRenderTarget(texture, kind);
+    const bool began = Platform()->BeginRenderTarget(texture, kind);
     mState->mInRenderTarget = mState->mDrawing = began;
     return began;
 }
 
 void TRenderer::EndRenderTarget()
 {
-    mPlatform->EndRenderTarget();
+    Platform()->EndRenderTarget();
     mState->mInRenderTarget = mState->mDrawing = false;
 }
 
@@ -282,12 +292,12 @@ void TRenderer::SetOption(const TString& name, const TString& value)
 {
     if (name == "fps")
         mState->mFpsOption = value.ToInt() != 0;
-    mPlatform->SetOption(name, value);
+    Platform()->SetOption(name, value);
 }
 
 TString TRenderer::GetOption(const TString& name) const
 {
-    return mPlatform->GetOption(name);
+    return Platform()->GetOption(name);
 }
 
 bool TRenderer::ToggleDebugOverlay()

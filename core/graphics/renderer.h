@@ -121,8 +121,10 @@ private:
     TRenderer();
     void DrawOverlay();
 
+    TPlatform* Platform() const;
+
     std::unique_ptr<TRendererState> mState;
-    TPlatform* mPlatform = nullptr;
+    bool mOwnsPlatform = false;
 };
 
 // Ends 2-D mode on leaving a scope when its owner began it.

@@ -238,6 +238,7 @@ void TWinPlatform::SetDisplay(int width, int height, bool fullScreen)
     }
     if (TPlatform* display = TPlatform::Instance()) {
         display->SetDisplay(width, height, fullScreen, false, false, mChildMode);
+        display->CalibrateTexelOffset();
     } else {
         if (!mChildMode)
             mWindow.SetClientSize(width, height);

@@ -62,6 +62,7 @@ protected:
     void TearDown() override
     {
         TRenderer::Shutdown();
+        delete TPlatform::Instance();
         SDL_DestroyWindow(mWindow);
         SDL_Quit();
         SetLogFolder(nullptr);
