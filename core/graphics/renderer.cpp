@@ -53,15 +53,7 @@ void TRenderer::Shutdown()
     gRenderer = nullptr;
 }
 
-TRenderer::TRenderer() : mState(std::make_unique<TRendererState>())
-{
-    // A host (or a test) may have made the display layer already; it then
-    // keeps it.
-    if (!TPlatform::Instance()) {
-        TPlatform::Create();
-        mOwnsPlatform = true;
-    }
-}
+TRenderer::TRenderer() : mState(std::make_unique<TRendererState>()) { }
 
 TRenderer::~TRenderer()
 {
@@ -69,8 +61,14 @@ TRenderer::~TRenderer()
         delete TPlatform::Instance();
 }
 
+// The display layer is made on first use; a host (or a test) that made it
+// already keeps it.
 TPlatform* TRenderer::Platform() const
 {
+    if (!TPlatform::Instance()) {
+        TPlatform::Create();
+        mOwnsPlatform = true;
+    }
     return TPlatform::Instance();
 }
 

@@ -124,7 +124,7 @@ private:
     TPlatform* Platform() const;
 
     std::unique_ptr<TRendererState> mState;
-    bool mOwnsPlatform = false;
+    mutable bool mOwnsPlatform = false;
 };
 
 // Ends 2-D mode on leaving a scope when its owner began it.
