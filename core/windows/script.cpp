@@ -140,19 +140,18 @@ bool TLuaTable::PushField(const char* name)
 {
     PushRegisteredScriptObject();
     lua_pushstring(mState, name);
-    lua_gettable(mState, -2);
-    lua_remove(mState, -2);
-    if (lua_isnil(mState, -1)) {
-        lua_pop(mState, 1);
-        return false;
-    }
-    return true;
+    return PushLookedUp();
 }
 
 bool TLuaTable::PushAt(double index)
 {
     PushRegisteredScriptObject();
     lua_pushnumber(mState, index);
+    return PushLookedUp();
+}
+
+bool TLuaTable::PushLookedUp()
+{
     lua_gettable(mState, -2);
     lua_remove(mState, -2);
     if (lua_isnil(mState, -1)) {

@@ -65,6 +65,11 @@ public:
     // start) and is replaced by the next key's; returns the value's
     // wrapper, or null at the end (with *key null). Both are the caller's.
     TLuaObjectWrapper* Next(TLuaObjectWrapper** key);
+
+private:
+    // Replaces the table and key on top by the field; false (both popped,
+    // nothing pushed) when it is nil.
+    bool PushLookedUp();
 };
 
 // A coroutine thread sharing the globals of the state that created it.
