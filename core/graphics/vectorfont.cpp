@@ -124,35 +124,17 @@ size_t TVectorFont::GetGlyphPathSize(int index) const
     return GetGlyphPath(index) ? mData.size() - GetRecord(index)->pathOffset : 0;
 }
 
-float TVectorFont::GetAdvance(int index) const
+float TVectorFont::RecordPixels(int index, int16_t Record::*field) const
 {
     const Record* r = GetRecord(index);
-    return r ? r->advance / kUnits : 0.0f;
+    return r ? r->*field / kUnits : 0.0f;
 }
 
-float TVectorFont::GetInkLeft(int index) const
-{
-    const Record* r = GetRecord(index);
-    return r ? r->inkLeft / kUnits : 0.0f;
-}
-
-float TVectorFont::GetInkRight(int index) const
-{
-    const Record* r = GetRecord(index);
-    return r ? r->inkRight / kUnits : 0.0f;
-}
-
-float TVectorFont::GetInkTop(int index) const
-{
-    const Record* r = GetRecord(index);
-    return r ? r->inkTop / kUnits : 0.0f;
-}
-
-float TVectorFont::GetInkBottom(int index) const
-{
-    const Record* r = GetRecord(index);
-    return r ? r->inkBottom / kUnits : 0.0f;
-}
+float TVectorFont::GetAdvance(int index) const { return RecordPixels(index, &Record::advance); }
+float TVectorFont::GetInkLeft(int index) const { return RecordPixels(index, &Record::inkLeft); }
+float TVectorFont::GetInkRight(int index) const { return RecordPixels(index, &Record::inkRight); }
+float TVectorFont::GetInkTop(int index) const { return RecordPixels(index, &Record::inkTop); }
+float TVectorFont::GetInkBottom(int index) const { return RecordPixels(index, &Record::inkBottom); }
 
 float TVectorFont::GetGlyphScale(int index) const
 {

@@ -46,6 +46,8 @@ private:
         uint32_t pathOffset;
     };
     const Record* GetRecord(int index) const;
+    // A record field in pixels at design size; 0 outside the range.
+    float RecordPixels(int index, int16_t Record::*field) const;
 
     std::vector<uint8_t> mData;
     int mCount = 0;
