@@ -16,7 +16,7 @@ constexpr std::size_t LUAI_NUMBUFFSIZE = 32;
 int luaO_number2str(double value, char* out);
 
 // One floating-point conversion of printf style: spec is a complete
-// specification such as "%5.1f" or "%-+#10.3E" whose conversion letter is
+// conversion such as "%5.1f" or "%-+#10.3E" whose conversion letter is
 // one of e, E, f, g, G. Writes at most size - 1 bytes and a terminator;
 // returns the length written.
 int luaO_formatfloat(char* out, std::size_t size, const char* spec, double value);

@@ -566,7 +566,7 @@ int str_gsub(lua_State* L)
 // Formatting
 
 constexpr const char* kFormatFlags = "-+ #0";
-// Longest item specification, from '%' to the option letter.
+// Longest format item, from '%' to the option letter.
 constexpr size_t kMaxFormat = 20;
 // Largest text of one formatted item.
 constexpr size_t kMaxItem = 512;
@@ -667,7 +667,7 @@ void AddBinary(lua_State* L, luaL_Buffer* b, int arg, char which)
     }
 }
 
-// Copies one item specification ("%-5.2f") into form; returns the position
+// Copies one format item ("%-5.2f") into form; returns the position
 // of its option letter.
 const char* ScanFormat(lua_State* L, const char* strfrmt, char* form, bool* hasPrecision)
 {

@@ -34,7 +34,7 @@ TEST(NumberFormat, NumbersPrintAsTheOriginalRunTime) {
     for (const auto& c : cases) EXPECT_EQ(Number(c.value), c.text) << c.text;
 }
 
-TEST(NumberFormat, FloatSpecificationsKeepFlagsAndWidth) {
+TEST(NumberFormat, FloatConversionsKeepFlagsAndWidth) {
     struct { const char* spec; double value; const char* text; } cases[] = {
             {"%5.1f", 3.14159, "  3.1"},   {"%-8.2e", 1234.5, "1.23e+003"}, {"%011.2e", -1234.5, "-01.23e+003"},
             {"%e", 0, "0.000000e+000"},     {"%G", 1e-10, "1E-010"},         {"%+.3g", 2, "+2"},
