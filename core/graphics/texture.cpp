@@ -144,22 +144,31 @@ bool TTextureData::CreateSurface(int width, int height, bool clear)
     return false;
 }
 
-bool TTextureData::Upload(int rowLength, int rows, const uint32_t* pixels)
+bool TTextureData::LockForCopy(int width, int height, uint8_t*& bits, int& pitch, int& w, int& h)
 {
-    if (!mSurface || !pixels)
+    if (!mSurface)
         return false;
-    uint8_t* bits = nullptr;
-    int pitch = 0;
-    TDisplayResult result = mSurface->Lock(&bits, &pitch);
+    const TDisplayResult result = mSurface->Lock(&bits, &pitch);
     if (Failed(result)) {
         LogDisplayError(result);
         return false;
     }
+    w = std::min({mWidth, width, mSurface->Width()});
+    h = std::min({mHeight, height, mSurface->Height()});
+    return true;
+}
+
+bool TTextureData::Upload(int rowLength, int rows, const uint32_t* pixels)
+{
+    uint8_t* bits = nullptr;
+    int pitch = 0;
+    int w = 0;
+    int h = 0;
+    if (!pixels || !LockForCopy(rowLength, rows, bits, pitch, w, h))
+        return false;
     const TPixelFormat& f = mSurface->Format();
     const int bytes = f.BytesPerPixel();
     const bool alpha = mFlags & kAlpha;
-    const int w = std::min({mWidth, rowLength, mSurface->Width()});
-    const int h = std::min({mHeight, rows, mSurface->Height()});
     for (int y = 0; y < h; ++y) {
         const uint32_t* in = pixels + static_cast<size_t>(y) * rowLength;
         uint8_t* out = bits + static_cast<size_t>(y) * pitch;
@@ -175,20 +184,15 @@ bool TTextureData::Upload(int rowLength, int rows, const uint32_t* pixels)
 
 bool TTextureData::ReadSurface(int width, int height, uint32_t* pixels)
 {
-    if (!mSurface)
-        return false;
     uint8_t* bits = nullptr;
     int pitch = 0;
-    TDisplayResult result = mSurface->Lock(&bits, &pitch);
-    if (Failed(result)) {
-        LogDisplayError(result);
+    int w = 0;
+    int h = 0;
+    if (!LockForCopy(width, height, bits, pitch, w, h))
         return false;
-    }
     const TPixelFormat& f = mSurface->Format();
     const int bytes = f.BytesPerPixel();
     const bool alpha = mFlags & kAlpha;
-    const int w = std::min({mWidth, width, mSurface->Width()});
-    const int h = std::min({mHeight, height, mSurface->Height()});
     for (int y = 0; y < h; ++y) {
         const uint8_t* in = bits + static_cast<size_t>(y) * pitch;
         uint32_t* out = pixels + static_cast<size_t>(y) * width;

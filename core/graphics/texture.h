@@ -52,6 +52,9 @@ public:
     uint8_t mFlags = 0;
 
 private:
+    // Locks the surface for a copy of at most width x height pixels and
+    // cuts that to the texture and the surface; false (logged) when it cannot.
+    bool LockForCopy(int width, int height, uint8_t*& bits, int& pitch, int& w, int& h);
     std::shared_ptr<TSurface> mSurface;
     std::vector<uint32_t> mPixelCopy;
     bool mLockedCopy = false;
