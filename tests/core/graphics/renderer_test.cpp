@@ -1,17 +1,12 @@
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
-#include "core/platform/assetmanager.h"
-#include "core/platform/filesystem.h"
-#include "core/platform/log.h"
 #include "core/platform/settings.h"
 #include "port/display/device.h"
-#include "port/display/displaysystem.h"
 #include "port/display/faults.h"
 #include "port/display/surface.h"
-#include "tests/support/tempfolder.h"
+#include "tests/core/graphics/displayfixture.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -20,59 +15,8 @@
 
 namespace {
 
-// A running, active program in front, with a hidden window.
-class TRendererHost : public TDisplayHost {
-public:
-    explicit TRendererHost(SDL_Window* window) : mWindow(window) { }
-    SDL_Window* GetGameWindow() override { return mWindow; }
-    bool ApplicationExists() override { return true; }
-    bool IsActive() override { return true; }
-    bool IsAppActiveFlag() override { return true; }
-    bool IsWindowForeground() override { return true; }
-    void Sleep(unsigned) override { }
-    void ShowMessage(const char*, const char*) override { }
-    void RestoreAllAssets() override { }
-    void RunRestoreListeners() override { }
-    void InvalidateWindows() override { }
-
-    SDL_Window* mWindow;
-};
-
-class RendererTest : public ::testing::Test {
+class RendererTest : public TDisplayTest {
 protected:
-    void SetUp() override
-    {
-        TDisplayFaults::DisarmAll();
-        TDisplaySystem::ResetFacts();
-        TDisplaySystem::OverrideDesktop({1280, 1024, -1});
-        SetLogFolder(mFolder.Path().c_str());
-        ClearFileIndex();
-        SetDataFolders(TString((mFolder / "user").c_str()), TString((mFolder / "common").c_str()),
-            TString((mFolder / "desktop").c_str()));
-        std::filesystem::create_directories(mFolder / "common");
-        std::filesystem::create_directories(mFolder / "user");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        mWindow = SDL_CreateWindow("renderer", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(mWindow, nullptr);
-        TPlatform::Create(std::make_unique<TRendererHost>(mWindow));
-        mRenderer = TRenderer::Instance();
-        TPlatform::Instance()->SetDisplay(800, 600, false, false, false, false);
-        ASSERT_TRUE(Data().mDisplayReady);
-    }
-    void TearDown() override
-    {
-        TRenderer::Shutdown();
-        delete TPlatform::Instance();
-        SDL_DestroyWindow(mWindow);
-        SDL_Quit();
-        SetLogFolder(nullptr);
-        TDisplaySystem::ResetDesktop();
-        TDisplaySystem::ResetFacts();
-        ClearSettings();
-        ClearFileIndex();
-    }
-    TPlatformData& Data() { return *TPlatform::Instance()->GetData(); }
-    bool Logged(const std::string& text) { return mFolder.Read("logfile.txt").find(text) != std::string::npos; }
     uint32_t BackPixel(int x, int y)
     {
         TSurface* back = Data().mBackBuffer;
@@ -92,11 +36,6 @@ protected:
     {
         return "::" MQ_SOURCE_DIR "/tests/core/graphics/images/" + std::string(name);
     }
-
-    TTempFolder mFolder;
-    TAssetManager mAssets;
-    SDL_Window* mWindow = nullptr;
-    TRenderer* mRenderer = nullptr;
 };
 
 } // namespace

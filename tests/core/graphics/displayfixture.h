@@ -1,0 +1,82 @@
+#pragma once
+// An 800 x 600 windowed display on a hidden SDL window (dummy driver), with
+// the renderer front end over it, the log in a fresh folder and an asset
+// manager for the textures a test makes.
+#include "core/graphics/displayhost.h"
+#include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
+#include "core/platform/assetmanager.h"
+#include "core/platform/filesystem.h"
+#include "core/platform/log.h"
+#include "core/platform/settings.h"
+#include "port/display/displaysystem.h"
+#include "port/display/faults.h"
+#include "tests/support/tempfolder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+// A running, active program in front, with a hidden window.
+class TTestDisplayHost : public TDisplayHost {
+public:
+    explicit TTestDisplayHost(SDL_Window* window) : mWindow(window) { }
+    SDL_Window* GetGameWindow() override { return mWindow; }
+    bool ApplicationExists() override { return true; }
+    bool IsActive() override { return true; }
+    bool IsAppActiveFlag() override { return true; }
+    bool IsWindowForeground() override { return true; }
+    void Sleep(unsigned) override { }
+    void ShowMessage(const char*, const char*) override { }
+    void RestoreAllAssets() override { }
+    void RunRestoreListeners() override { }
+    void InvalidateWindows() override { }
+
+    SDL_Window* mWindow;
+};
+
+class TDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TDisplayFaults::DisarmAll();
+        TDisplaySystem::ResetFacts();
+        TDisplaySystem::OverrideDesktop({1280, 1024, -1});
+        SetLogFolder(mFolder.Path().c_str());
+        ClearFileIndex();
+        SetDataFolders(TString((mFolder / "user").c_str()), TString((mFolder / "common").c_str()),
+            TString((mFolder / "desktop").c_str()));
+        std::filesystem::create_directories(mFolder / "common");
+        std::filesystem::create_directories(mFolder / "user");
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
+        mWindow = SDL_CreateWindow("display", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(mWindow, nullptr);
+        TPlatform::Create(std::make_unique<TTestDisplayHost>(mWindow));
+        mRenderer = TRenderer::Instance();
+        TPlatform::Instance()->SetDisplay(800, 600, false, false, false, false);
+        ASSERT_TRUE(Data().mDisplayReady);
+    }
+    void TearDown() override
+    {
+        TRenderer::Shutdown();
+        delete TPlatform::Instance();
+        SDL_DestroyWindow(mWindow);
+        SDL_Quit();
+        SetLogFolder(nullptr);
+        TDisplaySystem::ResetDesktop();
+        TDisplaySystem::ResetFacts();
+        ClearSettings();
+        ClearFileIndex();
+    }
+    TPlatformData& Data() { return *TPlatform::Instance()->GetData(); }
+    bool Logged(const std::string& text) { return mFolder.Read("logfile.txt").find(text) != std::string::npos; }
+
+    TTempFolder mFolder;
+    TAssetManager mAssets;
+    SDL_Window* mWindow = nullptr;
+    TRenderer* mRenderer = nullptr;
+};
