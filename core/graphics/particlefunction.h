@@ -76,6 +76,8 @@ public:
 
 struct TParticleNode {
     std::shared_ptr<TParticleFunction> mFunction;
+    // The operand widths of a node with more than three operands, kept in its
+    // system's pool; the others keep theirs inline.
     const uint8_t* mWidths = nullptr;
     uint8_t mInlineWidths[3] = { };
     uint8_t mOperandCount = 0;

@@ -6,6 +6,7 @@
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/platform/assetmanager.h"
+#include "core/platform/assetmap.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
@@ -619,4 +620,14 @@ bool TTexture::Save(const TString& name, float quality)
                             : SavePng(name, pixels, GetWidth(), GetHeight(), pitch * 4);
     UnlockPixels();
     return saved;
+}
+
+void RegisterTextureAssetKinds()
+{
+    TAssetKind kind;
+    kind.mMakeKey = [](const TString& requested) { return TTexture::MakeAssetKey(requested, false, false, false); };
+    kind.mFactory = [](const TString& fileName) -> std::shared_ptr<TAsset> { return TTexture::Get(fileName); };
+    kind.mTypeId = TTexture::TypeTag();
+    for (const char* extension : {"jpg", "png", "jp2"})
+        RegisterAssetKind(extension, kind);
 }

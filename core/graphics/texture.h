@@ -103,3 +103,6 @@ public:
 private:
     std::unique_ptr<TTextureData> mData = std::make_unique<TTextureData>();
 };
+
+// Makes asset maps load ".jpg", ".png" and ".jp2" files as textures.
+void RegisterTextureAssetKinds();

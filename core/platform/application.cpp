@@ -1,6 +1,7 @@
 #include "core/platform/application.h"
 
 #include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
 #include "core/platform/assetmanager.h"
 #include "core/platform/file.h"
 #include "core/platform/filesystem.h"
@@ -100,6 +101,7 @@ TApplication::TApplication(TWinPlatform* platform)
 
     RegisterOggDataSourceBuilder();
     RegisterSoundAssetKind();
+    RegisterTextureAssetKinds();
 
     TGameState* gameState = TGameState::Instance();
     if (IsEnabled("foreglance"))
