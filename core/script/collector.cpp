@@ -294,18 +294,10 @@ uint32_t sweeplist(lua_State* L, GCObject** p, int limit)
     return freed;
 }
 
-void sweepstrings(lua_State* L, int all)
-{
-    stringtable* tb = &G(L)->strt;
-    for (int i = 0; i < tb->size; i++)
-        tb->nuse -= sweeplist(L, &tb->hash[i], all);
-}
-
 void checkSizes(lua_State* L, size_t deadmem)
 {
     global_State* g = G(L);
-    if (g->strt.nuse < uint32_t(g->strt.size / 4) && g->strt.size > MINSTRTABSIZE * 2)
-        luaS_resize(L, g->strt.size / 2);
+    luaS_checksize(L);
     if (g->buff.size > 64)
         luaZ_resizebuffer(L, &g->buff, g->buff.size / 2);
     size_t twice = 2 * g->nblocks;
@@ -422,7 +414,7 @@ void luaC_sweep(lua_State* L, int all)
 {
     int limit = all ? 256 : 0;
     sweeplist(L, &G(L)->rootudata, limit);
-    sweepstrings(L, limit);
+    luaS_sweep(L, limit);
     sweeplist(L, &G(L)->rootgc, limit);
 }
 

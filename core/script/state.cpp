@@ -46,12 +46,14 @@ public:
             return nullptr;
         }
         if (block == nullptr)
-            return newsize <= kLargest ? take(newsize) : std::malloc(newsize);
-        if (!oldsmall && newsize > kLargest)
-            return std::realloc(block, newsize);
+            return allocate(newsize);
         if (oldsmall && newsize <= kLargest && sizeclass(oldsize) == sizeclass(newsize))
             return block;
-        void* fresh = newsize <= kLargest ? take(newsize) : std::malloc(newsize);
+        if (oldsize >= kHuge && newsize >= kHuge && hugebytes(oldsize) == hugebytes(newsize))
+            return block;
+        if (!oldsmall && oldsize < kHuge && newsize > kLargest && newsize < kHuge)
+            return std::realloc(block, newsize);
+        void* fresh = allocate(newsize);
         if (fresh == nullptr)
             return nullptr;
         std::memcpy(fresh, block, oldsize < newsize ? oldsize : newsize);
@@ -66,6 +68,27 @@ private:
     static constexpr size_t kGranule = 16;
     static constexpr size_t kLargest = 256;
     static constexpr size_t kSlabSize = 2 * 1024 * 1024;
+    // Blocks from this size on (long arrays, the string table's buckets) are
+    // read at random places: they get whole huge pages of their own, as the
+    // slabs do.
+    static constexpr size_t kHuge = 1024 * 1024;
+
+    static size_t hugebytes(size_t size) { return (size + kSlabSize - 1) / kSlabSize * kSlabSize; }
+
+    static void* hugepages(size_t bytes)
+    {
+        void* block = std::aligned_alloc(kSlabSize, bytes);
+        if (block != nullptr)
+            madvise(block, bytes, MADV_HUGEPAGE);
+        return block;
+    }
+
+    void* allocate(size_t size)
+    {
+        if (size <= kLargest)
+            return take(size);
+        return size < kHuge ? std::malloc(size) : hugepages(hugebytes(size));
+    }
 
     struct FreeBlock {
         FreeBlock* mNext;
@@ -83,12 +106,11 @@ private:
         }
         size_t bytes = c * kGranule;
         if (size_t(mLimit - mCursor) < bytes) {
-            char* slab = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
-            if (slab == nullptr)
-                return nullptr;
             // Huge pages: a script's small objects are touched in no order, so
             // page faults and address-translation misses dominate otherwise.
-            madvise(slab, kSlabSize, MADV_HUGEPAGE);
+            char* slab = static_cast<char*>(hugepages(kSlabSize));
+            if (slab == nullptr)
+                return nullptr;
             mSlabs.push_back(slab);
             ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
             mCursor = slab;
@@ -293,7 +315,8 @@ lua_State* lua_openwith(const lua_StateHooks* hooks)
     g->GCthreshold = 0;
     g->strt.size = 0;
     g->strt.nuse = 0;
-    g->strt.hash = nullptr;
+    g->strt.ndead = 0;
+    g->strt.slot = nullptr;
     setnilvalue(registry(L));
     g->defaultmeta = nullptr;
     luaZ_initbuffer(&g->buff);

@@ -58,10 +58,19 @@ enum TMS {
     TM_N
 };
 
+// One place of the string table: the string and its hash, side by side, so
+// a probe compares hashes without touching the strings themselves.
+struct StringSlot {
+    LString* str; // nullptr: never used; luaS_deadslot(): freed, probes pass on
+    uint32_t hash;
+};
+
+// Open addressing with linear probing.
 struct stringtable {
-    GCObject** hash;
-    uint32_t nuse; // number of strings
-    int size;      // number of buckets, a power of two
+    StringSlot* slot;
+    uint32_t nuse;  // live strings
+    uint32_t ndead; // freed places since the last rebuild
+    int size;       // number of places, a power of two
 };
 
 struct GCState;

@@ -18,20 +18,44 @@ uint32_t hashUnits(const Unit* str, size_t l)
     return h;
 }
 
+LString* deadslot()
+{
+    alignas(LString) static char marker[sizeof(LString)];
+    return reinterpret_cast<LString*>(marker);
+}
+
+// Places filled by live or freed strings before the table is rebuilt.
+bool crowded(const stringtable* tb)
+{
+    return uint64_t(tb->nuse) + tb->ndead > uint64_t(tb->size) / 4 * 3;
+}
+
 // One lookup-or-create for both kinds: units of unitsize bytes, tag tt.
 LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, size_t unitsize)
 {
     stringtable* tb = &G(L)->strt;
     size_t bytes = l * unitsize;
-    for (GCObject* o = tb->hash[h & uint32_t(tb->size - 1)]; o != nullptr; o = o->next) {
-        LString* ts = static_cast<LString*>(o);
-        if (ts->tt == tt && ts->len == l && (bytes == 0 || std::memcmp(str, ts->str(), bytes) == 0))
+    uint32_t mask = uint32_t(tb->size - 1);
+    StringSlot* freed = nullptr;
+    uint32_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+        StringSlot* slot = &tb->slot[i];
+        if (slot->str == nullptr)
+            break;
+        if (slot->str == deadslot()) {
+            if (freed == nullptr)
+                freed = slot;
+            continue;
+        }
+        LString* ts = slot->str;
+        if (slot->hash == h && ts->tt == tt && ts->len == l && (bytes == 0 || std::memcmp(str, ts->str(), bytes) == 0))
             return ts;
     }
     if (l >= 0xFFFFFFFFu)
         luaM_realloc(L, nullptr, 0, MAX_SIZET);
     size_t total = sizeof(LString) + bytes + unitsize;
     LString* ts = static_cast<LString*>(luaM_realloc(L, nullptr, 0, total));
+    ts->next = nullptr;
     ts->tt = uint8_t(tt);
     ts->marked = 0;
     ts->reserved = 0;
@@ -40,44 +64,85 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
     if (bytes > 0)
         std::memcpy(ts->data(), str, bytes);
     std::memset(ts->data() + bytes, 0, unitsize);
-    GCObject** list = &tb->hash[h & uint32_t(tb->size - 1)];
-    ts->next = *list;
-    *list = ts;
+    StringSlot* slot = freed != nullptr ? freed : &tb->slot[i];
+    if (freed != nullptr)
+        tb->ndead--;
+    slot->str = ts;
+    slot->hash = h;
     tb->nuse++;
-    if (tb->nuse > uint32_t(tb->size) && tb->size <= 1073741822)
-        luaS_resize(L, tb->size * 2);
+    if (crowded(tb) && tb->size <= (1 << 29))
+        luaS_resize(L, tb->nuse > uint32_t(tb->size) / 2 ? tb->size * 2 : tb->size);
     return ts;
 }
+
+// Walks over all places fetch strings this many places ahead: interned
+// strings lie scattered over memory, and overlapping their cache misses is
+// most of the speed of a sweep.
+constexpr int kSlotsAhead = 16;
 
 } // namespace
 
 void luaS_resize(lua_State* L, int newsize)
 {
     stringtable* tb = &G(L)->strt;
-    GCObject** newhash = luaM_newvector<GCObject*>(L, newsize);
+    StringSlot* fresh = luaM_newvector<StringSlot>(L, newsize);
     for (int i = 0; i < newsize; i++)
-        newhash[i] = nullptr;
+        fresh[i] = StringSlot{nullptr, 0};
+    uint32_t mask = uint32_t(newsize - 1);
     for (int i = 0; i < tb->size; i++) {
-        GCObject* p = tb->hash[i];
-        while (p) {
-            GCObject* next = p->next;
-            uint32_t h = static_cast<LString*>(p)->hash & uint32_t(newsize - 1);
-            p->next = newhash[h];
-            newhash[h] = p;
-            p = next;
-        }
+        const StringSlot& old = tb->slot[i];
+        if (old.str == nullptr || old.str == deadslot())
+            continue;
+        uint32_t j = old.hash & mask;
+        while (fresh[j].str != nullptr)
+            j = (j + 1) & mask;
+        fresh[j] = old;
     }
-    luaM_freearray(L, tb->hash, tb->size);
+    luaM_freearray(L, tb->slot, tb->size);
+    tb->slot = fresh;
     tb->size = newsize;
-    tb->hash = newhash;
+    tb->ndead = 0;
+}
+
+void luaS_sweep(lua_State* L, int limit)
+{
+    stringtable* tb = &G(L)->strt;
+    for (int i = 0; i < tb->size; i++) {
+        if (i + kSlotsAhead < tb->size)
+            __builtin_prefetch(tb->slot[i + kSlotsAhead].str, 1);
+        LString* ts = tb->slot[i].str;
+        if (ts == nullptr || ts == deadslot())
+            continue;
+        // Strings carry no weak bits: only the mark and the fixed bit.
+        if (ts->marked > limit) {
+            ts->marked &= uint8_t(~MARK_BIT);
+            continue;
+        }
+        luaM_free(L, ts, ts->tt == LUA_TSTRING ? sizestring(ts->len) : sizewstring(ts->len));
+        tb->slot[i].str = deadslot();
+        tb->nuse--;
+        tb->ndead++;
+    }
+}
+
+void luaS_checksize(lua_State* L)
+{
+    stringtable* tb = &G(L)->strt;
+    int size = tb->size;
+    while (tb->nuse < uint32_t(size / 4) && size > MINSTRTABSIZE * 2)
+        size /= 2;
+    if (size != tb->size || crowded(tb))
+        luaS_resize(L, size);
 }
 
 void luaS_freeall(lua_State* L)
 {
     stringtable* tb = &G(L)->strt;
-    luaM_freearray(L, tb->hash, tb->size);
-    tb->hash = nullptr;
+    luaM_freearray(L, tb->slot, tb->size);
+    tb->slot = nullptr;
     tb->size = 0;
+    tb->nuse = 0;
+    tb->ndead = 0;
 }
 
 LString* luaS_newlstr(lua_State* L, const char* str, size_t l)

@@ -9,7 +9,12 @@
 LString* luaS_newlstr(lua_State* L, const char* str, size_t l);
 LString* luaS_new(lua_State* L, const char* str);
 LString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l);
+// Rebuilds the table with newsize places (a power of two), dropping freed ones.
 void luaS_resize(lua_State* L, int newsize);
+// Frees the strings whose mark does not exceed limit, clears the mark of the rest.
+void luaS_sweep(lua_State* L, int limit);
+// Shrinks a sparse table and rebuilds one crowded with freed places.
+void luaS_checksize(lua_State* L);
 // Marks a string as never collected.
 inline void luaS_fix(LString* s) { s->marked |= FIXED_BIT; }
 Udata* luaS_newudata(lua_State* L, size_t s);

@@ -1,6 +1,8 @@
 // The table library: array sizes by the "n" rule, concatenation, traversal,
 // insertion, removal and sorting.
 
+#include <string>
+
 #include "core/script/auxlib.h"
 #include "core/script/lualib.h"
 
@@ -14,16 +16,29 @@ int tconcat(lua_State* L)
     long long i = luaL_optint(L, 3, 1);
     long long last = luaL_optint(L, 4, 0);
     if (last == 0) last = luaL_getn(L, 1);
-    luaL_Buffer b;
-    luaL_buffinit(L, &b);
+    // The pieces gather in one native area, sized beforehand from the
+    // strings among them: a script buffer would join its pieces as interned
+    // strings level by level, copying each byte once per level and leaving
+    // every level as garbage.
+    size_t length = 0;
+    for (long long k = i; k <= last; ++k) {
+        lua_rawgeti(L, 1, static_cast<int>(k));
+        if (lua_type(L, -1) == LUA_TSTRING)
+            length += lua_strlen(L, -1) + lsep;
+        lua_pop(L, 1);
+    }
+    std::string text;
+    text.reserve(length);
     for (; i <= last; ++i) {
         lua_rawgeti(L, 1, static_cast<int>(i));
         // A wide string passes the string test but has no narrow text to add.
         luaL_argcheck(L, lua_isstring(L, -1) && lua_type(L, -1) != LUA_TWSTRING, 1, "table contains non-strings");
-        luaL_addvalue(&b);
-        if (i != last) luaL_addlstring(&b, sep, lsep);
+        const char* piece = lua_tostring(L, -1);
+        text.append(piece, lua_strlen(L, -1));
+        lua_pop(L, 1);
+        if (i != last) text.append(sep, lsep);
     }
-    luaL_pushresult(&b);
+    lua_pushlstring(L, text.data(), text.size());
     return 1;
 }
 
