@@ -101,12 +101,6 @@ void TRenderer::RecordFrameTime(uint32_t now)
         s.mFps = 15000.0f / static_cast<float>(elapsed);
 }
 
-void TRenderer::DrawOverlay()
-{
-    T2dDrawScope scope(Begin2d());
-    FillRect(TRect(0, 0, 300, 64), TColor(0, 0, 0, 0), nullptr);
-}
-
 bool TRenderer::Begin2d()
 {
     if (mState->mIn2d) {

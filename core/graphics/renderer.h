@@ -16,6 +16,7 @@
 #include <vector>
 
 class TPlatform;
+class TTextBlock;
 class TTexture;
 
 // How to draw one image (textures, animated textures, sprites).
@@ -41,12 +42,17 @@ struct TDrawParams {
     int mBlendMode = -1;
 };
 
+struct TTextBlockDeleter {
+    void operator()(TTextBlock* block) const;
+};
+
 struct TRendererState {
     static constexpr int kFrameRing = 15;
     int mFrameIndex = 0;
     float mFps = 0.0f;
     uint32_t mFrameTimes[kFrameRing] = {};
     bool mShowOverlay = false;
+    std::unique_ptr<TTextBlock, TTextBlockDeleter> mOverlayText;
     std::shared_ptr<TTexture> mTexture;
     std::vector<TRect> mViewports;
     bool mIn2d = false;
@@ -112,6 +118,11 @@ public:
     TString GetOption(const TString& name) const;
     // Returns true when the overlay is now off.
     bool ToggleDebugOverlay();
+
+    // Hands the text rasteriser its line drawing through this renderer and
+    // calibrates its line end points on the display; called at the first
+    // display set-up.
+    void SetUpVecDraw();
 
     float GetFps() const { return mState->mFps; }
     // The frame-rate bookkeeping of EndDraw, at engine time `now` in ms.

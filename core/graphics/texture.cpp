@@ -588,6 +588,13 @@ bool TTexture::LockPixels(uint32_t*& pixels, int& pitch)
     return mData && mData->Lock(pixels, pitch);
 }
 
+bool TTexture::LockPixels(uint32_t*& pixels, int& pitch, int& width, int& height)
+{
+    width = GetWidth();
+    height = GetHeight();
+    return LockPixels(pixels, pitch);
+}
+
 void TTexture::UnlockPixels()
 {
     if (mData)

@@ -4,6 +4,7 @@
 // draw into. Textures are cached in the asset manager, draw themselves as
 // quads through the renderer, expose their pixels (32-bit words, blue,
 // green, red, alpha in memory) and survive loss of the display device.
+#include "core/graphics/minivecdraw.h"
 #include "core/platform/asset.h"
 #include "core/platform/rect.h"
 #include "core/platform/string.h"
@@ -61,7 +62,9 @@ private:
     int mRestoreFailures = 0;
 };
 
-class TTexture : public TAsset {
+// Text is drawn into a texture by blending the rasteriser's spans into its
+// locked pixels.
+class TTexture : public TAsset, public TVecDrawTarget {
 public:
     // Flags of Get.
     static constexpr unsigned kGetMipmap = 0x01;
@@ -91,8 +94,10 @@ public:
 
     bool IsSimple() const { return mData && (mData->mFlags & TTextureData::kSimple); }
     bool HasAlpha() const { return mData && (mData->mFlags & TTextureData::kAlpha); }
+    // Pitch in pixels.
     bool LockPixels(uint32_t*& pixels, int& pitch);
-    void UnlockPixels();
+    bool LockPixels(uint32_t*& pixels, int& pitch, int& width, int& height) override;
+    void UnlockPixels() override;
     void GetSurfaceSize(int& width, int& height) const;
     TString GetFileLabel() const;
     bool Save(const TString& name, float quality);

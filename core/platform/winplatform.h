@@ -103,6 +103,8 @@ public:
     bool mHostTestMode = false;
     float mViewportScale = 1.0f;
     bool mCursorShown = true;
+    // The text rasteriser's line drawing is set up at the first display set-up.
+    bool mVecDrawReady = false;
     TString mAssetFolder;
     TString mProgramFolder;
     TString mProgramFile;

@@ -4,6 +4,7 @@
 #include "core/platform/winplatform.h"
 
 #include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
 #include "core/platform/application.h"
 #include "core/platform/gamestate.h"
 #include "core/platform/log.h"
@@ -238,6 +239,12 @@ void TWinPlatform::SetDisplay(int width, int height, bool fullScreen)
     }
     if (TPlatform* display = TPlatform::Instance()) {
         display->SetDisplay(width, height, fullScreen, false, false, mChildMode);
+        if (!mVecDrawReady) {
+            mVecDrawReady = true;
+            TRenderer* renderer = TRenderer::Instance();
+            renderer->SetUpVecDraw();
+            renderer->FillRect(TRect(0, 0, width, height), TColor(0, 0, 0, 0), nullptr);
+        }
         display->CalibrateTexelOffset();
     } else {
         if (!mChildMode)

@@ -12,6 +12,7 @@
 #include "core/platform/settings.h"
 #include "port/display/displaysystem.h"
 #include "port/display/faults.h"
+#include "port/display/surface.h"
 #include "tests/support/tempfolder.h"
 
 #include <SDL.h>
@@ -73,6 +74,13 @@ protected:
         ClearFileIndex();
     }
     TPlatformData& Data() { return *TPlatform::Instance()->GetData(); }
+    // A pixel of the back buffer as ARGB.
+    uint32_t BackPixel(int x, int y)
+    {
+        TSurface* back = Data().mBackBuffer;
+        return back->Format().Unpack(ReadPixel(back->Bits() + y * back->Pitch() + x * back->Format().BytesPerPixel(),
+            back->Format().BytesPerPixel()));
+    }
     bool Logged(const std::string& text) { return mFolder.Read("logfile.txt").find(text) != std::string::npos; }
 
     TTempFolder mFolder;

@@ -17,12 +17,6 @@ namespace {
 
 class RendererTest : public TDisplayTest {
 protected:
-    uint32_t BackPixel(int x, int y)
-    {
-        TSurface* back = Data().mBackBuffer;
-        return back->Format().Unpack(ReadPixel(back->Bits() + y * back->Pitch() + x * back->Format().BytesPerPixel(),
-            back->Format().BytesPerPixel()));
-    }
     uint32_t TexturePixel(TTexture& texture, int x, int y)
     {
         uint32_t* pixels = nullptr;
