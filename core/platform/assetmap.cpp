@@ -1,5 +1,6 @@
 #include "core/platform/assetmap.h"
 
+#include "core/graphics/texture.h"
 #include "core/platform/assetmanager.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/log.h"
@@ -146,6 +147,11 @@ std::shared_ptr<TAsset> TAssetMap::GetAssetOfKind(const TString& name, const voi
         WriteLog("%s asset not found: %s (auto load set to %s)", kindName, requested.CStr(),
                  mAutoLoad ? "true" : "false");
     return asset;
+}
+
+std::shared_ptr<TTexture> TAssetMap::GetTexture(const TString& name)
+{
+    return CastFromAsset<TTexture>(GetAssetOfKind(name, TTexture::TypeTag(), "Texture"));
 }
 
 std::shared_ptr<TSound> TAssetMap::GetSound(const TString& name)

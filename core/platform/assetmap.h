@@ -12,6 +12,7 @@
 #include <memory>
 
 class TSound;
+class TTexture;
 
 struct TAssetKind {
     // The asset-manager key of a requested name (query part included).
@@ -52,6 +53,7 @@ public:
     // another kind. A name not in the map is loaded when mAutoLoad is set;
     // a name still missing is logged as "<kindName> asset not found: ...".
     std::shared_ptr<TAsset> GetAssetOfKind(const TString& name, const void* typeId, const char* kindName);
+    std::shared_ptr<TTexture> GetTexture(const TString& name);
     std::shared_ptr<TSound> GetSound(const TString& name);
 
     bool mAutoLoad = false;

@@ -1,6 +1,7 @@
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
+#include "core/platform/assetmap.h"
 #include "core/platform/settings.h"
 #include "port/display/device.h"
 #include "port/display/faults.h"
@@ -187,6 +188,28 @@ TEST_F(RendererTest, TextureFilesOptionsKeysAndMasks)
     EXPECT_TRUE(Logged("TTexture::Save only supports .jpg and .png files"));
     EXPECT_TRUE(palette->Save("user:x.png", 1.0f));
     EXPECT_TRUE(FileExists("user:x.png"));
+}
+
+TEST_F(RendererTest, AssetMapsLoadImageFilesAsTextures)
+{
+    RegisterTextureAssetKinds();
+    const std::string requested = Fixture("palette") + "?simple";
+    TAssetMap map;
+    map.AddAsset(requested.c_str());
+    auto texture = map.GetTexture(requested.c_str());
+    ASSERT_NE(texture, nullptr);
+    // The found file keeps the query, so its options reach the loader.
+    EXPECT_STREQ(texture->GetData()->mImageFile.CStr(), (Fixture("palette.png") + "?simple").c_str());
+    EXPECT_TRUE(texture->IsSimple());
+    // Cached under the key of the requested name: another map shares the texture.
+    EXPECT_EQ(mAssets.Find(TTexture::MakeAssetKey(requested.c_str(), false, false, false)), texture);
+    TAssetMap other;
+    other.AddAsset(requested.c_str());
+    EXPECT_EQ(other.GetTexture(requested.c_str()), texture);
+
+    EXPECT_EQ(map.GetTexture("nothing"), nullptr);
+    EXPECT_TRUE(Logged("Texture asset not found: nothing (auto load set to false)"));
+    ClearAssetKinds();
 }
 
 TEST_F(RendererTest, UndecodableFileStopsAskingForRestores)
