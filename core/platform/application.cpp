@@ -1,5 +1,7 @@
 #include "core/platform/application.h"
 
+#include "core/graphics/animatedtexture.h"
+#include "core/graphics/model.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/assetmanager.h"
@@ -102,6 +104,8 @@ TApplication::TApplication(TWinPlatform* platform)
     RegisterOggDataSourceBuilder();
     RegisterSoundAssetKind();
     RegisterTextureAssetKinds();
+    RegisterAnimatedTextureAssetKind();
+    RegisterModelAssetKind();
 
     TGameState* gameState = TGameState::Instance();
     if (IsEnabled("foreglance"))

@@ -58,6 +58,16 @@ TFile* FileOpen(const TString& name, int mode)
     return file;
 }
 
+bool FileReadAll(const TString& name, std::vector<uint8_t>& bytes)
+{
+    TFile file;
+    if (!file.Open(name, kFileReadBinary))
+        return false;
+    const int length = file.Length();
+    bytes.assign(static_cast<size_t>(length > 0 ? length : 0), 0);
+    return file.Read(bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+}
+
 void FileClose(TFile* file)
 {
     delete file;

@@ -5,6 +5,10 @@
 // written for FILE* handles work on TFile pointers.
 #include "core/platform/string.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
 // File modes, shared by every back end.
 enum : int {
     kFileReadBinary = 0,
@@ -61,6 +65,9 @@ private:
 };
 
 TFile* FileOpen(const TString& name, int mode);
+// Reads a whole file in binary mode; false when it cannot be opened or read
+// to its end.
+bool FileReadAll(const TString& name, std::vector<uint8_t>& bytes);
 void FileClose(TFile* file);
 void FileSeek(TFile* file, int offset, int origin);
 int FileTell(TFile* file);
