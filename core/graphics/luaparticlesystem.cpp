@@ -421,10 +421,11 @@ void TLuaParticleSystem::SetTexture(const TString& name)
     map.AddAsset(name);
     std::shared_ptr<TTexture> texture;
     if (map.HasAsset(name))
-        texture = CastFromAsset<TTexture>(map.GetAssetOfKind(name, TTexture::TypeTag(), "Texture"));
+        texture = map.GetTexture(name);
     if (!texture) {
+        // Effects name their textures beside themselves.
         map.mAutoLoad = true;
-        texture = CastFromAsset<TTexture>(map.GetAssetOfKind(mFolder.Concat(name), TTexture::TypeTag(), "Texture"));
+        texture = map.GetTexture(mFolder.Concat(name));
     }
     if (texture)
         mRenderer->SetTexture(texture);
