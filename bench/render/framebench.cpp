@@ -1,34 +1,55 @@
 // A busy 800 x 600 frame: a full-screen background, 300 alpha-blended
 // sprites of about 64 x 64 (some scaled and rotated), two translucent
 // full-screen overlays, 500 additive particles and 2,000 one-pixel-high
-// text spans. Drawn by our display device and, for comparison, by SDL2's
-// software renderer through SDL_RenderGeometry, one core each.
+// text spans. Drawn through the renderer front end as the game draws it
+// and, for comparison, the same quads by SDL2's software renderer through
+// SDL_RenderGeometry, one core each. Neither side presents to a window, so
+// both figures are the cost of drawing alone.
 
-#include "port/display/device.h"
-#include "port/display/displaysystem.h"
+#include "core/graphics/minivecdraw.h"
+#include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstring>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace {
 
 constexpr int kWidth = 800, kHeight = 600;
+constexpr int kSpriteSize = 64;
+constexpr int kParticleSize = 32;
+constexpr int kLineList = 2;
+constexpr int kTriangleFan = 6;
 
-struct TQuad {
-    float corners[4][2]; // screen pixels, clockwise from the top left
-    float uv[4][2];
-    uint32_t colour; // 0xAARRGGBB
+// ---------------------------------------------------------------- the scene
+
+// An image drawn about its centre.
+struct TPlacedImage {
+    float mX, mY;
+    float mScale;
+    float mAngle;
+    float mAlpha;
 };
 
-enum TLayer { kBackground, kSprites, kOverlays, kParticles, kText, kLayerCount };
+// A one-pixel-high run of equal coverage, as the text rasteriser emits it:
+// pixels mX0 up to mX1 on row mY, coverage in the colour's alpha.
+struct TSpan {
+    int mX0, mX1, mY;
+    uint32_t mColour;
+};
 
-struct TScene {
-    std::vector<TQuad> layers[kLayerCount];
+struct TBusyFrame {
+    std::vector<TPlacedImage> mSprites;
+    uint32_t mOverlays[2];
+    std::vector<TPlacedImage> mParticles;
+    std::vector<TSpan> mSpans;
 };
 
 uint32_t gSeed = 12345;
@@ -38,182 +59,385 @@ float Random(float lo, float hi)
     return lo + (hi - lo) * static_cast<float>((gSeed >> 16) & 0x7FFF) / 32767.0f;
 }
 
-TQuad Rect(float x, float y, float w, float h, uint32_t colour, float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1)
-{
-    return {{{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}, colour};
-}
-
-TQuad Rotated(float cx, float cy, float w, float h, float angle, uint32_t colour)
-{
-    TQuad q = Rect(0, 0, 0, 0, colour);
-    float c = std::cos(angle), s = std::sin(angle);
-    const float local[4][2] = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    for (int i = 0; i < 4; ++i) {
-        q.corners[i][0] = cx + local[i][0] * c - local[i][1] * s;
-        q.corners[i][1] = cy + local[i][0] * s + local[i][1] * c;
-    }
-    return q;
-}
-
-TScene MakeScene()
+TBusyFrame MakeBusyFrame()
 {
     gSeed = 12345;
-    TScene scene;
-    scene.layers[kBackground].push_back(Rect(0, 0, kWidth, kHeight, 0xFFFFFFFF));
+    TBusyFrame frame;
     for (int i = 0; i < 300; ++i) {
-        float x = std::floor(Random(-32, kWidth - 32)), y = std::floor(Random(-32, kHeight - 32));
-        if (i % 5 == 0) {
-            scene.layers[kSprites].push_back(Rotated(
-                x + 32, y + 32, 64 * Random(0.8f, 1.5f), 64 * Random(0.8f, 1.5f), Random(0, 6.28f), 0xFFFFFFFF));
-        } else if (i % 5 == 1) {
-            scene.layers[kSprites].push_back(Rect(x, y, 64 * 1.25f, 64 * 1.25f, 0xC0FFFFFF));
-        } else {
-            scene.layers[kSprites].push_back(Rect(x, y, 64, 64, 0xFFFFFFFF));
-        }
+        const float x = std::floor(Random(0, kWidth)), y = std::floor(Random(0, kHeight));
+        if (i % 5 == 0)
+            frame.mSprites.push_back({x, y, Random(0.8f, 1.5f), Random(0, 6.28f), 1.0f});
+        else if (i % 5 == 1)
+            frame.mSprites.push_back({x, y, 1.25f, 0.0f, 0.75f});
+        else
+            frame.mSprites.push_back({x, y, 1.0f, 0.0f, 1.0f});
     }
-    scene.layers[kOverlays].push_back(Rect(0, 0, kWidth, kHeight, 0x40203040));
-    scene.layers[kOverlays].push_back(Rect(0, 0, kWidth, kHeight, 0x30FFE0A0));
+    frame.mOverlays[0] = 0x40203040;
+    frame.mOverlays[1] = 0x30FFE0A0;
     for (int i = 0; i < 500; ++i) {
-        float size = Random(8, 24);
-        scene.layers[kParticles].push_back(
-            Rect(std::floor(Random(0, kWidth - size)), std::floor(Random(0, kHeight - size)), size, size, 0xA0FFC080));
+        const float size = std::floor(Random(8, 24));
+        frame.mParticles.push_back(
+            {std::floor(Random(0, kWidth)), std::floor(Random(0, kHeight)), size / kParticleSize, 0.0f, 0.6f});
     }
     for (int i = 0; i < 2000; ++i) {
-        float w = std::floor(Random(4, 60));
-        float row = std::floor(Random(0, 16));
-        scene.layers[kText].push_back(Rect(std::floor(Random(0, kWidth - w)), std::floor(Random(0, kHeight)), w, 1,
-            0xFF202020, 0, row / 16, w / 64, (row + 1) / 16));
+        const int width = static_cast<int>(Random(1, 12));
+        const int x = static_cast<int>(Random(0, kWidth - width));
+        const uint32_t coverage = static_cast<uint32_t>(Random(16, 255));
+        frame.mSpans.push_back({x, x + width, static_cast<int>(Random(0, kHeight)), coverage << 24 | 0x202020});
     }
-    return scene;
+    return frame;
 }
 
-// Texels for the four textures: background, sprite, particle, glyph strip.
-std::vector<uint32_t> MakeTexels(int layer, int* w, int* h)
+// Texels of the three images, ARGB.
+uint32_t BackgroundTexel(int x, int y)
 {
-    std::vector<uint32_t> t;
-    if (layer == kBackground) {
-        *w = kWidth, *h = kHeight;
-        t.resize(kWidth * kHeight);
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                t[y * kWidth + x] = 0xFF000000u | ((x & 0xFF) << 16) | ((y & 0xFF) << 8) | 0x40;
-    } else {
-        *w = 64, *h = layer == kText ? 16 : 64;
-        t.resize(*w * *h);
-        for (int y = 0; y < *h; ++y) {
-            for (int x = 0; x < *w; ++x) {
-                float dx = x - 31.5f, dy = y * (64.0f / *h) - 31.5f;
-                float d = std::sqrt(dx * dx + dy * dy) / 32.0f;
-                uint32_t a = layer == kText ? (((x / 3 + y) % 3) ? 255u : 0u)
-                                            : static_cast<uint32_t>(d >= 1 ? 0
-                                                    : d < 0.7f             ? 255
-                                                                           : (1 - d) / 0.3f * 255);
-                t[y * *w + x] = (a << 24) | 0x00C08040u | ((x * 4) & 0xFF);
-            }
-        }
-    }
-    return t;
+    return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40;
 }
 
-void DeviceFrame(benchmark::State& state)
+// A disc, opaque inside and fading towards its rim.
+uint32_t DiscTexel(int x, int y, int size)
 {
-    TScene scene = MakeScene();
-    TDisplaySystem system;
-    std::shared_ptr<TSurface> back;
-    system.CreateSurface(kWidth, kHeight, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &back);
-    std::shared_ptr<TSurface> textures[kLayerCount];
-    for (int layer : {kBackground, kSprites, kParticles, kText}) {
-        int w, h;
-        std::vector<uint32_t> texels = MakeTexels(layer, &w, &h);
-        system.CreateSurface(w, h, TPixelFormat::Argb8888(), kSurfaceTexture, &textures[layer]);
-        uint8_t* bits;
-        int pitch;
-        textures[layer]->Lock(&bits, &pitch);
-        for (int y = 0; y < h; ++y)
-            std::memcpy(bits + y * pitch, &texels[y * w], w * 4);
-        textures[layer]->Unlock();
-    }
-    TRenderDevice device(back);
-    TRenderStates& s = device.States();
-    s.mDepthTest = s.mDepthWrite = false;
-    s.mCull = TCullMode::kNone;
-    s.mLighting = false;
-    s.mClipping = false;
-    s.mFilter = TTextureFilter::kLinear;
-    s.mAddressU = s.mAddressV = TTextureAddress::kClamp;
-    s.mAlphaOp = TTextureOp::kModulate;
-    s.mAlphaTest = true;
-    s.mAlphaRef = 1;
-    // Vertex coordinates are pixels, moved by the texel offset of -0.5.
-    device.SetTransform(
-        TTransformKind::kProjection, TDeviceMatrix::OrthoOffCentre(0.5f, kWidth + 0.5f, kHeight + 0.5f, 0.5f));
-    for (auto _ : state) {
-        device.BeginScene();
-        for (int layer = 0; layer < kLayerCount; ++layer) {
-            s.mBlend = layer != kBackground;
-            s.mSrcBlend = TBlendFactor::kSrcAlpha;
-            s.mDstBlend = layer == kParticles ? TBlendFactor::kOne : TBlendFactor::kInvSrcAlpha;
-            device.SetTexture(textures[layer]);
-            for (const TQuad& q : scene.layers[layer]) {
-                TDeviceVertex v[4];
-                for (int i = 0; i < 4; ++i) {
-                    v[i] = {q.corners[i][0], q.corners[i][1], 0.1f, 0.5f, q.colour, 0xFF000000, q.uv[i][0], q.uv[i][1]};
-                }
-                device.Draw(TPrimitive::kTriangleFan, TVertexKind::kTransformed, v, 4);
-            }
-        }
-        device.EndScene();
-        benchmark::DoNotOptimize(back->Bits());
+    const float half = size / 2.0f;
+    const float d = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
+    const float alpha = d >= 1.0f ? 0.0f : d < 0.7f ? 1.0f : (1.0f - d) / 0.3f;
+    return static_cast<uint32_t>(alpha * 255.0f) << 24 | 0x00C08040u | ((x * 4) & 0xFF);
+}
+
+uint32_t SpriteTexel(int x, int y)
+{
+    return DiscTexel(x, y, kSpriteSize);
+}
+
+uint32_t ParticleTexel(int x, int y)
+{
+    return DiscTexel(x, y, kParticleSize);
+}
+
+// The corners of an image drawn about its centre, clockwise from the top
+// left, as the renderer places them: scaled, rotated, then moved.
+void Corners(const TPlacedImage& image, int size, float out[4][2])
+{
+    const float c = std::cos(image.mAngle), s = std::sin(image.mAngle);
+    const float h = image.mScale * size / 2.0f;
+    const float local[4][2] = {{-h, -h}, {h, -h}, {h, h}, {-h, h}};
+    for (int i = 0; i < 4; ++i) {
+        out[i][0] = image.mX + local[i][0] * c - local[i][1] * s;
+        out[i][1] = image.mY + local[i][0] * s + local[i][1] * c;
     }
 }
+
+// ---------------------------------------------------------------- the renderer
+
+// The program as far as the display layer asks: running, active, in front,
+// with presentation left out.
+class TBenchHost : public TDisplayHost {
+public:
+    explicit TBenchHost(SDL_Window* window) : mWindow(window) { }
+    SDL_Window* GetGameWindow() override { return mWindow; }
+    bool ApplicationExists() override { return true; }
+    bool IsActive() override { return true; }
+    bool IsAppActiveFlag() override { return true; }
+    bool IsWindowForeground() override { return true; }
+    void Sleep(unsigned) override { }
+    void ShowMessage(const char*, const char*) override { }
+    void RestoreAllAssets() override { }
+    void RunRestoreListeners() override { }
+    void InvalidateWindows() override { }
+    bool IsDrawingSuspended() override { return true; }
+
+private:
+    SDL_Window* mWindow;
+};
+
+std::shared_ptr<TTexture> MakeTexture(int width, int height, bool alpha, uint32_t (*texel)(int, int))
+{
+    std::shared_ptr<TTexture> texture = TTexture::CreateBlank(width, height, alpha);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || !texture->LockPixels(pixels, pitch))
+        return nullptr;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            pixels[static_cast<size_t>(y) * pitch + x] = texel(x, y);
+    }
+    texture->UnlockPixels();
+    return texture;
+}
+
+// An 800 x 600 display through the renderer front end, set up as the game
+// sets it up (texel offset and text line ends calibrated), with the frame's
+// images as textures.
+class TRendererFrame {
+public:
+    TRendererFrame()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        SDL_Init(SDL_INIT_VIDEO);
+        mWindow = SDL_CreateWindow("frame", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+        TPlatform::Create(std::make_unique<TBenchHost>(mWindow));
+        mRenderer = TRenderer::Instance();
+        TPlatform::Instance()->SetDisplay(kWidth, kHeight, false, false, false, false);
+        TPlatform::Instance()->CalibrateTexelOffset();
+        mRenderer->SetUpVecDraw();
+        mBackground = MakeTexture(kWidth, kHeight, false, BackgroundTexel);
+        mSprite = MakeTexture(kSpriteSize, kSpriteSize, true, SpriteTexel);
+        mParticle = MakeTexture(kParticleSize, kParticleSize, true, ParticleTexel);
+    }
+    ~TRendererFrame()
+    {
+        mBackground.reset();
+        mSprite.reset();
+        mParticle.reset();
+        TRenderer::Shutdown();
+        delete TPlatform::Instance();
+        SDL_DestroyWindow(mWindow);
+        SDL_Quit();
+    }
+    TRendererFrame(const TRendererFrame&) = delete;
+    TRendererFrame& operator=(const TRendererFrame&) = delete;
+
+    bool IsReady() const { return mBackground && mSprite && mParticle; }
+
+    // One frame, layer by layer; each share of the frame is its own step.
+    void Draw(const TBusyFrame& frame)
+    {
+        if (!mRenderer->BeginDraw())
+            return;
+        mRenderer->Begin2d();
+        DrawBackground();
+        DrawSprites(frame.mSprites);
+        DrawOverlays(frame.mOverlays);
+        DrawParticles(frame.mParticles);
+        DrawTextSpans(frame.mSpans);
+        mRenderer->End2d();
+        mRenderer->EndDraw();
+    }
+
+private:
+    void DrawBackground()
+    {
+        TDrawParams params(TVec2(), 1.0f, 1.0f, TDrawParams::kUsePivot);
+        params.mBlendMode = TRenderer::kBlendOpaque;
+        mBackground->Draw(params);
+    }
+
+    void DrawImages(TTexture& texture, const std::vector<TPlacedImage>& images, int blendMode)
+    {
+        mRenderer->SetBlendMode(blendMode);
+        for (const TPlacedImage& image : images)
+            texture.DrawAt(image.mX, image.mY, image.mAlpha, image.mScale, image.mAngle);
+    }
+
+    void DrawSprites(const std::vector<TPlacedImage>& sprites)
+    {
+        DrawImages(*mSprite, sprites, TRenderer::kBlendNormal);
+    }
+
+    void DrawOverlays(const uint32_t (&overlays)[2])
+    {
+        mRenderer->SetTexture(nullptr);
+        mRenderer->SetBlendMode(TRenderer::kBlendNormal);
+        for (uint32_t colour : overlays) {
+            TVec2 corners[4] = {TVec2(0, 0), TVec2(kWidth, 0), TVec2(kWidth, kHeight), TVec2(0, kHeight)};
+            const TVec2 uv[2] = {TVec2(0, 0), TVec2(1, 1)};
+            TColor tint;
+            tint.SetFromBytes(colour >> 16 & 0xFF, colour >> 8 & 0xFF, colour & 0xFF, 255);
+            TVertex vertices[4];
+            BuildQuadVertices(TVec2(), vertices, corners, uv, TMat3(), (colour >> 24) / 255.0f, tint);
+            mRenderer->DrawVertices(kTriangleFan, TVertexArray(reinterpret_cast<const TVec3*>(vertices), 4));
+        }
+    }
+
+    void DrawParticles(const std::vector<TPlacedImage>& particles)
+    {
+        DrawImages(*mParticle, particles, TRenderer::kBlendAdditive);
+    }
+
+    // In batches of the rasteriser's size, with its calibrated line ends,
+    // as its line drawer hands them to the renderer.
+    void DrawTextSpans(const std::vector<TSpan>& spans)
+    {
+        const TMqMiniVecDraw& draw = GetVecDraw();
+        mRenderer->SetBlendMode(TRenderer::kBlendNormal);
+        std::vector<TVertex> batch;
+        const auto flush = [&] {
+            mRenderer->SetTexture(nullptr);
+            mRenderer->DrawVertices(kLineList, TVertexArray(&batch[0].x, static_cast<int>(batch.size())));
+            batch.clear();
+        };
+        for (const TSpan& span : spans) {
+            TVertex v;
+            v.y = static_cast<float>(span.mY) + draw.mYOffset;
+            v.z = 0.1f;
+            v.rhw = 0.5f;
+            v.diffuse = TColor32(span.mColour);
+            v.x = static_cast<float>(span.mX0) + draw.mStartOffset;
+            batch.push_back(v);
+            v.x = static_cast<float>(span.mX1) + draw.mEndOffset;
+            batch.push_back(v);
+            if (static_cast<int>(batch.size()) + 2 > draw.GetBatchSize())
+                flush();
+        }
+        if (!batch.empty())
+            flush();
+    }
+
+    SDL_Window* mWindow = nullptr;
+    TRenderer* mRenderer = nullptr;
+    std::shared_ptr<TTexture> mBackground;
+    std::shared_ptr<TTexture> mSprite;
+    std::shared_ptr<TTexture> mParticle;
+};
+
+void RendererFrame(benchmark::State& state)
+{
+    const TBusyFrame frame = MakeBusyFrame();
+    TRendererFrame renderer;
+    if (!renderer.IsReady()) {
+        state.SkipWithError("the display could not be set up");
+        return;
+    }
+    for (auto _ : state)
+        renderer.Draw(frame);
+}
+
+// ---------------------------------------------------------------- SDL2
+
+SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, int width, int height, uint32_t (*texel)(int, int),
+                            SDL_BlendMode blend)
+{
+    std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x)
+            texels[static_cast<size_t>(y) * width + x] = texel(x, y);
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+    SDL_UpdateTexture(texture, nullptr, texels.data(), width * 4);
+    SDL_SetTextureBlendMode(texture, blend);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+// The same frame through SDL2's software renderer into an 800 x 600
+// surface, each layer handed over in one geometry call.
+class TSdlFrame {
+public:
+    TSdlFrame()
+        : mTarget(SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888)),
+          mRenderer(SDL_CreateSoftwareRenderer(mTarget)),
+          mBackground(MakeSdlTexture(mRenderer, kWidth, kHeight, BackgroundTexel, SDL_BLENDMODE_NONE)),
+          mSprite(MakeSdlTexture(mRenderer, kSpriteSize, kSpriteSize, SpriteTexel, SDL_BLENDMODE_BLEND)),
+          mParticle(MakeSdlTexture(mRenderer, kParticleSize, kParticleSize, ParticleTexel, SDL_BLENDMODE_ADD))
+    {
+        SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
+    }
+    ~TSdlFrame()
+    {
+        SDL_DestroyTexture(mBackground);
+        SDL_DestroyTexture(mSprite);
+        SDL_DestroyTexture(mParticle);
+        SDL_DestroyRenderer(mRenderer);
+        SDL_FreeSurface(mTarget);
+    }
+    TSdlFrame(const TSdlFrame&) = delete;
+    TSdlFrame& operator=(const TSdlFrame&) = delete;
+
+    void Draw(const TBusyFrame& frame)
+    {
+        DrawBackground();
+        DrawImages(mSprite, frame.mSprites, kSpriteSize);
+        DrawOverlays(frame.mOverlays);
+        DrawImages(mParticle, frame.mParticles, kParticleSize);
+        DrawTextSpans(frame.mSpans);
+        SDL_RenderPresent(mRenderer);
+    }
+
+    SDL_Surface* GetTarget() const { return mTarget; }
+
+private:
+    void AddQuad(const float corners[4][2], uint32_t colour, const float uv[4][2])
+    {
+        const int base = static_cast<int>(mVertices.size());
+        for (int i = 0; i < 4; ++i) {
+            SDL_Vertex v;
+            v.position = {corners[i][0], corners[i][1]};
+            v.color = {static_cast<Uint8>(colour >> 16), static_cast<Uint8>(colour >> 8), static_cast<Uint8>(colour),
+                       static_cast<Uint8>(colour >> 24)};
+            v.tex_coord = {uv[i][0], uv[i][1]};
+            mVertices.push_back(v);
+        }
+        for (int i : {0, 1, 2, 0, 2, 3})
+            mIndices.push_back(base + i);
+    }
+
+    void Submit(SDL_Texture* texture)
+    {
+        SDL_RenderGeometry(mRenderer, texture, mVertices.data(), static_cast<int>(mVertices.size()), mIndices.data(),
+                           static_cast<int>(mIndices.size()));
+        mVertices.clear();
+        mIndices.clear();
+    }
+
+    static constexpr float kWholeImage[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+    void DrawBackground()
+    {
+        const float corners[4][2] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
+        AddQuad(corners, 0xFFFFFFFF, kWholeImage);
+        Submit(mBackground);
+    }
+
+    void DrawImages(SDL_Texture* texture, const std::vector<TPlacedImage>& images, int size)
+    {
+        for (const TPlacedImage& image : images) {
+            float corners[4][2];
+            Corners(image, size, corners);
+            AddQuad(corners, static_cast<uint32_t>(image.mAlpha * 255.0f) << 24 | 0xFFFFFF, kWholeImage);
+        }
+        Submit(texture);
+    }
+
+    void DrawOverlays(const uint32_t (&overlays)[2])
+    {
+        const float corners[4][2] = {{0, 0}, {kWidth, 0}, {kWidth, kHeight}, {0, kHeight}};
+        for (uint32_t colour : overlays) {
+            AddQuad(corners, colour, kWholeImage);
+            Submit(nullptr);
+        }
+    }
+
+    void DrawTextSpans(const std::vector<TSpan>& spans)
+    {
+        for (const TSpan& span : spans) {
+            const float x0 = static_cast<float>(span.mX0), x1 = static_cast<float>(span.mX1);
+            const float y0 = static_cast<float>(span.mY), y1 = y0 + 1.0f;
+            const float corners[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+            AddQuad(corners, span.mColour, kWholeImage);
+        }
+        Submit(nullptr);
+    }
+
+    SDL_Surface* mTarget;
+    SDL_Renderer* mRenderer;
+    SDL_Texture* mBackground;
+    SDL_Texture* mSprite;
+    SDL_Texture* mParticle;
+    std::vector<SDL_Vertex> mVertices;
+    std::vector<int> mIndices;
+};
 
 void SdlFrame(benchmark::State& state)
 {
-    TScene scene = MakeScene();
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(target);
-    SDL_Texture* textures[kLayerCount] = {};
-    for (int layer : {kBackground, kSprites, kParticles, kText}) {
-        int w, h;
-        std::vector<uint32_t> texels = MakeTexels(layer, &w, &h);
-        textures[layer] = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        SDL_UpdateTexture(textures[layer], nullptr, texels.data(), w * 4);
-        SDL_SetTextureBlendMode(textures[layer],
-            layer == kBackground      ? SDL_BLENDMODE_NONE
-                : layer == kParticles ? SDL_BLENDMODE_ADD
-                                      : SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(textures[layer], SDL_ScaleModeLinear);
-    }
-    std::vector<SDL_Vertex> vertices;
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    const TBusyFrame frame = MakeBusyFrame();
+    TSdlFrame sdl;
     for (auto _ : state) {
-        for (int layer = 0; layer < kLayerCount; ++layer) {
-            for (const TQuad& q : scene.layers[layer]) {
-                SDL_Vertex v[4];
-                for (int i = 0; i < 4; ++i) {
-                    v[i].position = {q.corners[i][0], q.corners[i][1]};
-                    v[i].color = {static_cast<Uint8>(q.colour >> 16), static_cast<Uint8>(q.colour >> 8),
-                        static_cast<Uint8>(q.colour), static_cast<Uint8>(q.colour >> 24)};
-                    v[i].tex_coord = {q.uv[i][0], q.uv[i][1]};
-                }
-                if (layer == kOverlays)
-                    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-                SDL_RenderGeometry(renderer, textures[layer], v, 4, indices, 6);
-            }
-        }
-        SDL_RenderPresent(renderer);
-        benchmark::DoNotOptimize(target->pixels);
+        sdl.Draw(frame);
+        benchmark::DoNotOptimize(sdl.GetTarget()->pixels);
     }
-    for (SDL_Texture* t : textures) {
-        if (t)
-            SDL_DestroyTexture(t);
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
 }
 
 } // namespace
 
-BENCHMARK(DeviceFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(SdlFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
