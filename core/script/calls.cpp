@@ -404,6 +404,11 @@ int lua_isyielded(lua_State* L)
     return L->ci != L->base_ci && (L->ci->state & CI_YIELD) != 0;
 }
 
+int lua_getccalls(lua_State* L)
+{
+    return L->nCcalls;
+}
+
 int lua_yield(lua_State* L, int nresults)
 {
     CallInfo* ci = L->ci;

@@ -162,6 +162,9 @@ int lua_yield(lua_State* L, int nresults);
 int lua_resume(lua_State* L, int narg);
 // Non-zero while the state is inside a yield, waiting to be resumed.
 int lua_isyielded(lua_State* L);
+// Nesting of C calls on the state's own stack; a yield is refused while it
+// is not 0.
+int lua_getccalls(lua_State* L);
 
 // Garbage-collection control, in kilobytes.
 int lua_getgcthreshold(lua_State* L);

@@ -9,7 +9,7 @@
 
 namespace {
 
-const TString gScriptSearchPath("assets/?;?;../?;../../?");
+TString gScriptSearchPath("assets/?;?;../?;../../?");
 
 const char kDumpTableSource[] =
     "function _Internal_DumpEntry( k, v, indent )\n"
@@ -272,6 +272,11 @@ TScript::TScript(lua_State* L) : TAnimTask(nullptr), mState(L)
     RunOwnText(mState, kDumpTableSource, "DumpTable");
 }
 
+TScript::TScript(TLuaThread* thread) : TScript(thread->GetState())
+{
+    mThread = thread;
+}
+
 TScript::~TScript()
 {
     ReleaseArgumentTables();
@@ -283,10 +288,12 @@ TScript::~TScript()
 
 TScript* TScript::NewThread()
 {
-    auto* thread = new TLuaThread(mState);
-    auto* script = new TScript(thread->GetState());
-    script->mThread = thread;
-    return script;
+    return new TScript(new TLuaThread(mState));
+}
+
+void TScript::SetLuaPath(const TString& path)
+{
+    gScriptSearchPath = path;
 }
 
 void TScript::ReleaseArgumentTables()

@@ -14,7 +14,8 @@ struct lua_State;
 TString GetLuaString(lua_State* L, int index);
 void LuaPushString(lua_State* L, TString text);
 
-// The default search path of script files.
+// The search path of script files: "assets/?;?;../?;../../?" until
+// TScript::SetLuaPath changes it.
 TString GetScriptSearchPath();
 
 // Holds the value that was on top of the stack (popping it) in the
@@ -97,6 +98,9 @@ public:
 
     // A script on a new thread of this script's state, owning the thread.
     TScript* NewThread();
+    // The search path that DoLuaString installs as LUA_PATH before it runs a
+    // text, and that script files are compiled with.
+    static void SetLuaPath(const TString& path);
 
     // Calls the function lying below its argCount arguments; 0 on success
     // with the results on the stack. A function returned as the single
@@ -118,6 +122,10 @@ public:
 
     lua_State* GetState() const { return mState; }
     void AddArgumentTable(TLuaTable* table) { mArgumentTables.push_back(table); }
+
+protected:
+    // A script on the given thread, taking ownership of it.
+    explicit TScript(TLuaThread* thread);
 
 private:
     void ReleaseArgumentTables();
