@@ -1007,13 +1007,28 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
     first = std::max<int64_t>(first, alongX ? s.mScissor.mLeft : s.mScissor.mTop);
     last = std::min<int64_t>(last, (alongX ? s.mScissor.mRight : s.mScissor.mBottom) - 1);
     double minor0 = alongX ? ay : ax, minorSlope = alongX ? dy / dx : dx / dy;
+    // Neighbouring pixels of one row go out as one span (the attributes vary
+    // along the major axis only), so a horizontal line is a single span.
+    int64_t runRow = 0, runStart = 0, runEnd = 0;
+    const auto flush = [&] {
+        if (runEnd > runStart)
+            s.Span(static_cast<int>(runRow), static_cast<int>(runStart), static_cast<int>(runEnd));
+    };
     for (int64_t m = first; m <= last; ++m) {
         int64_t n = static_cast<int64_t>(std::floor(minor0 + (static_cast<double>(m) - from) * minorSlope + 0.5));
         int64_t px = alongX ? m : n, py = alongX ? n : m;
         if (px < s.mScissor.mLeft || px >= s.mScissor.mRight || py < s.mScissor.mTop || py >= s.mScissor.mBottom)
             continue;
-        s.Span(static_cast<int>(py), static_cast<int>(px), static_cast<int>(px + 1));
+        if (py == runRow && px == runEnd) {
+            ++runEnd;
+            continue;
+        }
+        flush();
+        runRow = py;
+        runStart = px;
+        runEnd = px + 1;
     }
+    flush();
 }
 
 void TRasteriser::Point(const TRasterVertex& a)

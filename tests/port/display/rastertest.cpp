@@ -237,6 +237,27 @@ TEST_F(RasterTest, LineAndPointLists)
     EXPECT_EQ(lit, 2); // the third point lies outside the target
 }
 
+// A shallow line lights one pixel per column, stepping down a row where its
+// centre line crosses a row boundary, with its colour interpolated per pixel
+// even where neighbouring pixels of a row go out together.
+TEST_F(RasterTest, ShallowLineStepsRowsAndInterpolatesItsColour)
+{
+    TDeviceVertex line[2] = {V(2, 2, 0, 0, 0xFFFF0000), V(12, 4, 0, 0, 0xFF0000FF)};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kLineList, TVertexKind::kScreen, line, 2), TDisplayResult::kOk);
+    for (int x = 2; x < 12; ++x) {
+        const int row = static_cast<int>(std::floor(2 + (x - 2) * 0.2 + 0.5));
+        const double red = 255.0 * (1.0 - (x - 2) / 10.0);
+        const uint32_t pixel = Pixel(x, row);
+        EXPECT_NEAR(static_cast<double>(pixel >> 16), red, 1.0) << x;
+        EXPECT_NEAR(static_cast<double>(pixel & 0xFF), 255.0 - red, 1.0) << x;
+        for (int y = 0; y < 8; ++y) {
+            if (y != row)
+                EXPECT_EQ(Pixel(x, y), kBackground & 0xFFFFFF) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(Pixel(12, 4), kBackground & 0xFFFFFF);
+}
+
 TEST_F(RasterTest, SharedEdgesAreDrawnOnce)
 {
     SetBlend(true, TBlendFactor::kOne, TBlendFactor::kOne);
