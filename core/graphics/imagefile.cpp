@@ -1,7 +1,9 @@
 #include "core/graphics/imagefile.h"
 
 #include "core/platform/file.h"
+#include "core/platform/log.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -223,6 +225,27 @@ uint32_t Jp2Sample(const opj_image_comp_t& component, const opj_image_t& picture
 bool Jp2Usable(const opj_image_comp_t& component)
 {
     return component.data && component.w > 0 && component.h > 0 && component.prec > 0;
+}
+
+// Every tile costs the decoder set-up work of its own, so a header that cuts
+// a small image into thousands of tiny tiles stalls the load for seconds to
+// minutes. Tiles must hold 1024 pixels on average; 64 tiles are always allowed.
+bool Jp2TilingReasonable(opj_codec_t* codec, const opj_image_t& picture, const TString& name)
+{
+    opj_codestream_info_v2_t* info = opj_get_cstr_info(codec);
+    if (!info)
+        return false;
+    const uint64_t tiles = static_cast<uint64_t>(info->tw) * info->th;
+    opj_destroy_cstr_info(&info);
+    const uint64_t width = picture.x1 - picture.x0;
+    const uint64_t height = picture.y1 - picture.y0;
+    const uint64_t allowed = std::max<uint64_t>(64, width * height / 1024);
+    if (tiles <= allowed)
+        return true;
+    WriteLog("JPEG-2000 image %s: %llu tiles for %llux%llu pixels, not decoded", name.CStr(),
+        static_cast<unsigned long long>(tiles), static_cast<unsigned long long>(width),
+        static_cast<unsigned long long>(height));
+    return false;
 }
 
 } // namespace
@@ -473,7 +496,7 @@ bool LoadJpeg2000(const TString& name, TDecodedImage& image)
         && picture->x1 > picture->x0 && picture->y1 > picture->y0
         && picture->x1 - picture->x0 <= static_cast<OPJ_UINT32>(kMaxImageSide)
         && picture->y1 - picture->y0 <= static_cast<OPJ_UINT32>(kMaxImageSide) && picture->numcomps > 0
-        && opj_decode(codec, stream, picture) && opj_end_decompress(codec, stream);
+        && Jp2TilingReasonable(codec, *picture, name) && opj_decode(codec, stream, picture) && opj_end_decompress(codec, stream);
     TDecodedImage decoded;
     if (ok)
         ok = AllocateImage(decoded, static_cast<int>(picture->x1 - picture->x0), static_cast<int>(picture->y1 - picture->y0));

@@ -1,6 +1,7 @@
 #include "core/graphics/imagefile.h"
 
 #include "core/platform/filesystem.h"
+#include "core/platform/log.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -166,4 +167,23 @@ TEST(ImageFileTest, WritersRoundTrip)
     ExpectNear(At(image, 1, 1), 0xFF3060C0, 4);
     EXPECT_FALSE(SavePng("user:../escape.png", pixels, 3, 2, 12));
     ClearFileIndex();
+}
+
+TEST(ImageFileTest, Jpeg2000TilingBoundsTheDecodersWork)
+{
+    // Sixteen 32 x 32 tiles decode as one image; a header cutting 5 x 4099
+    // pixels into 1,367 tiles is refused before decoding (it kept the
+    // decoder busy for seconds).
+    TTempFolder folder;
+    SetLogFolder(folder.Path().c_str());
+    TDecodedImage image;
+    ASSERT_TRUE(LoadJpeg2000(Fixture("tiled.j2k"), image));
+    EXPECT_EQ(image.mWidth, 128);
+    EXPECT_EQ(image.mHeight, 128);
+    EXPECT_EQ(At(image, 0, 0), 0xFF000000u);
+    EXPECT_EQ(At(image, 127, 127), 0xFF7F7F7Fu);
+    EXPECT_EQ(At(image, 40, 70), 0xFF373737u);
+    EXPECT_FALSE(LoadJpeg2000(Fixture("manytiles.j2k"), image));
+    EXPECT_NE(folder.Read("logfile.txt").find("1367 tiles for 5x4099 pixels, not decoded"), std::string::npos);
+    SetLogFolder(nullptr);
 }
