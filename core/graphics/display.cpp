@@ -86,7 +86,7 @@ TDisplayResult CDisplay::OpenFullScreen(SDL_Window* window, int width, int heigh
         mSystem->SetMode({width, height, chosen, 60});
         WriteLog("Created screen at %d bpp.", wanted);
         TPixelFormat format = chosen == 16 ? TPixelFormat::Rgb565() : TPixelFormat::Xrgb8888();
-        result = mSystem->CreateSurface(1, 1, format, kSurfaceSystemMemory, &mFront);
+        result = mSystem->CreateSurface(width, height, format, kSurfaceSystemMemory, &mFront);
         if (Succeeded(result))
             result = mSystem->CreateSurface(width, height, format, kSurfaceRenderTarget, &mBack);
         if (Failed(result) && (flags & 4)) {
@@ -124,7 +124,7 @@ TDisplayResult CDisplay::OpenWindowed(SDL_Window* window, int width, int height,
             SDL_SetWindowPosition(window, x < 0 ? 0 : x, y < 0 ? 0 : y);
     }
     const TPixelFormat format = TPixelFormat::Xrgb8888();
-    result = mSystem->CreateSurface(1, 1, format, kSurfaceSystemMemory, &mFront);
+    result = mSystem->CreateSurface(width, height, format, kSurfaceSystemMemory, &mFront);
     if (Succeeded(result)) {
         result = mSystem->CreateSurface(
             width, height, format, kSurfaceRenderTarget | (videoMemory ? 0u : kSurfaceSystemMemory), &mBack);
@@ -152,9 +152,18 @@ TDisplayResult CDisplay::ShowFrame()
         if (result == TDisplayResult::kSurfaceLost) {
             mFront->Restore();
             mBack->Restore();
+        } else if (Succeeded(result)) {
+            mFront->Copy(0, 0, *mBack, nullptr);
         }
         return result;
     }
+}
+
+TDisplayResult CDisplay::ShowFront()
+{
+    if (!mFront || mFront->IsLost())
+        return TDisplayResult::kSurfaceLost;
+    return mPresenter.Present(*mFront);
 }
 
 void CDisplay::RefreshWindowRect()

@@ -27,7 +27,10 @@ public:
     // flags: 2 the window lives in a host and keeps its size, 4 anti-aliasing
     // hint. Presentation clips to the window itself.
     TDisplayResult OpenWindowed(SDL_Window* window, int width, int height, bool videoMemory, int flags);
+    // Presents the back buffer; the front keeps a copy, as the screen shows it.
     TDisplayResult ShowFrame();
+    // Presents the front again after the cursor changed it between frames.
+    TDisplayResult ShowFront();
     void RefreshWindowRect();
     void GetWindowTopLeft(int& x, int& y);
     void ResetDisplayMode();
@@ -48,7 +51,8 @@ public:
     }
 
     TDisplaySystem* mDirectDraw = nullptr;
-    // The screen itself: lost with the other surfaces when the display is taken away.
+    // What the screen shows: lost with the other surfaces when the display
+    // is taken away. The drawn cursor moves over it between frames.
     std::shared_ptr<TSurface> mFront;
     std::shared_ptr<TSurface> mBack;
     SDL_Window* mWindow = nullptr;

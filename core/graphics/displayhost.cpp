@@ -143,6 +143,28 @@ void TDisplayHost::RestoreCursors()
         platform->RestoreCursors();
 }
 
+void TDisplayHost::GetCursorScreenPos(int& x, int& y)
+{
+    x = y = 0;
+    TWinPlatform* platform = TWinPlatform::Instance();
+    if (!platform)
+        return;
+    int originX = 0, originY = 0;
+    platform->GetMainWindow().GetScreenOrigin(originX, originY);
+    platform->GetMainWindow().GetPointer(x, y);
+    x += originX;
+    y += originY;
+}
+
+bool TDisplayHost::AddRestoreListener(TTask* task)
+{
+    TApplication* application = TApplication::Instance();
+    if (!application)
+        return false;
+    application->AddRestoreListener(task);
+    return true;
+}
+
 void TDisplayHost::SetDefaultCursor()
 {
 }

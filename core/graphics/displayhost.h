@@ -7,6 +7,7 @@
 #include "core/platform/string.h"
 
 struct SDL_Window;
+class TTask;
 
 class TDisplayHost {
 public:
@@ -48,6 +49,11 @@ public:
     virtual void InvalidateWindows();
     virtual bool IsDrawingSuspended();
     virtual void RestoreCursors();
+    // The mouse pointer in screen pixels.
+    virtual void GetCursorScreenPos(int& x, int& y);
+    // Hands the task to the application's restore listeners, which then own
+    // it; false when there is no application to take it.
+    virtual bool AddRestoreListener(TTask* task);
     // Sets the default cursor image (hot spot 2, 2) before any was set.
     virtual void SetDefaultCursor();
 };

@@ -58,6 +58,7 @@ TDXContext::TDXContext()
 TDXContext::~TDXContext()
 {
     ReleaseAll();
+    ReleaseCursor();
 }
 
 void TDXContext::ReadDesktop()
@@ -76,9 +77,13 @@ bool TDXContext::WindowExceedsDesktop(int width, int height) const
 
 void TDXContext::ReleaseAll()
 {
+    std::lock_guard<std::recursive_timed_mutex> lock(mMouseMutex);
     mDevice.reset();
     mDepth.reset();
     mDisplay.ReleaseAll();
+    mPosKnown = false;
+    // The screen that showed the cursor is gone with its background.
+    mCursorDrawn = false;
 }
 
 bool TDXContext::Create(SDL_Window* window, bool fullScreen, int width, int height, int bits, int flags)
@@ -165,6 +170,7 @@ bool TDXContext::Create(SDL_Window* window, bool fullScreen, int width, int heig
         return false;
     }
     mDevice = std::make_unique<TRenderDevice>(mDisplay.mBack);
+    ResetCursor();
 
     if (facts.mMaxTextureWidth < 1024 || facts.mMaxTextureHeight < 1024) {
         WriteLog("TDXContext::Create - context does not support 1024x1024 textures! Failing!");
@@ -215,8 +221,9 @@ TDisplayResult TDXContext::ClearTarget(bool colour, bool depth)
 
 bool TDXContext::PrepareFrame()
 {
-    // The back surface keeps the last frame in both modes, so a frame starts
-    // from what the screen shows without a copy.
+    // The back surface keeps the last frame in both modes, and the cursor
+    // leaves it again right after each presentation, so a frame starts from
+    // what the screen shows without a copy.
     return true;
 }
 
@@ -224,8 +231,20 @@ TDisplayResult TDXContext::PresentFrame()
 {
     std::lock_guard<std::recursive_timed_mutex> lock(mMouseMutex);
     mDisplay.RefreshWindowRect();
+    if (mCursorLost)
+        RestoreMouseImage();
+    if (mSaveUnderInvalid)
+        MakeSaveUnders();
+    // A cursor that cannot be set up again leaves the frame without a cursor
+    // rather than unshown.
+    if (!mCursorLost && !mSaveUnderInvalid)
+        DrawCursor(-1, -1, true);
     mDisplay.SetVsync(!mDisplay.mWindowed || mVsyncInWindow);
-    return mDisplay.ShowFrame();
+    const TDisplayResult result = mDisplay.ShowFrame();
+    // The screen keeps the cursor; the back buffer gets its background back.
+    if (mCursorDrawn)
+        RestoreBackground(GetBackBuffer(), true);
+    return result;
 }
 
 void TDXContext::GetWindowOrigin(int& x, int& y)

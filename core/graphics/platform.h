@@ -4,6 +4,7 @@
 // the game's display up (window, full screen or inside a host, with the
 // fallbacks and messages that decide what the player gets), begins and
 // presents frames, and keeps the game running when the display is lost.
+#include "core/graphics/cursorpoint.h"
 #include "core/graphics/displayhost.h"
 #include "core/platform/color.h"
 #include "core/platform/mat.h"
@@ -162,6 +163,20 @@ public:
     void CopyBackBufferToTexture(const std::shared_ptr<TTexture>& texture, const TRect& rect);
     void MakeTextureOpaque(const std::shared_ptr<TTexture>& texture);
     void CopyBackBufferAlphaToTexture(const std::shared_ptr<TTexture>& texture);
+
+    // The drawn mouse cursor, forwarded to the context (platformcursor.cpp).
+    // UpdateCursor redraws it at (x, y), or where the mouse is for (-1, -1),
+    // and returns where it is, x = -1 when no drawn cursor is active.
+    TCursorPoint UpdateCursor(int x, int y);
+    void UpdateWindowRect();
+    // The context's own cursor takes the window's place; shown is the
+    // application's cursor-shown flag.
+    bool ShowCursor(bool shown);
+    TCursorPoint GetCursorPos();
+    // Puts the screen back under the drawn cursor.
+    void RestoreCursor();
+    void SetCursorVisible(bool visible);
+    bool SetCursorImage(bool overlay, const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
 
     TDXContext* GetContext() const;
     TRenderDevice* GetDevice() const;

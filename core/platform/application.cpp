@@ -2,6 +2,7 @@
 
 #include "core/graphics/animatedtexture.h"
 #include "core/graphics/model.h"
+#include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/assetmanager.h"
@@ -225,7 +226,11 @@ int TApplication::GetMouseMode() const
 
 void TApplication::ShowMouseCursor(bool shown)
 {
+    if (shown == mPlatform->mCursorShown)
+        return;
     mPlatform->mCursorShown = shown;
+    if (TPlatform* display = TPlatform::Instance())
+        display->SetCursorVisible(shown);
 }
 
 void TApplication::SetMouseCursor(std::shared_ptr<TTexture> texture, int hotX, int hotY, bool secondary)

@@ -91,12 +91,12 @@ TWinPlatform::TWinPlatform(const TString& commandLine, int showCommand, bool ski
 
     const TOsVersion os = GetOsVersion();
     if (NeedsCursorThread(os.mMajor, os.mMinor))
-        StartCursorThread();
+        mCursorThread.Start();
 }
 
 TWinPlatform::~TWinPlatform()
 {
-    StopCursorThread();
+    mCursorThread.Stop();
     mInstanceGuard.Release();
     delete mSoundManager;
     delete mStringTable;
@@ -145,33 +145,6 @@ void TWinPlatform::ApplyConfig(const TString& name, const TString& value)
 unsigned TWinPlatform::GetTimer() const
 {
     return GetSystemMilliseconds() - mStartTime + static_cast<unsigned>(mTimeOffset) - GetPortalPausedMilliseconds();
-}
-
-void TWinPlatform::StartCursorThread()
-{
-    mCursorThreadStop = false;
-    mCursorThread = std::thread(&TWinPlatform::CursorThreadMain, this);
-}
-
-void TWinPlatform::StopCursorThread()
-{
-    if (!mCursorThread.joinable())
-        return;
-    {
-        const std::lock_guard<std::mutex> lock(mCursorLock);
-        mCursorThreadStop = true;
-    }
-    mCursorWake.notify_all();
-    mCursorThread.join();
-}
-
-void TWinPlatform::CursorThreadMain()
-{
-    // Redraws the software cursor while a display shows one; until a
-    // display layer draws cursors it only checks back every 250 ms.
-    std::unique_lock<std::mutex> lock(mCursorLock);
-    while (!mCursorThreadStop)
-        mCursorWake.wait_for(lock, std::chrono::milliseconds(250));
 }
 
 bool HasPqOption()

@@ -4,6 +4,7 @@
 // it creates (window, assets, strings, sound), the main window with its
 // window procedure, and the event pump. One instance, from the start of
 // EngineMain to the end of shutdown.
+#include "core/graphics/cursorthread.h"
 #include "core/platform/platformevent.h"
 #include "core/platform/random.h"
 #include "core/platform/string.h"
@@ -11,11 +12,8 @@
 #include "port/system/instanceguard.h"
 #include "port/window/nativewindow.h"
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 class TAssetManager;
 class TSoundManager;
@@ -156,6 +154,8 @@ public:
     };
     TCursorSlot mPrimaryCursor;
     TCursorSlot mSecondaryCursor;
+    // The built-in image shown while no primary cursor image is set.
+    std::shared_ptr<TTexture> mSystemCursor;
 
     // Host test mode's window size.
     static constexpr int kHostTestWidth = 960;
@@ -183,17 +183,10 @@ private:
     // half arrives.
     int mHighSurrogate = 0;
 
-    void StartCursorThread();
-    void StopCursorThread();
-    void CursorThreadMain();
-
     TString mCommandLine;
     TInstanceGuard mInstanceGuard;
     bool mSecondInstance = false;
-    std::thread mCursorThread;
-    std::mutex mCursorLock;
-    std::condition_variable mCursorWake;
-    bool mCursorThreadStop = false;
+    TCursorThread mCursorThread;
 };
 
 // True when the command line holds "-pq=".

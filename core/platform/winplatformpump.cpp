@@ -324,6 +324,14 @@ void TWinPlatform::TranslateMouseMove(const TNativeMessage& message, TPlatformEv
     int x = 0;
     int y = 0;
     GamePoint(message.x, message.y, x, y);
+    if (TPlatform* display = TPlatform::Instance()) {
+        // The drawn cursor follows; without the cursor thread the next
+        // frame draws it at its new place.
+        display->UpdateWindowRect();
+        display->UpdateCursor(x, y);
+        if (!mCursorThread.IsRunning() && mWindowManager)
+            mWindowManager->Invalidate();
+    }
     if (mMouseMode == 0) {
         Fill(out, kEventMouseMove, 0, x, y);
     } else if (x != mMouseCentreX || y != mMouseCentreY) {

@@ -5,6 +5,7 @@
 
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
 #include "core/platform/application.h"
 #include "core/platform/gamestate.h"
 #include "core/platform/log.h"
@@ -260,6 +261,18 @@ void TWinPlatform::SetMouseCursor(const std::shared_ptr<TTexture>& texture, int 
     slot.mTexture = texture;
     slot.mHotX = hotX;
     slot.mHotY = hotY;
+    TPlatform* display = TPlatform::Instance();
+    if (!display || (!secondary && !mCursorShown))
+        return;
+    std::shared_ptr<TTexture> image = texture;
+    if (!secondary && !image) {
+        if (!mSystemCursor)
+            mSystemCursor = TTexture::GetSimple("__systemcursor__.png");
+        image = mSystemCursor;
+    }
+    display->SetCursorImage(secondary, image, hotX, hotY);
+    // The display draws the cursor now; the window shows none of its own.
+    mWindow.ShowSystemCursor(false);
 }
 
 void TWinPlatform::RestoreCursors()

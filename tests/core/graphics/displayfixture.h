@@ -56,7 +56,7 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         mWindow = SDL_CreateWindow("display", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
         ASSERT_NE(mWindow, nullptr);
-        TPlatform::Create(std::make_unique<TTestDisplayHost>(mWindow));
+        TPlatform::Create(MakeHost());
         mRenderer = TRenderer::Instance();
         TPlatform::Instance()->SetDisplay(800, 600, false, false, false, false);
         ASSERT_TRUE(Data().mDisplayReady);
@@ -73,6 +73,8 @@ protected:
         ClearSettings();
         ClearFileIndex();
     }
+    // Tests that need other answers derive their host from TTestDisplayHost.
+    virtual std::unique_ptr<TDisplayHost> MakeHost() { return std::make_unique<TTestDisplayHost>(mWindow); }
     TPlatformData& Data() { return *TPlatform::Instance()->GetData(); }
     // A pixel of the back buffer as ARGB.
     uint32_t BackPixel(int x, int y)
