@@ -37,30 +37,30 @@ public:
 
     void* reallocate(void* block, size_t oldsize, size_t newsize)
     {
-        bool oldsmall = block != nullptr && oldsize <= kLargest;
+        if (block == nullptr)
+            return newsize == 0 ? nullptr : allocate(newsize);
         if (newsize == 0) {
-            if (oldsmall)
-                release(block, oldsize);
-            else
-                std::free(block);
+            dispose(block, oldsize);
             return nullptr;
         }
-        if (block == nullptr)
-            return allocate(newsize);
-        if (oldsmall && newsize <= kLargest && sizeclass(oldsize) == sizeclass(newsize))
-            return block;
-        if (oldsize >= kHuge && newsize >= kHuge && hugebytes(oldsize) == hugebytes(newsize))
-            return block;
-        if (!oldsmall && oldsize < kHuge && newsize > kLargest && newsize < kHuge)
-            return std::realloc(block, newsize);
+        Tier tier = tierof(oldsize);
+        if (tier == tierof(newsize)) {
+            switch (tier) {
+            case Tier::Small:
+                if (sizeclass(oldsize) == sizeclass(newsize))
+                    return block;
+                break;
+            case Tier::Medium:
+                return std::realloc(block, newsize);
+            case Tier::Huge:
+                return remap(block, oldsize, newsize);
+            }
+        }
         void* fresh = allocate(newsize);
         if (fresh == nullptr)
             return nullptr;
         std::memcpy(fresh, block, oldsize < newsize ? oldsize : newsize);
-        if (oldsmall)
-            release(block, oldsize);
-        else
-            std::free(block);
+        dispose(block, oldsize);
         return fresh;
     }
 
@@ -68,26 +68,65 @@ private:
     static constexpr size_t kGranule = 16;
     static constexpr size_t kLargest = 256;
     static constexpr size_t kSlabSize = 2 * 1024 * 1024;
-    // Blocks from this size on (long arrays, the string table's buckets) are
-    // read at random places: they get whole huge pages of their own, as the
-    // slabs do.
+    // Blocks from this size on (long arrays, the string table) are mapped
+    // whole: they live on huge pages, as the slabs do, because they are read
+    // at random places, and they grow by moving their pages instead of being
+    // copied into fresh memory the system must clear first.
     static constexpr size_t kHuge = 1024 * 1024;
+
+    enum class Tier { Small, Medium, Huge };
+
+    static Tier tierof(size_t size)
+    {
+        return size <= kLargest ? Tier::Small : size < kHuge ? Tier::Medium : Tier::Huge;
+    }
 
     static size_t hugebytes(size_t size) { return (size + kSlabSize - 1) / kSlabSize * kSlabSize; }
 
-    static void* hugepages(size_t bytes)
+    static void* map(size_t size)
     {
-        void* block = std::aligned_alloc(kSlabSize, bytes);
-        if (block != nullptr)
-            madvise(block, bytes, MADV_HUGEPAGE);
+        size_t bytes = hugebytes(size);
+        void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            return nullptr;
+        madvise(block, bytes, MADV_HUGEPAGE);
         return block;
+    }
+
+    static void* remap(void* block, size_t oldsize, size_t newsize)
+    {
+        if (hugebytes(oldsize) == hugebytes(newsize))
+            return block;
+        void* moved = mremap(block, hugebytes(oldsize), hugebytes(newsize), MREMAP_MAYMOVE);
+        return moved == MAP_FAILED ? nullptr : moved;
     }
 
     void* allocate(size_t size)
     {
-        if (size <= kLargest)
+        switch (tierof(size)) {
+        case Tier::Small:
             return take(size);
-        return size < kHuge ? std::malloc(size) : hugepages(hugebytes(size));
+        case Tier::Medium:
+            return std::malloc(size);
+        case Tier::Huge:
+            return map(size);
+        }
+        return nullptr;
+    }
+
+    void dispose(void* block, size_t size)
+    {
+        switch (tierof(size)) {
+        case Tier::Small:
+            release(block, size);
+            break;
+        case Tier::Medium:
+            std::free(block);
+            break;
+        case Tier::Huge:
+            munmap(block, hugebytes(size));
+            break;
+        }
     }
 
     struct FreeBlock {
@@ -108,9 +147,10 @@ private:
         if (size_t(mLimit - mCursor) < bytes) {
             // Huge pages: a script's small objects are touched in no order, so
             // page faults and address-translation misses dominate otherwise.
-            char* slab = static_cast<char*>(hugepages(kSlabSize));
+            char* slab = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
             if (slab == nullptr)
                 return nullptr;
+            madvise(slab, kSlabSize, MADV_HUGEPAGE);
             mSlabs.push_back(slab);
             ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
             mCursor = slab;

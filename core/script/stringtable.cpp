@@ -75,9 +75,9 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
     return ts;
 }
 
-// Walks over all places fetch strings this many places ahead: interned
-// strings lie scattered over memory, and overlapping their cache misses is
-// most of the speed of a sweep.
+// Walks over all places fetch what they will touch this many places ahead:
+// the strings of a sweep and the new places of a rebuild lie scattered over
+// memory, and overlapping their cache misses is most of the speed of both.
 constexpr int kSlotsAhead = 16;
 
 } // namespace
@@ -90,6 +90,8 @@ void luaS_resize(lua_State* L, int newsize)
         fresh[i] = StringSlot{nullptr, 0};
     uint32_t mask = uint32_t(newsize - 1);
     for (int i = 0; i < tb->size; i++) {
+        if (i + kSlotsAhead < tb->size)
+            __builtin_prefetch(&fresh[tb->slot[i + kSlotsAhead].hash & mask], 1);
         const StringSlot& old = tb->slot[i];
         if (old.str == nullptr || old.str == deadslot())
             continue;

@@ -31,6 +31,23 @@ TEST_F(TScriptGcTest, WeakTablesLoseOnlyCollectableEntries)
               "true\n");
 }
 
+// Long arrays and a large string table live in blocks of their own that grow
+// and shrink in place; what they hold must survive every move, and interned
+// strings must stay unique while the table is rebuilt around freed places.
+TEST_F(TScriptGcTest, LargeTablesAndStringTableKeepTheirContentsAcrossGrowth)
+{
+    EXPECT_EQ(Output("local t = {} for i = 1, 100000 do t[i] = 'k' .. i end"
+                     " collectgarbage()"
+                     " local ok = true for i = 1, 100000 do ok = ok and t[i] == 'k' .. i end"
+                     " local s = 0 for i = 1, 100000, 1000 do s = s + string.len(t[i]) end"
+                     " for i = 1, 100000, 2 do t[i] = nil end collectgarbage()"
+                     " for i = 1, 100000, 2 do ok = ok and t[i] == nil and t[i + 1] == 'k' .. (i + 1) end"
+                     " t = nil collectgarbage()"
+                     " local again = {} for i = 1, 50000 do again[i] = 'k' .. i end"
+                     " print(ok, s, again[49999] == 'k49999', gcinfo() < 16384)"),
+              "true\t587\ttrue\ttrue\n");
+}
+
 int gFinalized = 0;
 
 int Finalize(lua_State*)
