@@ -6,9 +6,8 @@
 // SDL_RenderGeometry, one core each. Neither side presents to a window, so
 // both figures are the cost of drawing alone.
 
+#include "bench/render/benchdisplay.h"
 #include "core/graphics/minivecdraw.h"
-#include "core/graphics/platform.h"
-#include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 
 #include <SDL.h>
@@ -16,13 +15,12 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 800, kHeight = 600;
+constexpr int kWidth = TBenchDisplay::kWidth, kHeight = TBenchDisplay::kHeight;
 constexpr int kSpriteSize = 64;
 constexpr int kParticleSize = 32;
 constexpr int kLineList = 2;
@@ -128,27 +126,6 @@ void Corners(const TPlacedImage& image, int size, float out[4][2])
 
 // ---------------------------------------------------------------- the renderer
 
-// The program as far as the display layer asks: running, active, in front,
-// with presentation left out.
-class TBenchHost : public TDisplayHost {
-public:
-    explicit TBenchHost(SDL_Window* window) : mWindow(window) { }
-    SDL_Window* GetGameWindow() override { return mWindow; }
-    bool ApplicationExists() override { return true; }
-    bool IsActive() override { return true; }
-    bool IsAppActiveFlag() override { return true; }
-    bool IsWindowForeground() override { return true; }
-    void Sleep(unsigned) override { }
-    void ShowMessage(const char*, const char*) override { }
-    void RestoreAllAssets() override { }
-    void RunRestoreListeners() override { }
-    void InvalidateWindows() override { }
-    bool IsDrawingSuspended() override { return true; }
-
-private:
-    SDL_Window* mWindow;
-};
-
 std::shared_ptr<TTexture> MakeTexture(int width, int height, bool alpha, uint32_t (*texel)(int, int))
 {
     std::shared_ptr<TTexture> texture = TTexture::CreateBlank(width, height, alpha);
@@ -170,31 +147,14 @@ std::shared_ptr<TTexture> MakeTexture(int width, int height, bool alpha, uint32_
 class TRendererFrame {
 public:
     TRendererFrame()
+        : mDisplay(false), mRenderer(mDisplay.GetRenderer()),
+          mBackground(MakeTexture(kWidth, kHeight, false, BackgroundTexel)),
+          mSprite(MakeTexture(kSpriteSize, kSpriteSize, true, SpriteTexel)),
+          mParticle(MakeTexture(kParticleSize, kParticleSize, true, ParticleTexel))
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 0);
-        SDL_Init(SDL_INIT_VIDEO);
-        mWindow = SDL_CreateWindow("frame", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
-        TPlatform::Create(std::make_unique<TBenchHost>(mWindow));
-        mRenderer = TRenderer::Instance();
-        TPlatform::Instance()->SetDisplay(kWidth, kHeight, false, false, false, false);
         TPlatform::Instance()->CalibrateTexelOffset();
         mRenderer->SetUpVecDraw();
-        mBackground = MakeTexture(kWidth, kHeight, false, BackgroundTexel);
-        mSprite = MakeTexture(kSpriteSize, kSpriteSize, true, SpriteTexel);
-        mParticle = MakeTexture(kParticleSize, kParticleSize, true, ParticleTexel);
     }
-    ~TRendererFrame()
-    {
-        mBackground.reset();
-        mSprite.reset();
-        mParticle.reset();
-        TRenderer::Shutdown();
-        delete TPlatform::Instance();
-        SDL_DestroyWindow(mWindow);
-        SDL_Quit();
-    }
-    TRendererFrame(const TRendererFrame&) = delete;
-    TRendererFrame& operator=(const TRendererFrame&) = delete;
 
     bool IsReady() const { return mBackground && mSprite && mParticle; }
 
@@ -282,8 +242,8 @@ private:
             flush();
     }
 
-    SDL_Window* mWindow = nullptr;
-    TRenderer* mRenderer = nullptr;
+    TBenchDisplay mDisplay;
+    TRenderer* mRenderer;
     std::shared_ptr<TTexture> mBackground;
     std::shared_ptr<TTexture> mSprite;
     std::shared_ptr<TTexture> mParticle;

@@ -4,10 +4,8 @@
 // the particles updated only, and updated and drawn. The differences are the
 // cost of the update (script and node streams) and of drawing the squares.
 
-#include "core/graphics/displayhost.h"
+#include "bench/render/benchdisplay.h"
 #include "core/graphics/luaparticlesystem.h"
-#include "core/graphics/platform.h"
-#include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/assetmanager.h"
 #include "core/platform/random.h"
@@ -27,31 +25,14 @@ const char kBusier[] = "SetNumParticles(600);"
 
 constexpr uint32_t kFrameMs = 16;
 
-class TBenchHost : public TDisplayHost {
-public:
-    explicit TBenchHost(SDL_Window* window) : mWindow(window) { }
-    SDL_Window* GetGameWindow() override { return mWindow; }
-    bool ApplicationExists() override { return true; }
-    bool IsActive() override { return true; }
-    bool IsAppActiveFlag() override { return true; }
-    bool IsWindowForeground() override { return true; }
-    void Sleep(unsigned) override { }
-
-private:
-    SDL_Window* mWindow;
-};
-
 void ParticleFrame(benchmark::State& state)
 {
     // 0: the background alone; 1: also the update; 2: also the particles drawn.
     const int mode = static_cast<int>(state.range(0));
-    SDL_Init(SDL_INIT_VIDEO);
-    SDL_Window* window = SDL_CreateWindow("particles", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
     TAssetManager assets;
     RegisterTextureAssetKinds();
-    TPlatform::Create(std::make_unique<TBenchHost>(window));
-    TRenderer* renderer = TRenderer::Instance();
-    TPlatform::Instance()->SetDisplay(800, 600, false, false, false, false);
+    const TBenchDisplay display;
+    TRenderer* renderer = display.GetRenderer();
     {
         std::shared_ptr<TTexture> background = TTexture::CreateBlank(800, 600, false);
         TLuaParticleSystem system;
@@ -74,10 +55,6 @@ void ParticleFrame(benchmark::State& state)
         }
         state.counters["particles"] = mode >= 1 ? system.GetParticleCount() : 0;
     }
-    TRenderer::Shutdown();
-    delete TPlatform::Instance();
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 } // namespace
