@@ -309,7 +309,10 @@ TEST_F(AnimatedSpriteTest, SpritesSharingAnAnimationKeepTheirOwnFrames)
     // Bounds place each sprite's own frame by its registration point.
     EXPECT_EQ(first->GetBounds(screen, -1), TRect(-1, -1, 1, 1));
     EXPECT_EQ(second->GetBounds(screen, -1), TRect(-1, -1, 1, 2));
+    // Mirrored, the pivot comes from the sprite's own frame's height, not
+    // from that of the frame the other sprite drew last.
     second->mDrawParams.mFlags = TDrawParams::kMirrorY;
+    first->Draw(screen, -1);
     EXPECT_EQ(second->GetBounds(screen, -1), TRect(-1, -2, 1, 1));
     EXPECT_EQ(second->mDrawParams.mFlags, TDrawParams::kMirrorY);
     first->SetCurrentFrame(0);
