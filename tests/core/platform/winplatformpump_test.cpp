@@ -1,6 +1,8 @@
 // The event pump driven by SDL events under the dummy video driver, on the
 // manual time source.
+#include "core/graphics/minivecdraw.h"
 #include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
 #include "core/platform/application.h"
 #include "core/platform/gamestate.h"
 #include "core/platform/settings.h"
@@ -291,6 +293,22 @@ TEST_F(EventPumpTest, QuitAndTheEndOfTheWindow)
     EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
     mPlatform->DestroyMainWindow();
     EXPECT_EQ(Pump(2), (Events{{kEventQuit}, kIdle}));
+}
+
+// The text rasteriser's line ends are calibrated on the display at its first
+// set-up (every calibrated start offset is negative), and only then.
+TEST_F(EventPumpTest, TheFirstDisplaySetUpCalibratesTextLines)
+{
+    const std::unique_ptr<TPlatform> display(TPlatform::Create());
+    TMqMiniVecDraw& draw = GetVecDraw();
+    draw.mStartOffset = 0.25f;
+    mPlatform->SetDisplay(800, 600, false);
+    ASSERT_TRUE(display->IsReady());
+    EXPECT_LT(draw.mStartOffset, 0.0f);
+    draw.mStartOffset = 0.25f;
+    mPlatform->SetDisplay(800, 600, false);
+    EXPECT_EQ(draw.mStartOffset, 0.25f);
+    TRenderer::Shutdown();
 }
 
 TEST_F(EventPumpTest, ALostDisplayIsRestoredByThePump)
