@@ -54,6 +54,24 @@ std::shared_ptr<TTexture> FindTexture(const TString& key)
     return manager ? CastFromAsset<TTexture>(manager->Find(key)) : nullptr;
 }
 
+// Gives a mipmapped texture's surface its smaller levels, down to 1 x 1, in
+// its own format and memory.
+TDisplayResult MakeMipLevels(TDisplaySystem& system, TSurface& base, uint32_t use)
+{
+    std::vector<std::shared_ptr<TSurface>> levels;
+    for (int w = base.Width(), h = base.Height(); w > 1 || h > 1;) {
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        std::shared_ptr<TSurface> level;
+        const TDisplayResult result = system.CreateSurface(w, h, base.Format(), use, &level);
+        if (Failed(result))
+            return result;
+        levels.push_back(std::move(level));
+    }
+    base.SetMipLevels(std::move(levels));
+    return TDisplayResult::kOk;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- texture data
@@ -130,6 +148,8 @@ bool TTextureData::CreateSurface(int width, int height, bool clear)
         result = system->CreateSurface(width, height, format, use | kSurfaceSystemMemory, &surface);
     mWidth = width - 2 * mBorderX;
     mHeight = height - 2 * mBorderY;
+    if (Succeeded(result) && (mFlags & kMipmap) && !simple)
+        result = MakeMipLevels(*system, *surface, use);
     if (Succeeded(result)) {
         mSurface = std::move(surface);
         mSurfaceWidth = mSurface->Width();
@@ -180,6 +200,7 @@ bool TTextureData::Upload(int rowLength, int rows, const uint32_t* pixels)
     }
     mSurface->Unlock();
     mSurface->Touch();
+    mSurface->UpdateMipLevels();
     return true;
 }
 
@@ -236,6 +257,7 @@ void TTextureData::Unlock()
     if (!mLockedCopy) {
         mSurface->Unlock();
         mSurface->Touch();
+        mSurface->UpdateMipLevels();
         return;
     }
     mLockedCopy = false;
@@ -256,6 +278,7 @@ void TTextureData::Clear()
     }
     if (Failed(result))
         LogDisplayError(result);
+    mSurface->UpdateMipLevels();
 }
 
 void TTextureData::CopyTo(int x, int y, const TRect* rect, const std::shared_ptr<TTexture>& target)

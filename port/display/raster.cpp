@@ -608,8 +608,10 @@ struct TRasteriser::TState {
     float* mDepth = nullptr;
     int mDepthPitch = 0;
     TRectI mScissor;
-    // Texture.
+    // Texture, and the mip level its samples come from.
     bool mTextured = false;
+    const TSurface* mTexture = nullptr;
+    int mMipLevel = 0;
     TSampleContext mSample;
     TSampleFn mSampler = nullptr;
     double mTexelOffset = 0; // half a texel for linear filtering
@@ -630,9 +632,43 @@ struct TRasteriser::TState {
     // Current primitive.
     TPlane mPlanes[kAttrCount];
 
+    // Samples come from the level (0: the texture itself) from now on.
+    void UseMipLevel(int level);
+    // The level whose texels come closest to one per pixel on the triangle.
+    int MipLevelFor(const double* xs, const double* ys, const TRasterVertex* const* v) const;
     void SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v);
     void Span(int y, int x0, int x1);
 };
+
+void TRasteriser::TState::UseMipLevel(int level)
+{
+    if (!mTexture || level == mMipLevel)
+        return;
+    mMipLevel = level;
+    const TSurface& surface = level == 0 ? *mTexture : *mTexture->MipLevels()[level - 1];
+    int pitch = 0;
+    mSample.mTexels = surface.ArgbPixels(&pitch);
+    mSample.mPitch = pitch;
+    mSample.mWidth = surface.Width();
+    mSample.mHeight = surface.Height();
+    mSample.mPowerOfTwoU = (surface.Width() & (surface.Width() - 1)) == 0;
+    mSample.mPowerOfTwoV = (surface.Height() & (surface.Height() - 1)) == 0;
+}
+
+int TRasteriser::TState::MipLevelFor(const double* xs, const double* ys, const TRasterVertex* const* v) const
+{
+    const int levels = mTexture ? static_cast<int>(mTexture->MipLevels().size()) : 0;
+    if (levels == 0)
+        return 0;
+    const double pixels = std::fabs((xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]));
+    const double texels = std::fabs((v[1]->u - v[0]->u) * (v[2]->v - v[0]->v) - (v[2]->u - v[0]->u) * (v[1]->v - v[0]->v))
+        * mTexture->Width() * mTexture->Height();
+    if (pixels <= 0 || texels <= pixels)
+        return 0;
+    // Each level quarters the texels: log4 of the ratio, to the nearest level.
+    const int level = static_cast<int>(std::floor(0.5 * std::log2(texels / pixels) + 0.5));
+    return std::min(level, levels);
+}
 
 void TRasteriser::TState::SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v)
 {
@@ -789,18 +825,15 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     s.mDepthWrite = states.mDepthWrite;
 
     s.mTextured = texture != nullptr;
+    s.mTexture = texture;
     if (texture) {
-        int pitch = 0;
-        s.mSample.mTexels = texture->ArgbPixels(&pitch);
-        s.mSample.mPitch = pitch;
-        s.mSample.mWidth = texture->Width();
-        s.mSample.mHeight = texture->Height();
-        s.mSample.mPowerOfTwoU = (texture->Width() & (texture->Width() - 1)) == 0;
-        s.mSample.mPowerOfTwoV = (texture->Height() & (texture->Height() - 1)) == 0;
+        s.mMipLevel = -1;
+        s.UseMipLevel(0);
         s.mSampler = PickSampler(states.mFilter, states.mAddressU, states.mAddressV);
         s.mTexelOffset = states.mFilter == TTextureFilter::kLinear ? 0.5 : 0.0;
     } else {
         s.mSample = TSampleContext{};
+        s.mMipLevel = 0;
         s.mSampler = nullptr;
         s.mTexelOffset = 0;
     }
@@ -889,6 +922,7 @@ void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const
         xs[i] = static_cast<double>(X[i]) / kSubPixels;
         ys[i] = static_cast<double>(Y[i]) / kSubPixels;
     }
+    s.UseMipLevel(s.MipLevelFor(xs, ys, v));
     s.SetPlanes(xs, ys, v);
 
     int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
@@ -952,6 +986,7 @@ void TRasteriser::Rectangle(const TRasterVertex* corners)
         xs[i] = static_cast<double>(Snap(v[i]->x)) / kSubPixels;
         ys[i] = static_cast<double>(Snap(v[i]->y)) / kSubPixels;
     }
+    s.UseMipLevel(s.MipLevelFor(xs, ys, v));
     s.SetPlanes(xs, ys, v);
     for (int64_t y = top; y < bottom; ++y)
         s.Span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
@@ -985,6 +1020,7 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
     // Reuse the triangle plane set-up's attribute layout for the two ends.
     const TRasterVertex* ends[3] = {&a, &b, &b};
     double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
+    s.UseMipLevel(0);
     s.SetPlanes(xs, ys, ends);
     double va[kAttrCount], vb[kAttrCount];
     for (int k = 0; k < kAttrCount; ++k) {
@@ -1042,6 +1078,7 @@ void TRasteriser::Point(const TRasterVertex& a)
         return;
     const TRasterVertex* same[3] = {&a, &a, &a};
     double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
+    s.UseMipLevel(0);
     s.SetPlanes(xs, ys, same);
     s.Span(static_cast<int>(py), static_cast<int>(px), static_cast<int>(px + 1));
 }

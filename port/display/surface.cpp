@@ -183,6 +183,38 @@ TDisplayResult TSurface::StretchCopy(const TRectI* dstRect, const TSurface& src,
     return TDisplayResult::kOk;
 }
 
+void TSurface::UpdateMipLevels()
+{
+    const TSurface* above = this;
+    for (const std::shared_ptr<TSurface>& level : mMipLevels) {
+        if (level->mLost || above->mLost)
+            return;
+        int pitch = 0;
+        const uint32_t* from = above->ArgbPixels(&pitch);
+        const int bytes = level->mFormat.BytesPerPixel();
+        for (int y = 0; y < level->mHeight; ++y) {
+            const int y0 = std::min(2 * y, above->mHeight - 1), y1 = std::min(2 * y + 1, above->mHeight - 1);
+            uint8_t* out = level->mPixels.data() + static_cast<size_t>(y) * level->mPitch;
+            for (int x = 0; x < level->mWidth; ++x) {
+                const int x0 = std::min(2 * x, above->mWidth - 1), x1 = std::min(2 * x + 1, above->mWidth - 1);
+                const uint32_t texels[4] = {from[static_cast<size_t>(y0) * pitch + x0],
+                    from[static_cast<size_t>(y0) * pitch + x1], from[static_cast<size_t>(y1) * pitch + x0],
+                    from[static_cast<size_t>(y1) * pitch + x1]};
+                uint32_t average = 0;
+                for (int shift = 0; shift < 32; shift += 8) {
+                    uint32_t sum = 2;
+                    for (uint32_t texel : texels)
+                        sum += (texel >> shift) & 0xFF;
+                    average |= (sum / 4) << shift;
+                }
+                WritePixel(out + x * bytes, bytes, level->mFormat.Pack(average));
+            }
+        }
+        level->Touch();
+        above = level.get();
+    }
+}
+
 const uint32_t* TSurface::ArgbPixels(int* pitchPixels) const
 {
     if (mFormat.IsArgbOrder() && mFormat.mAlphaMask == 0xFF000000) {

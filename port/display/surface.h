@@ -64,6 +64,13 @@ public:
     // Scales `srcRect` of `src` onto `dstRect` of this surface, nearest texel.
     TDisplayResult StretchCopy(const TRectI* dstRect, const TSurface& src, const TRectI* srcRect);
 
+    // Smaller copies for drawing the surface minified, each half the size
+    // of the one before down to 1 x 1; none for most surfaces.
+    void SetMipLevels(std::vector<std::shared_ptr<TSurface>> levels) { mMipLevels = std::move(levels); }
+    const std::vector<std::shared_ptr<TSurface>>& MipLevels() const { return mMipLevels; }
+    // Fills every level from the one above it, each texel the average of 2 x 2.
+    void UpdateMipLevels();
+
     void AttachDepth(std::shared_ptr<TSurface> depth) { mDepth = std::move(depth); }
     void DetachDepth() { mDepth.reset(); }
     const std::shared_ptr<TSurface>& Depth() const { return mDepth; }
@@ -85,6 +92,7 @@ private:
     uint32_t mGeneration = 1;
     std::vector<uint8_t> mPixels;
     std::shared_ptr<TSurface> mDepth;
+    std::vector<std::shared_ptr<TSurface>> mMipLevels;
     std::shared_ptr<TVideoMemory> mMemory;
     mutable std::vector<uint32_t> mArgbCache;
     mutable uint32_t mArgbCacheGeneration = 0;

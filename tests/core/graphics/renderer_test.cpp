@@ -1,3 +1,4 @@
+#include "core/graphics/imagefile.h"
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
@@ -210,6 +211,39 @@ TEST_F(RendererTest, AssetMapsLoadImageFilesAsTextures)
     EXPECT_EQ(map.GetTexture("nothing"), nullptr);
     EXPECT_TRUE(Logged("Texture asset not found: nothing (auto load set to false)"));
     ClearAssetKinds();
+}
+
+TEST_F(RendererTest, MipmappedTexturesDrawMinifiedFromTheirSmallerLevels)
+{
+    // Stripes white in columns 2 to 5 of every 8: the filter of an eighth-size
+    // draw samples around column 4 (white), while the levels average each 8
+    // columns to half grey.
+    std::vector<uint32_t> stripes(32 * 32);
+    for (int i = 0; i < 32 * 32; ++i)
+        stripes[i] = (i % 8 >= 2 && i % 8 <= 5) ? 0xFFFFFFFFu : 0xFF000000u;
+    ASSERT_TRUE(SavePng("user:stripes.png", stripes.data(), 32, 32, 32 * 4));
+    for (const bool mipmap : {false, true}) {
+        SCOPED_TRACE(mipmap);
+        auto texture = TTexture::Get("user:stripes.png", mipmap ? TTexture::kGetMipmap : 0);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->GetSurface()->MipLevels().size(), mipmap ? 5u : 0u);
+        ASSERT_TRUE(mRenderer->BeginDraw());
+        ASSERT_TRUE(mRenderer->Begin2d());
+        mRenderer->SetBlendMode(TRenderer::kBlendOpaque);
+        texture->DrawAt(102, 102, 1.0f, 0.125f);
+        mRenderer->End2d();
+        mRenderer->EndDraw();
+        for (int y = 101; y <= 102; ++y) {
+            for (int x = 101; x <= 102; ++x) {
+                const uint32_t red = (BackPixel(x, y) >> 16) & 0xFF;
+                if (mipmap) {
+                    EXPECT_NEAR(red, 0x80u, 2u) << x << "," << y;
+                } else {
+                    EXPECT_EQ(red, 0xFFu) << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(RendererTest, UndecodableFileStopsAskingForRestores)
