@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/graphics/animatedtexture.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/settings.h"
@@ -103,11 +104,11 @@ void T2dParticleRenderer::EnsureBuffers(int capacity)
     }
 }
 
-void T2dParticleRenderer::BuildSquare(
-    TVertex* out, const float* p, const TVec3& base, float alpha, const TParticleTexCoords& coords) const
+void T2dParticleRenderer::BuildSquare(TVertex* out, const float* p, const TVec3& base, float alpha,
+    const TParticleTexCoords& coords, const TVec2& size) const
 {
-    const float sx = mSize.x * p[kScale];
-    const float sy = mSize.y * p[kScale];
+    const float sx = size.x * p[kScale];
+    const float sy = size.y * p[kScale];
     const float cx = p[kPosition] + base.x;
     const float cy = p[kPosition + 1] + base.y;
     const float upX = p[kUp];
@@ -138,20 +139,68 @@ void T2dParticleRenderer::Draw(const TVec3& offset, float alpha, const TList& ac
     renderer->SetBlendMode(mBlendMode);
 
     const TVec3 base(offset.x - 0.5f, offset.y - 0.5f, offset.z);
+    const int squares = TAnimatedTexture::CastFromTexture(mTexture) ? BuildFrameSquares(base, alpha, active, capacity)
+                                                                    : BuildSquares(base, alpha, active, capacity);
     const int perSquare = mSeparateTriangles ? 6 : 4;
-    TVertex* vertices = gShared.mVertices.get();
-    // The arrays are sized for the capacity; a longer list is cut there.
-    int squares = 0;
-    for (auto it = active.begin(); it != active.end() && squares < capacity; ++it, ++squares)
-        BuildSquare(vertices + squares * perSquare, *it, base, alpha);
-
     const int batch = mSeparateTriangles ? kSeparateBatch : kIndexedBatch;
     for (int first = 0; first < squares; first += batch) {
         const int n = std::min(batch, squares - first);
-        DrawBatch(vertices + first * perSquare, n * perSquare, mSeparateTriangles ? nullptr : gShared.mIndices.get(),
-            mSeparateTriangles ? 0 : n * 6);
+        DrawBatch(gShared.mVertices.get() + first * perSquare, n * perSquare,
+            mSeparateTriangles ? nullptr : gShared.mIndices.get(), mSeparateTriangles ? 0 : n * 6);
     }
     renderer->SetBlendMode(0);
+}
+
+int T2dParticleRenderer::BuildSquares(const TVec3& base, float alpha, const TList& active, int capacity)
+{
+    const int perSquare = mSeparateTriangles ? 6 : 4;
+    // The arrays are sized for the capacity; a longer list is cut there.
+    int squares = 0;
+    for (auto it = active.begin(); it != active.end() && squares < capacity; ++it, ++squares)
+        BuildSquare(gShared.mVertices.get() + squares * perSquare, *it, base, alpha);
+    return squares;
+}
+
+// Each particle shows the frame its record names. With "animatedparticles"
+// every frame is drawn at its own pixel size times the scale, aligned on the
+// registration point of frame 0; otherwise frames fill the plain square.
+int T2dParticleRenderer::BuildFrameSquares(const TVec3& base, float alpha, const TList& active, int capacity)
+{
+    const std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::CastFromTexture(mTexture);
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    anim->GetSurfaceSize(surfaceWidth, surfaceHeight);
+    const float scaleU = surfaceWidth > 0 ? 1.0f / static_cast<float>(surfaceWidth) : 0.0f;
+    const float scaleV = surfaceHeight > 0 ? 1.0f / static_cast<float>(surfaceHeight) : 0.0f;
+    const bool framed = IsEnabled("animatedparticles");
+    int regX0 = 0;
+    int regY0 = 0;
+    anim->GetFrameRegistration(0, regX0, regY0);
+    const TRect first = anim->GetFrameRect(0);
+    const int perSquare = mSeparateTriangles ? 6 : 4;
+    int squares = 0;
+    for (auto it = active.begin(); it != active.end() && squares < capacity; ++it, ++squares) {
+        const float* p = *it;
+        const int frame = static_cast<int>(p[kFrame]);
+        const TRect rect = anim->GetFrameRect(frame);
+        const TParticleTexCoords coords{rect.mLeft * scaleU, rect.mTop * scaleV, rect.mRight * scaleU,
+            rect.mBottom * scaleV};
+        TVertex* out = gShared.mVertices.get() + squares * perSquare;
+        if (!framed) {
+            BuildSquare(out, p, base, alpha, coords, mSize);
+            continue;
+        }
+        int regX = 0;
+        int regY = 0;
+        anim->GetFrameRegistration(frame, regX, regY);
+        const int width = rect.mRight - rect.mLeft;
+        const int height = rect.mBottom - rect.mTop;
+        const float s = p[kScale];
+        const TVec3 moved(base.x + (regX0 - regX) * s + ((width - (first.mRight - first.mLeft)) / 2) * s,
+            base.y + (regY0 - regY) * s + ((height - (first.mBottom - first.mTop)) / 2) * s, base.z);
+        BuildSquare(out, p, moved, alpha, coords, TVec2(static_cast<float>(width), static_cast<float>(height)));
+    }
+    return squares;
 }
 
 void T2dParticleRenderer::DrawBatch(const TVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount)

@@ -61,9 +61,14 @@ public:
     TString GetInitScript() const override;
 
     // Writes the four (or, with separate triangles, six) vertices of one
-    // particle's square around its position moved by base.
+    // particle's square around its position moved by base; the square's side
+    // is size times the particle's scale.
     void BuildSquare(TVertex* out, const float* particle, const TVec3& base, float alpha,
-        const TParticleTexCoords& coords = TParticleTexCoords()) const;
+        const TParticleTexCoords& coords, const TVec2& size) const;
+    void BuildSquare(TVertex* out, const float* particle, const TVec3& base, float alpha) const
+    {
+        BuildSquare(out, particle, base, alpha, TParticleTexCoords(), mSize);
+    }
 
     int mBlendMode = 0;
     TVec2 mSize{1.0f, 1.0f};
@@ -78,4 +83,8 @@ protected:
 
 private:
     void EnsureBuffers(int capacity);
+    // Fills the shared vertices from the list, at most capacity squares;
+    // returns the number of squares.
+    int BuildSquares(const TVec3& base, float alpha, const TList& active, int capacity);
+    int BuildFrameSquares(const TVec3& base, float alpha, const TList& active, int capacity);
 };

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/graphics/animatedtexture.h"
 #include "core/graphics/particlecollection.h"
 #include "core/graphics/texture.h"
 #include "tests/core/graphics/displayfixture.h"
@@ -21,17 +22,17 @@ std::vector<float> Particle(float x, float y, float upX, float upY, float scale,
 class TRecordingRenderer : public T2dParticleRenderer {
 public:
     struct TBatch {
-        int mVertices;
+        std::vector<TVertex> mVertices;
         std::vector<uint16_t> mIndices;
     };
 
     std::vector<TBatch> mBatches;
 
 protected:
-    void DrawBatch(const TVertex*, int vertexCount, const uint16_t* indices, int indexCount) override
+    void DrawBatch(const TVertex* vertices, int vertexCount, const uint16_t* indices, int indexCount) override
     {
-        mBatches.push_back({vertexCount, indices ? std::vector<uint16_t>(indices, indices + indexCount)
-                                                 : std::vector<uint16_t>()});
+        mBatches.push_back({std::vector<TVertex>(vertices, vertices + vertexCount),
+            indices ? std::vector<uint16_t>(indices, indices + indexCount) : std::vector<uint16_t>()});
     }
 };
 
@@ -134,10 +135,10 @@ TEST_F(ParticleRendererTest, IndexedAndSeparateTrianglesByTheSetting)
         ASSERT_EQ(renderer.mBatches.size(), c.mVertices.size()) << c.mParticles;
         for (size_t i = 0; i < c.mVertices.size(); ++i) {
             const TRecordingRenderer::TBatch& batch = renderer.mBatches[i];
-            EXPECT_EQ(batch.mVertices, c.mVertices[i]);
+            EXPECT_EQ(static_cast<int>(batch.mVertices.size()), c.mVertices[i]);
             EXPECT_EQ(static_cast<int>(batch.mIndices.size()), c.mIndices[i]);
             if (!batch.mIndices.empty()) {
-                EXPECT_EQ(*std::max_element(batch.mIndices.begin(), batch.mIndices.end()), batch.mVertices - 1);
+                EXPECT_EQ(*std::max_element(batch.mIndices.begin(), batch.mIndices.end()), batch.mVertices.size() - 1);
                 EXPECT_EQ(std::vector<uint16_t>(batch.mIndices.begin(), batch.mIndices.begin() + 12),
                     (std::vector<uint16_t>{0, 1, 2, 1, 3, 2, 4, 5, 6, 5, 7, 6}));
             }
@@ -158,6 +159,59 @@ TEST_F(ParticleRendererTest, NothingHappensWithoutCapacityAndLongListsAreCut)
 
     renderer.Draw(TVec3(), 1.0f, collection.mActive, 2);
     ASSERT_EQ(renderer.mBatches.size(), 1u);
-    EXPECT_EQ(renderer.mBatches[0].mVertices, 8);
+    EXPECT_EQ(renderer.mBatches[0].mVertices.size(), 8u);
     EXPECT_EQ(mRenderer->GetTexture(), nullptr);
+}
+
+TEST_F(ParticleRendererTest, AnimatedTexturesShowEachParticlesFrame)
+{
+    auto wave = TAnimatedTexture::Get("::" MQ_SOURCE_DIR "/tests/core/graphics/anims/wave");
+    ASSERT_NE(wave, nullptr);
+    int surfaceWidth = 0;
+    int surfaceHeight = 0;
+    wave->GetSurfaceSize(surfaceWidth, surfaceHeight);
+    ASSERT_GT(surfaceWidth, 0);
+    struct TCase {
+        const char* mSetting;
+        float mFrame;
+        float mLeft, mTop, mRight, mBottom; // the square's corners
+        float mU0, mU1, mV1;                // the frame's edges in texels
+    };
+    // Frame 0 is 8 x 8 registered at (4, 8); frames 2 and 3 are registered
+    // at (7, 3), frame 2 8 x 8, frame 3 6 x 5 with its half differences from
+    // frame 0's size truncated to -1.
+    int regX = 0;
+    int regY = 0;
+    wave->GetFrameRegistration(3, regX, regY);
+    ASSERT_EQ(regX, 7);
+    ASSERT_EQ(regY, 3);
+    const TCase cases[] = {
+        {"0", 2, 98.5f, 48.5f, 100.5f, 50.5f, 16, 24, 8},
+        {"1", 2, 85.5f, 51.5f, 101.5f, 67.5f, 16, 24, 8},
+        {"1", 3, 85.5f, 52.5f, 97.5f, 62.5f, 24, 30, 5},
+        {"1", 0, 91.5f, 41.5f, 107.5f, 57.5f, 0, 8, 8},
+    };
+    for (const TCase& c : cases) {
+        SetConfig("animatedparticles", c.mSetting);
+        TRecordingRenderer renderer;
+        renderer.SetTexture(wave);
+        TParticleCollection collection;
+        collection.Allocate(1, T2dParticleRenderer::kRecordFloats, nullptr);
+        std::vector<float> p = Particle(100, 50, 0, -1, 2);
+        p[T2dParticleRenderer::kFrame] = c.mFrame + 0.75f;
+        std::copy(p.begin(), p.end(), collection.Spawn());
+        renderer.Draw(TVec3(), 1.0f, collection.mActive, collection.mCapacity);
+        ASSERT_EQ(renderer.mBatches.size(), 1u);
+        const std::vector<TVertex>& v = renderer.mBatches[0].mVertices;
+        const std::string label = std::string(c.mSetting) + " frame " + std::to_string(c.mFrame);
+        EXPECT_FLOAT_EQ(v[0].x, c.mLeft) << label;
+        EXPECT_FLOAT_EQ(v[0].y, c.mTop) << label;
+        EXPECT_FLOAT_EQ(v[3].x, c.mRight) << label;
+        EXPECT_FLOAT_EQ(v[3].y, c.mBottom) << label;
+        EXPECT_FLOAT_EQ(v[0].u, c.mU0 / surfaceWidth) << label;
+        EXPECT_FLOAT_EQ(v[3].u, c.mU1 / surfaceWidth) << label;
+        EXPECT_FLOAT_EQ(v[0].v, 0.0f) << label;
+        EXPECT_FLOAT_EQ(v[3].v, c.mV1 / surfaceHeight) << label;
+        EXPECT_EQ(renderer.mSize, TVec2(1, 1));
+    }
 }
