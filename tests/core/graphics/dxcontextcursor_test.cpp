@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -72,9 +73,10 @@ protected:
     void PaintBack()
     {
         TSurface& back = *Data().mBackBuffer;
+        const int bytes = back.Format().BytesPerPixel();
         for (int y = 0; y < back.Height(); ++y)
             for (int x = 0; x < back.Width(); ++x)
-                WritePixel(back.Bits() + y * back.Pitch() + x * 4, 4, Pattern(x, y));
+                WritePixel(back.Bits() + y * back.Pitch() + x * bytes, bytes, back.Format().Pack(Pattern(x, y)));
     }
     static uint32_t Pixel(const TSurface& surface, int x, int y)
     {
@@ -277,4 +279,54 @@ TEST_F(CursorTest, ThreadFollowsTheMouseAndStopsAtOnce)
     EXPECT_FALSE(thread.IsRunning());
     EXPECT_EQ(Screen(401, 300), Keyed(0xF700FF));
     EXPECT_TRUE(ShowsBackground(*Context().GetFrontBuffer(), 100, 50));
+}
+
+TEST_F(CursorTest, SixteenBitDisplaysBlendIntoTheChannelFields)
+{
+    Data().mLowMemoryVideo = true;
+    mPlatform->SetDisplay(800, 600, true, true, false, false);
+    ASSERT_EQ(Data().mDisplayBits, 16);
+    PaintBack();
+    const TPixelFormat rgb565 = TPixelFormat::Rgb565();
+    // Each field: the background's share plus alpha x channel narrowed to it.
+    const auto blend = [](uint32_t under, uint32_t argb) {
+        const uint32_t a = argb >> 24;
+        const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+        const int bits[3] = {5, 6, 5}, shifts[3] = {11, 5, 0};
+        uint32_t out = 0;
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t channel = (argb >> (16 - 8 * c)) & 0xFF;
+            out |= ((((under & masks[c]) * (255 - a)) >> 8) + (((a * channel) >> (16 - bits[c])) << shifts[c]))
+                & masks[c];
+        }
+        return out;
+    };
+    // Texels as the 16-bit textures hold them.
+    const auto texel = [](TTexture& texture, int x, int y) {
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        EXPECT_TRUE(texture.LockPixels(pixels, pitch));
+        const uint32_t value = pixels[y * pitch + x];
+        texture.UnlockPixels();
+        return value;
+    };
+
+    auto keyed = KeyedImage();
+    ASSERT_TRUE(mPlatform->SetCursorImage(false, keyed, 0, 0));
+    PointAt(100, 50);
+    Present();
+    for (const auto& [x, y] : {std::pair{1, 0}, {0, 1}, {3, 1}}) {
+        const uint32_t opaque = texel(*keyed, x, y) | 0xFF000000u;
+        EXPECT_EQ(Screen(100 + x, 50 + y), blend(0, opaque)) << x << "," << y;
+    }
+    EXPECT_EQ(Screen(103, 51), 0xFFFFu);
+    EXPECT_EQ(Screen(100, 50), rgb565.Pack(Pattern(100, 50)));
+
+    auto overlay = Image(1, 1, true, {0x80FF0000});
+    ASSERT_TRUE(mPlatform->SetCursorImage(true, overlay, 0, 0));
+    Present();
+    const uint32_t translucent = texel(*overlay, 0, 0);
+    ASSERT_GT(translucent >> 24, 0u);
+    ASSERT_LT(translucent >> 24, 255u);
+    EXPECT_EQ(Screen(100, 50), blend(rgb565.Pack(Pattern(100, 50)), translucent));
 }
