@@ -127,7 +127,7 @@ TString ResolvePath(const TString& name, bool mustExist)
         // Native paths keep their case.
         TString path = name.Substring(2);
         path.Replace("\\", "/", TString::kReplaceAll);
-        return access(path.CStr(), R_OK) == 0 ? path : TString();
+        return !mustExist || access(path.CStr(), R_OK) == 0 ? path : TString();
     }
     if (mustExist && index.mExcluded.count(key))
         return TString();

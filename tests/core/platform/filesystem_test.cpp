@@ -172,6 +172,14 @@ TEST_F(FileSystemTest, NativeNamesAreNotIndexed)
     EXPECT_EQ(ReadWhole(("::" + path).c_str()), "native");
     EXPECT_TRUE(ResolvePath(("::" + path + ".missing").c_str(), true).IsEmpty());
     EXPECT_TRUE(Enumerate("", true).empty());
+    // A native name may also name a file still to be written.
+    const std::string fresh = path + ".new";
+    {
+        TFile file;
+        ASSERT_TRUE(file.Open(("::" + fresh).c_str(), kFileWriteBinary));
+        file.Write("written", 7);
+    }
+    EXPECT_EQ(ReadWhole(("::" + fresh).c_str()), "written");
 }
 
 TEST_F(FileSystemTest, DeleteRefusesWhatIsNotAPlayerFile)
