@@ -21,6 +21,13 @@ TString FolderOf(const TString& path)
     return slash >= 0 ? path.Substring(0, slash + 1) : TString();
 }
 
+// Frame values come from files and may be any int32: their sums wrap as
+// 32-bit words instead of overflowing.
+int32_t Wrap(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value));
+}
+
 } // namespace
 
 const void* TAnimatedTexture::TypeTag()
@@ -161,13 +168,16 @@ void TAnimatedTexture::GetFrameRegistration(int index, int& x, int& y) const
 TRect TAnimatedTexture::GetFrameExtent(int index) const
 {
     const TAnimationFrame* f = mAnimation.GetFrame(index);
-    return f ? TRect(-f->mRegX, -f->mRegY, f->mWidth - f->mRegX, f->mHeight - f->mRegY) : TRect{};
+    if (!f)
+        return TRect{};
+    return TRect(Wrap(-int64_t{f->mRegX}), Wrap(-int64_t{f->mRegY}), Wrap(int64_t{f->mWidth} - f->mRegX),
+        Wrap(int64_t{f->mHeight} - f->mRegY));
 }
 
 TRect TAnimatedTexture::GetFrameRect(int index) const
 {
     const TAnimationFrame* f = mAnimation.GetFrame(index);
-    return f ? TRect(f->mX, f->mY, f->mX + f->mWidth, f->mY + f->mHeight) : TRect{};
+    return f ? TRect(f->mX, f->mY, Wrap(int64_t{f->mX} + f->mWidth), Wrap(int64_t{f->mY} + f->mHeight)) : TRect{};
 }
 
 TRect TAnimatedTexture::GetBoundingExtent() const
@@ -188,19 +198,19 @@ void TAnimatedTexture::Draw(const TDrawParams& params)
     TDrawParams copy = params;
     if (!(params.mFlags & TDrawParams::kUsePivot)) {
         copy.mFlags |= TDrawParams::kUsePivot;
-        const int x = (params.mFlags & TDrawParams::kMirrorX) ? frame->mWidth - frame->mRegX : frame->mRegX;
-        const int y = (params.mFlags & TDrawParams::kMirrorY) ? frame->mHeight - frame->mRegY : frame->mRegY;
+        const int x = (params.mFlags & TDrawParams::kMirrorX) ? Wrap(int64_t{frame->mWidth} - frame->mRegX) : frame->mRegX;
+        const int y = (params.mFlags & TDrawParams::kMirrorY) ? Wrap(int64_t{frame->mHeight} - frame->mRegY) : frame->mRegY;
         copy.mPivot = TVec2(static_cast<float>(x), static_cast<float>(y));
     }
     if (frame->HasTransform())
         copy.mTransform = MultiplyMat3(frame->GetTransform(), params.mTransform);
     if (frame->mWidth == 0)
         return;
-    const TRect rect(frame->mX, frame->mY, frame->mX + frame->mWidth, frame->mY + frame->mHeight);
+    const TRect rect = GetFrameRect(mAnimation.mCurrentFrame);
     if (params.mFlags & TDrawParams::kUseSource) {
         const TRect& s = params.mSource;
-        copy.mSource.SetIntersection(TRect(s.mLeft + frame->mX, s.mTop + frame->mY, s.mRight + frame->mX,
-                                         s.mBottom + frame->mY),
+        copy.mSource.SetIntersection(TRect(Wrap(int64_t{s.mLeft} + frame->mX), Wrap(int64_t{s.mTop} + frame->mY),
+                                         Wrap(int64_t{s.mRight} + frame->mX), Wrap(int64_t{s.mBottom} + frame->mY)),
             rect);
     } else {
         copy.mFlags |= TDrawParams::kUseSource;

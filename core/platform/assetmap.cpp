@@ -1,5 +1,6 @@
 #include "core/platform/assetmap.h"
 
+#include "core/graphics/animatedtexture.h"
 #include "core/graphics/texture.h"
 #include "core/platform/assetmanager.h"
 #include "core/platform/filesystem.h"
@@ -152,6 +153,11 @@ std::shared_ptr<TAsset> TAssetMap::GetAssetOfKind(const TString& name, const voi
 std::shared_ptr<TTexture> TAssetMap::GetTexture(const TString& name)
 {
     return CastFromAsset<TTexture>(GetAssetOfKind(name, TTexture::TypeTag(), "Texture"));
+}
+
+std::shared_ptr<TAnimatedTexture> TAssetMap::GetAnimatedTexture(const TString& name)
+{
+    return CastFromAsset<TAnimatedTexture>(GetAssetOfKind(name, TAnimatedTexture::TypeTag(), "Animated texture"));
 }
 
 std::shared_ptr<TSound> TAssetMap::GetSound(const TString& name)

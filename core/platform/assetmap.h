@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 
+class TAnimatedTexture;
 class TSound;
 class TTexture;
 
@@ -54,6 +55,7 @@ public:
     // a name still missing is logged as "<kindName> asset not found: ...".
     std::shared_ptr<TAsset> GetAssetOfKind(const TString& name, const void* typeId, const char* kindName);
     std::shared_ptr<TTexture> GetTexture(const TString& name);
+    std::shared_ptr<TAnimatedTexture> GetAnimatedTexture(const TString& name);
     std::shared_ptr<TSound> GetSound(const TString& name);
 
     bool mAutoLoad = false;

@@ -351,10 +351,12 @@ TEST_F(AnimatedTextureTest, CachedByNameAndOverridesAndLoadedByAssetMaps)
     TAssetMap map;
     map.AddAsset(Fixture("walk_v1"));
     map.AddAsset(Fixture("wave.xml"));
-    auto walk = CastFromAsset<TAnimatedTexture>(map.GetAssetOfKind(Fixture("walk_v1"), TAnimatedTexture::TypeTag(), "Animated texture"));
+    auto walk = map.GetAnimatedTexture(Fixture("walk_v1"));
     ASSERT_NE(walk, nullptr);
     EXPECT_EQ(walk->GetFrameCount(), 4);
-    EXPECT_NE(map.GetAssetOfKind(Fixture("wave.xml"), TAnimatedTexture::TypeTag(), "Animated texture"), nullptr);
+    EXPECT_NE(map.GetAnimatedTexture(Fixture("wave.xml")), nullptr);
+    EXPECT_EQ(map.GetAnimatedTexture("absent"), nullptr);
+    EXPECT_TRUE(Logged("Animated texture asset not found: absent"));
     ClearAssetKinds();
 }
 
