@@ -77,8 +77,6 @@ public:
     // screen, or into the back buffer for a presentation; returns the cursor
     // position, x = -1 when none is known.
     TCursorPoint DrawCursor(int x, int y, bool presentation);
-    // The rectangle that clips the drawn cursor is read again from the window.
-    void UpdateDisplayBounds();
 
     TSurface* GetBackBuffer() const { return mDisplay.mBack.get(); }
     TSurface* GetFrontBuffer() const { return mDisplay.mFront.get(); }

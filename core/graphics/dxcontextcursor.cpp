@@ -112,12 +112,6 @@ void TDXContext::ReleaseCursor()
     mOverlayTexture.reset();
 }
 
-void TDXContext::UpdateDisplayBounds()
-{
-    TMouseLock lock(mMouseMutex);
-    mDisplay.RefreshWindowRect();
-}
-
 TCursorPoint TDXContext::ReadCursorPosition()
 {
     int x = 0, y = 0;

@@ -169,10 +169,6 @@ public:
     // and returns where it is, x = -1 when no drawn cursor is active.
     TCursorPoint UpdateCursor(int x, int y);
     void UpdateWindowRect();
-    // The context's own cursor takes the window's place; shown is the
-    // application's cursor-shown flag.
-    bool ShowCursor(bool shown);
-    TCursorPoint GetCursorPos();
     // Puts the screen back under the drawn cursor.
     void RestoreCursor();
     void SetCursorVisible(bool visible);

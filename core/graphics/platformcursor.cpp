@@ -19,16 +19,6 @@ void TPlatform::UpdateWindowRect()
         context.ResetCursor();
 }
 
-bool TPlatform::ShowCursor(bool shown)
-{
-    return mData->mContext->ShowSystemCursor(shown);
-}
-
-TCursorPoint TPlatform::GetCursorPos()
-{
-    return mData->mContext->GetCursorPosition();
-}
-
 void TPlatform::RestoreCursor()
 {
     mData->mContext->EraseCursor();

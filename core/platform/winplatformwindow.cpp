@@ -192,6 +192,8 @@ void TWinPlatform::MouseLeft()
             mHoverTracking = false;
         }
     } else {
+        if (TPlatform* display = TPlatform::Instance())
+            display->RestoreCursor();
         mHoverTracking = false;
         mLeavePending = true;
     }
