@@ -46,7 +46,8 @@ public:
 
 namespace {
 
-constexpr int kCursorPause = 16;
+// The cursor thread redraws at most this often (ms).
+constexpr int kMinDrawInterval = 16;
 constexpr auto kThreadWait = std::chrono::milliseconds(5);
 // Colour-key pixels at least this red and blue, without green, are transparent.
 constexpr uint32_t kKeyFloor = 248;
@@ -417,7 +418,7 @@ bool TDXContext::ShouldDrawCursor(bool forced)
             return false;
         ReadCursorPosition();
     }
-    if (!forced && static_cast<int>(host.GetTime() - mLastDrawTime) < kCursorPause)
+    if (!forced && static_cast<int>(host.GetTime() - mLastDrawTime) < kMinDrawInterval)
         return false;
     if (!mNoSaveUnder) {
         const TDesktopMode desktop = TDisplaySystem::Desktop();

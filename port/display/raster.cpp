@@ -661,7 +661,8 @@ int TRasteriser::TState::MipLevelFor(const double* xs, const double* ys, const T
     if (levels == 0)
         return 0;
     const double pixels = std::fabs((xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]));
-    const double texels = std::fabs((v[1]->u - v[0]->u) * (v[2]->v - v[0]->v) - (v[2]->u - v[0]->u) * (v[1]->v - v[0]->v))
+    const double texels
+        = std::fabs((v[1]->u - v[0]->u) * (v[2]->v - v[0]->v) - (v[2]->u - v[0]->u) * (v[1]->v - v[0]->v))
         * mTexture->Width() * mTexture->Height();
     if (pixels <= 0 || texels <= pixels)
         return 0;

@@ -1,8 +1,10 @@
 // The event pump driven by SDL events under the dummy video driver, on the
 // manual time source.
+#include "core/graphics/dxcontext.h"
 #include "core/graphics/minivecdraw.h"
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
 #include "core/platform/application.h"
 #include "core/platform/gamestate.h"
 #include "core/platform/settings.h"
@@ -328,6 +330,39 @@ TEST_F(EventPumpTest, ALostDisplayIsRestoredByThePump)
     display->MarkBroken();
     mApplication->Quit(0);
     EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
+}
+
+TEST_F(EventPumpTest, CursorImagesAndMovesReachTheDrawnCursor)
+{
+    const std::unique_ptr<TPlatform> display(TPlatform::Create());
+    mPlatform->SetDisplay(800, 600, false);
+    ASSERT_TRUE(display->IsReady());
+    DrainUntilIdle();
+    TDXContext& context = *display->GetContext();
+    // Without an image of its own the primary slot shows the built-in one.
+    mApplication->SetMouseCursor(nullptr, 0, 0, false);
+    ASSERT_NE(context.GetCursorTexture(), nullptr);
+    const auto black = TTexture::CreateBlank(2, 2, false);
+    mApplication->SetMouseCursor(black, 0, 0, false);
+    EXPECT_EQ(context.GetCursorTexture(), black);
+
+    // The next frame draws the cursor where the mouse moved.
+    PushMotion(30, 40);
+    DrainUntilIdle();
+    display->GetData()->mBackBuffer->Fill(nullptr, 0xFFFFFF);
+    ASSERT_TRUE(display->BeginDraw());
+    display->EndDraw(true);
+    const TSurface& screen = *context.GetFrontBuffer();
+    const auto pixel = [&](int x, int y) {
+        return ReadPixel(screen.Bits() + y * screen.Pitch() + x * 4, 4) & 0xFFFFFF;
+    };
+    EXPECT_EQ(pixel(31, 41), 0u);
+    EXPECT_EQ(pixel(32, 41), 0xFFFFFFu);
+
+    // Hiding the cursor puts the screen back.
+    mApplication->ShowMouseCursor(false);
+    EXPECT_EQ(pixel(31, 41), 0xFFFFFFu);
+    TRenderer::Shutdown();
 }
 
 TEST_F(EventPumpTest, WhileAHandlerPausesTheGameOnlyQuitGetsThrough)
