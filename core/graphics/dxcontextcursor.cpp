@@ -272,8 +272,11 @@ bool TDXContext::BuildSpans(const std::shared_ptr<TTexture>& texture, bool alpha
 
 bool TDXContext::MakeSaveUnders()
 {
-    for (auto* surface : {&mSaveUnder[0], &mSaveUnder[1], &mCompose})
-        surface->reset();
+    const auto release = [this] {
+        for (auto* surface : {&mSaveUnder[0], &mSaveUnder[1], &mCompose})
+            surface->reset();
+    };
+    release();
     if (mNoSaveUnder || mCursorSize.x <= 0 || mCursorSize.y <= 0 || !GetBackBuffer()) {
         mSaveUnderInvalid = false;
         return true;
@@ -281,21 +284,19 @@ bool TDXContext::MakeSaveUnders()
     const TPixelFormat format = GetBackBuffer()->Format();
     for (auto* surface : {&mSaveUnder[0], &mSaveUnder[1], &mCompose}) {
         TDisplayResult result = mDisplay.MakeSurface(surface, mCursorSize.x, mCursorSize.y, &format, kSurfacePlain);
-        // Textures live in system memory here, so there is nothing to evict
-        // before the one retry.
+        // The device keeps no managed textures it could evict first: one
+        // more try is all there is.
         if (result == TDisplayResult::kOutOfVideoMemory)
             result = mDisplay.MakeSurface(surface, mCursorSize.x, mCursorSize.y, &format, kSurfacePlain);
         if (result == TDisplayResult::kOutOfVideoMemory) {
-            for (auto* made : {&mSaveUnder[0], &mSaveUnder[1], &mCompose})
-                made->reset();
+            release();
             mNoSaveUnder = true;
             mSaveUnderInvalid = false;
             return true;
         }
         if (Failed(result)) {
             LogDisplayError(result);
-            for (auto* made : {&mSaveUnder[0], &mSaveUnder[1], &mCompose})
-                made->reset();
+            release();
             mSaveUnderInvalid = true;
             return false;
         }

@@ -330,3 +330,17 @@ TEST_F(CursorTest, SixteenBitDisplaysBlendIntoTheChannelFields)
     ASSERT_LT(translucent >> 24, 255u);
     EXPECT_EQ(Screen(100, 50), blend(rgb565.Pack(Pattern(100, 50)), translucent));
 }
+
+TEST_F(CursorTest, WithoutVideoMemoryForItsBackgroundTheCursorIsNotDrawn)
+{
+    // The save-under is tried twice, then given up for good.
+    auto image = KeyedImage();
+    TDisplayFaults::Arm(TFaultSite::kCreateSurface, TDisplayResult::kOutOfVideoMemory, 2);
+    ASSERT_TRUE(mPlatform->SetCursorImage(false, image, 0, 0));
+    EXPECT_TRUE(Context().mNoSaveUnder);
+    EXPECT_FALSE(Context().mSaveUnderInvalid);
+    PointAt(100, 50);
+    Present();
+    EXPECT_TRUE(ShowsBackground(*Context().GetFrontBuffer(), 100, 50));
+    EXPECT_FALSE(Context().mCursorDrawn);
+}
