@@ -40,7 +40,9 @@ public:
     SDL_Window* mWindow;
 };
 
-class TDisplayTest : public ::testing::Test {
+// A hidden 800 x 600 SDL window (dummy driver) over a desktop of 1280 x 1024,
+// the log and the data folders in a fresh folder, no display faults armed.
+class THeadlessWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -56,6 +58,35 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
         mWindow = SDL_CreateWindow("display", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
         ASSERT_NE(mWindow, nullptr);
+    }
+    // Whatever draws into the window is gone by now.
+    void TearDown() override
+    {
+        SDL_DestroyWindow(mWindow);
+        SDL_Quit();
+        SetLogFolder(nullptr);
+        TDisplayFaults::DisarmAll();
+        TDisplaySystem::ResetDesktop();
+        TDisplaySystem::ResetFacts();
+        ClearSettings();
+        ClearFileIndex();
+    }
+    std::string Log() { return mFolder.Read("logfile.txt"); }
+    bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
+
+    TTempFolder mFolder;
+    SDL_Window* mWindow = nullptr;
+};
+
+// The display set up in that window, with the renderer front end over it and
+// an asset manager for the textures a test makes.
+class TDisplayTest : public THeadlessWindowTest {
+protected:
+    void SetUp() override
+    {
+        THeadlessWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         TPlatform::Create(MakeHost());
         mRenderer = TRenderer::Instance();
         TPlatform::Instance()->SetDisplay(800, 600, false, false, false, false);
@@ -65,13 +96,7 @@ protected:
     {
         TRenderer::Shutdown();
         delete TPlatform::Instance();
-        SDL_DestroyWindow(mWindow);
-        SDL_Quit();
-        SetLogFolder(nullptr);
-        TDisplaySystem::ResetDesktop();
-        TDisplaySystem::ResetFacts();
-        ClearSettings();
-        ClearFileIndex();
+        THeadlessWindowTest::TearDown();
     }
     // Tests that need other answers derive their host from TTestDisplayHost.
     virtual std::unique_ptr<TDisplayHost> MakeHost() { return std::make_unique<TTestDisplayHost>(mWindow); }
@@ -83,10 +108,7 @@ protected:
         return back->Format().Unpack(ReadPixel(back->Bits() + y * back->Pitch() + x * back->Format().BytesPerPixel(),
             back->Format().BytesPerPixel()));
     }
-    bool Logged(const std::string& text) { return mFolder.Read("logfile.txt").find(text) != std::string::npos; }
 
-    TTempFolder mFolder;
     TAssetManager mAssets;
-    SDL_Window* mWindow = nullptr;
     TRenderer* mRenderer = nullptr;
 };

@@ -5,7 +5,7 @@
 #include "core/platform/settings.h"
 #include "port/display/faults.h"
 #include "port/display/presenter.h"
-#include "tests/support/tempfolder.h"
+#include "tests/core/graphics/displayfixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -56,32 +56,12 @@ public:
     int mQuits = 0, mPurges = 0, mRestores = 0, mListenerRuns = 0;
 };
 
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public THeadlessWindowTest {
 protected:
-    void SetUp() override
-    {
-        TDisplayFaults::DisarmAll();
-        TDisplaySystem::ResetFacts();
-        TDisplaySystem::OverrideDesktop({1280, 1024, -1});
-        SetLogFolder(mFolder.Path().c_str());
-        ClearFileIndex();
-        SetDataFolders(TString((mFolder / "user").c_str()), TString((mFolder / "common").c_str()),
-            TString((mFolder / "desktop").c_str()));
-        std::filesystem::create_directories(mFolder / "common");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0);
-        mWindow = SDL_CreateWindow("display", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(mWindow, nullptr);
-    }
     void TearDown() override
     {
         delete mPlatform;
-        SDL_DestroyWindow(mWindow);
-        SDL_Quit();
-        SetLogFolder(nullptr);
-        TDisplayFaults::DisarmAll();
-        TDisplaySystem::ResetDesktop();
-        TDisplaySystem::ResetFacts();
-        ClearSettings();
+        THeadlessWindowTest::TearDown();
     }
 
     TPlatform& Make()
@@ -92,11 +72,7 @@ protected:
         return *mPlatform;
     }
     TPlatformData& Data() { return *mPlatform->GetData(); }
-    std::string Log() { return mFolder.Read("logfile.txt"); }
-    bool Logged(const std::string& text) { return Log().find(text) != std::string::npos; }
 
-    TTempFolder mFolder;
-    SDL_Window* mWindow = nullptr;
     TPlatform* mPlatform = nullptr;
     TTestHost* mHost = nullptr;
 };
