@@ -251,8 +251,9 @@ TEST_F(RasterTest, ShallowLineStepsRowsAndInterpolatesItsColour)
         EXPECT_NEAR(static_cast<double>(pixel >> 16), red, 1.0) << x;
         EXPECT_NEAR(static_cast<double>(pixel & 0xFF), 255.0 - red, 1.0) << x;
         for (int y = 0; y < 8; ++y) {
-            if (y != row)
+            if (y != row) {
                 EXPECT_EQ(Pixel(x, y), kBackground & 0xFFFFFF) << x << "," << y;
+            }
         }
     }
     EXPECT_EQ(Pixel(12, 4), kBackground & 0xFFFFFF);
