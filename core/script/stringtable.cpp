@@ -18,6 +18,15 @@ uint32_t hashUnits(const Unit* str, size_t l)
     return h;
 }
 
+// The first place probed for a hash. String hashes of similar texts (numbers
+// counting up) fall in runs of neighbouring values, and runs make linear
+// probing walk long clusters: the hash is scattered over all bits first.
+uint32_t home(uint32_t hash, uint32_t mask)
+{
+    uint32_t x = hash * 0x9E3779B1u;
+    return (x ^ (x >> 16)) & mask;
+}
+
 LString* deadslot()
 {
     alignas(LString) static char marker[sizeof(LString)];
@@ -37,7 +46,7 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
     size_t bytes = l * unitsize;
     uint32_t mask = uint32_t(tb->size - 1);
     StringSlot* freed = nullptr;
-    uint32_t i = h & mask;
+    uint32_t i = home(h, mask);
     for (;; i = (i + 1) & mask) {
         StringSlot* slot = &tb->slot[i];
         if (slot->str == nullptr)
@@ -91,11 +100,11 @@ void luaS_resize(lua_State* L, int newsize)
     uint32_t mask = uint32_t(newsize - 1);
     for (int i = 0; i < tb->size; i++) {
         if (i + kSlotsAhead < tb->size)
-            __builtin_prefetch(&fresh[tb->slot[i + kSlotsAhead].hash & mask], 1);
+            __builtin_prefetch(&fresh[home(tb->slot[i + kSlotsAhead].hash, mask)], 1);
         const StringSlot& old = tb->slot[i];
         if (old.str == nullptr || old.str == deadslot())
             continue;
-        uint32_t j = old.hash & mask;
+        uint32_t j = home(old.hash, mask);
         while (fresh[j].str != nullptr)
             j = (j + 1) & mask;
         fresh[j] = old;
