@@ -143,6 +143,12 @@ void TDisplayHost::RestoreCursors()
         platform->RestoreCursors();
 }
 
+bool TDisplayHost::IsCursorShown()
+{
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return !platform || platform->mCursorShown;
+}
+
 void TDisplayHost::GetCursorScreenPos(int& x, int& y)
 {
     x = y = 0;

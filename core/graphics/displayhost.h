@@ -49,6 +49,8 @@ public:
     virtual void InvalidateWindows();
     virtual bool IsDrawingSuspended();
     virtual void RestoreCursors();
+    // The application shows the mouse cursor.
+    virtual bool IsCursorShown();
     // The mouse pointer in screen pixels.
     virtual void GetCursorScreenPos(int& x, int& y);
     // Hands the task to the application's restore listeners, which then own

@@ -72,6 +72,8 @@ public:
     void ResetCursor();
     TCursorPoint GetCursorPosition();
     bool ShowSystemCursor(bool show);
+    // Takes the drawn cursor off the screen and shows the system's arrow.
+    void ReleaseCursorImage();
     std::shared_ptr<TTexture> GetCursorTexture();
     // Draws the cursor at (x, y), or where the mouse is for (-1, -1), on the
     // screen, or into the back buffer for a presentation; returns the cursor

@@ -207,6 +207,15 @@ bool TDXContext::ShowSystemCursor(bool show)
     return true;
 }
 
+void TDXContext::ReleaseCursorImage()
+{
+    EraseCursor();
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        return;
+    SDL_SetCursor(SDL_GetDefaultCursor());
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
 std::shared_ptr<TTexture> TDXContext::GetCursorTexture()
 {
     TMouseLock lock(mMouseMutex);

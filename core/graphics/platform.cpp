@@ -42,11 +42,6 @@ TDeviceMatrix ToDevice(const TMat4& matrix)
     return out;
 }
 
-TDeviceColor Color(float r, float g, float b, float a)
-{
-    return {r, g, b, a};
-}
-
 } // namespace
 
 TDisplayHost& GetDisplayHost()
@@ -330,10 +325,8 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
             SetWorldTransform(TMat4());
             SetViewTransform(TMat4());
             SetPerspective(0.1f, 1000.0f, 0.7853982f, 0.0f);
-            TRenderStates& states = d.mDevice->States();
-            states.mAmbient = Color(1, 1, 1, 1);
-            states.mMaterial
-                = {Color(1, 1, 1, 1), Color(0.5f, 0.5f, 0.5f, 1), Color(1, 1, 1, 1), Color(0, 0, 0, 1), 1.0f};
+            SetAmbientColor(TColor(1, 1, 1, 1));
+            SetMaterial({TColor(1, 1, 1, 1), TColor(0.5f, 0.5f, 0.5f, 1), TColor(1, 1, 1, 1), TColor(0, 0, 0, 1), 1.0f});
             if (!mDefaultCursorSet) {
                 mDefaultCursorSet = true;
                 host.SetDefaultCursor();
@@ -419,9 +412,10 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
 
 void TPlatform::SetDefaultDeviceState()
 {
+    SetAmbientColor(TColor(1, 1, 1, 1));
+    SetZEnable(true);
+    SetZWrite(true);
     TRenderStates& s = mData->mDevice->States();
-    s.mAmbient = Color(1, 1, 1, 1);
-    s.mDepthTest = s.mDepthWrite = true;
     s.mLighting = true;
     s.mSrcBlend = TBlendFactor::kSrcAlpha;
     s.mDstBlend = TBlendFactor::kInvSrcAlpha;
@@ -435,7 +429,7 @@ void TPlatform::SetDefaultDeviceState()
     s.mAlphaArg2 = kArgCurrent;
     s.mAlphaTest = true;
     s.mAlphaRef = 1;
-    s.mShade = TShadeMode::kGouraud;
+    SetShadeMode(2);
 }
 
 bool TPlatform::ToggleFullScreen(bool fullScreen)

@@ -34,6 +34,15 @@ struct TDisplayCaps {
     TString mDescription;
 };
 
+// The colours and shininess lit vertices take from their surface.
+struct TMaterial {
+    TColor mDiffuse;
+    TColor mAmbient;
+    TColor mSpecular;
+    TColor mEmissive;
+    float mPower = 0.0f;
+};
+
 struct TPlatformData {
     TPlatformData();
     ~TPlatformData();
@@ -132,6 +141,12 @@ public:
     void SetViewTransform(const TMat4& matrix);
     void SetProjectionTransform(const TMat4& matrix);
     void SetPerspective(float nearPlane, float farPlane, float fieldOfView, float aspect);
+    // 2 Gouraud, any other value flat.
+    void SetShadeMode(int mode);
+    void SetAmbientColor(const TColor& colour);
+    void SetMaterial(const TMaterial& material);
+    void SetZEnable(bool on);
+    void SetZWrite(bool on);
     // Sets the device viewport to `rect` cut to the target; false when refused.
     bool ApplyViewport(const TRect& rect);
 
@@ -173,6 +188,12 @@ public:
     void RestoreCursor();
     void SetCursorVisible(bool visible);
     bool SetCursorImage(bool overlay, const std::shared_ptr<TTexture>& texture, int hotX, int hotY);
+    // Passes the application's cursor-shown flag on; true tells the window
+    // that the display handled the pointer, so it sets none of its own.
+    bool ShowCursor();
+    // Lets the system's own pointer show, while windows of other programs
+    // lie over the display; ShowCursor takes it back.
+    void ReleaseCursorImage();
 
     TDXContext* GetContext() const;
     TRenderDevice* GetDevice() const;

@@ -46,3 +46,13 @@ bool TPlatform::SetCursorImage(bool overlay, const std::shared_ptr<TTexture>& te
 {
     return mData->mContext->SetMouseImage(texture, hotX, hotY, overlay);
 }
+
+bool TPlatform::ShowCursor()
+{
+    return mData->mContext->ShowSystemCursor(GetHost().IsCursorShown());
+}
+
+void TPlatform::ReleaseCursorImage()
+{
+    mData->mContext->ReleaseCursorImage();
+}

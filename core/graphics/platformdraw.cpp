@@ -29,6 +29,11 @@ TTextureAddress ToAddress(int mode)
     return mode == 1 ? TTextureAddress::kWrap : mode == 2 ? TTextureAddress::kMirror : TTextureAddress::kClamp;
 }
 
+TDeviceColor ToDevice(const TColor& c)
+{
+    return {c.mRed, c.mGreen, c.mBlue, c.mAlpha};
+}
+
 TVertexKind ToKind(int kind)
 {
     if (kind == 1 || kind == 2)
@@ -57,13 +62,12 @@ bool TPlatform::Begin2d()
         TRenderStates& s = d.mDevice->States();
         s.mSpecular = false;
         s.mClipping = false;
-        s.mAddressU = s.mAddressV = TTextureAddress::kClamp;
-        s.mDepthTest = false;
-        s.mDepthWrite = false;
-        s.mCull = TCullMode::kNone;
         s.mLighting = false;
     }
-    d.mZEnable = d.mZWrite = false;
+    SetTextureAddress(0, 0);
+    SetZEnable(false);
+    SetZWrite(false);
+    SetCullMode(0);
     SetBlendMode(TRenderer::kBlendNormal);
     SetTextureFiltering(1);
     SetWorldTransform(TMat4());
@@ -79,12 +83,11 @@ bool TPlatform::Begin3d()
         TRenderStates& s = d.mDevice->States();
         s.mSpecular = !d.mNoSpecular;
         s.mClipping = true;
-        s.mDepthTest = true;
-        s.mDepthWrite = true;
-        s.mAddressU = s.mAddressV = TTextureAddress::kWrap;
-        s.mCull = TCullMode::kCounterClockwise;
     }
-    d.mZEnable = d.mZWrite = true;
+    SetZEnable(true);
+    SetZWrite(true);
+    SetTextureAddress(1, 1);
+    SetCullMode(3);
     SetBlendMode(TRenderer::kBlendNormal);
     SetTextureFiltering(1);
     if (d.mDevice)
@@ -200,6 +203,39 @@ void TPlatform::SetCullMode(int mode)
     if (mData->mDevice)
         mData->mDevice->States().mCull
             = mode == 2 ? TCullMode::kClockwise : mode == 3 ? TCullMode::kCounterClockwise : TCullMode::kNone;
+}
+
+void TPlatform::SetShadeMode(int mode)
+{
+    if (mData->mDevice)
+        mData->mDevice->States().mShade = mode == 2 ? TShadeMode::kGouraud : TShadeMode::kFlat;
+}
+
+void TPlatform::SetAmbientColor(const TColor& colour)
+{
+    if (mData->mDevice)
+        mData->mDevice->States().mAmbient = ToDevice(colour);
+}
+
+void TPlatform::SetMaterial(const TMaterial& material)
+{
+    if (mData->mDevice)
+        mData->mDevice->States().mMaterial = {ToDevice(material.mDiffuse), ToDevice(material.mAmbient),
+            ToDevice(material.mSpecular), ToDevice(material.mEmissive), material.mPower};
+}
+
+void TPlatform::SetZEnable(bool on)
+{
+    mData->mZEnable = on;
+    if (mData->mDevice)
+        mData->mDevice->States().mDepthTest = on;
+}
+
+void TPlatform::SetZWrite(bool on)
+{
+    mData->mZWrite = on;
+    if (mData->mDevice)
+        mData->mDevice->States().mDepthWrite = on;
 }
 
 void TPlatform::SetTextureFiltering(int mode)

@@ -20,6 +20,7 @@ public:
     using TTestDisplayHost::TTestDisplayHost;
     unsigned GetTime() override { return mTime; }
     bool IsDrawingSuspended() override { return false; }
+    bool IsCursorShown() override { return mCursorShown; }
     void InvalidateWindows() override { ++mInvalidations; }
     void GetCursorScreenPos(int& x, int& y) override
     {
@@ -34,6 +35,7 @@ public:
     void RunRestoreListeners() override { mListeners.RunTasks(kIdlePass); }
 
     unsigned mTime = 5000;
+    bool mCursorShown = true;
     int mScreenX = 0, mScreenY = 0;
     int mInvalidations = 0;
     TTaskList mListeners;
@@ -235,6 +237,31 @@ TEST_F(CursorTest, HiddenCursorLeavesTheScreenAndComesBack)
     mPlatform->SetCursorVisible(true);
     Present();
     EXPECT_EQ(Screen(11, 10), Keyed(0xF700FF));
+}
+
+// Windows of other programs over the display get the system's pointer; the
+// application's cursor flag then decides whether it goes away again.
+TEST_F(CursorTest, ReleasedImageShowsTheSystemPointerUntilShownAgain)
+{
+    ASSERT_TRUE(mPlatform->SetCursorImage(false, KeyedImage(), 0, 0));
+    PointAt(10, 10);
+    Present();
+    ASSERT_EQ(Screen(11, 10), Keyed(0xF700FF));
+
+    mPlatform->ReleaseCursorImage();
+    EXPECT_TRUE(ShowsBackground(*Context().GetFrontBuffer(), 10, 10));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    EXPECT_TRUE(mPlatform->ShowCursor());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    Present();
+    EXPECT_EQ(Screen(11, 10), Keyed(0xF700FF));
+
+    // A hidden application cursor leaves no system pointer either.
+    mPlatform->ReleaseCursorImage();
+    mHost->mCursorShown = false;
+    EXPECT_TRUE(mPlatform->ShowCursor());
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
 }
 
 TEST_F(CursorTest, LostSurfacesStopTheCursorUntilItsImagesAreSetAgain)

@@ -10,7 +10,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -243,10 +245,12 @@ TEST_F(PlatformTest, LossRestoreAndDrawCycle)
     EXPECT_EQ(pixel(13, 23), 0x00FF00u);
     EXPECT_EQ(pixel(14, 23), 0u); // restored content was zeroed
 
-    // A second restore before three frames have been drawn sets the display up anew.
+    // A second restore before three frames have been drawn sets the display
+    // up anew. The old back buffer is held, so a new one cannot take its place.
+    const std::shared_ptr<TSurface> held = platform.GetContext()->mDisplay.mBack;
     Data().Restore();
     EXPECT_TRUE(Logged("TPlatformData::Restore: Working count too small (1). Calling SetDisplay()"));
-    EXPECT_NE(Data().mBackBuffer, back);
+    EXPECT_NE(Data().mBackBuffer, held.get());
     EXPECT_TRUE(Data().mDisplayReady);
 }
 
@@ -327,6 +331,51 @@ TEST_F(PlatformTest, ThrottledMarkingAndOutOfVideoMemory)
     EXPECT_TRUE(platform.IsFullScreen());
     EXPECT_EQ(Data().mDisplayBits, 16);
     EXPECT_STREQ(platform.GetOption("16bitmode").CStr(), "1");
+}
+
+TEST_F(PlatformTest, DeviceStatesOfSetUpAndTheirSetters)
+{
+    TPlatform& platform = Make();
+    platform.SetDisplay(800, 600, false, false, false, false);
+    const TRenderStates& states = platform.GetDevice()->States();
+    auto same = [](const TDeviceColor& c, float r, float g, float b, float a) {
+        return c.r == r && c.g == g && c.b == b && c.a == a;
+    };
+    // What set-up leaves for lit drawing.
+    EXPECT_TRUE(same(states.mAmbient, 1, 1, 1, 1));
+    EXPECT_TRUE(same(states.mMaterial.mAmbient, 0.5f, 0.5f, 0.5f, 1));
+    EXPECT_TRUE(same(states.mMaterial.mEmissive, 0, 0, 0, 1));
+    EXPECT_EQ(states.mMaterial.mPower, 1.0f);
+    EXPECT_EQ(states.mShade, TShadeMode::kGouraud);
+
+    platform.SetAmbientColor(TColor(0.25f, 0.5f, 0.75f, 1));
+    platform.SetMaterial({TColor(1, 0, 0, 1), TColor(0, 1, 0, 1), TColor(0, 0, 1, 1), TColor(0.5f, 0, 0, 1), 4});
+    EXPECT_TRUE(same(states.mAmbient, 0.25f, 0.5f, 0.75f, 1));
+    EXPECT_TRUE(same(states.mMaterial.mDiffuse, 1, 0, 0, 1));
+    EXPECT_TRUE(same(states.mMaterial.mAmbient, 0, 1, 0, 1));
+    EXPECT_TRUE(same(states.mMaterial.mSpecular, 0, 0, 1, 1));
+    EXPECT_TRUE(same(states.mMaterial.mEmissive, 0.5f, 0, 0, 1));
+    EXPECT_EQ(states.mMaterial.mPower, 4.0f);
+
+    for (auto [mode, shade] : {std::pair{2, TShadeMode::kGouraud}, std::pair{1, TShadeMode::kFlat},
+             std::pair{3, TShadeMode::kFlat}, std::pair{0, TShadeMode::kFlat}}) {
+        platform.SetShadeMode(mode);
+        EXPECT_EQ(states.mShade, shade) << mode;
+    }
+
+    // Depth test and write are kept in the display data as well as the device.
+    platform.SetZEnable(false);
+    platform.SetZWrite(true);
+    EXPECT_FALSE(Data().mZEnable);
+    EXPECT_FALSE(states.mDepthTest);
+    EXPECT_TRUE(Data().mZWrite);
+    EXPECT_TRUE(states.mDepthWrite);
+    platform.Begin3d();
+    EXPECT_TRUE(Data().mZEnable && states.mDepthTest && Data().mZWrite && states.mDepthWrite);
+    EXPECT_EQ(states.mCull, TCullMode::kCounterClockwise);
+    platform.Begin2d();
+    EXPECT_FALSE(Data().mZEnable || states.mDepthTest || Data().mZWrite || states.mDepthWrite);
+    EXPECT_EQ(states.mCull, TCullMode::kNone);
 }
 
 TEST_F(PlatformTest, OptionsAndContextChecks)
