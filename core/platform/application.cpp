@@ -23,6 +23,7 @@
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
+#include "port/http/httptransfer.h"
 #include "port/system/runtimerand.h"
 #include "port/system/systemtime.h"
 
@@ -134,6 +135,9 @@ TApplication::~TApplication()
     mPlatform = nullptr;
     if (IsEnabled("postmetrics"))
         UploadExitStatistics();
+    // Every request has been released by now; a worker still winding down
+    // keeps the HTTP library alive until the process ends.
+    ShutdownHttp();
     ClearSettings();
     ClearFileIndex();
     mRestoreListeners.DeleteAll();
