@@ -1,0 +1,11 @@
+#include "game/core/fruittree.h"
+
+namespace core {
+
+bool CFruitTree::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
+{
+    return ParseSingleStepDefinition(file, element, parser, FruitTreeTypeFromName, mId, mType, mDescription, mStep,
+                                     mInitialCost, mSizeX, mSizeY, mRegistrationX, mRegistrationY);
+}
+
+} // namespace core

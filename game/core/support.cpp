@@ -1,0 +1,21 @@
+#include "game/core/support.h"
+
+namespace core {
+
+bool CSupport::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
+{
+    mSteps.Clear();
+    bool result = parser.ReadId(file, element, "id", 4, mId);
+    result = parser.ReadText(file, element, "type", 1, 100) && result;
+    mType = SupportTypeFromName(parser.GetScratch());
+    result = mType != 0 && result;
+    result = ReadFootprint(file, element, parser, mSizeX, mSizeY, mRegistrationX, mRegistrationY) && result;
+    TXmlNode* info = parser.FindFirstChild(element, "info");
+    result = info && mDescription.Parse(file, info, parser) && result;
+    result = ReadChildCoins(file, element, "month_reward", parser, mMonthReward) && result;
+    result = ReadChildCoins(file, element, "initial_cost", parser, mInitialCost) && result;
+    result = mSteps.Parse(file, element, parser) && result;
+    return result;
+}
+
+} // namespace core
