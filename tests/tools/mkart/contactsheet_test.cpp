@@ -1,0 +1,106 @@
+// Every shape of the placeholder art's visual language and the five glyph
+// fonts on one sheet, compared with a golden image. MQ_UPDATE_GOLDEN=1
+// rewrites the golden image; a mismatch writes the drawn sheet beside the
+// test binary.
+#include "tests/tools/mkart/artfixture.h"
+#include "tools/mkart/glyphfont.h"
+#include "tools/mkart/lettering.h"
+#include "tools/mkart/shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+mkart::Image DrawSheet()
+{
+    mkart::Lettering lettering(MQ_ART_FONT);
+    mkart::Image sheet(480, 330);
+    sheet.FillRect(0, 0, sheet.Width(), sheet.Height(), mkart::Colour{230, 226, 214, 255});
+    const struct {
+        mkart::Shape shape;
+        mkart::Colour colour;
+        const char* label;
+        bool pressed;
+        int w, h;
+    } kCells[] = {
+        {mkart::Shape::Structure, {150, 96, 52, 255}, "Bakery", false, 72, 72},
+        {mkart::Shape::Worker, {52, 104, 200, 255}, "Builder", false, 40, 64},
+        {mkart::Shape::Noble, {128, 60, 160, 255}, "Queen", false, 40, 64},
+        {mkart::Shape::Crate, {90, 160, 60, 255}, "wood", false, 56, 56},
+        {mkart::Shape::Alert, {210, 40, 40, 255}, "", false, 40, 40},
+        {mkart::Shape::Token, {200, 160, 40, 255}, "seal", false, 56, 56},
+        {mkart::Shape::Panel, {92, 112, 140, 255}, "Budget", false, 96, 64},
+        {mkart::Shape::Button, {60, 130, 90, 255}, "Play", false, 80, 28},
+        {mkart::Shape::Button, {60, 130, 90, 255}, "Play", true, 80, 28},
+        {mkart::Shape::Tile, {110, 160, 80, 255}, "meadow", false, 64, 64},
+        {mkart::Shape::Plain, {120, 120, 120, 255}, "?", false, 48, 48},
+        {mkart::Shape::Cursor, {250, 250, 250, 255}, "", false, 32, 32},
+        {mkart::Shape::Cursor, {250, 250, 250, 255}, "", true, 32, 32},
+    };
+    int x = 8, y = 8, rowHeight = 0;
+    for (const auto& cell : kCells) {
+        if (x + cell.w > sheet.Width() - 8) {
+            x = 8;
+            y += rowHeight + 8;
+            rowHeight = 0;
+        }
+        mkart::ShapeStyle style{cell.colour, cell.label, cell.pressed};
+        mkart::DrawShape(sheet, lettering, cell.shape, x, y, cell.w, cell.h, style);
+        x += cell.w + 8;
+        rowHeight = std::max(rowHeight, cell.h);
+    }
+    // Three frames of an animated worker: it bobs and its bar fills.
+    y += rowHeight + 8;
+    for (int i = 0; i < 3; ++i) {
+        mkart::ShapeStyle style{{52, 104, 200, 255}, "Gardener", false, (i + 1) / 3.0, true};
+        mkart::DrawShape(sheet, lettering, mkart::Shape::Worker, 8 + i * 48, y, 40, 64, style);
+    }
+    y += 72;
+    const struct {
+        const char* layout;
+        char sign;
+    } kFonts[] = {{"A", '+'}, {"A", '-'}, {"B", 0}, {"C", 0}, {"D", 0}};
+    for (const auto& font : kFonts) {
+        const mkart::GlyphStrip strip = mkart::RenderGlyphs(lettering, mkart::GlyphLayout(font.layout, font.sign), 14, "f");
+        sheet.Paste(strip.image, 8, y);
+        y += strip.image.Height() + 2;
+    }
+    return sheet;
+}
+
+TEST(ContactSheetTest, ShapesAndFontsMatchTheGoldenImage)
+{
+    const mkart::Image sheet = DrawSheet();
+    const std::vector<uint8_t> png = sheet.EncodePng();
+    const std::string golden = MQ_SOURCE_DIR "/tests/tools/mkart/images/contactsheet.png";
+    if (std::getenv("MQ_UPDATE_GOLDEN"))
+        std::ofstream(golden, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                      static_cast<std::streamsize>(png.size()));
+    artfixture::Pixels expected;
+    ASSERT_TRUE(artfixture::DecodePng(artfixture::ReadFile(golden), expected)) << golden;
+    ASSERT_EQ(expected.width, sheet.Width());
+    ASSERT_EQ(expected.height, sheet.Height());
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < sheet.Height(); ++y)
+        for (int x = 0; x < sheet.Width(); ++x) {
+            const mkart::Colour c = sheet.At(x, y);
+            const uint8_t* e = expected.At(x, y);
+            if (std::abs(c.r - e[0]) > 2 || std::abs(c.g - e[1]) > 2 || std::abs(c.b - e[2]) > 2 ||
+                std::abs(c.a - e[3]) > 2) {
+                if (differing++ == 0)
+                    firstX = x, firstY = y;
+            }
+        }
+    if (differing) {
+        const std::string drawn = MQ_BUILD_DIR "/contactsheet.png";
+        std::ofstream(drawn, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                     static_cast<std::streamsize>(png.size()));
+        ADD_FAILURE() << differing << " pixels differ, the first at (" << firstX << ", " << firstY
+                      << "); drawn sheet: " << drawn;
+    }
+}
+
+} // namespace

@@ -1,0 +1,299 @@
+// The art tool's pieces: the output folder, the animation writer, glyph
+// fonts, sounds and the recipe functions.
+#include "core/graphics/animationdata.h"
+#include "tests/support/tempfolder.h"
+#include "tests/tools/mkart/artfixture.h"
+#include "tools/mkart/animationfile.h"
+#include "tools/mkart/artoutput.h"
+#include "tools/mkart/glyphfont.h"
+#include "tools/mkart/lettering.h"
+#include "tools/mkart/recipe.h"
+#include "tools/mkart/soundsynth.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+namespace {
+
+using artfixture::ReadFile;
+
+TEST(ArtOutputTest, RefusesNamesThatLeaveTheFolder)
+{
+    const struct {
+        const char* name;
+        bool accepted;
+    } kCases[] = {
+        {"ui/anims/clock.anm", true}, {"strings.xml", true},     {"a..b/c.png", true},
+        {"", false},                  {"/etc/x.png", false},      {"../x.png", false},
+        {"ui/../../x.png", false},    {"ui//x.png", false},       {"ui/./x.png", false},
+        {"ui\\x.png", false},         {"c:x.png", false},         {"ui/", false},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(mkart::ArtOutput::CheckName(c.name).empty(), c.accepted) << c.name;
+}
+
+TEST(ArtOutputTest, RewritesOnlyChangedFilesAndEachNameOnce)
+{
+    TTempFolder folder;
+    {
+        mkart::ArtOutput output(folder.Path());
+        output.Write("a/one.bin", {1, 2, 3});
+        output.Write("two.bin", {4});
+        EXPECT_EQ(output.Changed(), 2);
+        EXPECT_THROW(output.Write("two.bin", {5}), std::runtime_error);
+        EXPECT_THROW(output.Write("../three.bin", {5}), std::runtime_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "three.bin"));
+    mkart::ArtOutput again(folder.Path());
+    again.Write("a/one.bin", {1, 2, 3});
+    again.Write("two.bin", {4, 4});
+    EXPECT_EQ(again.Changed(), 1);
+    EXPECT_EQ(folder.Read("two.bin"), std::string("\x04\x04"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "two.bin.part"));
+}
+
+TEST(AnimationFileTest, EngineAndIndependentReadersReadTheWrittenFrames)
+{
+    mkart::AnimationSpec spec;
+    spec.name = "walk";
+    spec.image = "walk.png";
+    spec.imageWidth = 30;
+    spec.imageHeight = 12;
+    spec.frames = {{0, 0, 10, 12, 5, 12}, {10, 0, 10, 12, 0, 0}, {20, 0, 10, 11, -3, 7}};
+    const std::vector<uint8_t> bytes = mkart::EncodeAnimation(spec);
+
+    artfixture::Anm anm;
+    ASSERT_TRUE(artfixture::ParseAnm(bytes, anm));
+    EXPECT_EQ(anm.version, 2);
+    EXPECT_EQ(anm.name, "walk");
+    EXPECT_EQ(anm.image, "walk.png");
+    EXPECT_EQ(anm.imageWidth, 30);
+    EXPECT_FALSE(anm.hasScript);
+
+    TAnimationData data;
+    const char* error = nullptr;
+    ASSERT_TRUE(data.ReadAnm(bytes.data(), bytes.size(), error)) << error;
+    EXPECT_STREQ(data.mImage.CStr(), "walk.png");
+    ASSERT_EQ(data.GetFrameCount(), 3);
+    ASSERT_EQ(anm.frames.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const TAnimationFrame& f = *data.GetFrame(i);
+        const mkart::AnimationFrameSpec& s = spec.frames[static_cast<size_t>(i)];
+        const artfixture::AnmFrame& a = anm.frames[static_cast<size_t>(i)];
+        EXPECT_EQ((std::vector<int>{f.mX, f.mY, f.mWidth, f.mHeight, f.mRegX, f.mRegY}),
+                  (std::vector<int>{s.x, s.y, s.width, s.height, s.regX, s.regY}));
+        EXPECT_EQ((std::vector<int>{a.x, a.y, a.w, a.h, a.regX, a.regY}),
+                  (std::vector<int>{s.x, s.y, s.width, s.height, s.regX, s.regY}));
+        EXPECT_FALSE(f.HasTransform());
+        EXPECT_EQ(f.mAlpha, 1.0f);
+    }
+    EXPECT_EQ(data.mMaxWidth, 10);
+    EXPECT_EQ(data.mMaxHeight, 12);
+    // Without a script chunk the reader plays every frame.
+    EXPECT_NE(std::string(data.mScript.CStr()).find("frames{1,2,3}"), std::string::npos);
+}
+
+TEST(GlyphFontTest, LayoutsPutTheirCharactersInTheirFrames)
+{
+    const struct {
+        const char* layout;
+        char sign;
+        const char* characters;
+    } kCases[] = {
+        {"A", '+', "0123456789., +"},
+        {"A", '-', "0123456789., -"},
+        {"B", 0, "0123456789a,.el-nop+"},
+        {"C", 0, "ceors0123456789,.-+i "},
+        {"D", 0, "0123456789ac,.el-nop+rs"},
+        {"A", 0, ""},
+        {"E", 0, ""},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(mkart::GlyphLayout(c.layout, c.sign), c.characters) << c.layout << " " << c.sign;
+    // The game tells the layouts apart by their frame counts.
+    EXPECT_EQ(mkart::GlyphLayout("A", '+').size(), 14u);
+    EXPECT_EQ(mkart::GlyphLayout("B", 0).size(), 20u);
+    EXPECT_EQ(mkart::GlyphLayout("C", 0).size(), 21u);
+    EXPECT_EQ(mkart::GlyphLayout("D", 0).size(), 23u);
+}
+
+TEST(GlyphFontTest, EachFrameShowsItsCharacterAtTheLineHeight)
+{
+    mkart::Lettering lettering(MQ_ART_FONT);
+    const std::string characters = mkart::GlyphLayout("D", 0);
+    const mkart::GlyphStrip strip = mkart::RenderGlyphs(lettering, characters, 18, "wide.png");
+    ASSERT_EQ(strip.animation.frames.size(), characters.size());
+    int x = 0;
+    for (size_t i = 0; i < characters.size(); ++i) {
+        const mkart::AnimationFrameSpec& frame = strip.animation.frames[i];
+        EXPECT_EQ(frame.x, x);
+        EXPECT_EQ(frame.height, strip.image.Height());
+        EXPECT_EQ(frame.regX, 0);
+        x += frame.width;
+        // The frame holds exactly what the character alone renders to.
+        const mkart::GlyphStrip alone = mkart::RenderGlyphs(lettering, std::string(1, characters[i]), 18, "x.png");
+        ASSERT_EQ(alone.image.Width(), frame.width) << characters[i];
+        int differing = 0;
+        for (int py = 0; py < frame.height; ++py)
+            for (int px = 0; px < frame.width; ++px) {
+                const mkart::Colour a = alone.image.At(px, py), b = strip.image.At(frame.x + px, py);
+                differing += a.r != b.r || a.g != b.g || a.b != b.b || a.a != b.a;
+            }
+        EXPECT_EQ(differing, 0) << "frame " << i << " '" << characters[i] << "'";
+    }
+    EXPECT_EQ(x, strip.image.Width());
+    // Digits are as wide as each other; "1" is not blank.
+    EXPECT_EQ(strip.animation.frames[1].width, strip.animation.frames[8].width);
+}
+
+TEST(SoundTest, EffectsAndLoopsDecodeToTheirLengths)
+{
+    const struct {
+        double seconds;
+        bool loop;
+        double noise;
+    } kCases[] = {{0.1, false, 0.0}, {0.8, false, 0.4}, {2.0, true, 0.0}, {3.5, true, 0.3}};
+    for (const auto& c : kCases) {
+        mkart::SoundSpec spec;
+        spec.seconds = c.seconds;
+        spec.loop = c.loop;
+        spec.noise = c.noise;
+        spec.tones = {{330, 660, 0.3}};
+        const std::vector<int16_t> samples = mkart::Synthesise(spec);
+        ASSERT_EQ(static_cast<long>(samples.size()), std::lround(c.seconds * mkart::kSampleRate));
+        const std::vector<uint8_t> ogg = mkart::EncodeOggVorbis(samples);
+        long rate = 0;
+        EXPECT_EQ(artfixture::DecodeOgg(ogg, nullptr, &rate), static_cast<long>(samples.size())) << c.seconds;
+        EXPECT_EQ(rate, mkart::kSampleRate);
+        EXPECT_EQ(mkart::EncodeOggVorbis(mkart::Synthesise(spec)), ogg) << "same sound, same bytes";
+    }
+}
+
+TEST(SoundTest, LoopsJoinTheirEndToTheirStart)
+{
+    mkart::SoundSpec spec;
+    spec.seconds = 2.5;
+    spec.loop = true;
+    spec.tones = {{261.6, 329.6, 0.4}, {97.3, 97.3, 0.2}};
+    spec.noise = 0.2;
+    spec.pulses = 5;
+    const std::vector<int16_t> s = mkart::Synthesise(spec);
+    // The step across the join is no larger than the steps inside the loop.
+    int largestStep = 0;
+    for (size_t i = 1; i < s.size(); ++i)
+        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
+    EXPECT_LE(std::abs(s.front() - s.back()), largestStep);
+    // An effect fades in and out: no click at either end.
+    mkart::SoundSpec effect;
+    effect.seconds = 0.2;
+    effect.tones = {{440, 440, 0.9}};
+    const std::vector<int16_t> e = mkart::Synthesise(effect);
+    EXPECT_LT(std::abs(e.front()), 300);
+    EXPECT_LT(std::abs(e.back()), 300);
+}
+
+TEST(SoundTest, RefusesImpossibleSounds)
+{
+    const mkart::SoundSpec kCases[] = {
+        {0.0, false, {{440, 440, 0.3}}},
+        {31.0, true, {{440, 440, 0.3}}},
+        {0.5, false, {{0, 440, 0.3}}},
+        {0.5, false, {{440, 12000, 0.3}}},
+    };
+    for (const auto& spec : kCases)
+        EXPECT_THROW(mkart::Synthesise(spec), std::runtime_error) << spec.seconds;
+}
+
+class RecipeTest : public ::testing::Test {
+protected:
+    bool Run(const std::string& recipe, const std::filesystem::path& out, std::string& error)
+    {
+        const std::string palette = mFolder.Write("recipes/palette.lua", "palette = {token = {200, 160, 40}, "
+                                                                       "plain = {90, 90, 90}, worker = {52, 104, 200}}\n");
+        const std::string script = mFolder.Write("recipes/area.lua", recipe);
+        mkart::ArtOutput output(out);
+        return mkart::RunRecipes({palette, script}, output, mLettering, error);
+    }
+
+    TTempFolder mFolder;
+    mkart::Lettering mLettering{MQ_ART_FONT};
+};
+
+TEST_F(RecipeTest, MakesEveryKindOfFileAndTheSameBytesTwice)
+{
+    const std::string recipe =
+        "image{file = 'gfx/a.png', shape = 'worker', w = 24, h = 32, label = 'Builder'}\n"
+        "image{file = 'gfx/tile_1_1.jpg', shape = 'plain', w = 16, h = 16}\n"
+        "anim{file = 'anims/spin.anm', shape = 'token', w = 20, h = 20, frames = 4, regx = 10, regy = 20}\n"
+        "font{file = 'fonts/score.anm', layout = 'C', size = 14}\n"
+        "sound{file = 'audio/ping.ogg', seconds = 0.2, tones = {{880, 440, 0.5}}, decay = 1}\n"
+        "strings{file = 'strings.xml', {'HELLO', 'Hi & <you>'}, {'BYE', 'Bye *'}}\n";
+    std::string error;
+    ASSERT_TRUE(Run(recipe, mFolder.Path() / "one", error)) << error;
+    ASSERT_TRUE(Run(recipe, mFolder.Path() / "two", error)) << error;
+    const char* const kFiles[] = {"gfx/a.png",       "gfx/tile_1_1.jpg", "anims/spin.anm", "anims/spin.png",
+                                  "fonts/score.anm", "fonts/score.png",  "audio/ping.ogg", "strings.xml"};
+    for (const char* file : kFiles) {
+        const std::vector<uint8_t> one = ReadFile(mFolder / ("one/" + std::string(file)));
+        EXPECT_FALSE(one.empty()) << file;
+        EXPECT_EQ(one, ReadFile(mFolder / ("two/" + std::string(file)))) << file;
+    }
+
+    artfixture::Anm anm;
+    ASSERT_TRUE(artfixture::ParseAnm(ReadFile(mFolder / "one/anims/spin.anm"), anm));
+    EXPECT_EQ(anm.image, "spin.png");
+    ASSERT_EQ(anm.frames.size(), 4u);
+    EXPECT_EQ(anm.frames[3].x, 60);
+    EXPECT_EQ(anm.frames[3].regY, 20);
+    artfixture::Pixels strip;
+    ASSERT_TRUE(artfixture::DecodePng(ReadFile(mFolder / "one/anims/spin.png"), strip));
+    EXPECT_EQ(strip.width, 80);
+    EXPECT_EQ(strip.height, 20);
+
+    artfixture::Anm font;
+    ASSERT_TRUE(artfixture::ParseAnm(ReadFile(mFolder / "one/fonts/score.anm"), font));
+    EXPECT_EQ(font.frames.size(), 21u);
+    EXPECT_EQ(artfixture::DecodeOgg(ReadFile(mFolder / "one/audio/ping.ogg")), 4410);
+    EXPECT_NE(mFolder.Read("one/strings.xml").find("<Data>Hi &amp; &lt;you&gt;</Data>"), std::string::npos);
+}
+
+TEST_F(RecipeTest, AMistakeNamesTheRecipeLine)
+{
+    const struct {
+        const char* recipe;
+        const char* message;
+    } kCases[] = {
+        {"\n\nimage{file = 'a.png', shape = 'blob', w = 4, h = 4}\n", "area.lua:3: image: unknown shape \"blob\""},
+        {"image{file = 'a.bmp', shape = 'plain', w = 4, h = 4}", "area.lua:1: image: 'file' must end in \".png\""},
+        {"\nimage{file = '../a.png', shape = 'plain', w = 4, h = 4}", "area.lua:2: image:"},
+        {"image{file = 'a.png', shape = 'plain', w = 0, h = 4}", "area.lua:1: image: 'w' must lie between 1 and"},
+        {"image{file = 'a.png', shape = 'plain', w = 4, h = 4, colour = 'nope'}",
+         "area.lua:1: image: the palette has no colour \"nope\""},
+        {"image{file = 'a.png', shape = 'plain', w = 4, h = 4, colour = {1, 2}}", "area.lua:1: image: a colour"},
+        {"image{file = 'a.png', shape = 'plain', w = 4, h = 4}\nimage{file = 'a.png', shape = 'plain', w = 4, h = 4}",
+         "area.lua:2: image: \"a.png\" is made twice"},
+        {"anim{file = 'a.anm', shape = 'token', w = 4, h = 4, frames = 0}", "area.lua:1: anim: 'frames'"},
+        {"font{file = 'a.anm', layout = 'A', size = 12}", "area.lua:1: font: layout \"A\" needs the sign"},
+        {"font{file = 'a.anm', layout = 'Q', size = 12}", "area.lua:1: font: unknown layout \"Q\""},
+        {"sound{file = 'a.ogg', seconds = 1.5, tones = {{440, 440, 0.2}}}", "area.lua:1: sound: 'seconds'"},
+        {"sound{file = 'a.ogg', loop = true, seconds = 5, tones = {{440, 440, 0.2}}}", "area.lua:1: sound: 'seconds'"},
+        {"sound{file = 'a.ogg', seconds = 0.5}", "area.lua:1: sound: a sound needs tones or noise"},
+        {"sound{file = 'a.ogg', seconds = 0.5, tones = {{440, 20000, 0.2}}}", "area.lua:1: sound: a tone's frequencies"},
+        {"strings{file = 's.xml', {'A', 'a'}, {'A', 'b'}}", "area.lua:1: strings: entry 2: the label \"A\""},
+        {"strings{file = 's.xml', {'A'}}", "area.lua:1: strings: entry 1 must be {label, text}"},
+        {"image 'a.png'", "area.lua:1:"},
+        {"image{file = 'a.png', shape = 'plain', w = 4, h = 4", "area.lua:1:"},
+    };
+    for (const auto& c : kCases) {
+        std::string error;
+        const std::filesystem::path out = mFolder.Path() / "out";
+        EXPECT_FALSE(Run(c.recipe, out, error)) << c.recipe;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.recipe << "\n  gave: " << error;
+    }
+    // Nothing lands beside the output folder.
+    EXPECT_FALSE(std::filesystem::exists(mFolder.Path() / "a.png"));
+}
+
+} // namespace

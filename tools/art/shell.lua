@@ -1,0 +1,76 @@
+-- The game shell: cursors, fallbacks, the interface animations loaded for
+-- the whole game, the glyph fonts, the main menu and the interface sounds.
+
+-- Mouse cursors: the software pair is drawn on the colour key.
+for _, kind in ipairs({"software", "hardware"}) do
+  image{file = "ui/cursors/gfx/cursor_" .. kind .. ".png", shape = "cursor", w = 32, h = 32}
+  image{file = "ui/cursors/gfx/cursor_" .. kind .. "_click.png", shape = "cursor", w = 32, h = 32, pressed = true}
+end
+
+-- What a missing picture or animation is replaced with.
+image{file = "debug/missinggfx.png", shape = "plain", colour = "missing", w = 64, h = 64, label = "?"}
+anim{file = "debug/missinganm.anm", shape = "token", colour = "missing", w = 64, h = 64, frames = 2, label = "?"}
+
+-- Interface animations: name, shape, frames, size, label, colour.
+local anims = {
+  {"firework_red_end", "token", 6, 64, "*", "fire_red"},
+  {"firework_blue_end", "token", 6, 64, "*", "fire_blue"},
+  {"metareward_effect", "token", 8, 96, "reward", "royal"},
+  {"sand_clock", "token", 8, 48, "wait"},
+  {"clock", "token", 12, 48, "clock"},
+  {"workers_in", "worker", 6, 48, "in"},
+  {"workers_comeback", "worker", 6, 48, "back"},
+  {"scroll", "token", 4, 48, "scroll", "panel"},
+  {"hammer", "token", 4, 48, "hammer", "wood"},
+  {"smoke", "token", 6, 64, "smoke", "smoke"},
+  {"rubble", "plain", 4, 64, "rubble", "stone"},
+  {"burglar_punched", "worker", 4, 48, "Burglar", "burglar"},
+  {"burglar_hand", "token", 4, 32, "hand", "burglar"},
+  {"burglar_knockedout", "worker", 4, 48, "Burglar", "burglar"},
+  {"skunk_walk", "token", 8, 48, "skunk", "skunk"},
+  {"skunk_broom", "token", 4, 48, "broom", "skunk"},
+  {"skunk_hitted", "token", 4, 48, "hit", "skunk"},
+  {"skunk_jump", "token", 6, 48, "jump", "skunk"},
+  {"royalseal", "token", 8, 96, "seal", "royal"},
+  {"royalring", "token", 8, 96, "ring", "royal"},
+  {"royallost", "token", 8, 96, "lost", "alert"},
+  {"fruit_basket", "crate", 4, 40, "fruit", "fruit"},
+  {"fruit_sparkles", "token", 6, 32, "*", "royal"},
+  {"fruit_worker_basket", "worker", 6, 48, "Fruit"},
+  {"fruit_worker_tree", "worker", 6, 48, "Fruit"},
+  {"fruit_falling", "token", 6, 24, "", "fruit"},
+}
+for i = 1, 16 do
+  table.insert(anims, {string.format("people_%02d", i), "worker", 8, 40, tostring(i), "plain"})
+end
+for i = 1, 4 do
+  table.insert(anims, {"fruit_tree" .. i, "structure", 4, 96, "Tree " .. i, "tree"})
+end
+for _, a in ipairs(anims) do
+  anim{file = "ui/anims/" .. a[1] .. ".anm", shape = a[2], frames = a[3], w = a[4], h = a[4],
+       label = a[5], colour = a[6]}
+end
+
+-- Glyph fonts for numbers and short words drawn over the map.
+font{file = "ui/fonts/digits_plus.anm", layout = "A", sign = "+", size = 22}
+font{file = "ui/fonts/digits_minus.anm", layout = "A", sign = "-", size = 22}
+font{file = "ui/fonts/appeal.anm", layout = "B", size = 20}
+font{file = "ui/fonts/score.anm", layout = "C", size = 20}
+font{file = "ui/fonts/wide.anm", layout = "D", size = 18}
+
+-- The main menu.
+image{file = "ui/mainmenu/gfx/background.png", shape = "panel", w = 800, h = 600, label = "Wickyard"}
+for _, b in ipairs({"play", "options", "quit"}) do
+  image{file = "ui/mainmenu/gfx/button_" .. b .. ".png", shape = "button", w = 200, h = 48, label = b}
+  image{file = "ui/mainmenu/gfx/button_" .. b .. "_down.png", shape = "button", w = 200, h = 48, label = b,
+        pressed = true}
+end
+
+-- Interface sounds and the shell's music.
+sound{file = "audio/sounds/sound_mouse_button_over.ogg", seconds = 0.08, tones = {{1200, 1400, 0.3}}, decay = 0.9}
+sound{file = "audio/sounds/sound_mouse_button_down.ogg", seconds = 0.12, tones = {{500, 300, 0.4}},
+      noise = 0.1, brightness = 0.8, decay = 1}
+sound{file = "audio/musics/music_intro.ogg", loop = true, seconds = 4,
+      tones = {{262, 330, 0.2}, {392, 392, 0.15}, {131, 131, 0.15}}, pulses = 8}
+sound{file = "audio/musics/music_metastructure.ogg", loop = true, seconds = 4,
+      tones = {{294, 349, 0.2}, {440, 440, 0.12}, {147, 147, 0.15}}, pulses = 4}

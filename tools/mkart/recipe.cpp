@@ -1,0 +1,405 @@
+#include "tools/mkart/recipe.h"
+
+#include "core/script/auxlib.h"
+#include "core/script/lualib.h"
+#include "tools/mkart/animationfile.h"
+#include "tools/mkart/glyphfont.h"
+#include "tools/mkart/shapes.h"
+#include "tools/mkart/soundsynth.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <stdexcept>
+
+namespace mkart {
+
+namespace {
+
+struct Context {
+    ArtOutput& output;
+    Lettering& lettering;
+};
+
+// Field access on the table argument of an art function. Every failure is
+// raised as a script error, which names the recipe line.
+struct Fields {
+    lua_State* L;
+    const char* function;
+
+    void Push(const char* name)
+    {
+        lua_pushstring(L, name);
+        lua_gettable(L, 1);
+    }
+
+    [[noreturn]] void Fail(const std::string& message)
+    {
+        luaL_error(L, "%s: %s", function, message.c_str());
+        throw std::logic_error("unreachable");
+    }
+
+    bool Has(const char* name)
+    {
+        Push(name);
+        const bool present = !lua_isnil(L, -1);
+        lua_pop(L, 1);
+        return present;
+    }
+
+    std::string String(const char* name, const char* fallback = nullptr)
+    {
+        Push(name);
+        if (lua_isnil(L, -1) && fallback) {
+            lua_pop(L, 1);
+            return fallback;
+        }
+        if (lua_type(L, -1) != LUA_TSTRING)
+            Fail(std::string("'") + name + "' must be a string");
+        std::string value(lua_tostring(L, -1), lua_strlen(L, -1));
+        lua_pop(L, 1);
+        return value;
+    }
+
+    double Number(const char* name, double fallback, double low, double high)
+    {
+        Push(name);
+        double value = fallback;
+        if (!lua_isnil(L, -1)) {
+            if (lua_type(L, -1) != LUA_TNUMBER)
+                Fail(std::string("'") + name + "' must be a number");
+            value = lua_tonumber(L, -1);
+        }
+        lua_pop(L, 1);
+        if (!(value >= low && value <= high))
+            Fail(std::string("'") + name + "' must lie between " + Format(low) + " and " + Format(high));
+        return value;
+    }
+
+    int Integer(const char* name, int fallback, int low, int high)
+    {
+        const double value = Number(name, fallback, low, high);
+        if (value != std::floor(value))
+            Fail(std::string("'") + name + "' must be a whole number");
+        return static_cast<int>(value);
+    }
+
+    bool Flag(const char* name)
+    {
+        Push(name);
+        const bool value = lua_toboolean(L, -1) != 0;
+        lua_pop(L, 1);
+        return value;
+    }
+
+    // A file name that must end in the given extension.
+    std::string File(const char* extension)
+    {
+        const std::string file = String("file");
+        const std::string ext(extension);
+        if (file.size() <= ext.size() || file.compare(file.size() - ext.size(), ext.size(), ext) != 0)
+            Fail("'file' must end in \"" + ext + "\": \"" + file + "\"");
+        const std::string refused = ArtOutput::CheckName(file);
+        if (!refused.empty())
+            Fail(refused + ": \"" + file + "\"");
+        return file;
+    }
+
+    // The colour of the field, else the palette's entry for fallbackKey.
+    Colour Paint(const char* name, const std::string& fallbackKey)
+    {
+        Push(name);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            lua_pushstring(L, fallbackKey.c_str());
+        }
+        if (lua_type(L, -1) == LUA_TSTRING) {
+            const std::string key = lua_tostring(L, -1);
+            lua_pop(L, 1);
+            lua_getglobal(L, "palette");
+            if (!lua_istable(L, -1))
+                Fail("there is no palette table for the colour \"" + key + "\"");
+            lua_pushstring(L, key.c_str());
+            lua_gettable(L, -2);
+            lua_remove(L, -2);
+            if (!lua_istable(L, -1))
+                Fail("the palette has no colour \"" + key + "\"");
+        }
+        if (!lua_istable(L, -1))
+            Fail(std::string("'") + name + "' must be a palette name or a table {r, g, b[, a]}");
+        int channel[4] = {0, 0, 0, 255};
+        for (int i = 0; i < 4; ++i) {
+            lua_rawgeti(L, -1, i + 1);
+            if (lua_isnil(L, -1) && i == 3) {
+                lua_pop(L, 1);
+                break;
+            }
+            const double v = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : -1;
+            lua_pop(L, 1);
+            if (!(v >= 0 && v <= 255) || v != std::floor(v))
+                Fail("a colour holds three or four whole numbers from 0 to 255");
+            channel[i] = static_cast<int>(v);
+        }
+        lua_pop(L, 1);
+        return mkart::Colour{static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]),
+                             static_cast<uint8_t>(channel[2]), static_cast<uint8_t>(channel[3])};
+    }
+
+    Shape ShapeField()
+    {
+        const std::string name = String("shape");
+        Shape shape;
+        if (!ParseShape(name, shape))
+            Fail("unknown shape \"" + name + "\"");
+        return shape;
+    }
+
+    static std::string Format(double v)
+    {
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", v);
+        return text;
+    }
+};
+
+Context& ContextOf(lua_State* L)
+{
+    return *static_cast<Context*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+// Runs one art function; failures of the encoders (C++ exceptions) become
+// script errors at the caller's line.
+template <void (*Body)(Fields&, Context&)>
+int Bound(lua_State* L, const char* name)
+{
+    luaL_checktype(L, 1, LUA_TTABLE);
+    Fields fields{L, name};
+    std::string failure;
+    try {
+        Body(fields, ContextOf(L));
+        return 0;
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    return luaL_error(L, "%s: %s", name, failure.c_str());
+}
+
+std::string Stem(const std::string& file)
+{
+    const size_t slash = file.rfind('/');
+    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    return base.substr(0, base.rfind('.'));
+}
+
+std::string WithExtension(const std::string& file, const char* extension)
+{
+    return file.substr(0, file.rfind('.')) + extension;
+}
+
+bool EndsWith(const std::string& text, const char* end)
+{
+    const size_t n = std::strlen(end);
+    return text.size() > n && text.compare(text.size() - n, n, end) == 0;
+}
+
+void MakeImage(Fields& f, Context& c)
+{
+    const std::string file = f.File(EndsWith(f.String("file"), ".jpg") ? ".jpg" : ".png");
+    const Shape shape = f.ShapeField();
+    const std::string shapeName = f.String("shape");
+    const int w = f.Integer("w", 0, 1, 4096), h = f.Integer("h", 0, 1, 4096);
+    ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
+    Image image(w, h);
+    DrawShape(image, c.lettering, shape, 0, 0, w, h, style);
+    if (shape == Shape::Cursor)
+        FlattenToKey(image);
+    c.output.Write(file, EndsWith(file, ".jpg") ? image.EncodeJpeg() : image.EncodePng());
+}
+
+void MakeAnimation(Fields& f, Context& c)
+{
+    const std::string file = f.File(".anm");
+    const Shape shape = f.ShapeField();
+    const std::string shapeName = f.String("shape");
+    const int w = f.Integer("w", 0, 1, 1024), h = f.Integer("h", 0, 1, 1024);
+    const int frames = f.Integer("frames", 0, 1, 256);
+    const int regX = f.Integer("regx", w / 2, -4096, 4096), regY = f.Integer("regy", h / 2, -4096, 4096);
+    ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
+    style.animated = true;
+    Image strip(w * frames, h);
+    AnimationSpec spec;
+    spec.name = Stem(file);
+    const std::string imageFile = WithExtension(file, ".png");
+    spec.image = imageFile.substr(imageFile.rfind('/') + 1);
+    spec.imageWidth = strip.Width();
+    spec.imageHeight = strip.Height();
+    for (int i = 0; i < frames; ++i) {
+        style.phase = (i + 1) / double(frames);
+        DrawShape(strip, c.lettering, shape, i * w, 0, w, h, style);
+        spec.frames.push_back({i * w, 0, w, h, regX, regY});
+    }
+    c.output.Write(imageFile, strip.EncodePng());
+    c.output.Write(file, EncodeAnimation(spec));
+}
+
+void MakeFont(Fields& f, Context& c)
+{
+    const std::string file = f.File(".anm");
+    const std::string layout = f.String("layout");
+    const std::string sign = f.String("sign", "");
+    if (layout == "A" && sign != "+" && sign != "-")
+        f.Fail("layout \"A\" needs the sign \"+\" or \"-\"");
+    if (layout != "A" && !sign.empty())
+        f.Fail("only layout \"A\" takes a sign");
+    const std::string characters = GlyphLayout(layout, sign.empty() ? ' ' : sign[0]);
+    if (characters.empty())
+        f.Fail("unknown layout \"" + layout + "\" (A, B, C or D)");
+    const int size = f.Integer("size", 0, 6, 128);
+    const std::string imageFile = WithExtension(file, ".png");
+    GlyphStrip strip = RenderGlyphs(c.lettering, characters, size, imageFile.substr(imageFile.rfind('/') + 1));
+    strip.animation.name = Stem(file);
+    c.output.Write(imageFile, strip.image.EncodePng());
+    c.output.Write(file, EncodeAnimation(strip.animation));
+}
+
+void MakeSound(Fields& f, Context& c)
+{
+    const std::string file = f.File(".ogg");
+    SoundSpec spec;
+    spec.loop = f.Flag("loop");
+    spec.seconds = spec.loop ? f.Number("seconds", 0, 2.0, 4.0) : f.Number("seconds", 0, 0.01, 0.99);
+    spec.noise = f.Number("noise", 0.0, 0.0, 1.0);
+    spec.brightness = f.Number("brightness", 0.5, 0.01, 1.0);
+    spec.decay = f.Number("decay", 0.0, 0.0, 1.0);
+    spec.pulses = f.Integer("pulses", 0, 0, 64);
+    spec.seed = static_cast<uint32_t>(f.Integer("seed", 1, 0, 1 << 30));
+    f.Push("tones");
+    lua_State* L = f.L;
+    if (!lua_isnil(L, -1)) {
+        if (!lua_istable(L, -1))
+            f.Fail("'tones' must be a list of {from, to, amplitude}");
+        for (int i = 1;; ++i) {
+            lua_rawgeti(L, -1, i);
+            if (lua_isnil(L, -1)) {
+                lua_pop(L, 1);
+                break;
+            }
+            double v[3] = {0, 0, 0};
+            for (int k = 0; k < 3; ++k) {
+                lua_rawgeti(L, -1, k + 1);
+                if (!lua_istable(L, -2) || lua_type(L, -1) != LUA_TNUMBER)
+                    f.Fail("tone " + std::to_string(i) + " must be {from, to, amplitude}");
+                v[k] = lua_tonumber(L, -1);
+                lua_pop(L, 1);
+            }
+            lua_pop(L, 1);
+            if (!(v[2] >= 0 && v[2] <= 1))
+                f.Fail("a tone's amplitude lies between 0 and 1");
+            spec.tones.push_back({v[0], v[1], v[2]});
+        }
+    }
+    lua_pop(L, 1);
+    if (spec.tones.empty() && spec.noise <= 0)
+        f.Fail("a sound needs tones or noise");
+    c.output.Write(file, EncodeOggVorbis(Synthesise(spec)));
+}
+
+std::string EscapeXml(const std::string& text)
+{
+    std::string out;
+    for (char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}
+
+void MakeStrings(Fields& f, Context& c)
+{
+    const std::string file = f.File(".xml");
+    lua_State* L = f.L;
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Workbook>\n <Worksheet Name=\"strings\">\n  <Table>\n";
+    std::set<std::string> labels;
+    for (int i = 1;; ++i) {
+        lua_rawgeti(L, 1, i);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        std::string cell[2];
+        for (int k = 0; k < 2; ++k) {
+            lua_rawgeti(L, -1, k + 1);
+            if (!lua_istable(L, -2) || lua_type(L, -1) != LUA_TSTRING)
+                f.Fail("entry " + std::to_string(i) + " must be {label, text}");
+            cell[k].assign(lua_tostring(L, -1), lua_strlen(L, -1));
+            lua_pop(L, 1);
+        }
+        lua_pop(L, 1);
+        if (cell[0].empty() || !labels.insert(cell[0]).second)
+            f.Fail("entry " + std::to_string(i) + ": the label \"" + cell[0] + "\" is empty or repeated");
+        xml += "   <Row><Cell><Data>" + EscapeXml(cell[0]) + "</Data></Cell><Cell><Data>" + EscapeXml(cell[1]) +
+               "</Data></Cell></Row>\n";
+    }
+    xml += "  </Table>\n </Worksheet>\n</Workbook>\n";
+    c.output.Write(file, std::vector<uint8_t>(xml.begin(), xml.end()));
+}
+
+int ImageFunction(lua_State* L) { return Bound<MakeImage>(L, "image"); }
+int AnimFunction(lua_State* L) { return Bound<MakeAnimation>(L, "anim"); }
+int FontFunction(lua_State* L) { return Bound<MakeFont>(L, "font"); }
+int SoundFunction(lua_State* L) { return Bound<MakeSound>(L, "sound"); }
+int StringsFunction(lua_State* L) { return Bound<MakeStrings>(L, "strings"); }
+
+} // namespace
+
+bool RunRecipes(const std::vector<std::string>& scripts, ArtOutput& output, Lettering& lettering, std::string& error)
+{
+    lua_State* L = lua_open();
+    if (!L) {
+        error = "cannot create a script state";
+        return false;
+    }
+    luaL_openstandardlibs(L);
+    Context context{output, lettering};
+    const struct {
+        const char* name;
+        lua_CFunction function;
+    } kFunctions[] = {{"image", ImageFunction}, {"anim", AnimFunction}, {"font", FontFunction},
+                      {"sound", SoundFunction}, {"strings", StringsFunction}};
+    for (const auto& entry : kFunctions) {
+        lua_pushstring(L, entry.name);
+        lua_pushlightuserdata(L, &context);
+        lua_pushcclosure(L, entry.function, 1);
+        lua_settable(L, LUA_GLOBALSINDEX);
+    }
+    bool ok = true;
+    for (const std::string& script : scripts) {
+        std::ifstream in(script, std::ios::binary);
+        if (!in) {
+            error = script + ": cannot be opened";
+            ok = false;
+            break;
+        }
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string chunkname = "@" + script;
+        int status = luaL_loadbuffer(L, text.data(), text.size(), chunkname.c_str());
+        if (status == 0)
+            status = lua_pcall(L, 0, 0, 0);
+        if (status != 0) {
+            const char* message = lua_tostring(L, -1);
+            error = message ? message : script + ": failed";
+            ok = false;
+            break;
+        }
+    }
+    lua_close(L);
+    return ok;
+}
+
+} // namespace mkart

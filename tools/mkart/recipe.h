@@ -1,0 +1,37 @@
+#pragma once
+// Runs recipe scripts in one interpreter state with the art functions
+// bound as globals. The recipe language, for tools/art/<area>.lua:
+//
+//   image{file=, w=, h=, shape=, label=, colour=, pressed=}
+//       one picture of a shape (shapes.h lists them), PNG, or JPEG for a
+//       file ending in ".jpg"; "cursor" pictures are drawn on the colour
+//       key instead of alpha.
+//   anim{file=, w=, h=, frames=, shape=, label=, colour=, regx=, regy=}
+//       an animation: "<file>" (".anm") and its frame strip, the same name
+//       ending in ".png"; frames are w x h, side by side; the registration
+//       point defaults to the frame's centre.
+//   font{file=, layout=, sign=, size=}
+//       a glyph font (".anm" plus strip) in layout "A" (sign "+" or "-"),
+//       "B", "C" or "D" (glyphfont.h), size in pixels per em.
+//   sound{file=, seconds=, loop=, tones={{from, to, amplitude}, ...},
+//         noise=, brightness=, decay=, pulses=, seed=}
+//       an Ogg Vorbis sound (soundsynth.h).
+//   strings{file=, {label, text}, ...}
+//       a string table in the spreadsheet form the game reads.
+//
+// A colour is a table {r, g, b[, a]} of bytes or the name of an entry of
+// the global table `palette`; without one a shape takes palette[shape].
+// File names are relative to the output folder. A mistake stops the run
+// with the recipe's file name and line.
+#include "tools/mkart/artoutput.h"
+#include "tools/mkart/lettering.h"
+
+#include <string>
+#include <vector>
+
+namespace mkart {
+
+// False with the message (file:line: reason) when a script fails.
+bool RunRecipes(const std::vector<std::string>& scripts, ArtOutput& output, Lettering& lettering, std::string& error);
+
+} // namespace mkart
