@@ -2,7 +2,9 @@
 // what the recipes made reads back: animations through the engine's reader
 // and the fixtures' own, sounds decoded to their lengths.
 #include "core/graphics/animationdata.h"
+#include "core/platform/stringtable.h"
 #include "tests/tools/mkart/artfixture.h"
+#include "tools/mkart/glyphfont.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,97 @@ TEST(AssetsTest, TheFixedListsOfTheGameAreThere)
     };
     for (const char* name : kSounds)
         EXPECT_GT(artfixture::DecodeOgg(ReadFile(kAssets + name)), 0) << name;
+}
+
+TEST(AssetsTest, TheLevelsPicturesAnimationsAndSoundsAreThere)
+{
+    // Backdrop tiles are JPEG files named <base>_<column>_<row>.jpg.
+    for (int row = 1; row <= 2; ++row)
+        for (int column = 1; column <= 3; ++column) {
+            const std::string name = "levels/gfx/meadow_" + std::to_string(column) + "_" + std::to_string(row) + ".jpg";
+            const std::vector<uint8_t> bytes = ReadFile(kAssets + name);
+            EXPECT_TRUE(bytes.size() > 4 && bytes[0] == 0xFF && bytes[1] == 0xD8) << name;
+        }
+    const char* const kPictures[] = {
+        "levels/gfx/noble_neutral.png", "levels/gfx/noble_unhappy.png", "levels/gfx/flow_picture.png",
+        "gfx/workers/buil_icon.png",    "gfx/workers/buil_alert.png",   "gfx/materials/mt01_icon.png",
+        "gfx/materials/mt01_alert.png", "ui/level/gfx/construct.png",   "ui/level/gfx/levelcompleted.png",
+    };
+    for (const char* name : kPictures) {
+        artfixture::Pixels pixels;
+        EXPECT_TRUE(artfixture::DecodePng(ReadFile(kAssets + name), pixels)) << name;
+    }
+    artfixture::Pixels flow;
+    ASSERT_TRUE(artfixture::DecodePng(ReadFile(kAssets + "levels/gfx/flow_picture.png"), flow));
+    EXPECT_EQ(flow.width, 800);
+    EXPECT_EQ(flow.height, 300);
+    for (const char* name : {"gfx/steps/sparkle.anm", "gfx/steps/dust.anm", "gfx/steps/work.anm"})
+        EXPECT_GE(CheckAnimation(name), 2) << name;
+
+    const char* const kSounds[] = {"wasb", "appy", "appn", "wasg", "wovr", "stps", "stpd", "bacm", "evta", "evtc",
+                                   "evtd", "rscs", "lvlc", "skkw", "skkh", "skkr", "rnin", "rnmd", "rnen", "lvlb"};
+    for (const char* id : kSounds)
+        EXPECT_GT(artfixture::DecodeOgg(ReadFile(kAssets + "audio/sounds/" + id + ".ogg")), 0) << id;
+    for (const char* id : {"lvlm", "win1", "lse1"})
+        EXPECT_GT(artfixture::DecodeOgg(ReadFile(kAssets + "audio/musics/" + id + ".ogg")), 0) << id;
+}
+
+TEST(AssetsTest, EveryLabelTheGameNamesResolves)
+{
+    const std::vector<uint8_t> bytes = ReadFile(kAssets + "strings.xml");
+    ASSERT_FALSE(bytes.empty());
+    TStringTable table;
+    table.LoadText(reinterpret_cast<const char*>(bytes.data()), static_cast<unsigned>(bytes.size()));
+    const struct {
+        const char* label;
+        const char* mustHold; // a placeholder the game replaces
+    } kLabels[] = {
+        {"APP_TITLE", ""},
+        {"facebook_stream_score_game_mode", ""},
+        {"facebook_stream_postcaption_score", "<total_score>"},
+        {"IDS_MESSAGEBOX_TITLE_NOT_ENOUGH_MONEY", ""},
+        {"IDS_MESSAGEBOX_MESSAGE_NOT_ENOUGH_MONEY", ""},
+        {"IDS_LEVELFLOW_GET_ROYAL_SEAL_OF_QUALITY_WITH_APPEAL", "*"},
+        {"IDS_LEVELFLOW_TIME_BONUS", "*"},
+        {"IDS_LEVELFLOW_APPEAL", "*"},
+        {"IDS_LEVEL_APPEAL", ""},
+        {"IDS_LEVEL_NO_APPEAL", ""},
+        {"IDS_LEVEL_APPEAL_LINE1", "*"},
+        {"IDS_LEVEL_APPEAL_LINE2", ""},
+        {"IDS_LEVEL_NO_APPEAL_LINE1", ""},
+        {"IDS_LEVEL_NO_APPEAL_LINE2", ""},
+        {"IDS_LEVEL_SCORE", ""},
+        {"IDS_STRUCTUREMINIHUD_STEP", "*"},
+        {"IDS_STRUCTURE_HUD_NEXT", "*"},
+        {"IDS_MAPENTITYHUD_TREE_OBSTACLE_MESSAGE", ""},
+        {"IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE", ""},
+    };
+    for (const auto& entry : kLabels) {
+        TString text;
+        table.Lookup(text, entry.label);
+        const std::string value(text.CStr(), text.Length());
+        EXPECT_FALSE(value.empty() || value == "#####") << entry.label;
+        EXPECT_NE(value.find(entry.mustHold), std::string::npos) << entry.label << ": " << value;
+    }
+
+    // Texts drawn with a glyph font use only that font's characters (a
+    // blank draws nothing); "*" stands for a number.
+    const struct {
+        const char* label;
+        const char* layout;
+    } kGlyphTexts[] = {
+        {"IDS_LEVEL_APPEAL", "B"},       {"IDS_LEVEL_NO_APPEAL", "B"},       {"IDS_LEVEL_SCORE", "C"},
+        {"IDS_LEVEL_APPEAL_LINE1", "D"}, {"IDS_LEVEL_APPEAL_LINE2", "D"},    {"IDS_LEVEL_NO_APPEAL_LINE1", "D"},
+        {"IDS_LEVEL_NO_APPEAL_LINE2", "D"},
+    };
+    for (const auto& entry : kGlyphTexts) {
+        TString text;
+        table.Lookup(text, entry.label);
+        const std::string characters = mkart::GlyphLayout(entry.layout, 0) + " ";
+        for (char ch : std::string(text.CStr(), text.Length()))
+            EXPECT_TRUE(ch == '*' || characters.find(ch) != std::string::npos)
+                << entry.label << ": '" << ch << "' is not in layout " << entry.layout;
+    }
 }
 
 TEST(AssetsTest, SoftwareCursorsAreColourKeyed)
