@@ -538,6 +538,10 @@ void TPlatform::HandleOutOfVideoMemory()
     }
 }
 
+// Nothing to flip: an SDL display keeps no surface of its own that would
+// hide the system's windows.
+void TPlatform::FlipToGdi() {}
+
 // ---------------------------------------------------------------- frames
 
 void TPlatform::MarkBroken()

@@ -123,6 +123,8 @@ public:
     void SetVsync(bool on);
     TDisplayCaps GetDisplayCaps() const;
     void HandleOutOfVideoMemory();
+    // Lets windows of the system's own controls show over the display.
+    void FlipToGdi();
 
     // Frame cycle and loss.
     void MarkBroken();

@@ -162,7 +162,7 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
     if (mCloseRequested) {
         mCloseRequested = false;
         if (mWindowManager && mWindowManager->GetWindowScript())
-            mWindowManager->GetWindowScript()->ReleaseState();
+            mWindowManager->GetWindowScript()->CloseMovie();
         Fill(out, kEventCloseRequest);
         return;
     }

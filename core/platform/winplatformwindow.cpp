@@ -7,6 +7,7 @@
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/application.h"
+#include "core/platform/closelistener.h"
 #include "core/platform/gamestate.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
@@ -122,8 +123,10 @@ void TWinPlatform::WindowProc(const TNativeMessage& message)
         }
         break;
     case kMsgClose:
-        if (TApplication::Instance())
+        if (TApplication::Instance()) {
+            ICloseListener::CloseAll();
             mCloseRequested = true;
+        }
         break;
     case kMsgActivateApp:
         SetAppActive(message.value == 1);

@@ -1,0 +1,33 @@
+#include "core/platform/closelistener.h"
+
+#include <set>
+#include <vector>
+
+namespace {
+
+std::set<ICloseListener*>& Listeners()
+{
+    static std::set<ICloseListener*> listeners;
+    return listeners;
+}
+
+} // namespace
+
+ICloseListener::ICloseListener()
+{
+    Listeners().insert(this);
+}
+
+ICloseListener::~ICloseListener()
+{
+    Listeners().erase(this);
+}
+
+void ICloseListener::CloseAll()
+{
+    const std::vector<ICloseListener*> snapshot(Listeners().begin(), Listeners().end());
+    for (ICloseListener* listener : snapshot) {
+        if (Listeners().count(listener))
+            listener->OnClose();
+    }
+}

@@ -1,0 +1,73 @@
+#include "core/windows/embeddedhost.h"
+
+#include "core/graphics/platform.h"
+#include "core/platform/application.h"
+#include "core/platform/log.h"
+#include "core/platform/settings.h"
+#include "core/platform/winplatform.h"
+#include "core/windows/windowmanager.h"
+
+bool MayOpenHost(bool popup)
+{
+    TWinPlatform* platform = TWinPlatform::Instance();
+    if (popup && platform)
+        platform->GetMainWindow().ReleaseCapture();
+    return GetConfig("dxbroken").ToInt() == 0;
+}
+
+THostArea GetHostArea(bool popup)
+{
+    THostArea area;
+    area.popup = popup;
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->GetMainWindow().GetClientSize(area.width, area.height);
+    return area;
+}
+
+bool HideGameCursor()
+{
+    TWinPlatform* platform = TWinPlatform::Instance();
+    if (!platform)
+        return true;
+    const bool shown = platform->mCursorShown;
+    if (TApplication* application = TApplication::Instance())
+        application->ShowMouseCursor(false);
+    return shown;
+}
+
+void RestoreGameCursor(bool shown)
+{
+    if (TApplication* application = TApplication::Instance())
+        application->ShowMouseCursor(shown);
+}
+
+void LogNoControl(const char* host, const std::string& why)
+{
+    if (!why.empty())
+        WriteLog("%s::Open: %s", host, why.c_str());
+}
+
+void CoverGame(bool popup)
+{
+    if (TWindowManager* manager = GetWindowManager()) {
+        manager->mDrawingSuspended = true;
+        if (popup)
+            manager->mInputBlocked = true;
+    }
+    if (TPlatform* display = TPlatform::Instance())
+        display->FlipToGdi();
+}
+
+void UncoverGame(bool popup, bool cursorShown)
+{
+    TWindowManager* manager = GetWindowManager();
+    if (manager)
+        manager->mDrawingSuspended = false;
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->GetMainWindow().TakeKeyboardFocus();
+    if (TPlatform* display = TPlatform::Instance())
+        display->ReleaseCursorImage();
+    if (popup && manager)
+        manager->mInputBlocked = false;
+    RestoreGameCursor(cursorShown);
+}
