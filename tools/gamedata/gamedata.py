@@ -1,0 +1,1057 @@
+#!/usr/bin/env python3
+"""Writes the game's data files from the tables below.
+
+Output, below the asset folder given (default: the repository's assets/):
+  thequorvane.xml, structures.xml, story.xml, story/*.xml,
+  levels/level1.map .. levels/level35.map,
+  gamedata_strings.xml  the English texts of every label the data names,
+and tools/gamedata/files.txt beside this script (or --files): every picture,
+animation, sound and font file the data names, with the sizes that matter.
+
+Every level row carries a plan (what to build, the workers to send, what to
+buy); the script checks the plan's money and time against the level's and
+prints both. Standard library only; the same tables give the same bytes.
+"""
+
+import argparse
+import math
+import os
+import sys
+from xml.sax.saxutils import quoteattr
+
+FILEINFO = {"type": "SIM", "version": "0.1", "game": "TheQuorvane"}
+
+# Background tiles are pictures of this size; a level's map is as large as
+# its tiles together.
+TILE_WIDTH, TILE_HEIGHT = 800, 600
+# The map's ground cells (pixels).
+CELL_WIDTH, CELL_HEIGHT = 36, 29
+
+
+# --------------------------------------------------------------------------
+# A small XML writer: attributes in the order given, two-space indentation.
+
+class Element:
+    def __init__(self, name, attributes=None, children=None):
+        self.name = name
+        self.attributes = list((attributes or {}).items())
+        self.children = children or []
+
+    def add(self, name, attributes=None, children=None):
+        child = Element(name, attributes, children)
+        self.children.append(child)
+        return child
+
+    def write(self, out, depth=0):
+        pad = "  " * depth
+        attrs = "".join(" %s=%s" % (k, quoteattr(str(v))) for k, v in self.attributes)
+        if not self.children:
+            out.append("%s<%s%s/>\n" % (pad, self.name, attrs))
+            return
+        out.append("%s<%s%s>\n" % (pad, self.name, attrs))
+        for child in self.children:
+            child.write(out, depth + 1)
+        out.append("%s</%s>\n" % (pad, self.name))
+
+
+def document(root):
+    out = ['<?xml version="1.0" encoding="utf-8"?>\n']
+    root.write(out)
+    return "".join(out)
+
+
+def new_root():
+    root = Element("root")
+    root.add("fileinfo", FILEINFO)
+    return root
+
+
+# --------------------------------------------------------------------------
+# Texts: every label the data names, with its English text.
+
+STRINGS = {}
+
+
+def label(name, text):
+    assert len(name) <= 60, name
+    if name in STRINGS:
+        assert STRINGS[name] == text, name
+    STRINGS[name] = text
+    return name
+
+
+def info(element, key, singular, plural=None):
+    attributes = {"description": label("IDS_%s" % key, singular)}
+    if plural:
+        attributes["plural"] = label("IDS_%s_PLURAL" % key, plural)
+    element.add("info", attributes)
+
+
+# --------------------------------------------------------------------------
+# Files the data names.
+
+FILES = {}
+
+
+def image_file(base, size="64x64"):
+    FILES[base + ".png"] = ("image", size)
+    return base
+
+
+def anim_file(base, frames=4, size="64x64"):
+    FILES[base + ".anm"] = ("animation", "%d frames of %s" % (frames, size))
+    return base
+
+
+def sound_file(base, kind="sound"):
+    FILES[base + ".ogg"] = (kind, "")
+    return base
+
+
+# --------------------------------------------------------------------------
+# Workers and materials. Identifiers equal their type codes: the engine
+# finds them by these codes.
+
+WORKERS = [
+    # id, singular, plural, hiring cost in coins
+    ("ARCH", "Architect", "Architects", 60),
+    ("BUIL", "Builder", "Builders", 40),
+    ("SCUL", "Sculptor", "Sculptors", 50),
+    ("GARD", "Gardener", "Gardeners", 30),
+]
+
+MATERIALS = [
+    # id, singular, plural, price, units per purchase, units per large purchase, processed
+    ("MT01", "Wood", "Wood", 20, 5, 20, False),
+    ("MT02", "Stone", "Stone", 30, 5, 20, False),
+    ("MT03", "Seedlings", "Seedlings", 15, 5, 20, False),
+    ("MT04", "Marble", "Marble", 60, 2, 10, False),
+    ("MT05", "Planks", "Planks", 35, 5, 20, True),
+]
+PRICE = {m[0]: (m[3], m[4]) for m in MATERIALS}
+
+
+def worker_images(element, owner, path):
+    images = element.add("images")
+    for image_id in ("IMGP", "IMGS", "IMGA"):
+        images.add("image", {"id": image_id, "img": image_file("%s/%s_%s" % (path, owner, image_id.lower()))})
+
+
+# --------------------------------------------------------------------------
+# Definitions of the structures file.
+
+# Structures: id, type name, key, singular, plural, appeal, points, size,
+# month reward, initial cost, steps. A step: (duration in seconds, worker id,
+# workers, [(material, amount)], coins).
+STRUCTURES = [
+    ("SCHA", "chateau", "CHATEAU", "Chateau", "Chateaux", 40, 400, (6, 5), 60, 0,
+     [(40, "ARCH", 1, [("MT02", 10)], 0), (50, "BUIL", 2, [("MT01", 10)], 0), (40, "BUIL", 2, [("MT02", 5)], 0)]),
+    ("SFOU", "fountain", "FOUNTAIN", "Fountain", "Fountains", 8, 60, (2, 2), 5, 80,
+     [(20, "ARCH", 1, [], 0), (25, "BUIL", 1, [("MT02", 4)], 0)]),
+    ("SGAZ", "gazebo", "GAZEBO", "Gazebo", "Gazebos", 10, 80, (2, 2), 8, 120,
+     [(20, "ARCH", 1, [("MT01", 4)], 0), (25, "BUIL", 1, [("MT03", 2)], 0)]),
+    ("SSTA", "stable", "STABLE", "Stable", "Stables", 12, 100, (3, 2), 10, 150,
+     [(25, "ARCH", 1, [], 0), (35, "BUIL", 2, [("MT01", 8)], 0)]),
+    ("SGUE", "guesthouse", "GUESTHOUSE", "Guest house", "Guest houses", 15, 120, (3, 3), 15, 200,
+     [(25, "ARCH", 1, [], 0), (40, "BUIL", 2, [("MT01", 6), ("MT02", 6)], 0)]),
+    ("SGAR", "garden", "GARDEN", "Garden", "Gardens", 5, 40, (2, 2), 3, 50,
+     [(15, "GARD", 1, [], 0), (20, "GARD", 1, [("MT03", 2)], 0)]),
+    ("SSER", "servantshouse", "SERVANTSHOUSE", "Servants' house", "Servants' houses", 10, 90, (3, 2), 10, 140,
+     [(25, "ARCH", 1, [], 0), (30, "BUIL", 2, [("MT01", 6)], 0)]),
+    ("SSWI", "southwing", "SOUTHWING", "South wing", "South wings", 25, 250, (4, 3), 30, 400,
+     [(35, "ARCH", 2, [], 0), (45, "BUIL", 2, [("MT02", 8)], 0), (35, "SCUL", 1, [("MT04", 2)], 0)]),
+    ("SNWI", "northwing", "NORTHWING", "North wing", "North wings", 25, 250, (4, 3), 30, 400,
+     [(35, "ARCH", 2, [], 0), (45, "BUIL", 2, [("MT02", 8)], 0), (35, "SCUL", 1, [("MT04", 2)], 0)]),
+    ("SART", "artgallery", "ARTGALLERY", "Art gallery", "Art galleries", 20, 200, (3, 3), 25, 300,
+     [(30, "ARCH", 1, [], 0), (40, "BUIL", 2, [("MT05", 6)], 0), (30, "SCUL", 1, [("MT04", 2)], 0)]),
+    ("SAUD", "auditorium", "AUDITORIUM", "Auditorium", "Auditoriums", 22, 220, (4, 3), 28, 350,
+     [(30, "ARCH", 1, [], 0), (45, "BUIL", 2, [("MT05", 8)], 0)]),
+    ("SOPE", "opera", "OPERA", "Opera house", "Opera houses", 30, 320, (4, 4), 35, 500,
+     [(40, "ARCH", 2, [], 0), (50, "BUIL", 2, [("MT05", 8), ("MT02", 6)], 0), (35, "SCUL", 1, [("MT04", 3)], 0)]),
+    ("SCHP", "chapel", "CHAPEL", "Chapel", "Chapels", 14, 130, (2, 3), 12, 180,
+     [(25, "ARCH", 1, [], 0), (35, "BUIL", 2, [("MT02", 6)], 0)]),
+    ("SMEN", "menagerie", "MENAGERIE", "Menagerie", "Menageries", 18, 180, (4, 3), 20, 260,
+     [(30, "ARCH", 1, [], 0), (35, "BUIL", 1, [("MT05", 4)], 0), (25, "GARD", 1, [("MT03", 4)], 0)]),
+    ("SBOT", "botanicgarden", "BOTANICGARDEN", "Botanic garden", "Botanic gardens", 16, 150, (3, 3), 12, 220,
+     [(25, "GARD", 1, [("MT03", 4)], 0), (30, "GARD", 2, [("MT03", 4)], 0)]),
+    ("SLAK", "lake", "LAKE", "Lake", "Lakes", 20, 160, (4, 4), 10, 250,
+     [(35, "BUIL", 2, [], 0), (30, "GARD", 1, [("MT03", 4)], 0)]),
+    ("SOR1", "ornament01", "ORNAMENT01", "Hero statue", "Hero statues", 6, 30, (1, 1), 0, 90,
+     [(20, "SCUL", 1, [("MT04", 1)], 0)]),
+    ("SOR2", "ornament02", "ORNAMENT02", "Mythic statue", "Mythic statues", 6, 30, (1, 1), 0, 90,
+     [(20, "SCUL", 1, [("MT04", 1)], 0)]),
+    ("SOR3", "ornament03", "ORNAMENT03", "Statue", "Statues", 4, 20, (1, 1), 0, 60,
+     [(15, "SCUL", 1, [("MT02", 1)], 0)]),
+    ("SOR4", "ornament04", "ORNAMENT04", "Topiary tree", "Topiary trees", 3, 15, (1, 1), 0, 40,
+     [(12, "GARD", 1, [], 0)]),
+    ("SOR5", "ornament05", "ORNAMENT05", "Vase", "Vases", 3, 15, (1, 1), 0, 30, []),
+    ("SDM1", "demolish01", "DEMOLISH01", "Ruined shed", "Ruined sheds", 0, 10, (2, 2), 0, 0,
+     [(10, "BUIL", 1, [], 0)]),
+    ("SDM2", "demolish02", "DEMOLISH02", "Old barn", "Old barns", 0, 10, (3, 2), 0, 0,
+     [(10, "BUIL", 1, [], 0)]),
+    ("SDM3", "demolish03", "DEMOLISH03", "Crumbling wall", "Crumbling walls", 0, 10, (3, 1), 0, 0,
+     [(10, "BUIL", 1, [], 0)]),
+    ("SDM4", "demolish04", "DEMOLISH04", "Collapsed tower", "Collapsed towers", 0, 10, (2, 2), 0, 0,
+     [(10, "BUIL", 1, [], 0)]),
+    ("SDM5", "demolish05", "DEMOLISH05", "Dry well", "Dry wells", 0, 10, (1, 1), 0, 0,
+     [(10, "BUIL", 1, [], 0)]),
+    ("SDM6", "demolish06", "DEMOLISH06", "Burnt cottage", "Burnt cottages", 0, 10, (2, 2), 0, 0,
+     [(10, "BUIL", 1, [], 0)]),
+]
+STRUCTURE = {s[0]: s for s in STRUCTURES}
+STRUCTURE_BY_TYPE = {s[1]: s for s in STRUCTURES}
+# The vase is bought whole: one short step without workers.
+VASE_STEP = (5, None, 0, [], 0)
+
+# Supports: id, type name, key, singular, plural, size, month reward,
+# initial cost, the worker each level lodges, levels: (duration, coins,
+# workers lodged, [(material, amount)]).
+SUPPORTS = [
+    ("PCMP", "campsettlement", "CAMPSETTLEMENT", "Camp settlement", "Camp settlements", (3, 3), 0, 0, "BUIL",
+     [(30, 0, 2, []), (40, 150, 2, [("MT01", 4)]), (50, 250, 2, [("MT01", 6)])]),
+    ("PWAR", "warehouse", "WAREHOUSE", "Warehouse", "Warehouses", (3, 2), 0, 100, None,
+     [(30, 100, 0, [("MT01", 4)]), (40, 200, 0, [("MT01", 6)])]),
+    ("PPLA", "planningroom", "PLANNINGROOM", "Planning room", "Planning rooms", (2, 2), 0, 80, "ARCH",
+     [(25, 80, 1, []), (35, 160, 1, [("MT01", 3)]), (45, 240, 1, [("MT01", 5)])]),
+    ("PSCU", "sculptorstudio", "SCULPTORSTUDIO", "Sculptor studio", "Sculptor studios", (2, 2), 0, 90, "SCUL",
+     [(25, 90, 1, []), (35, 180, 1, [("MT02", 3)])]),
+    ("PGAR", "gardenerroom", "GARDENERROOM", "Gardener room", "Gardener rooms", (2, 2), 0, 60, "GARD",
+     [(20, 60, 1, []), (30, 120, 1, [("MT03", 3)]), (40, 200, 1, [("MT03", 5)])]),
+    ("PINF", "infirmary", "INFIRMARY", "Infirmary", "Infirmaries", (2, 2), 0, 120, None,
+     [(30, 120, 0, [("MT01", 4)])]),
+    ("PSEC", "security", "SECURITY", "Security lodge", "Security lodges", (2, 2), 0, 120, None,
+     [(30, 120, 0, [("MT02", 4)])]),
+]
+SUPPORT = {s[0]: s for s in SUPPORTS}
+SUPPORT_BY_TYPE = {s[1]: s for s in SUPPORTS}
+
+PROCESSINGS = [
+    ("PWOD", "woodprocessing", "WOODPROCESSING", "Sawmill", "Sawmills", (3, 2), 0, 200, 2, 1,
+     [(30, "BUIL", 1, [("MT01", 4)], 0), (30, "BUIL", 1, [("MT02", 2)], 0)]),
+]
+
+OBSTACLES = [
+    ("OTR1", "tree1", "TREE1", "Oak tree", "Oak trees", (1, 1), 20, (15, "BUIL", 1, [], 0)),
+    ("OTR2", "tree2", "TREE2", "Pine tree", "Pine trees", (1, 1), 20, (15, "BUIL", 1, [], 0)),
+    ("OHL1", "hill1", "HILL1", "Mound", "Mounds", (2, 2), 40, (25, "BUIL", 2, [], 0)),
+    ("OHL2", "hill2", "HILL2", "Hill", "Hills", (3, 2), 60, (35, "BUIL", 2, [], 0)),
+    ("OFR1", "forest1", "FOREST1", "Thicket", "Thickets", (3, 3), 80, (40, "BUIL", 2, [], 0)),
+]
+OBSTACLE_BY_TYPE = {o[1]: o for o in OBSTACLES}
+
+FRUITTREES = [
+    ("FRT1", "fruittree1", "FRUITTREE1", "Apple tree", "Apple trees", (1, 1), 0, (20, "GARD", 1, [], 0)),
+    ("FRT2", "fruittree2", "FRUITTREE2", "Pear tree", "Pear trees", (1, 1), 0, (20, "GARD", 1, [], 0)),
+    ("FRT3", "fruittree3", "FRUITTREE3", "Cherry tree", "Cherry trees", (1, 1), 0, (20, "GARD", 1, [], 0)),
+    ("FRT4", "fruittree4", "FRUITTREE4", "Plum tree", "Plum trees", (1, 1), 0, (20, "GARD", 1, [], 0)),
+]
+FRUITTREE_BY_TYPE = {f[1]: f for f in FRUITTREES}
+
+# The step sounds; ids shared with the game's audio block.
+STEP_SOUND = {"ARCH": "STPS", "BUIL": "STPS", "SCUL": "STPS", "GARD": "STPS", None: "STPD"}
+
+
+def add_costs(element, resources):
+    if not resources:
+        return
+    group = element.add("resources")
+    for code, amount in resources:
+        group.add("resource", {"type": code, "amount": amount})
+
+
+def add_step(steps, key, index, step, path, name, support=False):
+    duration, worker, workers, materials, coins = step[:5]
+    attributes = {"duration": duration}
+    if support:
+        attributes["coins"] = coins
+        attributes["workers"] = workers
+    element = steps.add("step", attributes)
+    info(element, "%s_STEP%d" % (key, index + 1), "Step %d" % (index + 1))
+    resources = []
+    if worker and not support:
+        resources.append((worker, workers))
+    resources += materials
+    if support and coins:
+        resources.append(("COIN", coins))
+    add_costs(element, resources)
+    element.add("anim", {"id": "ST%02d" % (index + 1), "anim": anim_file("%s/%s_step%d" % (path, name, index + 1))})
+    sound_id = STEP_SOUND[worker]
+    element.add("sound", {"id": sound_id, "name": "audio/sounds/%s" % sound_id.lower()})
+
+
+def footprint(size, height=64):
+    sx, sy = size
+    return {"sizex": sx, "sizey": sy, "regx": sx * CELL_WIDTH // 2, "regy": height}
+
+
+def structures_file():
+    root = Element("root")
+    supports = root.add("supports")
+    for sid, type_name, key, one, many, size, reward, cost, lodged, levels in SUPPORTS:
+        element = supports.add("support", dict({"id": sid, "type": type_name}, **footprint(size)))
+        info(element, key, one, many)
+        element.add("month_reward", {"coins": reward})
+        element.add("initial_cost", {"coins": cost})
+        steps = element.add("steps")
+        for index, (duration, coins, workers, materials) in enumerate(levels):
+            add_step(steps, key, index, (duration, lodged, workers, materials, coins), "gfx/supports", type_name,
+                     support=True)
+    processings = root.add("processings")
+    for pid, type_name, key, one, many, size, reward, cost, src, dst, steps_table in PROCESSINGS:
+        attributes = dict({"id": pid, "type": type_name}, **footprint(size))
+        attributes.update({"src_amount": src, "dst_amount": dst})
+        element = processings.add("processing", attributes)
+        info(element, key, one, many)
+        element.add("month_reward", {"coins": reward})
+        element.add("initial_cost", {"coins": cost})
+        steps = element.add("steps")
+        for index, step in enumerate(steps_table):
+            add_step(steps, key, index, step, "gfx/processings", type_name)
+    structures = root.add("structures")
+    for sid, type_name, key, one, many, appeal, points, size, reward, cost, steps_table in STRUCTURES:
+        attributes = {"id": sid, "type": type_name, "appeal": appeal, "points": points}
+        attributes.update(footprint(size))
+        element = structures.add("structure", attributes)
+        info(element, key, one, many)
+        element.add("month_reward", {"coins": reward})
+        element.add("initial_cost", {"coins": cost})
+        add_costs(element.add("damage", {"duration": 10}), [("BUIL", 1)])
+        demolish = element.add("demolish", {"duration": 15})
+        add_costs(demolish, [("BUIL", 1)])
+        steps = element.add("steps")
+        for index, step in enumerate(steps_table or [VASE_STEP]):
+            add_step(steps, key, index, step, "gfx/structures", type_name)
+    for group_name, item_name, table in (("obstacles", "obstacle", OBSTACLES), ("fruittrees", "fruittree", FRUITTREES)):
+        group = root.add(group_name)
+        for oid, type_name, key, one, many, size, cost, step in table:
+            element = group.add(item_name, dict({"id": oid, "type": type_name}, **footprint(size)))
+            info(element, key, one, many)
+            element.add("initial_cost", {"coins": cost})
+            add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name)
+    return document(root)
+
+
+# --------------------------------------------------------------------------
+# The main file: medals, workers, materials, audio, fonts, tuning values.
+
+MUSICS = ["LVLM", "LVLB", "WIN1", "LSE1", "INT1"]
+SOUNDS = ["WASB", "APPY", "APPN", "LVLC", "RSCS", "EVTA", "EVTC", "EVTD", "WOVR", "WASG", "STPD", "STPS", "BACM",
+          "RNIN", "RNMD", "RNEN", "SKKW", "SKKR", "SKKH", "DGP1", "PLIN", "PLND", "PLEN", "OBJO", "WPCS", "WPCW",
+          "WPCR", "BURL", "BURS", "BURP", "BCOI", "LVLU", "MTRP", "TFMS", "TFMR", "TFMC"]
+FONTS = ["FNTP", "FNTN", "FNTS", "FNTA", "FNTD"]
+# The sound and music ids every level shares besides the game's and its own.
+COMMON_AUDIO = 5
+MAX_AUDIO_IDS = 90
+
+# Medals: the rules read the parameters of 0-2 (seals), 3-5 (structures
+# built), 6-8 (ornaments built), 9-11 (money), 12-14 (career score) and 22
+# (burglars punched).
+MEDALS = [
+    ("SEALS1", "Five royal seals", 5), ("SEALS2", "Fifteen royal seals", 15), ("SEALS3", "Thirty royal seals", 30),
+    ("BUILT1", "Twenty-five buildings", 25), ("BUILT2", "One hundred buildings", 100),
+    ("BUILT3", "Two hundred and fifty buildings", 250),
+    ("ORNAMENTS1", "Ten ornaments", 10), ("ORNAMENTS2", "Forty ornaments", 40), ("ORNAMENTS3", "A hundred ornaments", 100),
+    ("MONEY1", "Ten thousand coins", 10000), ("MONEY2", "Fifty thousand coins", 50000),
+    ("MONEY3", "A hundred and fifty thousand coins", 150000),
+    ("SCORE1", "Career score of 50,000", 50000), ("SCORE2", "Career score of 200,000", 200000),
+    ("SCORE3", "Career score of 500,000", 500000),
+    ("RAIN", "Work through the rain", None), ("SKUNK", "Chase the skunk away", None),
+    ("PLAGUE", "Cure the plague", None), ("FRUIT", "Fruit harvest", None), ("SAWMILL", "Planks from the sawmill", None),
+    ("EVENTS", "Answer every letter", None), ("UPGRADES", "Upgrade every support", None),
+    ("BURGLARS", "Punch ten burglars", 10), ("FINALE", "Finish the estate", None), ("PERFECT", "A perfect level", None),
+]
+
+
+def main_file():
+    root = new_root()
+    medals = root.add("medals")
+    for key, text, parameter in MEDALS:
+        attributes = {"description": label("IDS_MEDAL_%s" % key, text)}
+        if parameter is not None:
+            attributes["parameter"] = parameter
+        medals.add("medal", attributes)
+    workers = root.add("workers")
+    for wid, one, many, cost in WORKERS:
+        element = workers.add("worker", {"id": wid, "type": wid})
+        info(element, "WORKER_%s" % wid, one, many)
+        element.add("cost", {"type": "COIN", "amount": cost})
+        worker_images(element, wid.lower(), "gfx/workers")
+        anims = element.add("anims")
+        for anim_id in ("AWRK", "ATLL", "ADST"):
+            anims.add("anim", {"id": anim_id, "anim": anim_file("gfx/workers/%s_%s" % (wid.lower(), anim_id.lower()))})
+    materials = root.add("materials")
+    for mid, one, many, price, units, more, processed in MATERIALS:
+        element = materials.add("material", {"id": mid, "type": mid, "processed": "yes" if processed else "no",
+                                             "units_to_buy": units, "more_units_to_buy": more})
+        info(element, "MATERIAL_%s" % mid, one, many)
+        element.add("cost", {"type": "COIN", "amount": price})
+        worker_images(element, mid.lower(), "gfx/materials")
+    audio = root.add("audio")
+    musics = audio.add("musics")
+    for music in MUSICS:
+        musics.add("music", {"id": music, "name": sound_file("audio/musics/%s" % music.lower(), "music")})
+    sounds = audio.add("sounds")
+    for sound in SOUNDS:
+        sounds.add("sound", {"id": sound, "name": sound_file("audio/sounds/%s" % sound.lower())})
+    fonts = root.add("fonts")
+    for font in FONTS:
+        fonts.add("font", {"id": font, "name": anim_file("fonts/%s" % font.lower(), 23, "glyphs")})
+    root.add("score", {"time_multiplier": 10, "appeal_multiplier": 20})
+    root.add("rain", {"productivity_reduction": 30, "umbrella_cost": 20})
+    root.add("plague", {"productivity_reduction": 50, "doctor_cost": 60, "recover_duration": 30})
+    root.add("skunk", {"productivity_reduction": 40})
+    root.add("fruitminigame", {"minigame_duration": 20, "fruit_speed": 150, "fruit_time_between_falls": 0.6,
+                               "bonus_duration": 30, "productivity_extra": 50, "tree_time_to_recover": 90})
+    root.add("demolish", {"material_percentage": 50})
+    root.add("scroll", {"cursor_force": 2.0, "cursor_force_attenuation_over_time": 0.85, "cursor_friction": 0.9,
+                        "cursor_mass": 1.0, "cursor_max_force": 40.0, "cursor_max_acceleration": 60.0,
+                        "cursor_max_velocity": 900.0})
+    return document(root)
+
+
+# --------------------------------------------------------------------------
+# The story: a narrated opening, a dialogue every five levels, a narrated
+# ending after the final build.
+
+STORY_BEFORE = {1: ["intro"], 5: ["chapter2"], 10: ["chapter3"], 15: ["chapter4"], 20: ["chapter5"],
+                25: ["chapter6"], 30: ["chapter7"]}
+STORY_AFTER = {35: ["ending"]}
+NARRATED = {
+    "intro": ["An old estate waits on the hill.", "Its new steward arrives with a handful of gardeners.",
+              "Make it the pride of the land again."],
+    "ending": ["The estate stands complete.", "Visitors come from every corner of the land."],
+}
+DIALOGUE_TEXTS = [
+    "The nobles have heard of your work.", "Then we shall give them more to see.",
+    "Mind the weather, steward.", "Every season brings its trials.",
+]
+
+
+def narrated_scene(name):
+    root = new_root()
+    nps = root.add("nps")
+    background = nps.add("backgrounds").add("background", {"id": "BG1"})
+    background.add("layer", {"img": image_file("story/%s_sky" % name, "800x600") + ".png"})
+    background.add("layer", {"img": image_file("story/%s_land" % name, "800x600") + ".png", "posy": 200,
+                             "velx": 10})
+    nps.add("musics").add("music", {"id": "INT1", "name": "audio/musics/int1"})
+    nps.add("sounds").add("sound", {"id": "BACM", "name": "audio/sounds/bacm"})
+    vignettes = nps.add("vignettes")
+    for index, text in enumerate(NARRATED[name]):
+        vignette = vignettes.add("vignette", {"background": "BG1", "music": "INT1",
+                                              "text": label("IDS_STORY_%s_%d" % (name.upper(), index + 1), text)})
+        if index == 0:
+            vignette.add("sounds").add("sound", {"id": "BACM", "loop": "no"})
+    return document(root)
+
+
+def dialogue_scene(name):
+    root = new_root()
+    dlg = root.add("dlg")
+    dlg.add("background", {"id": "BG1"}).add("layer", {"img": image_file("story/%s_room" % name, "800x600") + ".png"})
+    dlg.add("musics").add("music", {"id": "INT1", "name": "audio/musics/int1"})
+    dlg.add("sounds").add("sound", {"id": "BACM", "name": "audio/sounds/bacm"})
+    characters = dlg.add("characters")
+    for who in ("steward", "noble"):
+        expressions = characters.add("character").add("expressions")
+        for mood in ("CALM", "GLAD"):
+            expressions.add("expression", {"id": "%s%s" % (who[0].upper(), mood[:3]),
+                                           "img": image_file("story/%s_%s" % (who, mood.lower()), "256x384") + ".png",
+                                           "regx": 128, "regy": 384})
+    vignettes = dlg.add("vignettes")
+    for index, text in enumerate(DIALOGUE_TEXTS):
+        talk = "left" if index % 2 else "right"
+        vignettes.add("vignette", {"left": "SCAL" if index % 2 == 0 else "SGLA", "right": "NCAL", "talk": talk,
+                                   "text": label("IDS_STORY_%s_%d" % (name.upper(), index + 1), text)})
+    return document(root)
+
+
+def story_files():
+    files = {}
+    root = new_root()
+    story = root.add("story")
+    for number in range(1, len(LEVELS) + 1):
+        level = story.add("level")
+        for play, table in (("before", STORY_BEFORE), ("after", STORY_AFTER)):
+            for name in table.get(number, []):
+                kind = "nps" if name in NARRATED else "dlg"
+                path = "story/%s.xml" % name
+                level.add("storyelement", {"type": kind, "file": path, "play": play})
+                files[path] = narrated_scene(name) if kind == "nps" else dialogue_scene(name)
+    files["story.xml"] = document(root)
+    return files
+
+
+# --------------------------------------------------------------------------
+# The levels.
+#
+# One row per level, harder as they go. Fields:
+#   title        the level's name
+#   month        seconds per month; noble: the nobles' contribution
+#   ground       background set (BACKGROUNDS)
+#   lodge        supports standing at the start: type -> level built
+#   sites        structures to build for the objectives: type -> count
+#   extra        further structures to build for the type group
+#   group        the type group: (group name, number)
+#   offer        further structure types the build panel offers
+#   ruins        demolition targets standing at the start (to demolish)
+#   obstacles    obstacles standing at the start: type -> count
+#   fruit        fruit trees standing at the start
+#   upgrade      support upgrades wanted: type -> level
+#   raise        supports the plan builds or raises: type -> level
+#   stock        materials at the start: id -> units
+#   hazards      the hazards that may strike
+#   events       the random letters that may arrive
+#   numbers      fixed entity numbers the tutorials point at: type -> number
+
+BACKGROUNDS = {
+    # name: (columns, rows)
+    "meadow": (2, 1),
+    "grounds": (2, 2),
+    "estate": (3, 2),
+    "domain": (3, 3),
+}
+
+NONE = ()
+
+
+def row(title, ground, lodge, sites, group, month=60, noble=0, extra=None, offer=NONE, ruins=NONE,
+        obstacles=None, fruit=0, upgrade=None, stock=None, hazards=NONE, events=NONE, numbers=None, raise_=None):
+    return dict(title=title, month=month, noble=noble, ground=ground, lodge=lodge,
+                sites=sites, extra=extra or {}, group=group, offer=offer, ruins=ruins, obstacles=obstacles or {},
+                fruit=fruit, upgrade=upgrade or {}, raise_=raise_ or {}, stock=stock or {}, hazards=hazards, events=events,
+                numbers=numbers or {})
+
+
+CAMP1 = {"campsettlement": 1}
+BASIC = {"campsettlement": 1, "gardenerroom": 1, "planningroom": 1}
+FULL = {"campsettlement": 2, "gardenerroom": 2, "planningroom": 2, "sculptorstudio": 1}
+LARGE = {"campsettlement": 3, "gardenerroom": 2, "planningroom": 2, "sculptorstudio": 2, "warehouse": 1}
+
+LEVELS = [
+    # 1-4: what the tutorials teach.
+    row("Gardens", "meadow", {"campsettlement": 1, "gardenerroom": 2}, {"garden": 2},
+        ("decoratives", 2), stock={"MT03": 10}),
+    row("Fountains", "meadow", BASIC, {"fountain": 2, "garden": 1, "gazebo": 1}, ("decoratives", 4),
+        stock={"MT02": 10, "MT03": 2}, hazards=("rain",), numbers={"fountain": 124}),
+    row("The chateau", "grounds", BASIC, {"chateau": 1}, ("ornaments", 1), extra={"ornament05": 1},
+        obstacles={"tree1": 1}, stock={"MT01": 12, "MT02": 16}, hazards=("rain",),
+        numbers={"tree1": 110, "chateau": 8}),
+    row("Lodgings", "grounds", {"campsettlement": 1}, {"chateau": 1},
+        ("livingquarters", 1), upgrade={"campsettlement": 2}, raise_={"planningroom": 1, "gardenerroom": 1},
+        stock={"MT01": 20, "MT02": 16}, hazards=("rain",), numbers={"chateau": 16},
+        extra={}, offer=("garden",)),
+    # 5-8: letters, fruit trees, larger gardens, the first demolitions.
+    row("Letters from town", "grounds", BASIC, {"garden": 2, "gazebo": 1, "stable": 1},
+        ("decoratives", 3), stock={"MT01": 20, "MT03": 6}, hazards=("rain",), events=("client_pleased",)),
+    row("The orchard", "grounds", BASIC, {"fountain": 1, "garden": 2, "servantshouse": 1},
+        ("decoratives", 3), fruit=3, stock={"MT01": 10, "MT02": 8, "MT03": 6}, hazards=("rain",),
+        events=("client_pleased", "transport_costs")),
+    row("Guests", "estate", FULL, {"guesthouse": 1, "garden": 2, "ornament03": 2},
+        ("ornaments", 2), stock={"MT01": 10, "MT02": 12, "MT03": 6}, hazards=("rain",),
+        events=("client_pleased", "transport_costs"), obstacles={"tree2": 2}),
+    row("Clearing the past", "estate", FULL, {"stable": 1, "fountain": 2}, ("decoratives", 2),
+        ruins=("demolish01", "demolish05"), stock={"MT01": 10, "MT02": 12}, hazards=("rain",),
+        events=("transport_costs",), obstacles={"hill1": 1}),
+    # 9-16: the hazards arrive one by one.
+    row("Half time", "estate", FULL, {"chapel": 1, "garden": 2, "gazebo": 1}, ("decoratives", 3),
+        stock={"MT01": 8, "MT02": 10, "MT03": 8}, hazards=("rain",), events=("client_pleased", "additional_taxes")),
+    row("The skunk", "estate", FULL, {"guesthouse": 1, "fountain": 2, "ornament04": 2},
+        ("ornaments", 2), stock={"MT01": 10, "MT02": 16}, hazards=("rain", "skunk"),
+        events=("client_pleased", "additional_taxes")),
+    row("Plague", "estate", FULL, {"servantshouse": 1, "stable": 1, "garden": 2}, ("livingquarters", 2),
+        stock={"MT01": 20, "MT03": 6}, hazards=("rain", "skunk", "plague"), events=("transport_costs",)),
+    row("Burglars", "estate", FULL, {"chapel": 1, "botanicgarden": 1, "ornament01": 1},
+        ("decoratives", 1), stock={"MT02": 12, "MT03": 12, "MT04": 4},
+        hazards=("rain", "skunk", "plague", "burglar"), events=("client_pleased", "city_contribution")),
+    row("The lake", "domain", FULL, {"lake": 1, "fountain": 2, "ornament02": 1}, ("decoratives", 3),
+        stock={"MT02": 10, "MT03": 6, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar"),
+        events=("client_pleased", "city_contribution"), obstacles={"hill2": 1}),
+    row("Wear and tear", "domain", FULL, {"guesthouse": 1, "servantshouse": 1, "ornament03": 2},
+        ("livingquarters", 2), stock={"MT01": 20, "MT02": 14}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("transport_costs", "additional_taxes"), ruins=("demolish02",)),
+    row("South wing", "domain", FULL, {"southwing": 1, "garden": 2}, ("livingquarters", 1),
+        stock={"MT02": 10, "MT03": 6, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "city_contribution")),
+    row("North wing", "domain", FULL, {"northwing": 1, "fountain": 2, "ornament01": 1},
+        ("livingquarters", 1), stock={"MT02": 18, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("transport_costs", "city_contribution"), obstacles={"forest1": 1}),
+    # 17-22: fruit harvests, letters, the sawmill.
+    row("Harvest", "domain", FULL, {"botanicgarden": 1, "gazebo": 2}, ("decoratives", 3), fruit=4,
+        stock={"MT01": 8, "MT03": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "city_contribution"), numbers={"fruittree1": 98}),
+    row("Orchard festival", "domain", FULL, {"chapel": 1, "garden": 3, "ornament04": 2},
+        ("ornaments", 2), fruit=4, stock={"MT02": 6, "MT03": 6}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "additional_taxes")),
+    row("Town affairs", "domain", FULL, {"stable": 2, "lake": 1}, ("livingquarters", 2), fruit=2,
+        stock={"MT01": 16, "MT03": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution")),
+    row("Statues", "domain", FULL, {"ornament01": 2, "ornament02": 2, "ornament03": 2},
+        ("ornaments", 6), stock={"MT02": 2, "MT04": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "city_contribution")),
+    row("Chapel on the hill", "domain", FULL, {"chapel": 1, "guesthouse": 1, "fountain": 1},
+        ("livingquarters", 2), stock={"MT01": 6, "MT02": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("transport_costs", "additional_taxes"), obstacles={"hill1": 2}),
+    row("The sawmill", "domain", FULL, {"menagerie": 1, "garden": 2}, ("decoratives", 2),
+        stock={"MT01": 16, "MT03": 8}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "transport_costs")),
+    # 23-34: the great buildings.
+    row("Art gallery", "domain", LARGE, {"artgallery": 1, "ornament03": 2}, ("entertainments", 1),
+        stock={"MT01": 16, "MT02": 4, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "city_contribution")),
+    row("Auditorium", "domain", LARGE, {"auditorium": 1, "garden": 2}, ("entertainments", 1),
+        stock={"MT01": 20, "MT03": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("transport_costs", "additional_taxes")),
+    row("Menagerie", "domain", LARGE, {"menagerie": 1, "botanicgarden": 1}, ("entertainments", 1),
+        stock={"MT01": 10, "MT03": 12}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "city_contribution"), fruit=3),
+    row("Garden of delights", "domain", LARGE, {"botanicgarden": 1, "lake": 1, "gazebo": 2},
+        ("decoratives", 4), stock={"MT01": 8, "MT03": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "transport_costs"), ruins=("demolish03",)),
+    row("Opera", "domain", LARGE, {"opera": 1, "fountain": 2}, ("entertainments", 1),
+        stock={"MT01": 16, "MT02": 14, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "additional_taxes", "city_contribution")),
+    row("Wings of the chateau", "domain", LARGE, {"southwing": 1, "northwing": 1},
+        ("livingquarters", 2), stock={"MT02": 16, "MT04": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("transport_costs", "additional_taxes"), ruins=("demolish04",)),
+    row("Old ruins", "domain", LARGE, {"guesthouse": 1, "chapel": 1, "ornament05": 2},
+        ("ornaments", 2), ruins=("demolish01", "demolish02", "demolish06"), stock={"MT01": 6, "MT02": 12},
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs")),
+    row("Culture", "domain", LARGE, {"artgallery": 1, "auditorium": 1}, ("entertainments", 2),
+        stock={"MT01": 30, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "additional_taxes", "city_contribution")),
+    row("Grand park", "domain", LARGE, {"lake": 1, "botanicgarden": 1, "fountain": 2, "ornament02": 2},
+        ("decoratives", 4), stock={"MT02": 12, "MT03": 12, "MT04": 2}, fruit=4,
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "city_contribution")),
+    row("Noble visit", "domain", LARGE, {"opera": 1, "guesthouse": 1}, ("livingquarters", 1),
+        stock={"MT01": 22, "MT02": 18, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("transport_costs", "additional_taxes", "city_contribution"), ruins=("demolish05",)),
+    row("Menagerie and gallery", "domain", LARGE, {"menagerie": 1, "artgallery": 1},
+        ("entertainments", 2), stock={"MT01": 22, "MT03": 4, "MT04": 2},
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "additional_taxes")),
+    row("The last ruins", "domain", LARGE, {"southwing": 1, "stable": 1, "ornament01": 2},
+        ("ornaments", 2), ruins=("demolish03", "demolish04", "demolish06"), stock={"MT01": 8, "MT02": 10, "MT04": 4},
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs")),
+    # 35: the final build.
+    row("The finished estate", "domain", LARGE,
+        {"northwing": 1, "opera": 1, "auditorium": 1, "lake": 1}, ("entertainments", 2),
+        stock={"MT01": 40, "MT02": 22, "MT03": 4, "MT04": 5},
+        hazards=("rain", "skunk", "plague", "burglar", "damage"),
+        events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution")),
+]
+
+# The first level whose plan makes planks.
+SAWMILL_LEVEL = 22
+WORKER_OF_SUPPORT = {s[1]: s[8] for s in SUPPORTS}
+SUPPORT_OF_WORKER = {s[8]: s[1] for s in SUPPORTS if s[8]}
+EVENT_TEXT = {
+    "transport_costs": ("TRANSPORT", "The carters ask for more coins.", "The carters' guild"),
+    "additional_taxes": ("TAXES", "The crown raises a new tax.", "The treasurer"),
+    "client_pleased": ("PLEASED", "A visitor thanks you with a gift.", "A grateful visitor"),
+    "city_contribution": ("CITY", "The town helps with the works.", "The mayor"),
+}
+# The structure groups of the build panel and their structure types.
+GROUP_OF = {}
+for _s in STRUCTURES:
+    _type = _s[1]
+    if _type in ("chateau", "stable", "guesthouse", "servantshouse", "southwing", "northwing", "chapel"):
+        GROUP_OF[_type] = "livingquarters"
+    elif _type in ("fountain", "gazebo", "garden", "botanicgarden", "lake"):
+        GROUP_OF[_type] = "decoratives"
+    elif _type in ("artgallery", "auditorium", "opera", "menagerie"):
+        GROUP_OF[_type] = "entertainments"
+    else:
+        GROUP_OF[_type] = "ornaments"
+
+
+def lodged(lodge):
+    """Workers of each kind the standing supports lodge."""
+    crews = {}
+    for support_type, built in lodge.items():
+        worker = WORKER_OF_SUPPORT[support_type]
+        if worker:
+            levels = SUPPORT_BY_TYPE[support_type][9]
+            crews[worker] = crews.get(worker, 0) + sum(level[2] for level in levels[:built])
+    return crews
+
+
+def structure_steps(type_name):
+    return STRUCTURE_BY_TYPE[type_name][10] or [VASE_STEP]
+
+
+def raised(level):
+    """The supports the plan raises above their starting level: type -> level."""
+    targets = dict(level["raise_"])
+    for support_type, target in level["upgrade"].items():
+        targets[support_type] = max(targets.get(support_type, 0), target)
+    return targets
+
+
+def plan_of(number, level):
+    """What the plan builds, the work per worker kind, the money it spends."""
+    builds = dict(level["sites"])
+    for type_name, count in level["extra"].items():
+        builds[type_name] = builds.get(type_name, 0) + count
+    wanted, group_number = level["group"]
+    in_group = sum(count for type_name, count in builds.items() if GROUP_OF[type_name] == wanted)
+    assert in_group >= group_number, "level %d: the plan builds too few %s" % (number, wanted)
+    work = {}
+    materials = {}
+    money = 0
+    for type_name, count in builds.items():
+        money += STRUCTURE_BY_TYPE[type_name][9] * count
+        for duration, worker, workers, needs, coins in structure_steps(type_name):
+            if worker:
+                work[worker] = work.get(worker, 0) + duration * count
+            for material, amount in needs:
+                materials[material] = materials.get(material, 0) + amount * count
+    for type_name, count in level["obstacles"].items():
+        duration, worker, _, _, _ = OBSTACLE_BY_TYPE[type_name][7]
+        work[worker] = work.get(worker, 0) + duration * count
+        money += OBSTACLE_BY_TYPE[type_name][6] * count
+    for type_name in level["ruins"]:
+        work["BUIL"] = work.get("BUIL", 0) + 15
+    # Supports rise level by level; the lodgings come with the levels, so
+    # their time is waited for, not worked.
+    for support_type, target in raised(level).items():
+        levels = SUPPORT_BY_TYPE[support_type][9]
+        for duration, coins, _, needs in levels[level["lodge"].get(support_type, 0):target]:
+            money += coins
+            work[None] = work.get(None, 0) + duration
+            for material, amount in needs:
+                materials[material] = materials.get(material, 0) + amount
+    # Planks come from the sawmill, which turns wood into them.
+    planks = materials.pop("MT05", 0) - level["stock"].get("MT05", 0)
+    if planks > 0:
+        assert number >= SAWMILL_LEVEL, "level %d needs planks before the sawmill" % number
+        sawmill = PROCESSINGS[0]
+        money += sawmill[7]
+        for duration, worker, workers, needs, coins in sawmill[10]:
+            work[worker] = work.get(worker, 0) + duration
+            for material, amount in needs:
+                materials[material] = materials.get(material, 0) + amount
+        materials["MT01"] = materials.get("MT01", 0) + math.ceil(planks / sawmill[9]) * sawmill[8]
+    purchases = {}
+    for material, amount in materials.items():
+        missing = amount - level["stock"].get(material, 0)
+        if missing > 0:
+            price, units = PRICE[material]
+            purchases[material] = math.ceil(missing / units)
+            money += purchases[material] * price
+    return builds, work, purchases, money
+
+
+def check_plan(number, level):
+    builds, work, purchases, money = plan_of(number, level)
+    crews = lodged(dict(level["lodge"], **raised(level)))
+    crews[None] = 1
+    for type_name in builds:
+        for duration, worker, workers, needs, coins in structure_steps(type_name):
+            if worker:
+                assert crews.get(worker, 0) >= workers, "level %d: %s needs %d %s" % (number, type_name, workers,
+                                                                                       worker)
+    # Work of one kind runs in parallel over its crews; the kinds follow one
+    # another, which overestimates the time.
+    seconds = sum(math.ceil(amount / crews[worker]) for worker, amount in work.items())
+    # Harder as they go: the money and the time to spare shrink.
+    progress = (number - 1) / (len(LEVELS) - 1)
+    level["coins"] = max(300, math.ceil(money * (2.5 - 1.2 * progress) / 50) * 50)
+    level["months"] = max(6 + number // 5, math.ceil(seconds * (5.0 - 2.5 * progress) / level["month"]))
+    available = level["months"] * level["month"]
+    assert money <= level["coins"], "level %d: the plan costs %d of %d coins" % (number, money, level["coins"])
+    assert seconds <= available, "level %d: the plan needs %d of %d seconds" % (number, seconds, available)
+    return money, seconds, available, purchases, builds
+
+
+def appeal_of(builds):
+    return sum(STRUCTURE_BY_TYPE[type_name][5] * count for type_name, count in builds.items())
+
+
+def level_file(number, level):
+    money, seconds, available, purchases, builds = check_plan(number, level)
+    key = "LEVEL%02d" % number
+    lvl = Element("level", {"name": label("IDS_%s_NAME" % key, level["title"]),
+                            "royalsealofquality": appeal_of(builds) + 10})
+    root = Element("root", children=[lvl])
+
+    flow = lvl.add("flow")
+    flow.add("messages", {
+        "message_start": label("IDS_%s_START" % key, "Build what the estate needs: %s." % level["title"].lower()),
+        "message_win": label("IDS_%s_WIN" % key, "Well done: the works are finished."),
+        "message_lose": label("IDS_%s_LOSE" % key, "Time is up before the works are finished.")})
+    images = flow.add("images")
+    for image_id in ("NOBU", "NOBN", "NOBC"):
+        images.add("image", {"id": image_id, "img": image_file("gfx/levelflow/%s" % image_id.lower(), "200x300")})
+
+    lvl.add("timer", {"month_duration": level["month"], "last_month": level["months"]})
+    lvl.add("budget", {"noble_coins": level["noble"], "initial_coins": level["coins"]})
+    hazards = level["hazards"]
+    # A hazard that may not strike has no chance and no occurrence.
+    rain = "rain" in hazards
+    lvl.add("rain", {"probability": 20 if rain else 0, "min_delay": 60, "max_occurrences": 2 + number // 10 if rain else 0,
+                     "min_duration": 20, "max_duration": 40})
+    skunk = "skunk" in hazards
+    lvl.add("skunk", {"probability": 15 if skunk else 0, "min_delay": 90, "max_occurrences": 2 if skunk else 0,
+                      "min_appeal": 20})
+    plague = "plague" in hazards
+    lvl.add("plague", {"probability": 10 if plague else 0, "min_delay": 120, "max_occurrences": 1 if plague else 0})
+    burglar = "burglar" in hazards
+    lvl.add("burglar", {"probability": 10 if burglar else 0, "min_delay": 120, "max_occurrences": 2 if burglar else 0,
+                        "min_units": 1, "max_units": 3})
+    damage = "damage" in hazards
+    lvl.add("damage", {"min_delay": 240 if damage else 99999, "max_delay": 480 if damage else 99999})
+
+    columns, rows = BACKGROUNDS[level["ground"]]
+    base = "gfx/backgrounds/%s" % level["ground"]
+    lvl.add("background", {"rows": rows, "cols": columns, "img": base})
+    for r in range(1, rows + 1):
+        for c in range(1, columns + 1):
+            FILES["%s_%d_%d.jpg" % (base, c, r)] = ("image", "%dx%d" % (TILE_WIDTH, TILE_HEIGHT))
+    width, height = columns * TILE_WIDTH, rows * TILE_HEIGHT
+
+    # The definitions the level offers.
+    support_types = [s[1] for s in SUPPORTS
+                     if s[1] in level["lodge"] or s[1] in level["raise_"] or s[1] in ("planningroom", "gardenerroom")]
+    structure_types = []
+    for type_name in list(builds) + list(level["offer"]) + list(level["ruins"]):
+        if type_name not in structure_types:
+            structure_types.append(type_name)
+    # Every group of the build panel offers something.
+    for group, fallback in (("livingquarters", "stable"), ("decoratives", "garden"), ("entertainments", "artgallery"),
+                            ("ornaments", "ornament05")):
+        if not any(GROUP_OF[t] == group and not t.startswith("demolish") for t in structure_types):
+            structure_types.append(fallback)
+    lvl.add("supports", children=[Element("support", {"id": SUPPORT_BY_TYPE[t][0]}) for t in support_types])
+    lvl.add("processings", children=[Element("processing", {"id": "PWOD"})])
+    lvl.add("structures", children=[Element("structure", {"id": STRUCTURE_BY_TYPE[t][0]}) for t in structure_types])
+    obstacle_types = list(level["obstacles"])
+    if obstacle_types:
+        lvl.add("obstacles", children=[Element("obstacle", {"id": OBSTACLE_BY_TYPE[t][0]}) for t in obstacle_types])
+    fruit_types = [f[1] for f in FRUITTREES[:min(level["fruit"], 4)]]
+    if fruit_types:
+        lvl.add("fruittrees", children=[Element("fruittree", {"id": FRUITTREE_BY_TYPE[t][0]}) for t in fruit_types])
+
+    crews = lodged(level["lodge"])
+    workers = lvl.add("workers")
+    for wid, _, _, _ in WORKERS:
+        if crews.get(wid) or wid in ("BUIL", "GARD") or SUPPORT_OF_WORKER[wid] in support_types:
+            workers.add("worker", {"type": wid})
+    materials = lvl.add("materials")
+    for mid, *_ in MATERIALS:
+        materials.add("material", {"type": mid, "initial_number": level["stock"].get(mid, 0)})
+    events = lvl.add("events", {"max_events": len(level["events"]) if level["events"] else 0})
+    for event_type in level["events"] or ("client_pleased",):
+        short, message, signature = EVENT_TEXT[event_type]
+        may = bool(level["events"])
+        events.add("event", {"type": event_type, "probability": 25 if may else 0, "min_delay": 90,
+                             "max_occurrences": 1 if may else 0, "min_coins": 50 + 5 * number,
+                             "max_coins": 100 + 10 * number,
+                             "message": label("IDS_EVENT_%s" % short, message),
+                             "signature": label("IDS_EVENT_%s_SIGNATURE" % short, signature)})
+
+    # The map: entity numbers count up from 1 unless a tutorial points at one.
+    next_number = [1]
+    used = set(level["numbers"].values())
+
+    def number_for(type_name):
+        fixed = level["numbers"].get(type_name)
+        if fixed is not None and fixed not in taken:
+            taken.add(fixed)
+            return fixed
+        while next_number[0] in used or next_number[0] in taken:
+            next_number[0] += 1
+        taken.add(next_number[0])
+        return next_number[0]
+
+    taken = set()
+    map_element = lvl.add("map")
+    enables = map_element.add("enables")
+    for group in ("livingquarters", "decoratives", "supports", "processings", "entertainments", "ornaments"):
+        element = enables.add(group)
+        if group == "supports":
+            ids = [SUPPORT_BY_TYPE[t][0] for t in support_types]
+        elif group == "processings":
+            ids = ["PWOD"]
+        else:
+            ids = [STRUCTURE_BY_TYPE[t][0] for t in structure_types
+                   if GROUP_OF[t] == group and not t.startswith("demolish")]
+        assert 0 < len(ids) <= 10, (number, group)
+        for identifier in ids:
+            element.add("enable", {"id": identifier})
+
+    supports = map_element.add("supports")
+    support_numbers = {}
+    for type_name in support_types:
+        built = level["lodge"].get(type_name, 0)
+        assert built <= len(SUPPORT_BY_TYPE[type_name][9])
+        support_numbers[type_name] = number_for(type_name)
+        supports.add("support", {"id": support_numbers[type_name], "type": type_name,
+                                 "constructed": "yes" if built else "no", "level": max(built, 1)})
+    map_element.add("processings").add("processing", {"id": number_for("woodprocessing"), "type": "woodprocessing",
+                                                      "constructed": "no"})
+    structures = map_element.add("structures")
+    sites = []
+    x, y = 200, 200
+    for type_name, count in level["sites"].items():
+        for _ in range(count):
+            entity = number_for(type_name)
+            sites.append((entity, type_name))
+            structures.add("structure", {"id": entity, "type": type_name, "pos_x": x, "pos_y": y, "constructed": "no",
+                                         "hudx": 0, "hudy": -80})
+            x += 160
+            if x > width - 200:
+                x, y = 200, y + 140
+    for type_name in level["ruins"]:
+        structures.add("structure", {"id": number_for(type_name), "type": type_name, "pos_x": x, "pos_y": y,
+                                     "constructed": "yes", "hudx": 0, "hudy": -60})
+        x += 160
+        if x > width - 200:
+            x, y = 200, y + 140
+    if level["obstacles"]:
+        obstacles = map_element.add("obstacles")
+        ox = 120
+        for type_name, count in level["obstacles"].items():
+            for _ in range(count):
+                obstacles.add("obstacle", {"id": number_for(type_name), "type": type_name, "pos_x": ox,
+                                           "pos_y": height - 150})
+                ox += 140
+    if fruit_types:
+        trees = map_element.add("fruittrees")
+        fx = width - 160
+        for index in range(level["fruit"]):
+            type_name = fruit_types[index % len(fruit_types)]
+            trees.add("fruittree", {"id": number_for(type_name), "type": type_name, "pos_x": fx,
+                                    "pos_y": height - 120})
+            fx -= 90
+    layers = map_element.add("tilelayers")
+    # Blocked ground: water along the top edge; a second layer of paths.
+    water = layers.add("layer")
+    for column in range(0, width // CELL_WIDTH, 2):
+        water.add("tile", {"posx": column, "posy": 0})
+    path = layers.add("layer")
+    for row_index in range(2, height // CELL_HEIGHT, 3):
+        path.add("tile", {"posx": 1, "posy": row_index})
+
+    # Objectives: the sites, one bag of the first site's type, the type group.
+    objectives = lvl.add("objectives")
+    target_appeal = appeal_of(builds) * 3 // 4
+
+    def common(element_key, text, plural, objective, main, order=0, visible=True):
+        attributes = {"description": label("IDS_OBJECTIVE_%s" % element_key, text)}
+        if plural:
+            attributes["plural"] = label("IDS_OBJECTIVE_%s_PLURAL" % element_key, plural)
+        attributes.update({"main": "yes" if main else "no"})
+        if main:
+            attributes["mainorder"] = order
+        attributes.update({"objective": "yes" if objective else "no", "optional": "no",
+                           "visible": "yes" if visible else "no", "special": "no"})
+        return attributes
+
+    objective_number = 900
+    appeal = dict({"id": objective_number + 1}, **common("APPEAL", "Reach the appeal", None, True, True, 1))
+    appeal["appeal"] = target_appeal
+    objectives.add("appeal", appeal)
+    financial = dict({"id": objective_number + 2}, **common("MONEY", "Keep the coins", None, False, False))
+    financial["coins"] = max(1, level["coins"] - money)
+    objectives.add("financial", financial)
+    demolish = dict({"id": objective_number + 3},
+                    **common("DEMOLISH", "Demolish the ruins", None, bool(level["ruins"]), bool(level["ruins"]), 2))
+    demolish["structures"] = max(1, len(level["ruins"]))
+    objectives.add("demolish", demolish)
+    upgrades = objectives.add("upgrades", dict({"id": objective_number + 4},
+                                               **common("UPGRADES", "Upgrade the supports", None,
+                                                        bool(level["upgrade"]), bool(level["upgrade"]), 3)))
+    for type_name, target in level["upgrade"].items():
+        upgrades.add("upgrade", {"id": support_numbers[type_name], "level": target})
+
+    structure_objectives = objectives.add("structures")
+    for entity, type_name in sites:
+        key = STRUCTURE_BY_TYPE[type_name][2]
+        structure_objectives.add("structure", dict({"id": entity},
+                                                   **common("BUILD_%s" % key, "Build the %s" %
+                                                            STRUCTURE_BY_TYPE[type_name][3].lower(), None, True,
+                                                            False)))
+    first_type = sites[0][1]
+    bag = objectives.add("structurebags").add("bag", dict({"id": objective_number + 5},
+                                                          **common("BAG_%s" % STRUCTURE_BY_TYPE[first_type][2],
+                                                                   "Build a %s" % STRUCTURE_BY_TYPE[first_type][3].lower(),
+                                                                   "Build the %s" % STRUCTURE_BY_TYPE[first_type][4].lower(),
+                                                                   True, False)))
+    bag.attributes += [("order", 1), ("hidecount", "no")]
+    members = bag.add("structures")
+    for entity, type_name in sites:
+        if type_name == first_type:
+            members.add("structure", {"id": entity})
+    group, group_number = level["group"]
+    typegroup = objectives.add("typegroups").add("typegroup", dict({"id": objective_number + 6},
+                                                                   **common("GROUP_%s" % group.upper(),
+                                                                            "Build one more of the %s" % group,
+                                                                            "Build more of the %s" % group, True, True, 4)))
+    typegroup.attributes += [("group", group), ("number", group_number), ("hidecount", "no")]
+
+    audio = lvl.add("audio")
+    audio.add("musics").add("music", {"id": "LVLM", "name": "audio/musics/lvlm"})
+    ambience = "AMB%d" % (1 + (number - 1) % 4)
+    audio.add("sounds").add("sound", {"id": ambience, "name": sound_file("audio/sounds/%s" % ambience.lower())})
+    audio_ids = len(MUSICS) + len(SOUNDS) + 2 + COMMON_AUDIO
+    assert audio_ids <= MAX_AUDIO_IDS, number
+
+    print("level %2d: plan costs %5d of %5d coins, needs %5d of %5d seconds; buys %s" %
+          (number, money, level["coins"], seconds, available,
+           ", ".join("%d x %s" % (count, material) for material, count in sorted(purchases.items())) or "nothing"))
+    return document(root)
+
+
+# --------------------------------------------------------------------------
+
+def strings_file():
+    out = ['<?xml version="1.0" encoding="utf-8"?>\n', "<Workbook>\n <Worksheet>\n  <Table>\n"]
+    for name in sorted(STRINGS):
+        out.append('   <Row><Cell><Data ss:Type="String">%s</Data></Cell><Cell><Data ss:Type="String">%s</Data>'
+                   '</Cell></Row>\n' % (name, STRINGS[name].replace("&", "&amp;").replace("<", "&lt;")))
+    out.append("  </Table>\n </Worksheet>\n</Workbook>\n")
+    return "".join(out)
+
+
+def files_list():
+    FILES["debug/missinganm.anm"] = ("animation", "placeholder")
+    out = ["# Every file the game data names: path, kind, the size that matters.\n",
+           "# Background tiles are %dx%d: a level's map is as large as its tiles together.\n" %
+           (TILE_WIDTH, TILE_HEIGHT)]
+    for path in sorted(FILES):
+        kind, size = FILES[path]
+        out.append(("%s %s %s" % (path, kind, size)).rstrip() + "\n")
+    return "".join(out)
+
+
+def generate():
+    files = {}
+    files["structures.xml"] = structures_file()
+    files["thequorvane.xml"] = main_file()
+    files.update(story_files())
+    for number, level in enumerate(LEVELS, 1):
+        files["levels/level%d.map" % number] = level_file(number, level)
+    files["gamedata_strings.xml"] = strings_file()
+    return files
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--assets", default=os.path.join(here, "..", "..", "assets"))
+    parser.add_argument("--files", default=os.path.join(here, "files.txt"))
+    arguments = parser.parse_args()
+    assert len(LEVELS) == 35
+    files = generate()
+    for name, text in files.items():
+        path = os.path.join(arguments.assets, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8", newline="\n") as out:
+            out.write(text)
+    with open(arguments.files, "w", encoding="utf-8", newline="\n") as out:
+        out.write(files_list())
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
