@@ -4,9 +4,11 @@
 Output, below the asset folder given (default: the repository's assets/):
   thequorvane.xml, structures.xml, story.xml, story/*.xml,
   levels/level1.map .. levels/level35.map,
-  gamedata_strings.xml  the English texts of every label the data names,
-and tools/gamedata/files.txt beside this script (or --files): every picture,
-animation, sound and font file the data names, with the sizes that matter.
+  gamedata_strings.xml  the English texts of every label the data names;
+tools/gamedata/files.txt (or --files): every picture, animation, sound and
+font file the data names, with the sizes that matter and the art area that
+makes it; and tools/art/gamedata.lua (or --recipe): the art recipe for the
+files no other area makes.
 
 Every level row carries a plan (what to build, the workers to send, what to
 buy); the script checks the plan's money and time against the level's and
@@ -23,7 +25,7 @@ FILEINFO = {"type": "SIM", "version": "0.1", "game": "TheQuorvane"}
 
 # Background tiles are pictures of this size; a level's map is as large as
 # its tiles together.
-TILE_WIDTH, TILE_HEIGHT = 800, 600
+TILE_WIDTH, TILE_HEIGHT = 512, 384
 # The map's ground cells (pixels).
 CELL_WIDTH, CELL_HEIGHT = 36, 29
 
@@ -88,23 +90,74 @@ def info(element, key, singular, plural=None):
 
 
 # --------------------------------------------------------------------------
-# Files the data names.
+# Files the data names: path -> (kind, size, area, recipe call). The art
+# areas "shell" and "level" already make some of them; the recipe written
+# here ("gamedata") makes the rest.
 
 FILES = {}
+# What the other art areas make that the data uses, by the name the data
+# gives (without extension where the data leaves it off).
+MADE_ELSEWHERE = {
+    "debug/missinganm.anm": "shell",
+    "audio/musics/music_intro.ogg": "shell",
+    "ui/fonts/digits_plus.anm": "shell", "ui/fonts/digits_minus.anm": "shell", "ui/fonts/appeal.anm": "shell",
+    "ui/fonts/score.anm": "shell", "ui/fonts/wide.anm": "shell",
+    "levels/gfx/noble_neutral.png": "level", "levels/gfx/noble_unhappy.png": "level",
+    "levels/gfx/flow_picture.png": "level",
+    "gfx/steps/sparkle.anm": "level", "gfx/steps/dust.anm": "level", "gfx/steps/work.anm": "level",
+    "audio/musics/lvlm.ogg": "level", "audio/musics/win1.ogg": "level", "audio/musics/lse1.ogg": "level",
+    "audio/sounds/lvlb.ogg": "level", "audio/sounds/rnmd.ogg": "level",
+}
+for _w in ("buil", "arch", "scul", "gard"):
+    MADE_ELSEWHERE["gfx/workers/%s_icon.png" % _w] = "level"
+    MADE_ELSEWHERE["gfx/workers/%s_alert.png" % _w] = "level"
+for _m in ("mt01", "mt02", "mt03", "mt04"):
+    MADE_ELSEWHERE["gfx/materials/%s_icon.png" % _m] = "level"
+    MADE_ELSEWHERE["gfx/materials/%s_alert.png" % _m] = "level"
+for _s in ("wasb", "appy", "appn", "wasg", "wovr", "stps", "stpd", "bacm", "evta", "evtc", "evtd", "rscs", "lvlc",
+           "skkw", "skkh", "skkr", "rnin", "rnen"):
+    MADE_ELSEWHERE["audio/sounds/%s.ogg" % _s] = "level"
+for _c in range(1, 4):
+    for _r in range(1, 3):
+        MADE_ELSEWHERE["levels/gfx/meadow_%d_%d.jpg" % (_c, _r)] = "level"
+for _t in range(1, 5):
+    MADE_ELSEWHERE["ui/anims/fruit_tree%d.anm" % _t] = "shell"
 
 
-def image_file(base, size="64x64"):
-    FILES[base + ".png"] = ("image", size)
+def lua_text(text):
+    return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
+
+
+def register(path, kind, size, call):
+    area = MADE_ELSEWHERE.get(path, "gamedata")
+    FILES[path] = (kind, size, area, None if area != "gamedata" else call)
+
+
+def image_file(base, w=64, h=64, shape="plain", text="", colour=None, extension=".png"):
+    path = base + extension
+    colour_field = ", colour = %s" % lua_text(colour) if colour else ""
+    register(path, "image", "%dx%d" % (w, h), 'image{file = %s, shape = %s, w = %d, h = %d, label = %s%s}' %
+             (lua_text(path), lua_text(shape), w, h, lua_text(text), colour_field))
     return base
 
 
-def anim_file(base, frames=4, size="64x64"):
-    FILES[base + ".anm"] = ("animation", "%d frames of %s" % (frames, size))
+def anim_file(base, frames=4, w=64, h=64, shape="structure", text=""):
+    path = base + ".anm"
+    register(path, "animation", "%d frames of %dx%d" % (frames, w, h),
+             'anim{file = %s, shape = %s, w = %d, h = %d, frames = %d, label = %s}' %
+             (lua_text(path), lua_text(shape), w, h, frames, lua_text(text)))
     return base
 
 
-def sound_file(base, kind="sound"):
-    FILES[base + ".ogg"] = (kind, "")
+def sound_file(base, kind="sound", seed=1):
+    path = base + ".ogg"
+    if kind == "music":
+        call = ('sound{file = %s, loop = true, seconds = 4, tones = {{%d, %d, 0.2}, {%d, %d, 0.1}}, pulses = 4}' %
+                (lua_text(path), 196 + 11 * seed, 247 + 11 * seed, 98 + 5 * seed, 98 + 5 * seed))
+    else:
+        call = ('sound{file = %s, seconds = 0.3, tones = {{%d, %d, 0.3}}, noise = 0.1, brightness = 0.5, '
+                'decay = 0.8, seed = %d}' % (lua_text(path), 300 + 23 * seed, 500 + 17 * seed, seed))
+    register(path, kind, "", call)
     return base
 
 
@@ -129,12 +182,16 @@ MATERIALS = [
     ("MT05", "Planks", "Planks", 35, 5, 20, True),
 ]
 PRICE = {m[0]: (m[3], m[4]) for m in MATERIALS}
+MATERIAL_COLOUR = {"MT01": "wood", "MT02": "stone", "MT03": "tree", "MT04": "plain", "MT05": "wood"}
 
 
-def worker_images(element, owner, path):
+# The pictures of a worker or material: its icon ("IMGP"), a small one
+# ("IMGS") and its alert picture ("IMGA").
+def worker_images(element, owner, path, shape, text, colour=None):
     images = element.add("images")
-    for image_id in ("IMGP", "IMGS", "IMGA"):
-        images.add("image", {"id": image_id, "img": image_file("%s/%s_%s" % (path, owner, image_id.lower()))})
+    for image_id, suffix, w, h in (("IMGP", "icon", 40, 56), ("IMGS", "small", 24, 32), ("IMGA", "alert", 28, 40)):
+        base = image_file("%s/%s_%s" % (path, owner, suffix), w, h, shape, text, colour)
+        images.add("image", {"id": image_id, "img": base})
 
 
 # --------------------------------------------------------------------------
@@ -259,7 +316,7 @@ def add_costs(element, resources):
         group.add("resource", {"type": code, "amount": amount})
 
 
-def add_step(steps, key, index, step, path, name, support=False):
+def add_step(steps, key, index, step, path, name, title, support=False, anim=None):
     duration, worker, workers, materials, coins = step[:5]
     attributes = {"duration": duration}
     if support:
@@ -274,7 +331,10 @@ def add_step(steps, key, index, step, path, name, support=False):
     if support and coins:
         resources.append(("COIN", coins))
     add_costs(element, resources)
-    element.add("anim", {"id": "ST%02d" % (index + 1), "anim": anim_file("%s/%s_step%d" % (path, name, index + 1))})
+    if anim is None:
+        anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, 96, 96, "structure",
+                         "%s %d" % (title, index + 1))
+    element.add("anim", {"id": "ST%02d" % (index + 1), "anim": anim})
     sound_id = STEP_SOUND[worker]
     element.add("sound", {"id": sound_id, "name": "audio/sounds/%s" % sound_id.lower()})
 
@@ -295,7 +355,7 @@ def structures_file():
         steps = element.add("steps")
         for index, (duration, coins, workers, materials) in enumerate(levels):
             add_step(steps, key, index, (duration, lodged, workers, materials, coins), "gfx/supports", type_name,
-                     support=True)
+                     one, support=True)
     processings = root.add("processings")
     for pid, type_name, key, one, many, size, reward, cost, src, dst, steps_table in PROCESSINGS:
         attributes = dict({"id": pid, "type": type_name}, **footprint(size))
@@ -306,7 +366,7 @@ def structures_file():
         element.add("initial_cost", {"coins": cost})
         steps = element.add("steps")
         for index, step in enumerate(steps_table):
-            add_step(steps, key, index, step, "gfx/processings", type_name)
+            add_step(steps, key, index, step, "gfx/processings", type_name, one)
     structures = root.add("structures")
     for sid, type_name, key, one, many, appeal, points, size, reward, cost, steps_table in STRUCTURES:
         attributes = {"id": sid, "type": type_name, "appeal": appeal, "points": points}
@@ -320,14 +380,16 @@ def structures_file():
         add_costs(demolish, [("BUIL", 1)])
         steps = element.add("steps")
         for index, step in enumerate(steps_table or [VASE_STEP]):
-            add_step(steps, key, index, step, "gfx/structures", type_name)
+            add_step(steps, key, index, step, "gfx/structures", type_name, one)
     for group_name, item_name, table in (("obstacles", "obstacle", OBSTACLES), ("fruittrees", "fruittree", FRUITTREES)):
         group = root.add(group_name)
-        for oid, type_name, key, one, many, size, cost, step in table:
+        for index, (oid, type_name, key, one, many, size, cost, step) in enumerate(table):
             element = group.add(item_name, dict({"id": oid, "type": type_name}, **footprint(size)))
             info(element, key, one, many)
             element.add("initial_cost", {"coins": cost})
-            add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name)
+            # Fruit trees show the trees the shell's art makes.
+            anim = anim_file("ui/anims/fruit_tree%d" % (index + 1)) if item_name == "fruittree" else None
+            add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name, one, anim=anim)
     return document(root)
 
 
@@ -339,6 +401,10 @@ SOUNDS = ["WASB", "APPY", "APPN", "LVLC", "RSCS", "EVTA", "EVTC", "EVTD", "WOVR"
           "RNIN", "RNMD", "RNEN", "SKKW", "SKKR", "SKKH", "DGP1", "PLIN", "PLND", "PLEN", "OBJO", "WPCS", "WPCW",
           "WPCR", "BURL", "BURS", "BURP", "BCOI", "LVLU", "MTRP", "TFMS", "TFMR", "TFMC"]
 FONTS = ["FNTP", "FNTN", "FNTS", "FNTA", "FNTD"]
+FONT_FILE = {"FNTP": "ui/fonts/digits_plus", "FNTN": "ui/fonts/digits_minus", "FNTS": "ui/fonts/score",
+             "FNTA": "ui/fonts/appeal", "FNTD": "ui/fonts/wide"}
+# Musics whose files the other art areas make under other names.
+MUSIC_FILE = {"LVLB": "audio/sounds/lvlb", "INT1": "audio/musics/music_intro"}
 # The sound and music ids every level shares besides the game's and its own.
 COMMON_AUDIO = 5
 MAX_AUDIO_IDS = 90
@@ -375,27 +441,29 @@ def main_file():
         element = workers.add("worker", {"id": wid, "type": wid})
         info(element, "WORKER_%s" % wid, one, many)
         element.add("cost", {"type": "COIN", "amount": cost})
-        worker_images(element, wid.lower(), "gfx/workers")
+        worker_images(element, wid.lower(), "gfx/workers", "worker", one)
+        # Work going on, sparkles when a step is done, dust while building.
         anims = element.add("anims")
-        for anim_id in ("AWRK", "ATLL", "ADST"):
-            anims.add("anim", {"id": anim_id, "anim": anim_file("gfx/workers/%s_%s" % (wid.lower(), anim_id.lower()))})
+        for anim_id, name in (("AWRK", "work"), ("ATLL", "sparkle"), ("ADST", "dust")):
+            anims.add("anim", {"id": anim_id, "anim": anim_file("gfx/steps/%s" % name)})
     materials = root.add("materials")
     for mid, one, many, price, units, more, processed in MATERIALS:
         element = materials.add("material", {"id": mid, "type": mid, "processed": "yes" if processed else "no",
                                              "units_to_buy": units, "more_units_to_buy": more})
         info(element, "MATERIAL_%s" % mid, one, many)
         element.add("cost", {"type": "COIN", "amount": price})
-        worker_images(element, mid.lower(), "gfx/materials")
+        worker_images(element, mid.lower(), "gfx/materials", "crate", one, MATERIAL_COLOUR[mid])
     audio = root.add("audio")
     musics = audio.add("musics")
-    for music in MUSICS:
-        musics.add("music", {"id": music, "name": sound_file("audio/musics/%s" % music.lower(), "music")})
+    for index, music in enumerate(MUSICS):
+        musics.add("music", {"id": music, "name": sound_file(MUSIC_FILE.get(music, "audio/musics/%s" % music.lower()),
+                                                              "music", index)})
     sounds = audio.add("sounds")
-    for sound in SOUNDS:
-        sounds.add("sound", {"id": sound, "name": sound_file("audio/sounds/%s" % sound.lower())})
+    for index, sound in enumerate(SOUNDS):
+        sounds.add("sound", {"id": sound, "name": sound_file("audio/sounds/%s" % sound.lower(), seed=index + 1)})
     fonts = root.add("fonts")
     for font in FONTS:
-        fonts.add("font", {"id": font, "name": anim_file("fonts/%s" % font.lower(), 23, "glyphs")})
+        fonts.add("font", {"id": font, "name": anim_file(FONT_FILE[font], 23)})
     root.add("score", {"time_multiplier": 10, "appeal_multiplier": 20})
     root.add("rain", {"productivity_reduction": 30, "umbrella_cost": 20})
     root.add("plague", {"productivity_reduction": 50, "doctor_cost": 60, "recover_duration": 30})
@@ -431,10 +499,10 @@ def narrated_scene(name):
     root = new_root()
     nps = root.add("nps")
     background = nps.add("backgrounds").add("background", {"id": "BG1"})
-    background.add("layer", {"img": image_file("story/%s_sky" % name, "800x600") + ".png"})
-    background.add("layer", {"img": image_file("story/%s_land" % name, "800x600") + ".png", "posy": 200,
-                             "velx": 10})
-    nps.add("musics").add("music", {"id": "INT1", "name": "audio/musics/int1"})
+    background.add("layer", {"img": image_file("story/%s_sky" % name, 800, 600, "plain", "", "sky") + ".png"})
+    background.add("layer", {"img": image_file("story/%s_land" % name, 800, 400, "tile", name) + ".png",
+                             "posy": 200, "velx": 10})
+    nps.add("musics").add("music", {"id": "INT1", "name": MUSIC_FILE["INT1"]})
     nps.add("sounds").add("sound", {"id": "BACM", "name": "audio/sounds/bacm"})
     vignettes = nps.add("vignettes")
     for index, text in enumerate(NARRATED[name]):
@@ -448,15 +516,17 @@ def narrated_scene(name):
 def dialogue_scene(name):
     root = new_root()
     dlg = root.add("dlg")
-    dlg.add("background", {"id": "BG1"}).add("layer", {"img": image_file("story/%s_room" % name, "800x600") + ".png"})
-    dlg.add("musics").add("music", {"id": "INT1", "name": "audio/musics/int1"})
+    dlg.add("background", {"id": "BG1"}).add("layer", {
+        "img": image_file("story/%s_room" % name, 800, 600, "panel", name) + ".png"})
+    dlg.add("musics").add("music", {"id": "INT1", "name": MUSIC_FILE["INT1"]})
     dlg.add("sounds").add("sound", {"id": "BACM", "name": "audio/sounds/bacm"})
     characters = dlg.add("characters")
     for who in ("steward", "noble"):
         expressions = characters.add("character").add("expressions")
         for mood in ("CALM", "GLAD"):
             expressions.add("expression", {"id": "%s%s" % (who[0].upper(), mood[:3]),
-                                           "img": image_file("story/%s_%s" % (who, mood.lower()), "256x384") + ".png",
+                                           "img": image_file("story/%s_%s" % (who, mood.lower()), 256, 384,
+                                                             "noble", "%s %s" % (who, mood.lower())) + ".png",
                                            "regx": 128, "regy": 384})
     vignettes = dlg.add("vignettes")
     for index, text in enumerate(DIALOGUE_TEXTS):
@@ -506,10 +576,10 @@ def story_files():
 
 BACKGROUNDS = {
     # name: (columns, rows)
-    "meadow": (2, 1),
-    "grounds": (2, 2),
-    "estate": (3, 2),
-    "domain": (3, 3),
+    "meadow": (3, 2),
+    "grounds": (3, 2),
+    "estate": (4, 2),
+    "domain": (4, 3),
 }
 
 NONE = ()
@@ -780,8 +850,8 @@ def level_file(number, level):
         "message_win": label("IDS_%s_WIN" % key, "Well done: the works are finished."),
         "message_lose": label("IDS_%s_LOSE" % key, "Time is up before the works are finished.")})
     images = flow.add("images")
-    for image_id in ("NOBU", "NOBN", "NOBC"):
-        images.add("image", {"id": image_id, "img": image_file("gfx/levelflow/%s" % image_id.lower(), "200x300")})
+    for image_id, name in (("NOBU", "noble_unhappy"), ("NOBN", "noble_neutral"), ("NOBC", "flow_picture")):
+        images.add("image", {"id": image_id, "img": image_file("levels/gfx/%s" % name)})
 
     lvl.add("timer", {"month_duration": level["month"], "last_month": level["months"]})
     lvl.add("budget", {"noble_coins": level["noble"], "initial_coins": level["coins"]})
@@ -802,11 +872,12 @@ def level_file(number, level):
     lvl.add("damage", {"min_delay": 240 if damage else 99999, "max_delay": 480 if damage else 99999})
 
     columns, rows = BACKGROUNDS[level["ground"]]
-    base = "gfx/backgrounds/%s" % level["ground"]
+    base = "levels/gfx/%s" % level["ground"]
     lvl.add("background", {"rows": rows, "cols": columns, "img": base})
     for r in range(1, rows + 1):
         for c in range(1, columns + 1):
-            FILES["%s_%d_%d.jpg" % (base, c, r)] = ("image", "%dx%d" % (TILE_WIDTH, TILE_HEIGHT))
+            image_file("%s_%d_%d" % (base, c, r), TILE_WIDTH, TILE_HEIGHT, "tile",
+                       "%s %d,%d" % (level["ground"], c, r), extension=".jpg")
     width, height = columns * TILE_WIDTH, rows * TILE_HEIGHT
 
     # The definitions the level offers.
@@ -989,11 +1060,9 @@ def level_file(number, level):
                                                                             "Build more of the %s" % group, True, True, 4)))
     typegroup.attributes += [("group", group), ("number", group_number), ("hidecount", "no")]
 
-    audio = lvl.add("audio")
-    audio.add("musics").add("music", {"id": "LVLM", "name": "audio/musics/lvlm"})
-    ambience = "AMB%d" % (1 + (number - 1) % 4)
-    audio.add("sounds").add("sound", {"id": ambience, "name": sound_file("audio/sounds/%s" % ambience.lower())})
-    audio_ids = len(MUSICS) + len(SOUNDS) + 2 + COMMON_AUDIO
+    # The level's own music: the game's level music under the level's id.
+    lvl.add("audio").add("musics").add("music", {"id": "LVLM", "name": "audio/musics/lvlm"})
+    audio_ids = len(MUSICS) + len(SOUNDS) + 1 + COMMON_AUDIO
     assert audio_ids <= MAX_AUDIO_IDS, number
 
     print("level %2d: plan costs %5d of %5d coins, needs %5d of %5d seconds; buys %s" %
@@ -1014,13 +1083,23 @@ def strings_file():
 
 
 def files_list():
-    FILES["debug/missinganm.anm"] = ("animation", "placeholder")
-    out = ["# Every file the game data names: path, kind, the size that matters.\n",
-           "# Background tiles are %dx%d: a level's map is as large as its tiles together.\n" %
-           (TILE_WIDTH, TILE_HEIGHT)]
+    out = ["# Every file the game data names: path, kind, the size that matters, the art area\n",
+           "# that makes it. Background tiles are %dx%d: a level's map is as large as its\n" %
+           (TILE_WIDTH, TILE_HEIGHT),
+           "# tiles together.\n"]
     for path in sorted(FILES):
-        kind, size = FILES[path]
-        out.append(("%s %s %s" % (path, kind, size)).rstrip() + "\n")
+        kind, size, area, _ = FILES[path]
+        out.append("%s %s%s %s\n" % (path, kind, " " + size if size else "", area))
+    return "".join(out)
+
+
+def recipe():
+    out = ["-- Written by tools/gamedata/gamedata.py: the pictures, animations and\n",
+           "-- sounds the game data names that no other area makes.\n"]
+    for path in sorted(FILES):
+        call = FILES[path][3]
+        if call:
+            out.append(call + "\n")
     return "".join(out)
 
 
@@ -1040,6 +1119,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--assets", default=os.path.join(here, "..", "..", "assets"))
     parser.add_argument("--files", default=os.path.join(here, "files.txt"))
+    parser.add_argument("--recipe", default=os.path.join(here, "..", "art", "gamedata.lua"))
     arguments = parser.parse_args()
     assert len(LEVELS) == 35
     files = generate()
@@ -1048,8 +1128,9 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8", newline="\n") as out:
             out.write(text)
-    with open(arguments.files, "w", encoding="utf-8", newline="\n") as out:
-        out.write(files_list())
+    for path, text in ((arguments.files, files_list()), (arguments.recipe, recipe())):
+        with open(path, "w", encoding="utf-8", newline="\n") as out:
+            out.write(text)
     return 0
 
 

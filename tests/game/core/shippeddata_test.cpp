@@ -47,44 +47,50 @@ TEST(ShippedDataTest, GeneratorWritesTheCheckedInFiles)
 {
     TTempFolder folder;
     const std::string command = std::string(MQ_PYTHON) + " " + MQ_GAMEDATA_GENERATOR + " --assets " +
-                                (folder / "assets") + " --files " + (folder / "files.txt") + " > " +
+                                (folder / "assets") + " --files " + (folder / "files.txt") + " --recipe " +
+                                (folder / "gamedata.lua") + " > " +
                                 (folder / "report.txt");
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(folder.Path() / "report.txt");
-    const fs::path shipped(MQ_ASSETS_DIR);
+    const fs::path shipped = fs::path(MQ_SOURCE_DIR) / "assets";
     const std::vector<std::string> names = GeneratedFiles(shipped);
     EXPECT_EQ(GeneratedFiles(folder.Path() / "assets").size(), names.size()) << "scene files differ in number";
     for (const std::string& name : names)
         EXPECT_TRUE(ReadAll(shipped / name) == ReadAll(folder.Path() / "assets" / name)) << name;
     EXPECT_TRUE(ReadAll(MQ_GAMEDATA_FILES) == ReadAll(folder.Path() / "files.txt")) << "files.txt";
+    EXPECT_TRUE(ReadAll(fs::path(MQ_SOURCE_DIR) / "tools/art/gamedata.lua") == ReadAll(folder.Path() / "gamedata.lua"))
+        << "the art recipe";
 }
 
-// The shipped asset tree, with an empty stand-in for every picture,
-// animation and sound the data names that the tree does not hold yet.
+// The assembled asset folder: the data with the art made for it.
 class ShippedDataLoadTest : public ::testing::Test {
 protected:
     ShippedDataLoadTest()
     {
-        fs::copy(MQ_ASSETS_DIR, mRoot.Path() / "assets", fs::copy_options::recursive);
-        std::ifstream list(MQ_GAMEDATA_FILES);
-        std::string line;
-        while (std::getline(list, line)) {
-            if (line.empty() || line[0] == '#')
-                continue;
-            const std::string name = line.substr(0, line.find(' '));
-            if (!fs::exists(mRoot.Path() / "assets" / name))
-                mRoot.Write("assets/" + name, "");
-        }
         ScanAssetFolder("assets", TString());
         mParser.SetFileInfo("SIM", "0.1", "TheQuorvane");
     }
     ~ShippedDataLoadTest() override { ClearFileIndex(); }
 
-    TTempFolder mRoot;
-    TCurrentFolder mCurrent{mRoot.Path()};
+    TCurrentFolder mCurrent{fs::path(MQ_ASSETS_DIR).parent_path()};
     CCoreParser mParser;
     std::unique_ptr<CCore> mCore = std::make_unique<CCore>();
     std::unique_ptr<CLevel> mLevel = std::make_unique<CLevel>();
 };
+
+TEST_F(ShippedDataLoadTest, EveryFileTheDataNamesIsMade)
+{
+    std::ifstream list(MQ_GAMEDATA_FILES);
+    std::string line;
+    int files = 0;
+    while (std::getline(list, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::string name = line.substr(0, line.find(' '));
+        EXPECT_TRUE(FileExists(name.c_str())) << name;
+        ++files;
+    }
+    EXPECT_GT(files, 150);
+}
 
 TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
 {

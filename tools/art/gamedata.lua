@@ -1,0 +1,141 @@
+-- Written by tools/gamedata/gamedata.py: the pictures, animations and
+-- sounds the game data names that no other area makes.
+sound{file = "audio/sounds/bcoi.ogg", seconds = 0.3, tones = {{1013, 1027, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 31}
+sound{file = "audio/sounds/burl.ogg", seconds = 0.3, tones = {{944, 976, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 28}
+sound{file = "audio/sounds/burp.ogg", seconds = 0.3, tones = {{990, 1010, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 30}
+sound{file = "audio/sounds/burs.ogg", seconds = 0.3, tones = {{967, 993, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 29}
+sound{file = "audio/sounds/dgp1.ogg", seconds = 0.3, tones = {{760, 840, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 20}
+sound{file = "audio/sounds/lvlu.ogg", seconds = 0.3, tones = {{1036, 1044, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 32}
+sound{file = "audio/sounds/mtrp.ogg", seconds = 0.3, tones = {{1059, 1061, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 33}
+sound{file = "audio/sounds/objo.ogg", seconds = 0.3, tones = {{852, 908, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 24}
+sound{file = "audio/sounds/plen.ogg", seconds = 0.3, tones = {{829, 891, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 23}
+sound{file = "audio/sounds/plin.ogg", seconds = 0.3, tones = {{783, 857, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 21}
+sound{file = "audio/sounds/plnd.ogg", seconds = 0.3, tones = {{806, 874, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 22}
+sound{file = "audio/sounds/tfmc.ogg", seconds = 0.3, tones = {{1128, 1112, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 36}
+sound{file = "audio/sounds/tfmr.ogg", seconds = 0.3, tones = {{1105, 1095, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 35}
+sound{file = "audio/sounds/tfms.ogg", seconds = 0.3, tones = {{1082, 1078, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 34}
+sound{file = "audio/sounds/wpcr.ogg", seconds = 0.3, tones = {{921, 959, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 27}
+sound{file = "audio/sounds/wpcs.ogg", seconds = 0.3, tones = {{875, 925, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 25}
+sound{file = "audio/sounds/wpcw.ogg", seconds = 0.3, tones = {{898, 942, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 26}
+image{file = "gfx/materials/mt01_small.png", shape = "crate", w = 24, h = 32, label = "Wood", colour = "wood"}
+image{file = "gfx/materials/mt02_small.png", shape = "crate", w = 24, h = 32, label = "Stone", colour = "stone"}
+image{file = "gfx/materials/mt03_small.png", shape = "crate", w = 24, h = 32, label = "Seedlings", colour = "tree"}
+image{file = "gfx/materials/mt04_small.png", shape = "crate", w = 24, h = 32, label = "Marble", colour = "plain"}
+image{file = "gfx/materials/mt05_alert.png", shape = "crate", w = 28, h = 40, label = "Planks", colour = "wood"}
+image{file = "gfx/materials/mt05_icon.png", shape = "crate", w = 40, h = 56, label = "Planks", colour = "wood"}
+image{file = "gfx/materials/mt05_small.png", shape = "crate", w = 24, h = 32, label = "Planks", colour = "wood"}
+anim{file = "gfx/obstacles/forest1_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Thicket 1"}
+anim{file = "gfx/obstacles/hill1_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Mound 1"}
+anim{file = "gfx/obstacles/hill2_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Hill 1"}
+anim{file = "gfx/obstacles/tree1_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Oak tree 1"}
+anim{file = "gfx/obstacles/tree2_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Pine tree 1"}
+anim{file = "gfx/processings/woodprocessing_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Sawmill 1"}
+anim{file = "gfx/processings/woodprocessing_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Sawmill 2"}
+anim{file = "gfx/structures/artgallery_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Art gallery 1"}
+anim{file = "gfx/structures/artgallery_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Art gallery 2"}
+anim{file = "gfx/structures/artgallery_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Art gallery 3"}
+anim{file = "gfx/structures/auditorium_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Auditorium 1"}
+anim{file = "gfx/structures/auditorium_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Auditorium 2"}
+anim{file = "gfx/structures/botanicgarden_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Botanic garden 1"}
+anim{file = "gfx/structures/botanicgarden_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Botanic garden 2"}
+anim{file = "gfx/structures/chapel_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Chapel 1"}
+anim{file = "gfx/structures/chapel_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Chapel 2"}
+anim{file = "gfx/structures/chateau_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Chateau 1"}
+anim{file = "gfx/structures/chateau_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Chateau 2"}
+anim{file = "gfx/structures/chateau_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Chateau 3"}
+anim{file = "gfx/structures/demolish01_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Ruined shed 1"}
+anim{file = "gfx/structures/demolish02_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Old barn 1"}
+anim{file = "gfx/structures/demolish03_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Crumbling wall 1"}
+anim{file = "gfx/structures/demolish04_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Collapsed tower 1"}
+anim{file = "gfx/structures/demolish05_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Dry well 1"}
+anim{file = "gfx/structures/demolish06_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Burnt cottage 1"}
+anim{file = "gfx/structures/fountain_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Fountain 1"}
+anim{file = "gfx/structures/fountain_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Fountain 2"}
+anim{file = "gfx/structures/garden_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Garden 1"}
+anim{file = "gfx/structures/garden_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Garden 2"}
+anim{file = "gfx/structures/gazebo_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Gazebo 1"}
+anim{file = "gfx/structures/gazebo_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Gazebo 2"}
+anim{file = "gfx/structures/guesthouse_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Guest house 1"}
+anim{file = "gfx/structures/guesthouse_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Guest house 2"}
+anim{file = "gfx/structures/lake_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Lake 1"}
+anim{file = "gfx/structures/lake_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Lake 2"}
+anim{file = "gfx/structures/menagerie_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Menagerie 1"}
+anim{file = "gfx/structures/menagerie_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Menagerie 2"}
+anim{file = "gfx/structures/menagerie_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Menagerie 3"}
+anim{file = "gfx/structures/northwing_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "North wing 1"}
+anim{file = "gfx/structures/northwing_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "North wing 2"}
+anim{file = "gfx/structures/northwing_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "North wing 3"}
+anim{file = "gfx/structures/opera_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Opera house 1"}
+anim{file = "gfx/structures/opera_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Opera house 2"}
+anim{file = "gfx/structures/opera_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Opera house 3"}
+anim{file = "gfx/structures/ornament01_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Hero statue 1"}
+anim{file = "gfx/structures/ornament02_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Mythic statue 1"}
+anim{file = "gfx/structures/ornament03_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Statue 1"}
+anim{file = "gfx/structures/ornament04_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Topiary tree 1"}
+anim{file = "gfx/structures/ornament05_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Vase 1"}
+anim{file = "gfx/structures/servantshouse_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Servants' house 1"}
+anim{file = "gfx/structures/servantshouse_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Servants' house 2"}
+anim{file = "gfx/structures/southwing_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "South wing 1"}
+anim{file = "gfx/structures/southwing_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "South wing 2"}
+anim{file = "gfx/structures/southwing_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "South wing 3"}
+anim{file = "gfx/structures/stable_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Stable 1"}
+anim{file = "gfx/structures/stable_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Stable 2"}
+anim{file = "gfx/supports/campsettlement_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Camp settlement 1"}
+anim{file = "gfx/supports/campsettlement_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Camp settlement 2"}
+anim{file = "gfx/supports/campsettlement_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Camp settlement 3"}
+anim{file = "gfx/supports/gardenerroom_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Gardener room 1"}
+anim{file = "gfx/supports/gardenerroom_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Gardener room 2"}
+anim{file = "gfx/supports/gardenerroom_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Gardener room 3"}
+anim{file = "gfx/supports/infirmary_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Infirmary 1"}
+anim{file = "gfx/supports/planningroom_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Planning room 1"}
+anim{file = "gfx/supports/planningroom_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Planning room 2"}
+anim{file = "gfx/supports/planningroom_step3.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Planning room 3"}
+anim{file = "gfx/supports/sculptorstudio_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Sculptor studio 1"}
+anim{file = "gfx/supports/sculptorstudio_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Sculptor studio 2"}
+anim{file = "gfx/supports/security_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Security lodge 1"}
+anim{file = "gfx/supports/warehouse_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Warehouse 1"}
+anim{file = "gfx/supports/warehouse_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Warehouse 2"}
+image{file = "gfx/workers/arch_small.png", shape = "worker", w = 24, h = 32, label = "Architect"}
+image{file = "gfx/workers/buil_small.png", shape = "worker", w = 24, h = 32, label = "Builder"}
+image{file = "gfx/workers/gard_small.png", shape = "worker", w = 24, h = 32, label = "Gardener"}
+image{file = "gfx/workers/scul_small.png", shape = "worker", w = 24, h = 32, label = "Sculptor"}
+image{file = "levels/gfx/domain_1_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 1,1"}
+image{file = "levels/gfx/domain_1_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 1,2"}
+image{file = "levels/gfx/domain_1_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 1,3"}
+image{file = "levels/gfx/domain_2_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 2,1"}
+image{file = "levels/gfx/domain_2_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 2,2"}
+image{file = "levels/gfx/domain_2_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 2,3"}
+image{file = "levels/gfx/domain_3_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 3,1"}
+image{file = "levels/gfx/domain_3_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 3,2"}
+image{file = "levels/gfx/domain_3_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 3,3"}
+image{file = "levels/gfx/domain_4_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 4,1"}
+image{file = "levels/gfx/domain_4_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 4,2"}
+image{file = "levels/gfx/domain_4_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 4,3"}
+image{file = "levels/gfx/estate_1_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 1,1"}
+image{file = "levels/gfx/estate_1_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 1,2"}
+image{file = "levels/gfx/estate_2_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 2,1"}
+image{file = "levels/gfx/estate_2_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 2,2"}
+image{file = "levels/gfx/estate_3_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 3,1"}
+image{file = "levels/gfx/estate_3_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 3,2"}
+image{file = "levels/gfx/estate_4_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 4,1"}
+image{file = "levels/gfx/estate_4_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 4,2"}
+image{file = "levels/gfx/grounds_1_1.jpg", shape = "tile", w = 512, h = 384, label = "grounds 1,1"}
+image{file = "levels/gfx/grounds_1_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 1,2"}
+image{file = "levels/gfx/grounds_2_1.jpg", shape = "tile", w = 512, h = 384, label = "grounds 2,1"}
+image{file = "levels/gfx/grounds_2_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 2,2"}
+image{file = "levels/gfx/grounds_3_1.jpg", shape = "tile", w = 512, h = 384, label = "grounds 3,1"}
+image{file = "levels/gfx/grounds_3_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 3,2"}
+image{file = "story/chapter2_room.png", shape = "panel", w = 800, h = 600, label = "chapter2"}
+image{file = "story/chapter3_room.png", shape = "panel", w = 800, h = 600, label = "chapter3"}
+image{file = "story/chapter4_room.png", shape = "panel", w = 800, h = 600, label = "chapter4"}
+image{file = "story/chapter5_room.png", shape = "panel", w = 800, h = 600, label = "chapter5"}
+image{file = "story/chapter6_room.png", shape = "panel", w = 800, h = 600, label = "chapter6"}
+image{file = "story/chapter7_room.png", shape = "panel", w = 800, h = 600, label = "chapter7"}
+image{file = "story/ending_land.png", shape = "tile", w = 800, h = 400, label = "ending"}
+image{file = "story/ending_sky.png", shape = "plain", w = 800, h = 600, label = "", colour = "sky"}
+image{file = "story/intro_land.png", shape = "tile", w = 800, h = 400, label = "intro"}
+image{file = "story/intro_sky.png", shape = "plain", w = 800, h = 600, label = "", colour = "sky"}
+image{file = "story/noble_calm.png", shape = "noble", w = 256, h = 384, label = "noble calm"}
+image{file = "story/noble_glad.png", shape = "noble", w = 256, h = 384, label = "noble glad"}
+image{file = "story/steward_calm.png", shape = "noble", w = 256, h = 384, label = "steward calm"}
+image{file = "story/steward_glad.png", shape = "noble", w = 256, h = 384, label = "steward glad"}
