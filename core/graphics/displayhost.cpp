@@ -3,7 +3,7 @@
 #include "core/platform/application.h"
 #include "core/platform/log.h"
 #include "core/platform/winplatform.h"
-#include "core/services/msnzylomhandler.h"
+#include "core/services/portalbridge.h"
 #include "core/windows/windowmanager.h"
 #include "port/window/messagebox.h"
 
@@ -57,7 +57,8 @@ bool TDisplayHost::HasHostWindow()
 
 bool TDisplayHost::IsHostWindowAlive()
 {
-    return true;
+    TWinPlatform* platform = TWinPlatform::Instance();
+    return !platform || !platform->IsHostLost();
 }
 
 float TDisplayHost::GetViewportScale()

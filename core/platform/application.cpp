@@ -16,6 +16,7 @@
 #include "core/platform/winplatform.h"
 #include "core/platform/xmlnode.h"
 #include "core/services/foreglancehandler.h"
+#include "core/services/portalbridge.h"
 #include "core/services/postmetricshandler.h"
 #include "core/services/simplehttp.h"
 #include "core/sound/oggdatasource.h"
@@ -110,6 +111,7 @@ TApplication::TApplication(TWinPlatform* platform)
     RegisterModelAssetKind();
 
     TGameState* gameState = TGameState::Instance();
+    AddPendingPortalHandlers();
     if (IsEnabled("foreglance"))
         gameState->AddHandler(TForeglanceHandler::Create());
     else if (IsEnabled("postmetrics"))

@@ -7,12 +7,11 @@
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
-#include "core/services/msnzylomhandler.h"
+#include "core/services/portalbridge.h"
 #include "port/system/pluginlibrary.h"
 #include "port/system/runtimerand.h"
 #include "port/system/systemtime.h"
 
-#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -55,7 +54,7 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
 
     if (hostWindow) {
         const TString handle = commandLine.Substring(static_cast<unsigned>(commandLine.Find("-wnd=")) + 5);
-        if (std::strtoul(handle.CStr(), nullptr, 16) == 0) {
+        if (!platform->OpenHostChannel(handle)) {
             delete platform;
             return -1;
         }

@@ -196,7 +196,8 @@ bool TGameState::QueryMuteGame() const
 
 void TGameState::AddHandler(TGameStateHandler* handler)
 {
-    mHandlers.emplace_back(handler);
+    if (handler)
+        mHandlers.emplace_back(handler);
 }
 
 void TGameState::RegisterScriptFunctions(lua_State* state)

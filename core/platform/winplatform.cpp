@@ -5,7 +5,7 @@
 #include "core/platform/nativepath.h"
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
-#include "core/services/msnzylomhandler.h"
+#include "core/services/portalbridge.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
 #include "port/system/datafolders.h"
@@ -104,6 +104,9 @@ TWinPlatform::~TWinPlatform()
     delete mWindowManager;
     if (gPlatform == this)
         gPlatform = nullptr;
+    // The portal state belongs to this run; a later run in the same process
+    // starts afresh.
+    ResetPortalBridge();
 }
 
 TWinPlatform* TWinPlatform::Instance()

@@ -9,6 +9,7 @@
 #include "core/platform/random.h"
 #include "core/platform/string.h"
 #include "core/platform/tasklist.h"
+#include "port/host/hostchannel.h"
 #include "port/system/instanceguard.h"
 #include "port/window/nativewindow.h"
 
@@ -77,9 +78,18 @@ public:
     void Sleep(unsigned milliseconds);
     void PostQuit(int exitCode);
 
-    // Host bridge of the "-pq=" host mode.
+    // The host channel of "-wnd=": the text behind the switch names, in
+    // hexadecimal, the descriptor of a stream socket the host handed down.
+    // False when it names no open stream socket.
+    bool OpenHostChannel(const TString& handle);
+    // True while a host channel is open and the host is still there.
+    bool HasHostChannel() const { return mHostChannel != nullptr; }
+    bool IsHostLost() const { return mHostChannel && mHostChannel->IsLost(); }
+
+    // Host bridge of the "-pq=" host mode and the portal hosts.
     void RequestHostFullScreen(bool fullScreen);
     bool IsHostFullScreen() const { return mHostFullScreen; }
+    // Sends one record to the host; nothing without a host channel.
     void SendToHost(unsigned message, int value, intptr_t param);
 
     // Activation handlers of the window procedure. A change and its
@@ -175,6 +185,11 @@ private:
     void TranslateMouseMove(const TNativeMessage& message, TPlatformEvent& out);
     void TranslateButtonDown(const TNativeMessage& message, TPlatformEvent& out);
     void TranslateButtonUp(const TNativeMessage& message, TPlatformEvent& out);
+    // Moves the records that arrived from the host into the window's queue.
+    void TakeHostRecords();
+    // A host that went away: true with the quit event where the game is
+    // asked to leave by itself; otherwise the process ends here.
+    bool HandleLostHost(TPlatformEvent& out);
 
     bool mMinimisedSeen = false;
     bool mHostFullScreen = false;
@@ -184,6 +199,7 @@ private:
     int mHighSurrogate = 0;
 
     TString mCommandLine;
+    std::unique_ptr<THostChannel> mHostChannel;
     TInstanceGuard mInstanceGuard;
     bool mSecondInstance = false;
     TCursorThread mCursorThread;

@@ -4,10 +4,14 @@
 
 #include "core/graphics/platform.h"
 #include "core/platform/gamestate.h"
+#include "core/platform/log.h"
+#include "core/services/portalbridge.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "port/window/virtualkeys.h"
+
+#include <cstdlib>
 
 namespace {
 
@@ -102,6 +106,9 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
 {
     Fill(out, kEventNone);
 
+    TakeHostRecords();
+    if (HandleLostHost(out))
+        return;
     TGameState* gameState = TGameState::Instance();
     if (!mStartupBroadcastDone && gameState) {
         // Hosts learn that loading starts, then, after a moment, that the
@@ -115,6 +122,9 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
     // nothing but a quit reaches the game.
     while (gameState && gameState->QueryPause()) {
         Sleep(kIdleWait);
+        TakeHostRecords();
+        if (HandleLostHost(out))
+            return;
         TNativeMessage message;
         if (!mWindow.TakeMessage(message))
             continue;
@@ -192,6 +202,34 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
     if (mChildMode && (message.id == kMsgRButtonDown || message.id == kMsgRButtonUp))
         return;
     WindowProc(message);
+}
+
+void TWinPlatform::TakeHostRecords()
+{
+    if (!mHostChannel)
+        return;
+    THostRecord record;
+    while (mHostChannel->Receive(record)) {
+        TNativeMessage message;
+        message.id = record.mMessage;
+        message.value = static_cast<int>(record.mFirst);
+        message.param = static_cast<int32_t>(record.mSecond);
+        mWindow.Post(message);
+    }
+}
+
+bool TWinPlatform::HandleLostHost(TPlatformEvent& out)
+{
+    if (!IsHostLost())
+        return false;
+    // Portal hosts that let the game close itself get an orderly quit; a
+    // game left without its host has nowhere to show itself.
+    if (IsZylomPortalMode() || HasPqOption()) {
+        Fill(out, kEventQuit);
+        return true;
+    }
+    WriteLog("Error: mExternalWindowParent is lost, exiting!");
+    std::exit(-1);
 }
 
 void TWinPlatform::KeepInFront()

@@ -18,6 +18,8 @@
 #include "port/window/openaddress.h"
 
 #include <cctype>
+#include <climits>
+#include <cstdlib>
 
 namespace {
 
@@ -412,8 +414,19 @@ void TWinPlatform::RequestHostFullScreen(bool fullScreen)
     SendToHost(kMsgHostFullScreen, fullScreen ? 1 : 0, 0);
 }
 
-void TWinPlatform::SendToHost(unsigned, int, intptr_t)
+bool TWinPlatform::OpenHostChannel(const TString& handle)
 {
-    // The main window is never the child of a host's window here, so no
-    // host parent listens; a host channel would carry these messages.
+    char* end = nullptr;
+    const unsigned long descriptor = std::strtoul(handle.CStr(), &end, 16);
+    // 0 names no host, as a null window handle did.
+    if (end == handle.CStr() || descriptor == 0 || descriptor > static_cast<unsigned long>(INT_MAX))
+        return false;
+    mHostChannel = THostChannel::Adopt(static_cast<int>(descriptor));
+    return mHostChannel != nullptr;
+}
+
+void TWinPlatform::SendToHost(unsigned message, int value, intptr_t param)
+{
+    if (mHostChannel)
+        mHostChannel->Send({message, static_cast<uint32_t>(value), static_cast<uint32_t>(param)});
 }

@@ -1,11 +1,22 @@
 #include "core/services/foreglancehandler.h"
 
+#include <new>
+
 TForeglanceHandler* TForeglanceHandler::Create()
 {
-    return new TForeglanceHandler;
+    return new (std::nothrow) TForeglanceHandler;
 }
 
-bool TForeglanceHandler::SetState(const TString&, const TString&)
+TForeglanceHandler::~TForeglanceHandler()
 {
-    return false;
+    FlushDueElapsedBlocks();
+}
+
+void TForeglanceHandler::WriteBlock(const TStatusBlock& block, TMetricsFile& file)
+{
+    if (file.GetMetricsPath().IsEmpty())
+        return;
+    std::vector<TString> values;
+    block.CollectValues(file, values);
+    file.WriteRow(block.mName, values);
 }

@@ -1,9 +1,15 @@
 #pragma once
-// The game-state handler of the preview programme's play statistics.
-#include "core/platform/gamestate.h"
+// The metrics handler of the preview-programme build ("foreglance"): each
+// block becomes one row of the metrics file.
+#include "core/services/metricsgamestatehandler.h"
 
-class TForeglanceHandler : public TGameStateHandler {
+class TForeglanceHandler : public TMetricsGameStateHandler {
 public:
+    // A new handler for the game-state store, or null when none can be made.
     static TForeglanceHandler* Create();
-    bool SetState(const TString& key, const TString& value) override;
+    // Writes the elapsed blocks that fell due.
+    ~TForeglanceHandler() override;
+
+    // Nothing is evaluated or written while the metrics file has no path.
+    void WriteBlock(const TStatusBlock& block, TMetricsFile& file) override;
 };

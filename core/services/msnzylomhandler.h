@@ -1,9 +1,19 @@
 #pragma once
-// The portal host bridge's installation and the facts it reports.
+// The game-state handler that connects the portal bridge to the game: the
+// game's keys become bridge operations and the store's questions are
+// answered from the bridge's state.
+#include "core/platform/gamestate.h"
 
-void InstallMsnPortalHandler();
-void InstallZylomPortalHandler();
-void InstallAolPortalHandler();
-bool IsZylomPortalMode();
-// Milliseconds a portal host kept the game paused.
-unsigned GetPortalPausedMilliseconds();
+class TMsnZylomHandler : public TGameStateHandler {
+public:
+    bool SetState(const TString& key, const TString& value) override;
+    TString GetState(const TString& key, const TString& value) override;
+    bool QueryRestartMode() override;
+    bool QueryJumpToMenu() override;
+    bool QueryMuteGame() override;
+    bool QueryPause() override;
+
+private:
+    // The command line named the AOL host.
+    bool mAolHost = false;
+};

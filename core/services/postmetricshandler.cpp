@@ -1,11 +1,8 @@
 #include "core/services/postmetricshandler.h"
 
+#include <new>
+
 TPostMetricsHandler* TPostMetricsHandler::Create()
 {
-    return new TPostMetricsHandler;
-}
-
-bool TPostMetricsHandler::SetState(const TString&, const TString&)
-{
-    return false;
+    return new (std::nothrow) TPostMetricsHandler;
 }

@@ -1,9 +1,10 @@
 #pragma once
-// The game-state handler that writes play statistics for the exit upload.
-#include "core/platform/gamestate.h"
+// The metrics handler of builds whose metrics are uploaded at exit
+// ("postmetrics"): the same rows as the preview programme's.
+#include "core/services/foreglancehandler.h"
 
-class TPostMetricsHandler : public TGameStateHandler {
+class TPostMetricsHandler : public TForeglanceHandler {
 public:
+    // A new handler for the game-state store, or null when none can be made.
     static TPostMetricsHandler* Create();
-    bool SetState(const TString& key, const TString& value) override;
 };

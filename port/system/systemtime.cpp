@@ -7,6 +7,9 @@ namespace {
 
 std::atomic<bool> gManual{false};
 std::atomic<uint32_t> gManualNow{0};
+// Set and read on the main thread only.
+bool gManualLocal = false;
+TLocalTime gManualLocalTime;
 
 uint32_t MonotonicMilliseconds()
 {
@@ -39,6 +42,7 @@ void AdvanceManualTime(uint32_t milliseconds)
 void UseRealTime()
 {
     gManual.store(false, std::memory_order_release);
+    gManualLocal = false;
 }
 
 bool IsManualTime()
@@ -51,4 +55,27 @@ void SleepMilliseconds(uint32_t milliseconds)
     timespec delay{static_cast<time_t>(milliseconds / 1000u), static_cast<long>(milliseconds % 1000u) * 1000000L};
     while (nanosleep(&delay, &delay) != 0) {
     }
+}
+
+TLocalTime GetLocalTime()
+{
+    if (gManualLocal)
+        return gManualLocalTime;
+    const time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    TLocalTime result;
+    result.mDay = local.tm_mday;
+    result.mMonth = local.tm_mon + 1;
+    result.mYear = local.tm_year + 1900;
+    result.mHour = local.tm_hour;
+    result.mMinute = local.tm_min;
+    result.mSecond = local.tm_sec;
+    return result;
+}
+
+void SetManualLocalTime(const TLocalTime& time)
+{
+    gManualLocalTime = time;
+    gManualLocal = true;
 }
