@@ -8,6 +8,7 @@
 // Main thread only.
 #include "core/platform/string.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <vector>
