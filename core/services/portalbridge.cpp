@@ -150,8 +150,8 @@ void SendScoreSubmit(int score)
             false);
         gBridge.mScoreSubmitted = true;
     } else {
-        SendPortalMessage(
-            TString::Format("ScoreSubmit(\"<game><score>%d</score><time>%u</time></game>\")", score, GameClockSeconds()),
+        SendPortalMessage(TString::Format("ScoreSubmit(\"<game><score>%d</score><time>%u</time></game>\")", score,
+                              GameClockSeconds()),
             false);
     }
 }

@@ -4,15 +4,18 @@
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
+#include "port/host/fakehost.h"
 #include "port/system/instanceguard.h"
 #include "port/system/programpath.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -116,15 +119,27 @@ TEST_F(EngineMainTest, SecondInstanceLeavesAtOnce)
     EXPECT_EQ(gGameMainCalls, 1);
 }
 
-TEST_F(EngineMainTest, UnusableHostWindowEndsWithMinusOne)
+TEST_F(EngineMainTest, UnusableHostChannelEndsWithMinusOne)
 {
-    EXPECT_EQ(Run("-wnd=0"), -1);
-    EXPECT_EQ(gGameMainCalls, 0);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    char pipeSwitch[32];
+    std::snprintf(pipeSwitch, sizeof(pipeSwitch), "-wnd=%x", pipeEnds[0]);
+    const std::string switches[] = {"-wnd=0", "-wnd=", "-wnd=7fff0", pipeSwitch};
+    for (const std::string& wnd : switches) {
+        EXPECT_EQ(Run(wnd), -1) << wnd;
+        EXPECT_EQ(gGameMainCalls, 0) << wnd;
+    }
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
 
 TEST_F(EngineMainTest, HostWindowKeepsDataInTheProgramFolderWithoutALog)
 {
-    EXPECT_EQ(Run("-wnd=1f"), 0);
+    TFakeHost host;
+    const std::string wnd = host.WndSwitch();
+    host.HandOver();
+    EXPECT_EQ(Run(wnd), 0);
     EXPECT_EQ(gSeen["activex"], "1");
     EXPECT_EQ(gSeen["state:userdatadir"] + "/", GetProgramFolder());
     EXPECT_FALSE(std::filesystem::exists(mRoot / "data/Moonquill"));

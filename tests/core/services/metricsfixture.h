@@ -108,7 +108,10 @@ protected:
         return names;
     }
 
-    unsigned TimeFile() const { return static_cast<unsigned>(std::stoul(Python("--time " + mFolder / "user/time.dat"))); }
+    unsigned TimeFile() const
+    {
+        return static_cast<unsigned>(std::stoul(Python("--time " + mFolder / "user/time.dat")));
+    }
 
     TTempFolder mFolder;
     TDiagnosticsDouble mDiagnostics;
