@@ -296,4 +296,31 @@ TEST_F(RecipeTest, AMistakeNamesTheRecipeLine)
     EXPECT_FALSE(std::filesystem::exists(mFolder.Path() / "a.png"));
 }
 
+TEST_F(RecipeTest, EveryAreaMakesTheBytesTheBuildMade)
+{
+    // The build ran each area once into the assembled folder; a second run
+    // here must give the same bytes for every file.
+    const std::filesystem::path art = MQ_SOURCE_DIR "/tools/art";
+    int areas = 0, files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(art)) {
+        if (entry.path().extension() != ".lua" || entry.path().filename() == "palette.lua")
+            continue;
+        ++areas;
+        const std::filesystem::path out = mFolder.Path() / entry.path().stem();
+        mkart::ArtOutput output(out);
+        std::string error;
+        ASSERT_TRUE(mkart::RunRecipes({(art / "palette.lua").string(), entry.path().string()}, output, mLettering, error))
+            << error;
+        for (const auto& made : std::filesystem::recursive_directory_iterator(out)) {
+            if (!made.is_regular_file())
+                continue;
+            ++files;
+            const std::string relative = std::filesystem::relative(made.path(), out).string();
+            EXPECT_EQ(ReadFile(made.path().string()), ReadFile(MQ_ASSETS_DIR "/" + relative)) << relative;
+        }
+    }
+    EXPECT_GE(areas, 3);
+    EXPECT_GT(files, 100);
+}
+
 } // namespace
