@@ -3,8 +3,9 @@
 
 Output, below the asset folder given (default: the repository's assets/):
   thequorvane.xml, structures.xml, story.xml, story/*.xml,
-  levels/level1.map .. levels/level35.map,
-  gamedata_strings.xml  the English texts of every label the data names;
+  levels/level1.map .. levels/level35.map;
+the English texts of every label the data names, as the game-data block of
+the string-table recipe tools/art/strings.lua (or --strings);
 tools/gamedata/files.txt (or --files): every picture, animation, sound and
 font file the data names, with the sizes that matter and the art area that
 makes it; and tools/art/gamedata.lua (or --recipe): the art recipe for the
@@ -1073,13 +1074,21 @@ def level_file(number, level):
 
 # --------------------------------------------------------------------------
 
-def strings_file():
-    out = ['<?xml version="1.0" encoding="utf-8"?>\n', "<Workbook>\n <Worksheet>\n  <Table>\n"]
-    for name in sorted(STRINGS):
-        out.append('   <Row><Cell><Data ss:Type="String">%s</Data></Cell><Cell><Data ss:Type="String">%s</Data>'
-                   '</Cell></Row>\n' % (name, STRINGS[name].replace("&", "&amp;").replace("<", "&lt;")))
-    out.append("  </Table>\n </Worksheet>\n</Workbook>\n")
-    return "".join(out)
+STRINGS_BEGIN = "  -- The game data's labels, written by tools/gamedata/gamedata.py.\n"
+STRINGS_END = "  -- End of the game data's labels.\n"
+
+
+def strings_recipe(recipe):
+    """The string-table recipe with its game-data block (re)written: the block
+    stands last in the table, before its closing brace."""
+    if STRINGS_BEGIN in recipe:
+        before = recipe[:recipe.index(STRINGS_BEGIN)]
+        after = recipe[recipe.index(STRINGS_END) + len(STRINGS_END):]
+    else:
+        closing = recipe.rindex("}")
+        before, after = recipe[:closing], recipe[closing:]
+    rows = ["  {%s, %s},\n" % (lua_text(name), lua_text(STRINGS[name])) for name in sorted(STRINGS)]
+    return before + STRINGS_BEGIN + "".join(rows) + STRINGS_END + after
 
 
 def files_list():
@@ -1110,7 +1119,6 @@ def generate():
     files.update(story_files())
     for number, level in enumerate(LEVELS, 1):
         files["levels/level%d.map" % number] = level_file(number, level)
-    files["gamedata_strings.xml"] = strings_file()
     return files
 
 
@@ -1120,6 +1128,7 @@ def main():
     parser.add_argument("--assets", default=os.path.join(here, "..", "..", "assets"))
     parser.add_argument("--files", default=os.path.join(here, "files.txt"))
     parser.add_argument("--recipe", default=os.path.join(here, "..", "art", "gamedata.lua"))
+    parser.add_argument("--strings", default=os.path.join(here, "..", "art", "strings.lua"))
     arguments = parser.parse_args()
     assert len(LEVELS) == 35
     files = generate()
@@ -1128,7 +1137,9 @@ def main():
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "w", encoding="utf-8", newline="\n") as out:
             out.write(text)
-    for path, text in ((arguments.files, files_list()), (arguments.recipe, recipe())):
+    with open(arguments.strings, encoding="utf-8") as source:
+        strings = strings_recipe(source.read())
+    for path, text in ((arguments.files, files_list()), (arguments.recipe, recipe()), (arguments.strings, strings)):
         with open(path, "w", encoding="utf-8", newline="\n") as out:
             out.write(text)
     return 0

@@ -35,7 +35,7 @@ std::string ReadAll(const fs::path& path)
 // The files the generator writes, relative to the asset folder.
 std::vector<std::string> GeneratedFiles(const fs::path& assets)
 {
-    std::vector<std::string> names = {"thequorvane.xml", "structures.xml", "story.xml", "gamedata_strings.xml"};
+    std::vector<std::string> names = {"thequorvane.xml", "structures.xml", "story.xml"};
     for (const auto& entry : fs::directory_iterator(assets / "story"))
         names.push_back("story/" + entry.path().filename().string());
     for (int level = 1; level <= kLevelCount; ++level)
@@ -46,9 +46,11 @@ std::vector<std::string> GeneratedFiles(const fs::path& assets)
 TEST(ShippedDataTest, GeneratorWritesTheCheckedInFiles)
 {
     TTempFolder folder;
+    const fs::path strings = fs::path(MQ_SOURCE_DIR) / "tools/art/strings.lua";
+    fs::copy_file(strings, folder.Path() / "strings.lua");
     const std::string command = std::string(MQ_PYTHON) + " " + MQ_GAMEDATA_GENERATOR + " --assets " +
                                 (folder / "assets") + " --files " + (folder / "files.txt") + " --recipe " +
-                                (folder / "gamedata.lua") + " > " +
+                                (folder / "gamedata.lua") + " --strings " + (folder / "strings.lua") + " > " +
                                 (folder / "report.txt");
     ASSERT_EQ(std::system(command.c_str()), 0) << ReadAll(folder.Path() / "report.txt");
     const fs::path shipped = fs::path(MQ_SOURCE_DIR) / "assets";
@@ -59,6 +61,7 @@ TEST(ShippedDataTest, GeneratorWritesTheCheckedInFiles)
     EXPECT_TRUE(ReadAll(MQ_GAMEDATA_FILES) == ReadAll(folder.Path() / "files.txt")) << "files.txt";
     EXPECT_TRUE(ReadAll(fs::path(MQ_SOURCE_DIR) / "tools/art/gamedata.lua") == ReadAll(folder.Path() / "gamedata.lua"))
         << "the art recipe";
+    EXPECT_TRUE(ReadAll(strings) == ReadAll(folder.Path() / "strings.lua")) << "the string-table recipe";
 }
 
 // The assembled asset folder: the data with the art made for it.
@@ -167,7 +170,7 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
     EXPECT_NE(core.mStory.GetPiece(0).GetFirstBefore(), nullptr);
     EXPECT_NE(core.mStory.GetPiece(kLevelCount - 1).GetFirstAfter(), nullptr);
 
-    // Every text the data names is a label of the data's string table.
+    // Every text the data names is a label of the game's string table.
     std::set<std::string> labels;
     const auto addLabel = [&labels](const char* text) {
         if (text[0] != 0)
@@ -309,7 +312,7 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
                                               kEventCityContribution}));
 
     TStringTable strings;
-    ASSERT_TRUE(strings.Load("gamedata_strings.xml"));
+    ASSERT_TRUE(strings.Load("strings.xml"));
     TString text;
     for (const std::string& name : labels) {
         strings.Lookup(text, name.c_str());
