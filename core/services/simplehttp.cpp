@@ -88,6 +88,11 @@ const char* TSimpleHttpRequest::GetResponse() const
     return GetStatus() == kDone && !mToFile ? mMemory.c_str() : nullptr;
 }
 
+std::string TSimpleHttpRequest::GetFinalUrl() const
+{
+    return GetStatus() == kRunning ? std::string() : mFinalUrl;
+}
+
 void TSimpleHttpRequest::Release()
 {
     mReleased.store(true, std::memory_order_release);
@@ -127,6 +132,7 @@ void TSimpleHttpRequest::Run()
         const char* way = mUrl.compare(0, 6, "https:") == 0 ? "HTTPS" : mPost ? "POST" : "InternetOpenUrl";
         WriteLog("Error creating connection (%s) %d", way, mTransfer->GetErrorCode());
     }
+    mFinalUrl = mTransfer->GetFinalUrl();
     // The file is complete before anyone can see the request done.
     if (mOutput) {
         FileClose(mOutput);
@@ -199,6 +205,11 @@ void TSimpleHttp::PostData(const TString& url, const TString& headers, const cha
         mHasRawBody = true;
     }
     Start(1);
+}
+
+TString TSimpleHttp::GetFinalUrl() const
+{
+    return mCurrent ? TString(mCurrent->GetFinalUrl().c_str()) : TString();
 }
 
 int TSimpleHttp::GetStatus() const

@@ -29,6 +29,9 @@ public:
     int GetStatus() const { return mStatus.load(std::memory_order_acquire); }
     // The reply text once the status is kDone and the reply went to memory.
     const char* GetResponse() const;
+    // The address the request ended at, redirects followed; empty while it
+    // runs.
+    std::string GetFinalUrl() const;
 
 private:
     TSimpleHttpRequest() = default;
@@ -44,6 +47,7 @@ private:
     bool mToFile = false;
     TFile* mOutput = nullptr;
     std::string mMemory;
+    std::string mFinalUrl;
     THttpTransfer* mTransfer = nullptr;
     std::atomic<bool> mReleased{false};
     std::atomic<int> mStatus{kRunning};
@@ -82,6 +86,8 @@ public:
     // The reply kept in memory, once done; null otherwise. Valid until the
     // request is abandoned.
     const char* GetResponse() const;
+    // Where the finished request ended after redirects; empty before.
+    TString GetFinalUrl() const;
 
 private:
     void ReleaseCurrent();

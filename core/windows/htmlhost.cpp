@@ -1,6 +1,7 @@
 #include "core/windows/htmlhost.h"
 
 #include "core/platform/winplatform.h"
+#include "core/services/simplehttp.h"
 #include "core/windows/embeddedhost.h"
 #include "port/host/browsercontrol.h"
 
@@ -55,6 +56,9 @@ bool THTMLHost::Open(bool popup, bool withButton, int buttonX, int buttonY, cons
     if (!data.mBrowser) {
         LogNoControl("THTMLHost", why);
         RestoreGameCursor(data.mCursorShown);
+        data.mFollowed = std::make_unique<TSimpleHttp>();
+        data.mFollowed->SetRequest(mUrl, false, nullptr);
+        data.mFollowed->Start(0);
         return false;
     }
     if (withButton)
@@ -90,9 +94,12 @@ void THTMLHost::CreateCloseButton(int x, int y, const TString& text, int alignme
 
 TString THTMLHost::GetLocationURL() const
 {
-    if (!mHostData->mBrowser)
-        return TString();
-    return TString(mHostData->mBrowser->GetLocationURL().c_str());
+    const THTMLHostData& data = *mHostData;
+    if (data.mBrowser)
+        return TString(data.mBrowser->GetLocationURL().c_str());
+    if (data.mFollowed && data.mFollowed->GetStatus() == TSimpleHttp::kDone)
+        return data.mFollowed->GetFinalUrl();
+    return TString();
 }
 
 bool THTMLHost::IsClosed() const
@@ -103,6 +110,7 @@ bool THTMLHost::IsClosed() const
 void THTMLHost::Close()
 {
     THTMLHostData& data = *mHostData;
+    data.mFollowed.reset();
     if (!data.mBrowser)
         return;
     data.mBrowser->Quit();

@@ -2,7 +2,10 @@
 // A web page shown by the system's browser control over the game's main
 // window, with an optional push button on it. While the page is up the game
 // stops drawing; the caller polls the host for the page's address (a login
-// that finished) and for the closed flag (the player gave up).
+// that finished) and for the closed flag (the player gave up). Without a
+// browser control the page is still followed over HTTP through its
+// redirects, so a page that completes by redirects alone (a login with a
+// remembered session) reaches its address all the same.
 #include "core/platform/closelistener.h"
 #include "core/platform/string.h"
 
@@ -10,6 +13,7 @@
 
 class TBrowserControl;
 class THTMLHost;
+class TSimpleHttp;
 
 // The open page's state. Closing the main window closes the page.
 class THTMLHostData final : public ICloseListener {
@@ -20,6 +24,8 @@ public:
     void OnClose() override;
 
     std::unique_ptr<TBrowserControl> mBrowser;
+    // The page followed over HTTP when no browser could be shown.
+    std::unique_ptr<TSimpleHttp> mFollowed;
     bool mCursorShown = true;
     bool mPopup = false;
     int mWidth = 0;
@@ -48,7 +54,8 @@ public:
     // cannot be shown; the game is then as it was.
     bool Open(bool popup, bool withButton, int buttonX, int buttonY, const TString& buttonText,
               int buttonAlignment);
-    // The address the page shows now; "" when no page is up.
+    // The address the page shows now; "" when no page is up. Without a
+    // browser, the address the followed page ended at once it has loaded.
     TString GetLocationURL() const;
     bool IsClosed() const;
     // Takes the page down and gives the game back what the page took;

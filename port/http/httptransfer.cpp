@@ -84,6 +84,7 @@ THttpOutcome THttpTransfer::Perform(const THttpExchange& exchange, const TReceiv
     CURL* easy = static_cast<CURL*>(mEasy);
     CURLM* multi = static_cast<CURLM*>(mMulti);
     mErrorCode = 0;
+    mFinalUrl = exchange.url;
     if (!easy || !multi) {
         mErrorCode = CURLE_FAILED_INIT;
         return THttpOutcome::kConnectFailed;
@@ -135,6 +136,9 @@ THttpOutcome THttpTransfer::Perform(const THttpExchange& exchange, const TReceiv
         curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
     curl_multi_remove_handle(multi, easy);
+    const char* finalUrl = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &finalUrl);
+    mFinalUrl = finalUrl ? finalUrl : exchange.url;
 
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);

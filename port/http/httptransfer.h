@@ -39,6 +39,8 @@ public:
 
     // The library's result code of the last failed Perform.
     int GetErrorCode() const { return mErrorCode; }
+    // The address the last Perform ended at, redirects followed.
+    const std::string& GetFinalUrl() const { return mFinalUrl; }
 
     // Safe from any thread while the object lives: a running Perform ends
     // at once, a later one does not start.
@@ -49,6 +51,7 @@ private:
     void* mMulti;
     std::atomic<bool> mAborted{false};
     int mErrorCode = 0;
+    std::string mFinalUrl;
 };
 
 // Transfers alive in the process (constructed, not yet destroyed).

@@ -25,7 +25,9 @@ TEST_F(HTMLHostTest, WithoutABrowserNothingOpensAndTheGameStaysAsItWas)
         SCOPED_TRACE(cursorShown);
         mApplication->ShowMouseCursor(cursorShown);
         for (const bool popup : {true, false}) {
-            THTMLHost host("https://example.org/");
+            // Without a browser the page is followed over HTTP; this address
+            // refuses at once and never leaves the machine.
+            THTMLHost host("http://127.0.0.1:9/");
             EXPECT_FALSE(host.Open(popup, true, 10, 10, "Cancel", 0));
             EXPECT_FALSE(DrawingStopped());
             EXPECT_FALSE(ClicksBlocked());

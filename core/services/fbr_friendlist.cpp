@@ -1,0 +1,61 @@
+#include "core/services/fbr_friendlist.h"
+
+#include "core/platform/xmlnode.h"
+#include "core/services/facebookmanager.h"
+
+#include <cstring>
+
+namespace WYFacebook {
+
+const void* TFBR_FriendList::TypeId()
+{
+    static const char id = 0;
+    return &id;
+}
+
+TFBR_FriendList::TFBR_FriendList(const std::set<TString>& fieldNames) : mFieldNames(fieldNames)
+{
+    TFacebookManager* manager = TFacebookManager::Instance();
+    TString fields;
+    for (const TString& name : mFieldNames) {
+        if (!fields.IsEmpty())
+            fields.AppendChar(',');
+        fields.Append(name);
+    }
+    GetParameters()["method"] = "Fql.query";
+    GetParameters()["session_key"] = manager->GetSessionKey();
+    GetParameters()["query"] =
+        TString::Format("SELECT %s FROM user WHERE uid IN (select uid2 FROM friend WHERE uid1=%s)", fields.CStr(),
+                        manager->GetUserId().CStr());
+}
+
+const char* TFBR_FriendList::GetClassName() const
+{
+    return "TFBR_FriendList";
+}
+
+bool TFBR_FriendList::IsKindOf(const void* typeId) const
+{
+    return typeId == TypeId() || TFacebookRequest::IsKindOf(typeId);
+}
+
+void TFBR_FriendList::OnResponse()
+{
+    TXmlNode document;
+    document.ParseText(GetReplyText());
+    TXmlNode* response = document.FindChild("Fql_query_response");
+    if (!response)
+        return;
+    TString name;
+    TXmlNode* child = nullptr;
+    response->RewindChildren();
+    while (response->NextChild(name, child)) {
+        if (std::strcmp(name.CStr(), "user") != 0)
+            continue;
+        TRow& row = mRows.emplace_back();
+        for (const TString& field : mFieldNames)
+            row[field] = child->GetChildText(field.CStr());
+    }
+}
+
+} // namespace WYFacebook

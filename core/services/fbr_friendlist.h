@@ -1,0 +1,30 @@
+#pragma once
+// Chosen fields of every friend of the player, for the friend picker.
+#include "core/services/facebookrequest.h"
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace WYFacebook {
+
+class TFBR_FriendList : public TFacebookRequest {
+public:
+    using TRow = std::map<TString, TString>;
+
+    static const void* TypeId();
+
+    explicit TFBR_FriendList(const std::set<TString>& fieldNames);
+    const char* GetClassName() const override;
+    bool IsKindOf(const void* typeId) const override;
+    // One row per friend: every field asked for, empty when the reply lacks it.
+    void OnResponse() override;
+
+    const std::vector<TRow>& GetRows() const { return mRows; }
+
+private:
+    std::set<TString> mFieldNames;
+    std::vector<TRow> mRows;
+};
+
+} // namespace WYFacebook
