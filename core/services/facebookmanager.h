@@ -86,6 +86,8 @@ public:
     int UpdateLogout();
     void StopLogout();
     void LogoutCurrentUser();
+    // Takes the session fields found in a decoded success address.
+    void TakeSession(const TString& address);
 
 private:
     void OpenPopup(const TString& address, int x, int y, int alignment);
@@ -93,7 +95,6 @@ private:
     // Success or failure page reached, or the popup closed; kLoginPending
     // while the page is elsewhere.
     int PopupOutcome() const;
-    void TakeSession(const TString& address);
     void SendFront();
 
     unsigned mFlags = 0;

@@ -69,8 +69,13 @@ bool TFBR_FriendFeed::IsKindOf(const void* typeId) const
 
 void TFBR_FriendFeed::OnResponse()
 {
+    ReadReply(GetReplyText());
+}
+
+void TFBR_FriendFeed::ReadReply(const char* text)
+{
     TXmlNode document;
-    document.ParseText(GetReplyText());
+    document.ParseText(text);
     TXmlNode* response = document.FindChild("Fql_multiquery_response");
     if (!response)
         return;

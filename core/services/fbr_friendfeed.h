@@ -28,6 +28,8 @@ public:
     const char* GetClassName() const override;
     bool IsKindOf(const void* typeId) const override;
     void OnResponse() override;
+    // Adds the stories of a reply text.
+    void ReadReply(const char* text);
 
     // Each actor's newest post with a message or caption, for the users
     // that are known, appended to target with the kind and sorted newest

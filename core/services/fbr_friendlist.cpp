@@ -41,8 +41,13 @@ bool TFBR_FriendList::IsKindOf(const void* typeId) const
 
 void TFBR_FriendList::OnResponse()
 {
+    ReadReply(GetReplyText());
+}
+
+void TFBR_FriendList::ReadReply(const char* text)
+{
     TXmlNode document;
-    document.ParseText(GetReplyText());
+    document.ParseText(text);
     TXmlNode* response = document.FindChild("Fql_query_response");
     if (!response)
         return;

@@ -17,8 +17,10 @@ public:
     explicit TFBR_FriendList(const std::set<TString>& fieldNames);
     const char* GetClassName() const override;
     bool IsKindOf(const void* typeId) const override;
-    // One row per friend: every field asked for, empty when the reply lacks it.
     void OnResponse() override;
+    // One row per friend in a reply text: every field asked for, empty when
+    // the reply lacks it.
+    void ReadReply(const char* text);
 
     const std::vector<TRow>& GetRows() const { return mRows; }
 
