@@ -110,12 +110,8 @@ TApplication::TApplication(TWinPlatform* platform)
     RegisterAnimatedTextureAssetKind();
     RegisterModelAssetKind();
 
-    TGameState* gameState = TGameState::Instance();
     AddPendingPortalHandlers();
-    if (IsEnabled("foreglance"))
-        gameState->AddHandler(TForeglanceHandler::Create());
-    else if (IsEnabled("postmetrics"))
-        gameState->AddHandler(TPostMetricsHandler::Create());
+    CreateMetricsHandler();
 }
 
 TApplication::~TApplication()
@@ -319,6 +315,19 @@ uint32_t TApplication::Random()
 void TApplication::NewGuid(uint8_t guid[16])
 {
     ::NewGuid(guid);
+}
+
+void TApplication::CreateMetricsHandler()
+{
+    if (mMetricsHandlerCreated)
+        return;
+    TGameStateHandler* handler = nullptr;
+    if (IsEnabled("foreglance"))
+        handler = TForeglanceHandler::Create();
+    else if (IsEnabled("postmetrics"))
+        handler = TPostMetricsHandler::Create();
+    mMetricsHandlerCreated = handler != nullptr;
+    TGameState::Instance()->AddHandler(handler);
 }
 
 void TApplication::UploadExitStatistics()

@@ -74,6 +74,11 @@ public:
     uint32_t Random();
     static void NewGuid(uint8_t guid[16]);
 
+    // Adds the metrics handler that "foreglance" or "postmetrics" asks for,
+    // once: construction asks after the settings file, start-up again after
+    // the command line's "options=".
+    void CreateMetricsHandler();
+
     // Sends "user:metrics.txt" to the statistics server and deletes it once
     // the server has it; gives up after kExitStatisticsLimit milliseconds.
     void UploadExitStatistics();
@@ -84,6 +89,7 @@ public:
 private:
     TWinPlatform* mPlatform = nullptr;
     TTaskList mRestoreListeners;
+    bool mMetricsHandlerCreated = false;
 };
 
 // Serves the built-in cursor image as "__systemcursor__.png" unless the

@@ -88,6 +88,7 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
     if (Contains(commandLine, "--cheat"))
         SetConfig("cheatcode", CheatCodeSwitch(commandLine));
     ApplyOptionsSwitch(commandLine);
+    application->CreateMetricsHandler();
     if (HasPqOption())
         InstallMsnPortalHandler();
     LoadGameStatePlugins();

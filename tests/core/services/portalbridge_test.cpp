@@ -308,6 +308,8 @@ TEST_F(PortalBridgeTest, HostPausesAndMutes)
         EXPECT_EQ(IsHostPaused(), step.paused) << "kind " << step.kind;
         EXPECT_EQ(IsPortalMuted(), step.muted) << "kind " << step.kind;
         EXPECT_FLOAT_EQ(MasterVolume(), step.muted ? 0.0f : volume) << "kind " << step.kind;
+        // The game's cursor gives way to the system's while the host holds the game.
+        EXPECT_EQ(mPlatform->mCursorShown, !step.paused) << "kind " << step.kind;
     }
     EXPECT_EQ(GetPortalPausedMilliseconds() - pausedBefore, 400u);
 }
@@ -355,6 +357,12 @@ TEST_F(PortalBridgeTest, HostOptionSendsNothingAndNeverPauses)
     EXPECT_TRUE(mHost->Read().empty());
     EXPECT_FALSE(IsHostPaused());
     EXPECT_FALSE(State()->QueryPause());
+
+    // The host's own pause still holds the game, and takes the mouse back.
+    mPlatform->GetMainWindow().SetCapture();
+    OnHostMessage(4);
+    EXPECT_FALSE(mPlatform->GetMainWindow().HasCapture());
+    EXPECT_TRUE(IsHostPaused());
 }
 
 TEST_F(PortalBridgeTest, SystemModeNamesTheHost)
