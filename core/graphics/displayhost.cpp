@@ -135,7 +135,7 @@ void TDisplayHost::InvalidateWindows()
 bool TDisplayHost::IsDrawingSuspended()
 {
     TWindowManager* manager = GetWindowManager();
-    return !manager || manager->mDrawingSuspended;
+    return !manager || manager->mDrawDisabled;
 }
 
 void TDisplayHost::RestoreCursors()

@@ -1,6 +1,7 @@
 #include "core/graphics/platform.h"
 
 #include "core/graphics/dxcontext.h"
+#include "core/graphics/texture.h"
 #include "core/platform/file.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
@@ -559,6 +560,11 @@ void TPlatform::MarkBrokenThrottled()
     mData->mBroken = true;
     SetConfig("dxbroken", "1");
     mData->mBrokenTime = now;
+}
+
+std::unique_ptr<TTextureData> TPlatform::CreateTextureData()
+{
+    return std::make_unique<TTextureData>();
 }
 
 bool TPlatform::IsReady()

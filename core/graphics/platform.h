@@ -21,6 +21,7 @@ class TDisplaySystem;
 class TRenderDevice;
 class TSurface;
 class TTexture;
+class TTextureData;
 
 struct TDisplayCaps {
     bool mHardware = false;
@@ -125,6 +126,8 @@ public:
     void HandleOutOfVideoMemory();
     // Lets windows of the system's own controls show over the display.
     void FlipToGdi();
+    // The pixel storage of a new texture.
+    static std::unique_ptr<TTextureData> CreateTextureData();
 
     // Frame cycle and loss.
     void MarkBroken();

@@ -416,6 +416,11 @@ bool TTextureData::LoadImageFile(const TString& image, const TString* mask)
 
 // ---------------------------------------------------------------- texture
 
+TTexture::TTexture()
+    : mData(TPlatform::CreateTextureData())
+{
+}
+
 const void* TTexture::TypeTag()
 {
     return reinterpret_cast<const void*>(&TTexture::TypeTag);

@@ -71,6 +71,9 @@ public:
     static constexpr unsigned kGetAlpha = 0x02;
     static constexpr unsigned kGetNoAlpha = 0x04;
 
+    // The pixel storage comes from the display layer.
+    TTexture();
+
     static const void* TypeTag();
     const char* GetClassName() const override { return "TTexture"; }
     bool IsKindOf(const void* typeId) const override;
@@ -106,7 +109,7 @@ public:
     const std::shared_ptr<TSurface>& GetSurface() const { return mData->GetSurface(); }
 
 private:
-    std::unique_ptr<TTextureData> mData = std::make_unique<TTextureData>();
+    std::unique_ptr<TTextureData> mData;
 };
 
 // Makes asset maps load ".jpg", ".png" and ".jp2" files as textures.

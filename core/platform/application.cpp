@@ -22,6 +22,7 @@
 #include "core/sound/oggdatasource.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
+#include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "port/http/httptransfer.h"
@@ -193,7 +194,29 @@ void TApplication::GetDisplayMode(int& width, int& height, bool& fullScreen) con
 
 void TApplication::SetDisplay(int width, int height, bool fullScreen)
 {
+    TWindowManager* manager = mPlatform->mWindowManager;
+    if (manager && !manager->GetScreen()) {
+        TScreen* screen = new TScreen;
+        manager->SetRootWindow(screen);
+        screen->MoveTo(0, 0);
+        screen->SetSize(width, height);
+    }
     mPlatform->SetDisplay(width, height, fullScreen);
+    TRenderer* renderer = TRenderer::Instance();
+    renderer->PopViewport();
+    renderer->PushViewport(TRect(0, 0, width, height));
+}
+
+bool TApplication::IsFlipComplete() const
+{
+    TPlatform* display = TPlatform::Instance();
+    return display && display->IsPresentDone();
+}
+
+void TApplication::ReportOutOfVideoMemory()
+{
+    if (TPlatform* display = TPlatform::Instance())
+        display->HandleOutOfVideoMemory();
 }
 
 bool TApplication::OpenUrl(const TString& address)
@@ -355,6 +378,17 @@ void TApplication::UploadExitStatistics()
     const int status = WaitForStatus([&http] { return http.GetStatus(); }, kExitStatisticsLimit, kExitStatisticsPoll);
     if (status == TSimpleHttp::kDone)
         FileDelete(metricsName);
+}
+
+bool IsDisplayAvailable()
+{
+    TPlatform* display = TPlatform::Instance();
+    return display && display->IsReady();
+}
+
+std::unique_ptr<TTextureData> CreateTextureData()
+{
+    return TPlatform::CreateTextureData();
 }
 
 void ApplySettingsFile(const TString& name)

@@ -14,6 +14,7 @@ class TAssetManager;
 class TSoundManager;
 class TStringTable;
 class TTexture;
+class TTextureData;
 class TWindowManager;
 class TWinPlatform;
 
@@ -44,7 +45,12 @@ public:
     bool SetFullScreen(bool fullScreen);
     bool IsFullScreen() const;
     void GetDisplayMode(int& width, int& height, bool& fullScreen) const;
+    // Sets the display mode; the first call installs the screen window.
     void SetDisplay(int width, int height, bool fullScreen);
+    // True when the display's last flip or blit has finished.
+    bool IsFlipComplete() const;
+    // Switches the display to its low-memory behaviour.
+    void ReportOutOfVideoMemory();
     bool OpenUrl(const TString& address);
     bool StringToClipboard(const TString& text);
     TString GetClipboardString();
@@ -91,6 +97,12 @@ private:
     TTaskList mRestoreListeners;
     bool mMetricsHandlerCreated = false;
 };
+
+// True when the display has a working device and is not marked broken.
+bool IsDisplayAvailable();
+
+// A new texture-data object from the display layer.
+std::unique_ptr<TTextureData> CreateTextureData();
 
 // Serves the built-in cursor image as "__systemcursor__.png" unless the
 // assets hold a file of that name.

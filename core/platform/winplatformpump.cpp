@@ -245,13 +245,13 @@ void TWinPlatform::KeepInFront()
 bool TWinPlatform::ClickDropped(bool buttonUp)
 {
     bool dropped = false;
-    const bool drawingSuspended = mWindowManager && mWindowManager->mDrawingSuspended;
+    const bool drawingSuspended = mWindowManager && mWindowManager->mDrawDisabled;
     if (mActivationClick && !drawingSuspended) {
         dropped = GetTimer() - mActivationTime < kActivationClickDrop;
         if (buttonUp)
             mActivationClick = false;
     }
-    return dropped || (mWindowManager && mWindowManager->mInputBlocked);
+    return dropped || (mWindowManager && mWindowManager->mEmbeddedHostOpen);
 }
 
 void TWinPlatform::TranslateMessage(const TNativeMessage& message, TPlatformEvent& out)

@@ -50,9 +50,9 @@ void LogNoControl(const char* host, const std::string& why)
 void CoverGame(bool popup)
 {
     if (TWindowManager* manager = GetWindowManager()) {
-        manager->mDrawingSuspended = true;
+        manager->mDrawDisabled = true;
         if (popup)
-            manager->mInputBlocked = true;
+            manager->mEmbeddedHostOpen = true;
     }
     if (TPlatform* display = TPlatform::Instance())
         display->FlipToGdi();
@@ -62,12 +62,12 @@ void UncoverGame(bool popup, bool cursorShown)
 {
     TWindowManager* manager = GetWindowManager();
     if (manager)
-        manager->mDrawingSuspended = false;
+        manager->mDrawDisabled = false;
     if (TWinPlatform* platform = TWinPlatform::Instance())
         platform->GetMainWindow().TakeKeyboardFocus();
     if (TPlatform* display = TPlatform::Instance())
         display->ReleaseCursorImage();
     if (popup && manager)
-        manager->mInputBlocked = false;
+        manager->mEmbeddedHostOpen = false;
     RestoreGameCursor(cursorShown);
 }

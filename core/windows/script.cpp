@@ -444,6 +444,30 @@ TString TScript::PopString()
     return PopText(mState);
 }
 
+bool TScript::PopBool(lua_State* L)
+{
+    bool value = false;
+    const int type = lua_type(L, -1);
+    switch (type) {
+    case LUA_TNIL:
+        break;
+    case LUA_TBOOLEAN:
+        value = lua_toboolean(L, -1) != 0;
+        break;
+    case LUA_TNUMBER:
+        value = lua_tonumber(L, -1) != 0;
+        break;
+    case LUA_TSTRING:
+        WriteLog("PopBool used on lua string %s", GetLuaString(L, -1).CStr());
+        break;
+    default:
+        WriteLog("PopBool used on a type that isn't a number, a boolean, or nil. (type: %d)", type);
+        break;
+    }
+    lua_pop(L, 1);
+    return value;
+}
+
 void TScript::SetGlobalString(const char* name, const TString& value)
 {
     lua_pushstring(mState, name);

@@ -113,6 +113,10 @@ public:
 
     double PopNumber();
     TString PopString();
+    // Pops the value on top of the stack as a truth value: nil and 0 are
+    // false, other numbers true; a string or any other type is false, with
+    // a log line.
+    static bool PopBool(lua_State* L);
     void SetGlobalString(const char* name, const TString& value);
 
     bool Animate() override;

@@ -1,11 +1,36 @@
 #pragma once
-// The window manager, as far as the framework's start-up needs it so far:
-// created by the platform object, holding the window script, asked to
-// redraw and to run a frame step.
-#include <memory>
+// The owner of the window system's global state: the stack of modal layers
+// with the screen at the bottom, the focus window, the hover list, the
+// message queue, the windows waiting for deletion and the redraw state. The
+// main loop hands it every event; it routes input into the window tree,
+// delivers queued messages between events and draws the tree.
+#include "core/platform/platformevent.h"
+#include "core/platform/string.h"
+#include "core/windows/window.h"
 
-class TScreen;
+#include <list>
+#include <memory>
+#include <vector>
+
+class TMessage;
+class TModalWindow;
+class TTexture;
 class TWindowScript;
+
+// Offered every message without a target before any window.
+class TMessageFilter {
+public:
+    virtual ~TMessageFilter() = default;
+    // True when the message is consumed.
+    virtual bool Filter(TMessage* message) = 0;
+};
+
+// Answers the hover events of every window.
+class THoverListener {
+public:
+    virtual ~THoverListener() = default;
+    virtual bool OnHover(TWindow* window, const TPoint& point) = 0;
+};
 
 class TWindowManager {
 public:
@@ -14,23 +39,99 @@ public:
     TWindowManager(const TWindowManager&) = delete;
     TWindowManager& operator=(const TWindowManager&) = delete;
 
-    void Invalidate();
-    void FrameStep();
-
     // Takes ownership of the window script.
     void AttachScript(TWindowScript* script);
-    TWindowScript* GetWindowScript() const { return mScript.get(); }
+    TWindowScript* GetWindowScript() const { return mWindowScript.get(); }
     // Records that the string tables are loaded; returns the previous value.
     bool SetScriptFlag(bool loaded);
 
-    TScreen* mRootWindow = nullptr;
-    bool mDrawingSuspended = false;
-    bool mInputBlocked = false;
+    // Installs the screen at the bottom of the modal stack, sized to the
+    // renderer's drawing window.
+    void SetRootWindow(TModalWindow* window);
+    TWindow* GetScreen() const { return mScreen; }
+
+    // The modal stack. A pushed window becomes a child of the previous top,
+    // whose clock stops meanwhile.
+    void PushModal(TModalWindow* window);
+    void PopModal();
+    // Pops down to and including the layer whose name or id text is given;
+    // nothing when none matches. The new top's clock runs again.
+    void DoPopModal(const TString& name);
+    TModalWindow* GetTopModal() const;
+
+    void SetFocusWindow(TWindow* window);
+    TWindow* GetFocusWindow() const { return mFocus; }
+
+    // While the hover list is not empty, mouse events go only to its windows.
+    void AddHoverWindow(TWindow* window);
+    void RemoveHoverWindow(TWindow* window);
+    bool IsHovered(const TWindow* window) const;
+    bool NotifyHover(TWindow* window, const TPoint& point);
+    void SetHoverListener(THoverListener* listener) { mHoverListener = listener; }
+
+    // The queue owns the message from now on.
+    void PostMessage(TMessage* message);
+    void DeliverMessages();
+    // Takes ownership of the filter.
+    void AddMessageFilter(TMessageFilter* filter);
+
+    // Deletes the window before the next event is handled; queued messages
+    // aimed at it or inside it lose their target.
+    void DeleteWindowLater(TWindow* window);
+    // Called by every window's destructor.
+    void WindowDestroyed(TWindow* window);
+
+    // Takes ownership of the overlay: drawn over every layer and, under
+    // "overlaymouse", offered the mouse first.
+    void AddOverlay(TWindow* overlay);
+    void SetBackgroundCache(std::shared_ptr<TTexture> cache);
+    const std::shared_ptr<TTexture>& GetBackgroundCache() const { return mBackgroundCache; }
+
+    void Invalidate() { mNeedsRedraw = true; }
+    bool NeedsRedraw() const { return mNeedsRedraw; }
+    void SetTopModalOnly(bool topOnly) { mTopModalOnly = topOnly; }
+
+    int HandleEvent(const TPlatformEvent& event);
+    // Draws a frame when the redraw flag is set, the last flip is complete
+    // and the frame interval has passed.
+    void FrameStep();
+    void DrawModals(int kind);
+
+    // Frames are at most this far apart in milliseconds: in the foreground
+    // (or in a host), and otherwise.
+    static constexpr unsigned kForegroundInterval = 12;
+    static constexpr unsigned kBackgroundInterval = 200;
+
+    // No frame step while set (an embedded browser or movie is open).
+    bool mDrawDisabled = false;
+    // The event pump drops mouse clicks while set.
+    bool mEmbeddedHostOpen = false;
 
 private:
-    std::unique_ptr<TWindowScript> mScript;
+    void FlushDeleteQueue();
+    void DeliverMessage(TMessage* message);
+    void HandleMouse(const TPlatformEvent& event);
+    // Gives the event to the hovered windows; a window the point has left
+    // is told so first.
+    void DispatchToHover(const TPlatformEvent& event);
+    void LeaveHover();
+
+    std::shared_ptr<TTexture> mBackgroundCache;
+    TWindow* mScreen = nullptr;
+    bool mDrawInterrupted = false;
+    unsigned mLastFrameTime = 0;
+    std::list<TModalWindow*> mModalStack;
+    std::list<TWindow*> mDeleteQueue;
+    std::vector<std::unique_ptr<TWindow>> mOverlays;
+    bool mTopModalOnly = false;
+    bool mNeedsRedraw = true;
+    std::list<TWindow*> mHoverList;
+    TWindow* mFocus = nullptr;
+    std::unique_ptr<TWindowScript> mWindowScript;
+    std::list<TMessage*> mMessageQueue;
+    std::vector<std::unique_ptr<TMessageFilter>> mMessageFilters;
+    THoverListener* mHoverListener = nullptr;
     bool mStringsLoaded = false;
-    bool mRedraw = false;
 };
 
 // The application's window manager; null while the platform object does not

@@ -55,7 +55,6 @@ void RunMainLoop(TApplication* application)
         // Until the game's own windows answer it, closing ends the game.
         if (event.type == kEventQuit || event.type == kEventCloseRequest)
             return;
-        if (event.type == kEventIdle)
-            application->GetWindowManager()->FrameStep();
+        application->GetWindowManager()->HandleEvent(event);
     }
 }

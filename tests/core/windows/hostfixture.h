@@ -50,8 +50,8 @@ protected:
     }
 
     TWindowManager& Manager() { return *mPlatform->mWindowManager; }
-    bool DrawingStopped() { return Manager().mDrawingSuspended; }
-    bool ClicksBlocked() { return Manager().mInputBlocked; }
+    bool DrawingStopped() { return Manager().mDrawDisabled; }
+    bool ClicksBlocked() { return Manager().mEmbeddedHostOpen; }
     bool CursorShown() const { return mPlatform->mCursorShown; }
 
     int CountInLog(const std::string& text)

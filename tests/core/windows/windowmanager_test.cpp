@@ -1,0 +1,375 @@
+// Input routing, the modal stack, message delivery, deletion and frame
+// pacing of the window manager, driven through the event pump.
+#include "core/graphics/imagefile.h"
+#include "core/graphics/platform.h"
+#include "core/platform/settings.h"
+#include "port/display/pixelformat.h"
+#include "port/display/surface.h"
+#include "tests/core/windows/windowfixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace {
+
+// The log entries beginning with one of the window names.
+TLog From(const TLog& log, std::initializer_list<std::string> names)
+{
+    TLog picked;
+    for (const std::string& entry : log) {
+        for (const std::string& name : names) {
+            if (entry.rfind(name + " ", 0) == 0)
+                picked.push_back(entry);
+        }
+    }
+    return picked;
+}
+
+size_t Count(const TLog& log, const std::string& entry)
+{
+    return static_cast<size_t>(std::count(log.begin(), log.end(), entry));
+}
+
+// A window that fills itself with one colour.
+class TFill : public TWindow {
+public:
+    explicit TFill(const TColor& colour) : mColour(colour) { }
+    void Draw() override { TRenderer::Instance()->FillRect(GetClientRect(), mColour, nullptr); }
+
+private:
+    TColor mColour;
+};
+
+class WindowManagerTest : public TWindowSystemTest {
+protected:
+    TRecordingModal* Push(const std::string& name, int left, int top, int width, int height)
+    {
+        auto* modal = new TRecordingModal(name, &mLog);
+        modal->MoveTo(left, top);
+        modal->SetSize(width, height);
+        mManager->PushModal(modal);
+        return modal;
+    }
+
+    // Hands the events of the pump to the window manager one by one, up to
+    // and including one of the type.
+    void StepThrough(int type)
+    {
+        for (int i = 0; i < 100; ++i) {
+            TPlatformEvent event;
+            mApplication->GetNextEvent(event);
+            mManager->HandleEvent(event);
+            if (event.type == type)
+                return;
+        }
+        ADD_FAILURE() << "no event of type " << type;
+    }
+};
+
+} // namespace
+
+TEST_F(WindowManagerTest, OnlyTheTopLayerGetsTheMouseAndKeysGoToTheFocus)
+{
+    TRecordingModal* a = Push("A", 0, 0, 0, 0);
+    Place(new TRecorder("a1", &mLog), a, 0, 0, 800, 600);
+    TRecordingModal* b = Push("B", 100, 100, 600, 400);
+    TRecordingModal* c = Push("C", 100, 50, 200, 200);
+    auto* button = Place(new TRecorder("c1", &mLog), c, 10, 10, 50, 50);
+    button->mHandlesInput = true;
+    button->MakeFocusable();
+    EXPECT_EQ(b->GetChildren().front(), c);
+
+    // Inside the top layer's child, then outside the top layer entirely.
+    Click(220, 170);
+    Click(50, 50);
+    EXPECT_EQ(From(mLog, {"a1", "A", "B", "C", "c1"}),
+              (TLog{"c1 down 10,10", "c1 up 10,10", "C down -150,-100", "C up -150,-100", "C message 4 mouse:up"}));
+
+    // The click outside focused the layer; the click on c1 before it c1.
+    EXPECT_EQ(mManager->GetFocusWindow(), c);
+    mLog.clear();
+    Click(230, 180);
+    PushKey(true, SDLK_k, SDL_SCANCODE_K);
+    PushKey(false, SDLK_k, SDL_SCANCODE_K);
+    Pump();
+    EXPECT_EQ(mManager->GetFocusWindow(), button);
+    EXPECT_EQ(Count(mLog, "c1 key K"), 1u);
+    EXPECT_TRUE(From(mLog, {"a1", "A", "B", "C"}).empty());
+}
+
+TEST_F(WindowManagerTest, AHoveredWindowTakesTheMouseUntilItLeaves)
+{
+    TRecordingModal* m = Push("M", 0, 0, 0, 0);
+    auto* under = Place(new TRecorder("under", &mLog), m, 0, 0, 100, 100);
+    under->mHandlesInput = true;
+    auto* hovered = Place(new TRecorder("hovered", &mLog), m, 200, 200, 50, 50);
+    hovered->mHandlesInput = true;
+    mManager->AddHoverWindow(hovered);
+
+    // Inside it, the hovered window gets the press in its own coordinates.
+    PushButton(true, SDL_BUTTON_LEFT, 210, 205);
+    Pump();
+    EXPECT_EQ(mLog, (TLog{"hovered down 10,5"}));
+
+    // Outside it, the press makes it leave and goes nowhere else.
+    mLog.clear();
+    PushButton(true, SDL_BUTTON_LEFT, 50, 50);
+    Pump();
+    EXPECT_EQ(mLog, (TLog{"hovered leave"}));
+    EXPECT_FALSE(mManager->IsHovered(hovered));
+
+    mLog.clear();
+    PushButton(false, SDL_BUTTON_LEFT, 50, 50);
+    PushButton(true, SDL_BUTTON_LEFT, 50, 50);
+    Pump();
+    EXPECT_EQ(mLog, (TLog{"under up 50,50", "under down 50,50"}));
+}
+
+TEST_F(WindowManagerTest, UnhandledInputGoesBeneathThenUpAndStopsAtTheModalWindow)
+{
+    TRecordingModal* m = Push("M", 0, 0, 0, 0);
+    Place(new TRecorder("other", &mLog), mScreen, 0, 0, 800, 600);
+    auto* parent = Place(new TRecorder("P", &mLog), m, 100, 100, 200, 200);
+    Place(new TRecorder("B", &mLog), parent, 0, 0, 100, 100);
+    Place(new TRecorder("F", &mLog), parent, 10, 10, 50, 50);
+
+    Click(120, 120);
+    EXPECT_EQ(mLog, (TLog{"F down 10,10", "B down 20,20", "P down 20,20", "M down 120,120", "F up 10,10",
+                          "B up 20,20", "P up 20,20", "M up 120,120", "M message 4 mouse:up"}));
+
+    PushKey(true, SDLK_a, SDL_SCANCODE_A);
+    Pump();
+    EXPECT_EQ(Count(mLog, "M message 4 raw:A"), 1u);
+
+    // With "overlaymouse" on, the window manager reports the mouse-up and
+    // nobody reports the key.
+    SetConfig("overlaymouse", "1");
+    mLog.clear();
+    Click(120, 120);
+    PushKey(true, SDLK_a, SDL_SCANCODE_A);
+    Pump();
+    EXPECT_EQ(Count(mLog, "M message 4 mouse:up"), 1u);
+    EXPECT_EQ(Count(mLog, "M message 4 raw:A"), 0u);
+}
+
+TEST_F(WindowManagerTest, PoppingByNameOrIdRestartsTheLayerBeneath)
+{
+    TRecordingModal* a = Push("A", 0, 0, 0, 0);
+    // Pushed with width 0, a layer takes its parent's size.
+    EXPECT_EQ(a->GetRect(), TRect(0, 0, 800, 600));
+    auto* timed = Place(new TRecorder("timed", &mLog), a, 0, 0, 10, 10);
+    ASSERT_TRUE(timed->SetTimer(100, true, false, false));
+    AdvanceManualTime(100);
+    Idle();
+    EXPECT_EQ(timed->mTicks, 1);
+
+    TRecordingModal* b = Push("B", 10, 10, 100, 100);
+    const std::string bId = b->FormatId().CStr();
+    TRecordingModal* c = Push("C", 10, 10, 50, 50);
+    const std::string cId = c->FormatId().CStr();
+    for (int i = 0; i < 5; ++i) {
+        AdvanceManualTime(300);
+        Idle();
+    }
+    EXPECT_EQ(timed->mTicks, 1);
+
+    mManager->DoPopModal("nobody");
+    EXPECT_EQ(mManager->GetTopModal(), c);
+    mManager->DoPopModal("B");
+    EXPECT_EQ(mManager->GetTopModal(), a);
+    // The layer's clock stood still meanwhile: one period later, one tick.
+    AdvanceManualTime(100);
+    Idle();
+    EXPECT_EQ(timed->mTicks, 2);
+    EXPECT_EQ(Count(mLog, "A message 6 " + bId), 1u);
+    EXPECT_EQ(Count(mLog, "A message 6 " + cId), 1u);
+
+    TRecordingModal* d = Push("D", 0, 0, 10, 10);
+    const std::string dId = d->FormatId().CStr();
+    mManager->DoPopModal(dId.c_str());
+    EXPECT_EQ(mManager->GetTopModal(), a);
+    Idle();
+    EXPECT_EQ(Count(mLog, "A message 6 " + dId), 1u);
+}
+
+TEST_F(WindowManagerTest, ATimerOutsideAnyModalWindowIsRefused)
+{
+    TRecorder loose("loose", &mLog);
+    EXPECT_FALSE(loose.SetTimer(10, true, false, false));
+    EXPECT_NE(Log().find("ERROR: Timer refused: window 'loose'"), std::string::npos);
+}
+
+TEST_F(WindowManagerTest, WindowsAreDeletedBeforeTheNextEventAndMessagesFollowTheRules)
+{
+    TRecordingModal* m = Push("M", 0, 0, 0, 0);
+    bool destroyed = false;
+    auto* doomed = Place(new TRecorder("doomed", &mLog), m, 0, 0, 100, 100);
+    doomed->mDestroyed = &destroyed;
+    doomed->mOnMouseDown = [this, m, doomed] {
+        m->RemoveChild(doomed);
+        mManager->DeleteWindowLater(doomed);
+    };
+    PushButton(true, SDL_BUTTON_LEFT, 10, 10);
+    StepThrough(kEventLeftDown);
+    EXPECT_FALSE(destroyed);
+    StepThrough(kEventIdle);
+    EXPECT_TRUE(destroyed);
+
+    // Posted while delivering: out in the same call.
+    mLog.clear();
+    m->mOnMessage = [this](TMessage* message) {
+        if (message->mName == TString("first"))
+            mManager->PostMessage(new TMessage(kUserMessageBase, "second", nullptr));
+    };
+    mManager->PostMessage(new TMessage(kUserMessageBase, "first", nullptr));
+    mManager->DeliverMessages();
+    EXPECT_EQ(mLog, (TLog{"M message 1000 first", "M message 1000 second"}));
+
+    // Aimed at a window queued for deletion, or destroyed with its parent:
+    // the message arrives without a target.
+    mLog.clear();
+    auto* queued = Place(new TRecorder("queued", &mLog), m, 0, 0, 10, 10);
+    auto* holder = Place(new TWindow, m, 20, 20, 10, 10);
+    auto* inner = Place(new TRecorder("inner", &mLog), holder, 0, 0, 5, 5);
+    mManager->PostMessage(new TMessage(kUserMessageBase, "to queued", queued));
+    mManager->PostMessage(new TMessage(kUserMessageBase, "to inner", inner));
+    m->RemoveChild(queued);
+    mManager->DeleteWindowLater(queued);
+    delete holder;
+    mManager->DeliverMessages();
+    EXPECT_EQ(mLog, (TLog{"M message 1000 to queued", "M message 1000 to inner"}));
+}
+
+TEST_F(WindowManagerTest, QuitMessagesEndTheGame)
+{
+    mManager->PostMessage(new TMessage(kQuitNow, "", nullptr));
+    Idle();
+    StepThrough(kEventQuit);
+}
+
+TEST_F(WindowManagerTest, FramesArePacedAndOnlyDrawnWhenInvalidated)
+{
+    auto* drawn = Place(new TRecorder("drawn", &mLog), mScreen, 0, 0, 10, 10);
+    TNativeWindow& window = mPlatform->GetMainWindow();
+    window.InputFocus(true);
+    Pump();
+    ASSERT_TRUE(mApplication->IsWindowForeground());
+    AdvanceManualTime(1000);
+    mManager->Invalidate();
+    Idle();
+    const int first = drawn->mDraws;
+    ASSERT_GE(first, 1);
+    struct Step {
+        unsigned advance;
+        bool invalidate;
+        int frames;
+    };
+    // In the foreground: at most one frame per 12 ms, none without a reason.
+    for (const Step& step : {Step{5, true, 0}, Step{7, false, 1}, Step{100, false, 1}, Step{12, true, 2}}) {
+        AdvanceManualTime(step.advance);
+        if (step.invalidate)
+            mManager->Invalidate();
+        Idle();
+        EXPECT_EQ(drawn->mDraws - first, step.frames) << step.advance;
+    }
+
+    // In the background: two idle events 100 ms apart draw once.
+    window.InputFocus(false);
+    Pump();
+    ASSERT_FALSE(mApplication->IsWindowForeground());
+    AdvanceManualTime(1000);
+    mManager->Invalidate();
+    Idle();
+    const int background = drawn->mDraws;
+    AdvanceManualTime(100);
+    mManager->Invalidate();
+    Idle();
+    EXPECT_EQ(drawn->mDraws, background);
+    AdvanceManualTime(100);
+    Idle();
+    EXPECT_EQ(drawn->mDraws, background + 1);
+}
+
+TEST_F(WindowManagerTest, AFullScreenOpaqueLayerHidesTheLayersBeneath)
+{
+    auto* beneath = Place(new TRecorder("beneath", &mLog), mScreen, 0, 0, 10, 10);
+    TRecordingModal* layer = Push("L", 0, 0, 0, 0);
+    auto* cover = Place(new TRecorder("cover", &mLog), layer, 0, 0, 800, 600);
+    cover->SetFlags(cover->GetFlags() | kWindowOpaque);
+    EXPECT_TRUE(layer->GetFlags() & kWindowOpaque);
+
+    const auto frame = [this] {
+        AdvanceManualTime(1000);
+        mManager->Invalidate();
+        Idle();
+    };
+    frame();
+    const int hidden = beneath->mDraws;
+    frame();
+    EXPECT_EQ(beneath->mDraws, hidden);
+    EXPECT_GE(cover->mDraws, 2);
+
+    // Shrunk, the covering child no longer covers; the screen shows again.
+    cover->SetSize(400, 300);
+    EXPECT_FALSE(layer->GetFlags() & kWindowOpaque);
+    frame();
+    EXPECT_EQ(beneath->mDraws, hidden + 1);
+}
+
+TEST_F(WindowManagerTest, NestedWindowsDrawClippedToTheirParents)
+{
+    constexpr int kWidth = 200;
+    constexpr int kHeight = 140;
+    constexpr int kTolerance = 2;
+    auto* outer = Place(new TFill({1, 0, 0, 1}), mScreen, 20, 20, 120, 80);
+    Place(new TFill({0, 1, 0, 1}), outer, 60, 40, 100, 60);
+    Place(new TFill({0, 0, 1, 1}), outer, -10, -10, 30, 30);
+    auto* hidden = Place(new TFill({1, 1, 0, 1}), outer, 5, 50, 20, 20);
+    hidden->SetFlags(hidden->GetFlags() & ~kWindowVisible);
+    auto* side = Place(new TFill({1, 1, 1, 1}), mScreen, 150, 20, 40, 40);
+    Place(new TFill({0.5f, 0.5f, 0.5f, 1}), side, 30, 30, 40, 40);
+    AdvanceManualTime(1000);
+    mManager->Invalidate();
+    Idle();
+    ASSERT_FALSE(mManager->NeedsRedraw());
+
+    const TSurface& back = *TPlatform::Instance()->GetData()->mBackBuffer;
+    const int bytes = back.Format().BytesPerPixel();
+    std::vector<uint32_t> actual;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x)
+            actual.push_back(back.Format().Unpack(ReadPixel(back.Bits() + y * back.Pitch() + x * bytes, bytes))
+                             | 0xFF000000u);
+    }
+    const std::string golden = MQ_SOURCE_DIR "/tests/core/windows/images/nestedwindows.png";
+    if (std::getenv("MQ_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(SavePng(TString("::").Concat(golden.c_str()), actual.data(), kWidth, kHeight, kWidth * 4));
+    }
+    TDecodedImage expected;
+    ASSERT_TRUE(LoadPng(TString("::").Concat(golden.c_str()), expected));
+    ASSERT_EQ(expected.mWidth, kWidth);
+    ASSERT_EQ(expected.mHeight, kHeight);
+    std::vector<uint32_t> difference(actual.size(), 0xFF000000u);
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const uint32_t got = actual[static_cast<size_t>(y) * kWidth + x];
+            const uint32_t want = expected.mPixels[static_cast<size_t>(y) * expected.mSide + x];
+            for (int shift : {0, 8, 16}) {
+                if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF))
+                    > kTolerance) {
+                    difference[static_cast<size_t>(y) * kWidth + x] = 0xFFFFFFFFu;
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    if (differing > 0) {
+        const std::filesystem::path written = std::filesystem::current_path() / "nestedwindows-difference.png";
+        SavePng(TString("::").Concat(written.c_str()), difference.data(), kWidth, kHeight, kWidth * 4);
+        ADD_FAILURE() << differing << " pixels differ from the golden image; differences in " << written;
+    }
+}
