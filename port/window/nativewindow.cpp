@@ -39,8 +39,15 @@ bool TNativeWindow::Create(const char* titleUtf8, int width, int height)
             return false;
         mVideoStarted = true;
     }
+    // The display presents through an OpenGL renderer where there is one;
+    // a window made without OpenGL would be replaced by a new native window
+    // when the display is set up, under the player's eyes.
     mWindow = SDL_CreateWindow(titleUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN);
+                               SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+    if (!mWindow) {
+        mWindow = SDL_CreateWindow(titleUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                   SDL_WINDOW_SHOWN);
+    }
     return mWindow != nullptr;
 }
 
