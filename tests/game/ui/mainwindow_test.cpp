@@ -29,9 +29,16 @@ namespace {
 
 constexpr int kWaitMilliseconds = 20000;
 
+// Set while the top-level windows are listed: a window may go away between
+// the listing and the question about it (the graphics library makes and
+// drops helper windows while it starts).
+bool gListingWindows = false;
+
 // Errors of single requests fail the test, not the whole test program.
 int RecordError(Display*, XErrorEvent* error)
 {
+    if (gListingWindows && error->error_code == BadWindow)
+        return 0;
     ADD_FAILURE() << "X error " << static_cast<int>(error->error_code) << " in request "
                   << static_cast<int>(error->request_code);
     return 0;
@@ -139,12 +146,15 @@ public:
         unsigned count = 0;
         if (!XQueryTree(mDisplay, DefaultRootWindow(mDisplay), &root, &parent, &children, &count))
             return found;
+        gListingWindows = true;
         for (unsigned i = 0; i < count; ++i) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(mDisplay, children[i], &attributes) && attributes.map_state == IsViewable
                 && attributes.width == width && attributes.height == height)
                 found.push_back(children[i]);
         }
+        XSync(mDisplay, False);
+        gListingWindows = false;
         if (children)
             XFree(children);
         return found;
