@@ -1,6 +1,7 @@
 #include "core/graphics/displayhost.h"
 
 #include "core/platform/application.h"
+#include "core/platform/assetmanager.h"
 #include "core/platform/log.h"
 #include "core/platform/winplatform.h"
 #include "core/services/portalbridge.h"
@@ -107,17 +108,33 @@ void TDisplayHost::NoteDisplayChanged()
         platform->mDisplayChanged = true;
 }
 
+namespace {
+
+// The application's asset manager; null before the application exists.
+TAssetManager* ApplicationAssets()
+{
+    TApplication* application = TApplication::Instance();
+    return application ? application->GetAssetManager() : nullptr;
+}
+
+} // namespace
+
 void TDisplayHost::PurgeExpiredAssets()
 {
+    if (TAssetManager* assets = ApplicationAssets())
+        assets->PurgeExpired();
 }
 
 bool TDisplayHost::HasAssets()
 {
-    return false;
+    TAssetManager* assets = ApplicationAssets();
+    return assets && assets->GetEntryCount() > 0;
 }
 
 void TDisplayHost::RestoreAllAssets()
 {
+    if (TAssetManager* assets = ApplicationAssets())
+        assets->RestoreAll();
 }
 
 void TDisplayHost::RunRestoreListeners()
@@ -174,4 +191,7 @@ bool TDisplayHost::AddRestoreListener(TTask* task)
 
 void TDisplayHost::SetDefaultCursor()
 {
+    // An empty primary image stands for the built-in one.
+    if (TApplication* application = TApplication::Instance())
+        application->SetMouseCursor(nullptr, 2, 2, false);
 }

@@ -328,7 +328,7 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
             SetPerspective(0.1f, 1000.0f, 0.7853982f, 0.0f);
             SetAmbientColor(TColor(1, 1, 1, 1));
             SetMaterial({TColor(1, 1, 1, 1), TColor(0.5f, 0.5f, 0.5f, 1), TColor(1, 1, 1, 1), TColor(0, 0, 0, 1), 1.0f});
-            if (!mDefaultCursorSet) {
+            if (!mDefaultCursorSet && !context.GetCursorTexture()) {
                 mDefaultCursorSet = true;
                 host.SetDefaultCursor();
             }

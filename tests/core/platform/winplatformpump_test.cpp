@@ -6,6 +6,7 @@
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/application.h"
+#include "core/platform/assetmanager.h"
 #include "core/platform/gamestate.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <vector>
@@ -330,6 +332,55 @@ TEST_F(EventPumpTest, ALostDisplayIsRestoredByThePump)
     display->MarkBroken();
     mApplication->Quit(0);
     EXPECT_EQ(Pump(1), (Events{{kEventQuit}}));
+}
+
+// The display set-up and the restore after a loss reach the application's
+// assets and cursor, not only a test's stand-in answers.
+TEST_F(EventPumpTest, ADeviceLossRestoresTexturesAndDropsExpiredAssets)
+{
+    const std::unique_ptr<TPlatform> display(TPlatform::Create());
+    mPlatform->SetDisplay(800, 600, false);
+    ASSERT_TRUE(display->IsReady());
+    DrainUntilIdle();
+    TDXContext& context = *display->GetContext();
+    EXPECT_NE(context.GetCursorTexture(), nullptr);
+    EXPECT_EQ(context.mCursorHotspot.x, 2);
+    EXPECT_EQ(context.mCursorHotspot.y, 2);
+
+    const std::string images = "::" MQ_SOURCE_DIR "/tests/core/graphics/images/";
+    const auto kept = TTexture::Get((images + "palette.png").c_str());
+    ASSERT_NE(kept, nullptr);
+    auto pixels = [&] {
+        std::vector<uint32_t> out;
+        uint32_t* bits = nullptr;
+        int pitch = 0;
+        if (!kept->LockPixels(bits, pitch))
+            return out;
+        for (int y = 0; y < kept->GetHeight(); ++y)
+            out.insert(out.end(), bits + y * pitch, bits + y * pitch + kept->GetWidth());
+        kept->UnlockPixels();
+        return out;
+    };
+    const std::vector<uint32_t> before = pixels();
+    ASSERT_NE(std::count(before.begin(), before.end(), 0u), static_cast<long>(before.size()));
+    TAssetManager& assets = *mApplication->GetAssetManager();
+    TTexture::Get((images + "one.png").c_str()).reset();
+    const size_t entries = assets.GetEntryCount();
+
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(display->BeginDraw());
+        display->EndDraw(true);
+    }
+    display->GetData()->mDirectDraw->LoseAllSurfaces();
+    EXPECT_FALSE(display->BeginDraw());
+    DrainUntilIdle();
+    ASSERT_TRUE(display->IsReady());
+    EXPECT_EQ(pixels(), before);
+    // Only live entries are left.
+    const size_t left = assets.GetEntryCount();
+    EXPECT_LT(left, entries);
+    assets.PurgeExpired();
+    EXPECT_EQ(assets.GetEntryCount(), left);
 }
 
 TEST_F(EventPumpTest, CursorImagesAndMovesReachTheDrawnCursor)
