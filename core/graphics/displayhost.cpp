@@ -68,6 +68,12 @@ float TDisplayHost::GetViewportScale()
     return platform ? platform->mViewportScale : 1.0f;
 }
 
+void TDisplayHost::SetViewportScale(float scale)
+{
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->mViewportScale = scale;
+}
+
 bool TDisplayHost::IsZylomPortalMode()
 {
     return ::IsZylomPortalMode();

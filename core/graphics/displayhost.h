@@ -30,6 +30,7 @@ public:
     virtual bool HasHostWindow();
     virtual bool IsHostWindowAlive();
     virtual float GetViewportScale();
+    virtual void SetViewportScale(float scale);
     virtual bool IsZylomPortalMode();
     virtual unsigned GetTime();
     virtual void Sleep(unsigned milliseconds);

@@ -73,6 +73,8 @@ struct TPlatformData {
     bool mZWrite = false;
     bool mZEnable = false;
     int mTargetKind = 0;
+    // The host's scale while a render target is drawn unscaled.
+    float mSavedViewportScale = 1.0f;
     std::shared_ptr<TTexture> mTargetTexture;
     bool mInFallback = false;
     bool mFatal = false;

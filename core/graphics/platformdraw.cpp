@@ -448,6 +448,8 @@ bool TPlatform::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
     d.mTargetKind = kind;
     d.mTargetTexture = texture;
     WaitForPresent();
+    d.mSavedViewportScale = mHost->GetViewportScale();
+    mHost->SetViewportScale(1.0f);
     const TRect area(0, 0, texture->GetWidth(), texture->GetHeight());
     PushDrawWindow(area);
     d.mSavedTarget = area;
@@ -473,6 +475,7 @@ bool TPlatform::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
     if (!ok) {
         d.mTargetTexture.reset();
         PopDrawWindow();
+        mHost->SetViewportScale(d.mSavedViewportScale);
     }
     return ok;
 }
@@ -482,6 +485,7 @@ void TPlatform::EndRenderTarget()
     TPlatformData& d = *mData;
     if (!d.mTargetTexture)
         return;
+    mHost->SetViewportScale(d.mSavedViewportScale);
     EndDraw(false);
     PopDrawWindow();
     const TRect rect(0, 0, std::min(d.mSavedTarget.mRight, d.mTargetRect.mRight),

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -302,6 +303,61 @@ TEST_F(RendererTest, RenderTargetKinds)
     auto target = TTexture::CreateBlank(16, 16, true);
     EXPECT_FALSE(mRenderer->BeginRenderTarget(target, 0));
     EXPECT_FALSE(mRenderer->IsDrawing());
+}
+
+namespace {
+
+// A game inside a host window that shows it one and a half times as large.
+class TScaledHost : public TTestDisplayHost {
+public:
+    using TTestDisplayHost::TTestDisplayHost;
+    bool IsChildMode() override { return true; }
+    // Long after any loss of the display.
+    unsigned GetTime() override { return 100000; }
+    float GetViewportScale() override { return mScale; }
+    void SetViewportScale(float scale) override { mScale = scale; }
+
+    float mScale = 1.5f;
+};
+
+class ScaledRendererTest : public RendererTest {
+protected:
+    std::unique_ptr<TDisplayHost> MakeHost() override
+    {
+        auto host = std::make_unique<TScaledHost>(mWindow);
+        mHost = host.get();
+        return host;
+    }
+
+    TScaledHost* mHost = nullptr;
+};
+
+} // namespace
+
+// Drawing into a texture is never scaled: a quad over the top-left quarter of
+// the target stays a quarter, and the screen gets its scale back afterwards.
+TEST_F(ScaledRendererTest, RenderTargetsIgnoreTheHostScale)
+{
+    ASSERT_EQ(Data().mBackBuffer->Width(), 1200);
+    auto target = TTexture::CreateBlank(64, 64, true);
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(mRenderer->BeginRenderTarget(target, 0));
+    EXPECT_EQ(mHost->mScale, 1.0f);
+    ASSERT_TRUE(mRenderer->Begin2d());
+    mRenderer->SetBlendMode(TRenderer::kBlendOpaque);
+    mRenderer->FillRect(TRect(0, 0, 64, 64), TColor(0, 0, 1, 1), nullptr);
+    mRenderer->FillRect(TRect(0, 0, 32, 32), TColor(1, 0, 0, 1), nullptr);
+    mRenderer->End2d();
+    mRenderer->EndRenderTarget();
+    EXPECT_EQ(mHost->mScale, 1.5f);
+    EXPECT_EQ(TexturePixel(*target, 31, 31), 0xFFFF0000u);
+    EXPECT_EQ(TexturePixel(*target, 32, 32), 0xFF0000FFu);
+    EXPECT_EQ(TexturePixel(*target, 63, 63), 0xFF0000FFu);
+
+    // A target that cannot begin gives the scale back too.
+    Data().mBroken = true;
+    EXPECT_FALSE(mRenderer->BeginRenderTarget(target, 0));
+    EXPECT_EQ(mHost->mScale, 1.5f);
 }
 
 TEST_F(RendererTest, TexelCalibrationFindsMinusOneHalf)
