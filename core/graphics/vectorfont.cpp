@@ -43,14 +43,18 @@ std::vector<uint8_t> ReadWholeFile(TFile* file)
 
 float GlyphBodyFraction() { return 1.0f - kTopPadding - kBottomPadding; }
 
-TVectorFont::TVectorFont(std::vector<uint8_t> data) : mData(std::move(data))
+TVectorFont::TVectorFont(std::vector<uint8_t> data, const TString& name) : mData(std::move(data))
 {
     if (mData.size() < kHeaderSize || std::memcmp(mData.data(), "MVC4", 4) != 0)
         return;
-    // A record table that runs past the image keeps only the records present.
     const size_t declared = Read16(mData.data() + 4);
     const size_t present = (mData.size() - kHeaderSize) / kRecordSize;
-    mCount = static_cast<int>(std::min(declared, present));
+    if (declared > present) {
+        WriteLog("Damaged font %s: %d glyph records declared, %d in the file", name.CStr(),
+            static_cast<int>(declared), static_cast<int>(present));
+        return;
+    }
+    mCount = static_cast<int>(declared);
     mCodes.resize(mCount);
     mRecords.resize(mCount);
     for (int i = 0; i < mCount; ++i) {
@@ -154,20 +158,24 @@ TVectorFont* TFontManager::GetFont(const TString& name)
         return found->second.get();
 
     std::vector<uint8_t> data;
+    TString source = name;
     if (name == TString("__DEFAULT")) {
         data = BuiltinImage();
     } else {
         TFile* file = FileOpen(name, kFileReadBinary);
-        if (!file)
-            file = FileOpen("fonts/default.mvec", kFileReadBinary);
+        if (!file) {
+            source = "fonts/default.mvec";
+            file = FileOpen(source, kFileReadBinary);
+        }
         if (file) {
             data = ReadWholeFile(file);
             FileClose(file);
         } else {
+            source = "__DEFAULT";
             data = BuiltinImage();
         }
     }
-    auto font = std::make_unique<TVectorFont>(std::move(data));
+    auto font = std::make_unique<TVectorFont>(std::move(data), source);
     TVectorFont* result = font.get();
     mFonts[name] = std::move(font);
     return result;

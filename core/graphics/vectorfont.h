@@ -19,8 +19,9 @@ public:
     enum class Padding { kTop, kBottom };
 
     // Takes ownership of the whole file image. Anything that is not a
-    // well-formed image gives a font without glyphs.
-    explicit TVectorFont(std::vector<uint8_t> data);
+    // well-formed image gives a font without glyphs; a record table that
+    // runs past the image is logged under the file's name.
+    explicit TVectorFont(std::vector<uint8_t> data, const TString& name = TString());
 
     int GetCount() const { return mCount; }
     int FindGlyph(uint32_t code) const;

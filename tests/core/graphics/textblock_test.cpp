@@ -12,6 +12,7 @@
 
 #include "core/platform/settings.h"
 #include "tests/core/graphics/fontfixture.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -23,11 +24,17 @@ protected:
     static void SetUpTestSuite()
     {
         // ctest runs the tests of this suite in parallel processes.
-        const auto path = std::filesystem::temp_directory_path() /
-                          ("mq_textblock_fixed_" + std::to_string(getpid()) + ".mvec");
+        sFontPath = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                          ("mq_textblock_fixed_" + std::to_string(getpid()) + ".mvec"));
         const std::vector<uint8_t> image = MakeFixedWidthFont();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
-        sFontName = new TString(TString("::").Concat(path.string().c_str()));
+        std::ofstream(*sFontPath, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
+        sFontName = new TString(TString("::").Concat(sFontPath->string().c_str()));
+    }
+    static void TearDownTestSuite()
+    {
+        std::filesystem::remove(*sFontPath);
+        delete sFontPath;
+        delete sFontName;
     }
     void TearDown() override { ClearSettings(); }
 
@@ -56,9 +63,11 @@ protected:
         }
     }
 
+    static std::filesystem::path* sFontPath;
     static TString* sFontName;
 };
 
+std::filesystem::path* TextBlockTest::sFontPath = nullptr;
 TString* TextBlockTest::sFontName = nullptr;
 
 TEST_F(TextBlockTest, OneLineFits)
@@ -203,8 +212,8 @@ TEST_F(TextBlockTest, RotationAndScrolling)
 
 TEST_F(TextBlockTest, FontWithoutBodyLaysOutWithoutNaN)
 {
-    const auto path =
-        std::filesystem::temp_directory_path() / ("mq_textblock_flat_" + std::to_string(getpid()) + ".mvec");
+    TTempFolder folder;
+    const auto path = folder.Path() / "flat.mvec";
     const std::vector<uint8_t> image = MakeTestFont({{'a', 0, 8, 0, 0, 8}});
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()), image.size());
     std::unique_ptr<TTextBlock, void (*)(TTextBlock*)> block(

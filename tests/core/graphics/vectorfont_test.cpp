@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/platform/log.h"
 #include "tests/core/graphics/fontfixture.h"
+#include "tests/support/tempfolder.h"
 
 namespace {
 
@@ -46,13 +53,13 @@ TEST(VectorFont, DamagedImagesAreBounded)
     EXPECT_EQ(TVectorFont({'X', 'Y', 'Z', '1'}).GetCount(), 0);
     EXPECT_EQ(TVectorFont({}).FindGlyph('A'), -1);
 
-    // A record table claiming more glyphs than the bytes hold keeps only the
-    // records present.
+    // A file cut right after its records keeps them; their outlines lie
+    // beyond the cut, out of reach: no path.
     std::vector<uint8_t> image = MakeFixedWidthFont();
-    image.resize(12 + 18 * 3 + 5);
+    const int glyphs = image[4] | image[5] << 8;
+    image.resize(12 + 18 * glyphs);
     TVectorFont cut(image);
-    EXPECT_EQ(cut.GetCount(), 3);
-    // Their outlines lay beyond the cut: no path.
+    EXPECT_EQ(cut.GetCount(), glyphs);
     EXPECT_EQ(cut.GetGlyphPath(1), nullptr);
     EXPECT_EQ(cut.GetGlyphPathSize(1), 0u);
 
@@ -64,6 +71,48 @@ TEST(VectorFont, DamagedImagesAreBounded)
     bad[12 + 17] = 0x7F;
     TVectorFont offset(bad);
     EXPECT_EQ(offset.GetGlyphPath(0), nullptr);
+}
+
+// A record table that does not fit in the file makes no glyphs from what
+// it holds, and says so once under the file's name.
+TEST(VectorFont, RecordTablesPastTheEndGiveNoGlyphs)
+{
+    const std::vector<uint8_t> whole = MakeFixedWidthFont();
+    const int glyphs = whole[4] | whole[5] << 8;
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* logLine;
+    };
+    const std::string claimed = std::to_string(glyphs + 1000);
+    const Case cases[] = {
+        {"cut.mvec", [](std::vector<uint8_t>& image) { image.resize(12 + 18 * 3 + 5); },
+            "cut.mvec: 55 glyph records declared, 3 in the file"},
+        {"count.mvec",
+            [&](std::vector<uint8_t>& image) {
+                image[4] = static_cast<uint8_t>((glyphs + 1000) & 0xFF);
+                image[5] = static_cast<uint8_t>((glyphs + 1000) >> 8);
+            },
+            nullptr},
+    };
+    for (const Case& c : cases) {
+        TTempFolder folder;
+        SetLogFolder(folder.Path().c_str());
+        std::vector<uint8_t> image = whole;
+        c.damage(image);
+        folder.Write(c.name, std::string(image.begin(), image.end()));
+        TVectorFont* font = TFontManager::Instance().GetFont(("::" + (folder / c.name)).c_str());
+        ASSERT_NE(font, nullptr) << c.name;
+        EXPECT_EQ(font->GetCount(), 0) << c.name;
+        EXPECT_EQ(font->FindGlyph('A'), -1) << c.name;
+        const std::string log = folder.Read("logfile.txt");
+        EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        EXPECT_NE(log.find(std::string("Damaged font ::") + folder.Path().string()), std::string::npos) << log;
+        const std::string expected = c.logLine ? c.logLine : claimed + " glyph records declared";
+        EXPECT_NE(log.find(expected), std::string::npos) << log;
+        SetLogFolder(nullptr);
+    }
+    TFontManager::Instance().Clear();
 }
 
 TEST(VectorFont, MissingFilesFallBackToTheBuiltInFont)
