@@ -39,6 +39,17 @@ bool AllocateImage(TDecodedImage& image, int width, int height)
     return true;
 }
 
+// The readers' own refusal of a declared size, the one failure they log:
+// whatever the decoders report stays theirs.
+bool SizeAccepted(const TString& name, uint64_t width, uint64_t height)
+{
+    if (width <= static_cast<uint64_t>(kMaxImageSide) && height <= static_cast<uint64_t>(kMaxImageSide))
+        return true;
+    WriteLog("Image %s: %llux%llu pixels declared, more than %d on a side, not decoded", name.CStr(),
+        static_cast<unsigned long long>(width), static_cast<unsigned long long>(height), kMaxImageSide);
+    return false;
+}
+
 void Fail(TDecodedImage& image)
 {
     image = TDecodedImage{};
@@ -268,6 +279,13 @@ bool LoadPng(const TString& name, TDecodedImage& image)
     png_byte signature[8];
     if (FileRead(file.get(), signature, 8) != 8 || png_sig_cmp(signature, 0, 8) != 0)
         return false;
+    // The size is checked in the header chunk, which comes first, before the
+    // library reads on to the image data.
+    png_byte header[16];
+    if (FileRead(file.get(), header, 16) == 16 && std::memcmp(header + 4, "IHDR", 4) == 0
+        && !SizeAccepted(name, png_get_uint_32(header + 8), png_get_uint_32(header + 12)))
+        return false;
+    FileSeek(file.get(), 8, kSeekStart);
 
     TPngContext context;
     context.mFile = file.get();
@@ -400,6 +418,10 @@ bool LoadJpeg(const TString& name, TDecodedImage& image)
     info.src = &source->mManager;
 
     jpeg_read_header(&info, TRUE);
+    if (!SizeAccepted(name, info.image_width, info.image_height)) {
+        jpeg_destroy_decompress(&info);
+        return false;
+    }
     info.out_color_space = JCS_EXT_BGRA;
     if (!AllocateImage(decoded, static_cast<int>(info.image_width), static_cast<int>(info.image_height)))
         ERREXIT(&info, JERR_OUT_OF_MEMORY);
@@ -494,8 +516,7 @@ bool LoadJpeg2000(const TString& name, TDecodedImage& image)
     opj_image_t* picture = nullptr;
     bool ok = opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &picture) && picture
         && picture->x1 > picture->x0 && picture->y1 > picture->y0
-        && picture->x1 - picture->x0 <= static_cast<OPJ_UINT32>(kMaxImageSide)
-        && picture->y1 - picture->y0 <= static_cast<OPJ_UINT32>(kMaxImageSide) && picture->numcomps > 0
+        && SizeAccepted(name, picture->x1 - picture->x0, picture->y1 - picture->y0) && picture->numcomps > 0
         && Jp2TilingReasonable(codec, *picture, name) && opj_decode(codec, stream, picture) && opj_end_decompress(codec, stream);
     TDecodedImage decoded;
     if (ok)

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -134,16 +135,75 @@ TEST(ImageFileTest, Jpeg2000ColourWithAlpha)
     EXPECT_EQ(At(image, 1, 1), 0x280A141Eu);
 }
 
+// Patches a big-endian number into a file's bytes after the first marker.
+std::string Patched(const char* fixture, const std::string& marker, size_t offset, int bytes, uint32_t value)
+{
+    std::ifstream in(MQ_SOURCE_DIR "/tests/core/graphics/images/" + std::string(fixture), std::ios::binary);
+    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = data.find(marker);
+    EXPECT_NE(at, std::string::npos) << fixture;
+    for (int i = 0; i < bytes && at != std::string::npos; ++i)
+        data[at + offset + i] = static_cast<char>(value >> (8 * (bytes - 1 - i)));
+    return data;
+}
+
+// Every reader refuses a declared side above 8192 before allocating, with
+// one log line naming the file and the size; decoder errors stay unlogged.
 TEST(ImageFileTest, HostileSizesAreRefusedBeforeAllocation)
 {
-    TTempFolder folder;
-    // A PNG header claiming 100000 x 100000 pixels.
-    const unsigned char header[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-        0, 1, 0x86, 0xA0, 0, 1, 0x86, 0xA0, 8, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x00};
-    const std::string path = folder.Write("huge.png", std::string(reinterpret_cast<const char*>(header), sizeof header));
-    TDecodedImage image;
-    EXPECT_FALSE(LoadPng(TString(("::" + path).c_str()), image));
-    EXPECT_EQ(image.mPixels, nullptr);
+    // A PNG header claiming W x H pixels, RGBA, with nothing after it.
+    auto pngHeader = [](uint32_t w, uint32_t h) {
+        auto append32 = [](std::string& to, uint32_t v) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                to += static_cast<char>(v >> shift);
+        };
+        std::string chunk = "IHDR";
+        append32(chunk, w);
+        append32(chunk, h);
+        chunk += std::string("\x08\x06\0\0\0", 5);
+        uint32_t crc = 0xFFFFFFFF;
+        for (char c : chunk) {
+            crc ^= static_cast<uint8_t>(c);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        }
+        std::string bytes = "\x89PNG\r\n\x1a\n";
+        append32(bytes, 13);
+        bytes += chunk;
+        append32(bytes, ~crc);
+        return bytes;
+    };
+    using Loader = bool (*)(const TString&, TDecodedImage&);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Loader load;
+        const char* logged; // null: the decoder's own failure, not logged
+    };
+    const Case cases[] = {
+        {"huge.png", pngHeader(100000, 100000), LoadPng, "100000x100000 pixels declared"},
+        {"wide.png", pngHeader(8193, 1), LoadPng, "8193x1 pixels declared"},
+        {"tall.jpg", Patched("photo.jpg", "\xff\xc0", 5, 2, 9000), LoadJpeg, "x9000 pixels declared"},
+        {"wide.j2k", Patched("tiled.j2k", "\xff\x51", 6, 4, 20000), LoadJpeg2000, "20000x128 pixels declared"},
+        {"cut.png", pngHeader(16, 16), LoadPng, nullptr},
+    };
+    for (const Case& c : cases) {
+        TTempFolder folder;
+        SetLogFolder(folder.Path().c_str());
+        const std::string path = folder.Write(c.name, c.bytes);
+        TDecodedImage image;
+        EXPECT_FALSE(c.load(TString(("::" + path).c_str()), image)) << c.name;
+        EXPECT_EQ(image.mPixels, nullptr) << c.name;
+        const std::string log = folder.Read("logfile.txt");
+        if (c.logged) {
+            EXPECT_NE(log.find(path), std::string::npos) << c.name << ": " << log;
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+        } else {
+            EXPECT_EQ(log, "") << c.name;
+        }
+        SetLogFolder(nullptr);
+    }
 }
 
 TEST(ImageFileTest, WritersRoundTrip)
