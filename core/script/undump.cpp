@@ -248,5 +248,10 @@ Proto* luaU_undump(lua_State* L, ZIO* z, Mbuffer* buff)
         name = "binary string";
     LoadState S{L, z, buff, false, name, 0};
     loadHeader(&S);
-    return loadFunction(&S, luaS_new(L, z->name));
+    Proto* f = loadFunction(&S, luaS_new(L, z->name));
+    // The main function's closure is made without upvalues: code reaching
+    // for any would read outside it.
+    if (f->nups != 0)
+        luaG_runerror(L, "bad code in %s", name);
+    return f;
 }

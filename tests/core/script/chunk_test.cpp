@@ -273,6 +273,17 @@ TEST_F(Chunk, DamagedFunctionsAreRejected)
     Instruction jump = CREATE_ABx(OP_JMP, 0, MAXARG_sBx + 100);
     badReturn.replace(good.size() - 4, 4, std::string(reinterpret_cast<const char*>(&jump), 4));
     EXPECT_EQ(LoadError(badReturn), "bad code in t");
+    // The main function's closure has no upvalues, whatever it declares, so
+    // one that declares any is refused, with or without code that uses them.
+    const size_t nups = lineDefined + 4;
+    EXPECT_EQ(patched(nups, "\xF8"), "bad code in t");
+    for (OpCode op : {OP_GETUPVAL, OP_SETUPVAL}) {
+        std::string chunk = good;
+        chunk[nups] = '\xF8';
+        Instruction use = CREATE_ABC(op, 0, 200, 0);
+        chunk.replace(good.size() - 8, 4, std::string(reinterpret_cast<const char*>(&use), 4));
+        EXPECT_EQ(LoadError(chunk), "bad code in t") << op;
+    }
 }
 
 TEST_F(Chunk, AbsentStringsReadAsEmpty)
