@@ -2,6 +2,7 @@
 
 #include "core/script/auxlib.h"
 #include "core/script/lualib.h"
+#include "core/script/memory.h"
 
 #include <cctype>
 #include <cstdio>
@@ -336,7 +337,7 @@ int luaB_tostring(lua_State* L)
     case LUA_TWSTRING: {
         size_t n = lua_strlen(L, 1);
         const lua_WChar* w = lua_towstring(L, 1);
-        std::string narrow(n, '\0');
+        LuaBytes narrow(n, '\0', TStateAllocator<char>(L));
         for (size_t i = 0; i < n; ++i) narrow[i] = static_cast<char>(w[i] & 0xFF);
         lua_pushlstring(L, narrow.data(), n);
         break;

@@ -1,6 +1,7 @@
 #include "core/script/calls.h"
 
 #include <cstdlib>
+#include <new>
 
 #include "core/script/api.h"
 #include "core/script/collector.h"
@@ -207,6 +208,10 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud)
     }
     catch (const LuaThrow& e) {
         lj.status = e.status;
+    }
+    catch (const std::bad_alloc&) {
+        // Memory taken outside the state's allocator: the same error.
+        lj.status = LUA_ERRMEM;
     }
     L->errorJmp = lj.previous;
     return lj.status;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "core/script/lua.h"
 
@@ -40,3 +41,26 @@ void luaM_growvector(lua_State* L, T*& v, int nelems, int& size, int limit, cons
 }
 
 inline void luaM_free(lua_State* L, void* block, size_t size) { luaM_realloc(L, block, size, 0); }
+
+// Lets standard containers of the libraries allocate through luaM_realloc,
+// so that their memory is counted and a failure raises the memory error.
+template <typename T>
+class TStateAllocator {
+public:
+    using value_type = T;
+
+    explicit TStateAllocator(lua_State* L) : mL(L) { }
+    template <typename U>
+    TStateAllocator(const TStateAllocator<U>& other) : mL(other.mL) { }
+
+    T* allocate(size_t n) { return static_cast<T*>(luaM_realloc(mL, nullptr, 0, n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { luaM_realloc(mL, p, n * sizeof(T), 0); }
+
+    template <typename U>
+    bool operator==(const TStateAllocator<U>& other) const { return mL == other.mL; }
+
+    lua_State* mL;
+};
+
+// Bytes built up by a library function before they become a script string.
+using LuaBytes = std::basic_string<char, std::char_traits<char>, TStateAllocator<char>>;

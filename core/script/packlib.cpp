@@ -1,6 +1,7 @@
 #include "core/script/packlib.h"
 
 #include "core/script/auxlib.h"
+#include "core/script/memory.h"
 #include "core/script/vm.h"
 
 #include <cctype>
@@ -64,7 +65,7 @@ uint32_t Truncate32(lua_Number n)
     return static_cast<uint32_t>(static_cast<int32_t>(n));
 }
 
-void PutBytes(std::string& out, const void* p, size_t size, TByteOrder order)
+void PutBytes(LuaBytes& out, const void* p, size_t size, TByteOrder order)
 {
     const char* bytes = static_cast<const char*>(p);
     if (order == kHostOrder) {
@@ -74,13 +75,13 @@ void PutBytes(std::string& out, const void* p, size_t size, TByteOrder order)
     for (size_t i = size; i > 0; --i) out += bytes[i - 1];
 }
 
-void PutUnsigned(std::string& out, uint32_t v, size_t size, TByteOrder order)
+void PutUnsigned(LuaBytes& out, uint32_t v, size_t size, TByteOrder order)
 {
     // Little-endian host: the low bytes of v come first in memory.
     PutBytes(out, &v, size, order);
 }
 
-void PutUnits(std::string& out, const lua_WChar* w, size_t n, TByteOrder order)
+void PutUnits(LuaBytes& out, const lua_WChar* w, size_t n, TByteOrder order)
 {
     for (size_t i = 0; i < n; ++i) PutBytes(out, &w[i], sizeof(lua_WChar), order);
 }
@@ -100,7 +101,7 @@ int str_pack(lua_State* L)
     TByteOrder order = kHostOrder;
     TPackField field;
     char fill = 0;
-    std::string out;
+    LuaBytes out{TStateAllocator<char>(L)};
     TPackCode code;
     while (NextCode(p, &code)) {
         switch (code.mLetter) {

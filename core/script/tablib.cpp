@@ -5,6 +5,7 @@
 
 #include "core/script/auxlib.h"
 #include "core/script/lualib.h"
+#include "core/script/memory.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ int tconcat(lua_State* L)
             length += lua_strlen(L, -1) + lsep;
         lua_pop(L, 1);
     }
-    std::string text;
+    LuaBytes text{TStateAllocator<char>(L)};
     text.reserve(length);
     for (; i <= last; ++i) {
         lua_rawgeti(L, 1, static_cast<int>(i));

@@ -3,9 +3,15 @@
 // memory failure.
 #include "tests/core/script/runtimefixture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <utility>
 #include <vector>
 
+#include "core/script/auxlib.h"
 #include "core/script/object.h"
 #include "core/script/state.h"
 
@@ -294,6 +300,71 @@ TEST(TScriptStateTest, OpenFailsCleanlyWhenMemoryRunsOut)
         }
     }
     EXPECT_GT(allowed, 5);
+}
+
+// An allocator that refuses to hold more than a cap, as a host limits a
+// script's memory.
+struct TCappedAllocator {
+    size_t mCap;
+    size_t mUsed = 0;
+    size_t mLargestRefused = 0;
+
+    static void* Alloc(void* ud, void* block, size_t oldsize, size_t newsize, int, int)
+    {
+        auto* self = static_cast<TCappedAllocator*>(ud);
+        if (newsize == 0) {
+            std::free(block);
+            self->mUsed -= oldsize;
+            return nullptr;
+        }
+        if (newsize > oldsize && self->mUsed + (newsize - oldsize) > self->mCap) {
+            self->mLargestRefused = std::max(self->mLargestRefused, newsize);
+            return nullptr;
+        }
+        void* p = std::realloc(block, newsize);
+        if (p != nullptr)
+            self->mUsed = self->mUsed - oldsize + newsize;
+        return p;
+    }
+};
+
+// Library results that would pass the cap, and memory that a library takes
+// outside the state's allocator and cannot get, end in the memory error that
+// pcall catches; the state goes on.
+TEST(TScriptStateTest, LibraryBuffersStayUnderTheMemoryCap)
+{
+    TCappedAllocator alloc{16u << 20};
+    lua_StateHooks hooks;
+    hooks.allocf = TCappedAllocator::Alloc;
+    hooks.ud = &alloc;
+    lua_State* L = lua_openwith(&hooks);
+    ASSERT_NE(L, nullptr);
+    luaL_openstandardlibs(L);
+    lua_register(L, "throwsbadalloc", [](lua_State*) -> int { throw std::bad_alloc(); });
+    // With the size the library itself asked for first.
+    const std::pair<const char*, size_t> scripts[] = {
+        {"return pcall(string.pack, '@2000000000 @')", 2000000000},
+        {"return pcall(string.pack, '@20000000:7 b @', 1)", 20000000},
+        {"local t = {} for i = 1, 40 do t[i] = string.rep('x', 1000000) end return pcall(table.concat, t)", 40000000},
+        {"return pcall(throwsbadalloc)", 0},
+    };
+    for (const auto& [script, asked] : scripts) {
+        lua_settop(L, 0);
+        alloc.mLargestRefused = 0;
+        ASSERT_EQ(luaL_loadbuffer(L, script, std::strlen(script), "=test"), 0) << script;
+        ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0) << script << ": " << lua_tostring(L, -1);
+        EXPECT_FALSE(lua_toboolean(L, 1)) << script;
+        EXPECT_STREQ(lua_tostring(L, 2), "not enough memory") << script;
+        EXPECT_GE(alloc.mLargestRefused, asked) << script;
+        EXPECT_LE(alloc.mUsed, alloc.mCap);
+    }
+    lua_settop(L, 0);
+    const char* fits = "return string.len(string.pack('@100000 @'))";
+    ASSERT_EQ(luaL_loadbuffer(L, fits, std::strlen(fits), "=test"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
+    EXPECT_EQ(lua_tonumber(L, 1), 100000);
+    lua_close(L);
+    EXPECT_EQ(alloc.mUsed, 0u);
 }
 
 TEST(TScriptStateTest, ThreadHooksAndAllocationFlag)
