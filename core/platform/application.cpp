@@ -393,15 +393,17 @@ std::unique_ptr<TTextureData> CreateTextureData()
 
 void ApplySettingsFile(const TString& name)
 {
+    // The file as the player finds it, without the engine's own name prefix.
+    const TString shown = name.Find("::") == 0 ? name.Substring(2) : name;
     if (!FileExists(name)) {
-        WriteLog("No settings file %s; using the built-in settings.", name.CStr());
+        WriteLog("No settings file %s; using the built-in settings.", shown.CStr());
         return;
     }
     TXmlNode document;
     document.LoadFile(name);
     TXmlNode* settings = document.FindChild("settings");
     if (!settings || !settings->IsClosed()) {
-        WriteLog("ERROR: %s is damaged (%s); using the built-in settings.", name.CStr(),
+        WriteLog("ERROR: %s is damaged (%s); using the built-in settings.", shown.CStr(),
                  settings ? "the settings element is not closed" : "no settings element");
         return;
     }
@@ -410,12 +412,12 @@ void ApplySettingsFile(const TString& name)
     document.RewindChildren();
     while (document.NextChild(elementName, element)) {
         if (element != settings && elementName.CharAt(0) != '?' && elementName.CharAt(0) != '!')
-            WriteLog("ERROR: %s: unknown element <%s> ignored.", name.CStr(), elementName.CStr());
+            WriteLog("ERROR: %s: unknown element <%s> ignored.", shown.CStr(), elementName.CStr());
     }
     settings->RewindChildren();
     while (settings->NextChild(elementName, element)) {
         if (element->HasChildren()) {
-            WriteLog("ERROR: %s: setting <%s> holds elements; ignored.", name.CStr(), elementName.CStr());
+            WriteLog("ERROR: %s: setting <%s> holds elements; ignored.", shown.CStr(), elementName.CStr());
             continue;
         }
         SetConfig(elementName, element->GetText());

@@ -13,6 +13,7 @@
 #include "port/system/systemtime.h"
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -74,10 +75,18 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
 
     platform->ChooseDataFolders(platform->mGameName);
     if (!platform->mChildMode || HasPqOption())
-        SetLogFolder(platform->mUserDataFolder.CStr());
+        SetLogFolder(platform->mUserDataFolder.CStr(), platform->IsAnotherInstanceRunning());
+    const TInstanceGuard& guard = platform->GetInstanceGuard();
+    if (!skipInstanceCheck && !guard.IsHeld())
+        WriteLog("ERROR: cannot take the one-instance lock %s; a second copy of the game would run beside this one",
+            guard.GetPath().c_str());
 
     TApplication* application = new TApplication(platform);
-    platform->CreateMainWindow();
+    // Nothing to show the game on: it ends rather than run unseen.
+    if (!platform->CreateMainWindow()) {
+        delete application;
+        return -1;
+    }
     if (platform->mHostTestMode)
         SetConfig("activex", "1");
     application->InitSound();
@@ -104,24 +113,55 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
     return 0;
 }
 
-void ApplyOptionsSwitch(const TString& commandLine)
+namespace {
+
+// Walks the pairs behind "options=": the name, then where the value starts
+// and ends in the command line.
+template <typename TVisit>
+void VisitOptions(const TString& commandLine, TVisit visit)
 {
     const int at = commandLine.Find("options=");
     if (at < 0)
         return;
-    TString rest = commandLine.Substring(static_cast<unsigned>(at) + 8);
-    while (!rest.IsEmpty() && rest.CharAt(0) != ' ') {
-        const int equals = rest.FindChar('=');
-        if (equals < 0)
+    const std::string text = commandLine.CStr();
+    size_t pos = static_cast<size_t>(at) + 8;
+    while (pos < text.size() && text[pos] != ' ') {
+        const size_t equals = text.find('=', pos);
+        if (equals == std::string::npos)
             return;
-        const TString name = rest.Substring(0, equals);
-        const TString after = rest.Substring(static_cast<unsigned>(equals) + 1);
-        int end = after.FindChar('&');
-        if (end < 0)
-            end = after.FindChar(' ');
-        SetConfig(name, end >= 0 ? after.Substring(0, end) : after);
-        rest = end >= 0 ? after.Substring(static_cast<unsigned>(end) + 1) : TString();
+        const size_t value = equals + 1;
+        size_t end = text.find('&', value);
+        if (end == std::string::npos)
+            end = text.find(' ', value);
+        const size_t stop = end == std::string::npos ? text.size() : end;
+        visit(TString(text.substr(pos, equals - pos).c_str()), value, stop);
+        pos = end == std::string::npos ? text.size() : end + 1;
     }
+}
+
+} // namespace
+
+void ApplyOptionsSwitch(const TString& commandLine)
+{
+    const std::string text = commandLine.CStr();
+    VisitOptions(commandLine, [&](const TString& name, size_t value, size_t end) {
+        SetConfig(name, TString(text.substr(value, end - value).c_str()));
+    });
+}
+
+TString RedactedCommandLine(const TString& commandLine)
+{
+    const std::string text = commandLine.CStr();
+    std::string shown;
+    size_t copied = 0;
+    VisitOptions(commandLine, [&](const TString& name, size_t value, size_t end) {
+        if (!IsSecretSetting(name))
+            return;
+        shown += text.substr(copied, value - copied) + "***";
+        copied = end;
+    });
+    shown += text.substr(copied);
+    return TString(shown.c_str());
 }
 
 TString CheatCodeSwitch(const TString& commandLine)

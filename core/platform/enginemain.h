@@ -16,6 +16,10 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
 // Applies the "name=value&name=value" pairs behind "options=" as settings.
 void ApplyOptionsSwitch(const TString& commandLine);
 
+// The command line as it may be logged: the values of secret settings
+// behind "options=" read "***".
+TString RedactedCommandLine(const TString& commandLine);
+
 // The code behind "--cheat" (up to the next space), or "" without one.
 TString CheatCodeSwitch(const TString& commandLine);
 

@@ -19,6 +19,7 @@ constexpr char kMemoryMaxPrefix[] = "__MEMORYMAX__";
 std::mutex gLogLock;
 TString gLogPath;
 unsigned gWritePosition = 0;
+bool gAppend = false;
 int gMemoryCeiling = 0;
 
 TFailure gDefaultFailure;
@@ -38,7 +39,7 @@ TString LocalTimeText()
 
 TFailure* gFailureReporter = &gDefaultFailure;
 
-void SetLogFolder(const char* folder)
+void SetLogFolder(const char* folder, bool append)
 {
     const size_t prefixLength = sizeof(kMemoryMaxPrefix) - 1;
     if (folder && std::strncmp(folder, kMemoryMaxPrefix, prefixLength) == 0) {
@@ -59,9 +60,11 @@ void SetLogFolder(const char* folder)
     if (path.Length() && path.CharAt(path.Length() - 1) != '/')
         path.AppendChar('/');
     path.Append("logfile.txt");
-    unlink(path.CStr());
+    if (!append)
+        unlink(path.CStr());
     gLogPath = path;
     gWritePosition = 0;
+    gAppend = append;
 }
 
 void WriteLog(const char* format, ...)
@@ -69,7 +72,7 @@ void WriteLog(const char* format, ...)
     const std::lock_guard<std::mutex> lock(gLogLock);
     if (gLogPath.IsEmpty())
         return;
-    FILE* file = std::fopen(gLogPath.CStr(), "r+b");
+    FILE* file = gAppend ? std::fopen(gLogPath.CStr(), "ab") : std::fopen(gLogPath.CStr(), "r+b");
     if (!file)
         file = std::fopen(gLogPath.CStr(), "wb");
 
@@ -84,6 +87,11 @@ void WriteLog(const char* format, ...)
 
     if (!file)
         return;
+    if (gAppend) {
+        std::fwrite(line.CStr(), 1, line.Length(), file);
+        std::fclose(file);
+        return;
+    }
     if (gWritePosition > kLogWrapLimit) {
         std::fseek(file, kLogWrapOffset, SEEK_SET);
         gWritePosition = kLogWrapOffset;

@@ -12,8 +12,10 @@ extern const char kLogWrapBanner[];
 
 // Sets the folder of the log (created when missing), deletes the previous
 // run's file and starts writing at its beginning. Null turns logging off.
-// "__MEMORYMAX__=<n>" sets the memory ceiling instead.
-void SetLogFolder(const char* folder);
+// "__MEMORYMAX__=<n>" sets the memory ceiling instead. Appending keeps the
+// file of a copy of the game that runs already: every line goes to its end,
+// and the file is left to that copy to wrap.
+void SetLogFolder(const char* folder, bool append = false);
 
 // Appends one line: the local time, ": ", the formatted message.
 void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

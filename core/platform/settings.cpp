@@ -66,3 +66,14 @@ void ClearSettings()
 {
     Settings().clear();
 }
+
+bool IsSecretSetting(const TString& name)
+{
+    TString lower = name;
+    lower.ToLower();
+    for (const char* word : {"key", "secret", "password", "token"}) {
+        if (lower.Find(word) >= 0)
+            return true;
+    }
+    return false;
+}

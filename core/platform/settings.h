@@ -19,3 +19,6 @@ void SetConfig(const TString& name, const TString& value);
 
 // Empties the map (shutdown).
 void ClearSettings();
+
+// Settings whose values are never shown: keys, secrets and passwords.
+bool IsSecretSetting(const TString& name);

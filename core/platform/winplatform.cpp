@@ -64,14 +64,6 @@ TWinPlatform::TWinPlatform(const TString& commandLine, int showCommand, bool ski
     if (chdir(mProgramFolder.CStr()) != 0)
         WriteLog("ERROR: cannot switch to the program folder %s", mProgramFolder.CStr());
 
-    if (!skipInstanceCheck) {
-        const TString name = MakeInstanceName(mProgramFile);
-        if (!mInstanceGuard.Acquire(name.CStr(), GetDataHomeFolder())) {
-            mSecondInstance = true;
-            return;
-        }
-    }
-
     mAssetFolder = mProgramFolder.Concat("assets/");
     mStartTime = GetSystemMilliseconds();
     mTimeOffset = 0;
@@ -88,6 +80,21 @@ TWinPlatform::TWinPlatform(const TString& commandLine, int showCommand, bool ski
     mInternalName = version.mInternalName;
     if (mGameName.IsEmpty())
         mGameName = GetConfig("gamename", "Wickyard Application");
+
+    // Without a runtime folder the lock lives in the game's own data folder.
+    // Copies started with "--multiple" take it too, to learn whether another
+    // one runs.
+    const bool multiple = mCommandLine.Find("--multiple") >= 0;
+    if (!skipInstanceCheck || multiple) {
+        const TString name = MakeInstanceName(mProgramFile);
+        if (!mInstanceGuard.Acquire(name.CStr(), GetPublisherDataFolder(false, mGameName).CStr())) {
+            mAnotherInstanceRuns = true;
+            if (!skipInstanceCheck) {
+                mSecondInstance = true;
+                return;
+            }
+        }
+    }
 
     const TOsVersion os = GetOsVersion();
     if (NeedsCursorThread(os.mMajor, os.mMinor))

@@ -35,6 +35,9 @@ public:
     // True when another instance holds the single-instance guard; the
     // program then ends at once with status 0.
     bool IsSecondInstance() const { return mSecondInstance; }
+    // Another copy of the game held the one-instance lock at start-up.
+    bool IsAnotherInstanceRunning() const { return mAnotherInstanceRuns; }
+    const TInstanceGuard& GetInstanceGuard() const { return mInstanceGuard; }
 
     // Chooses the user, common and desktop folders and applies "-wd=".
     void ChooseDataFolders(const TString& gameName);
@@ -202,6 +205,7 @@ private:
     std::unique_ptr<THostChannel> mHostChannel;
     TInstanceGuard mInstanceGuard;
     bool mSecondInstance = false;
+    bool mAnotherInstanceRuns = false;
     TCursorThread mCursorThread;
 };
 

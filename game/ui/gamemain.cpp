@@ -42,7 +42,7 @@ int WinMain(const TString& commandLine, int showCommand)
 void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),
-             commandLine.CStr());
+             RedactedCommandLine(commandLine).CStr());
     application->SetDisplay(kGameWidth, kGameHeight, false);
     RunMainLoop(application);
 }

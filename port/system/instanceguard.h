@@ -11,12 +11,17 @@ public:
     TInstanceGuard(const TInstanceGuard&) = delete;
     TInstanceGuard& operator=(const TInstanceGuard&) = delete;
 
-    // Takes the lock "<name>_MUTEX" in the runtime folder, else in the
-    // fallback folder. False when another process holds it.
+    // Takes the lock "<name>_MUTEX" in the runtime folder when there is
+    // one, else in the fallback folder, which is made when missing. False
+    // when another process holds it; true as well when no lock file could
+    // be opened at all (IsHeld tells).
     bool Acquire(const std::string& name, const std::string& fallbackFolder);
     void Release();
     bool IsHeld() const { return mDescriptor >= 0; }
+    // The lock file of the last Acquire.
+    const std::string& GetPath() const { return mPath; }
 
 private:
     int mDescriptor = -1;
+    std::string mPath;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 TNativeWindow::TNativeWindow()
     : mSource(std::make_unique<TSdlEventSource>())
@@ -37,6 +38,16 @@ bool TNativeWindow::Create(const char* titleUtf8, int width, int height)
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
+        // Without a display SDL falls back on drivers that show nothing; the
+        // game would run unseen. They serve only when asked for by name.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)
+            && !(asked && std::strstr(asked, driver))) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            SDL_SetError("no display can be opened");
+            return false;
+        }
         mVideoStarted = true;
     }
     // The display presents through an OpenGL renderer where there is one;

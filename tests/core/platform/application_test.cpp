@@ -63,9 +63,12 @@ TEST(Settings, SettingsFile)
         ApplySettingsFile("::settings.xml");
         EXPECT_STREQ(GetConfig("vsync").CStr(), c.expectedValue) << c.label;
         const std::string log = folder.Read("logfile.txt");
-        if (*c.expectedLog)
+        if (*c.expectedLog) {
             EXPECT_NE(log.find(c.expectedLog), std::string::npos) << c.label << ": " << log;
-        else
+            // The file as the player knows it, without the engine's name prefix.
+            EXPECT_NE(log.find(" settings.xml"), std::string::npos) << c.label << ": " << log;
+            EXPECT_EQ(log.find("::"), std::string::npos) << c.label << ": " << log;
+        } else
             EXPECT_EQ(log, "") << c.label;
         SetLogFolder(nullptr);
         ClearSettings();

@@ -119,6 +119,86 @@ TEST_F(EngineMainTest, SecondInstanceLeavesAtOnce)
     EXPECT_EQ(gGameMainCalls, 1);
 }
 
+// On a fresh account the runtime folder may be unset or not made yet, and
+// the game's data folder does not exist: the lock is made inside that data
+// folder, so a second start still finds the first.
+TEST_F(EngineMainTest, TheLockHoldsOnAFreshAccount)
+{
+    const std::string name = MakeInstanceName(GetProgramPath().c_str()).CStr();
+    for (const char* runtime : {static_cast<const char*>(nullptr), "missing/run"}) {
+        SCOPED_TRACE(runtime ? runtime : "unset");
+        std::filesystem::remove_all(mRoot / "data");
+        if (runtime)
+            setenv("XDG_RUNTIME_DIR", (mRoot / runtime).c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+        TInstanceGuard first;
+        ASSERT_TRUE(first.Acquire(name, UserFolder()));
+        ASSERT_TRUE(first.IsHeld());
+        EXPECT_EQ(first.GetPath(), UserFolder() + "/" + name + "_MUTEX");
+        gGameMainCalls = 0;
+        EXPECT_EQ(Run(""), 0);
+        EXPECT_EQ(gGameMainCalls, 0);
+        if (runtime)
+            EXPECT_FALSE(std::filesystem::exists(mRoot / runtime));
+    }
+    // Without any folder for it no lock is taken, and the guard says so.
+    unsetenv("XDG_RUNTIME_DIR");
+    TInstanceGuard nowhere;
+    EXPECT_TRUE(nowhere.Acquire(name, ""));
+    EXPECT_FALSE(nowhere.IsHeld());
+}
+
+// A copy started with "--multiple" beside a running one adds its lines to
+// the shared log instead of wiping the first one's.
+TEST_F(EngineMainTest, MultipleCopiesShareTheLog)
+{
+    EXPECT_EQ(Run(""), 0);
+    TInstanceGuard running;
+    ASSERT_TRUE(running.Acquire(MakeInstanceName(GetProgramPath().c_str()).CStr(), ""));
+    SetConfig("gamename", "testgame");
+    EXPECT_EQ(Run("--multiple"), 0);
+    EXPECT_EQ(gGameMainCalls, 2);
+    const std::string log = mRoot.Read("data/Moonquill/testgame/logfile.txt");
+    size_t count = 0;
+    for (size_t at = log.find("game main ran"); at != std::string::npos; at = log.find("game main ran", at + 1))
+        ++count;
+    EXPECT_EQ(count, 2u) << log;
+}
+
+// Without a display and without a driver asked for, nothing would show the
+// game: it says so and ends with a failure instead of running unseen.
+TEST_F(EngineMainTest, NoDisplayEndsTheGame)
+{
+    const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_NE(Run(""), 0);
+    EXPECT_EQ(gGameMainCalls, 0);
+    const std::string log = mRoot.Read("data/Moonquill/testgame/logfile.txt");
+    EXPECT_NE(log.find("no display can be opened"), std::string::npos) << log;
+    if (!driver.empty())
+        setenv("SDL_VIDEODRIVER", driver.c_str(), 1);
+}
+
+TEST(CommandLine, SecretOptionValuesAreNotShown)
+{
+    struct Case {
+        const char* line;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"options=encryptionkey=abc&b=2 x", "options=encryptionkey=***&b=2 x"},
+        {"-wd=/a options=a=1 encryptionkeysuffix=Zq9 --cheat", "-wd=/a options=a=1 encryptionkeysuffix=*** --cheat"},
+        {"options=metricsSecret=s&apiToken=t&ServiceKey=", "options=metricsSecret=***&apiToken=***&ServiceKey=***"},
+        {"options=gamename=key", "options=gamename=key"},
+        {"no options here encryptionkey=abc", "no options here encryptionkey=abc"},
+    };
+    for (const Case& c : cases)
+        EXPECT_STREQ(RedactedCommandLine(c.line).CStr(), c.shown) << c.line;
+}
+
 TEST_F(EngineMainTest, UnusableHostChannelEndsWithMinusOne)
 {
     int pipeEnds[2];
@@ -165,7 +245,7 @@ TEST_F(EngineMainTest, DamagedSettingsFileStillStarts)
     EXPECT_EQ(Run(""), 0);
     EXPECT_EQ(gGameMainCalls, 1);
     EXPECT_EQ(gSeen["memorymax"], "100000000");
-    EXPECT_NE(mRoot.Read("data/Moonquill/testgame/logfile.txt").find("ERROR: ::assets/settings.xml is damaged"),
+    EXPECT_NE(mRoot.Read("data/Moonquill/testgame/logfile.txt").find("ERROR: assets/settings.xml is damaged"),
               std::string::npos);
 }
 
