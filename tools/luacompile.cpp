@@ -6,11 +6,11 @@
 #include "core/script/api.h"
 #include "core/script/auxlib.h"
 #include "core/script/compiler.h"
+#include "tools/sourcefile.h"
 
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -42,12 +42,11 @@ int main(int argc, char** argv)
     }
     if (!output || !source) return Usage();
 
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "luacompile: cannot open %s\n", source);
+    std::string text, error;
+    if (!ReadSourceFile(source, text, error)) {
+        std::fprintf(stderr, "luacompile: cannot read %s: %s\n", source, error.c_str());
         return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string chunkname = std::string("@") + source;
 
     lua_State* L = lua_open();

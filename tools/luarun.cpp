@@ -6,11 +6,10 @@
 
 #include "core/script/auxlib.h"
 #include "core/script/lualib.h"
+#include "tools/sourcefile.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 int main(int argc, char** argv)
@@ -19,12 +18,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: luarun <script>\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "luarun: cannot open %s\n", argv[1]);
-        return 2;
+    std::string text, error;
+    if (!ReadSourceFile(argv[1], text, error)) {
+        std::fprintf(stderr, "luarun: cannot read %s: %s\n", argv[1], error.c_str());
+        return 1;
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string chunkname = "@" + std::filesystem::path(argv[1]).filename().string();
 
     lua_State* L = lua_open();
