@@ -1,22 +1,334 @@
 #include "game/engine/gameengine.h"
 
+#include "core/platform/application.h"
+#include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
+#include "core/sound/sound.h"
+#include "core/sound/soundmanager.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/metrics.h"
+#include "game/engine/serializablebuffer.h"
+#include "game/tutorials/customevent.h"
 
 namespace engine {
 
-CGameEngine::CGameEngine() = default;
+namespace {
 
-CGameEngine::~CGameEngine() = default;
+constexpr int kEffectsGroup = 1;
+constexpr int kMusicGroup = 2;
+constexpr int kEveryGroup = -1;
+
+CGameEngine* sEngine = nullptr;
+TPrefsDB* sPrefsDB = nullptr;
+std::unique_ptr<CGameEngine> sOwnedEngine;
+
+} // namespace
+
+CGameEngine::CGameEngine()
+    : mAssets(std::make_unique<CAssetManager>()), mProfiles(std::make_unique<CProfiles>())
+{
+    sEngine = this;
+}
+
+CGameEngine::~CGameEngine()
+{
+    if (sEngine == this) {
+        sEngine = nullptr;
+        if (sPrefsDB == mPrefsDB.get())
+            sPrefsDB = nullptr;
+    }
+}
 
 CGameEngine& GetGameEngine()
 {
-    static CGameEngine engine;
-    return engine;
+    if (!sEngine)
+        sOwnedEngine = std::make_unique<CGameEngine>();
+    return *sEngine;
+}
+
+void ResetGameEngine()
+{
+    sOwnedEngine.reset();
+    sOwnedEngine = std::make_unique<CGameEngine>();
+}
+
+CLevel* CGameEngine::GetLevel()
+{
+    return sEngine ? &sEngine->mLevel : nullptr;
+}
+
+TPrefsDB* CGameEngine::GetPrefsDB()
+{
+    return sPrefsDB;
 }
 
 bool IsCheatMode()
 {
     return IsEnabled("cheatmode");
+}
+
+void CGameEngine::Init()
+{
+    mPrefsDB = std::make_unique<TPrefsDB>(true);
+    sPrefsDB = mPrefsDB.get();
+    mProfiles->AssignRows();
+    mSoundManager = TSoundManager::Current();
+    mClock.Reset();
+    if (!mUiPaused)
+        mClock.Pause();
+    mUiPaused = true;
+}
+
+void CGameEngine::Shutdown()
+{
+    for (TLoopSound& slot : mLoopSounds) {
+        if (!slot.mInUse)
+            continue;
+        if (slot.mInstance)
+            slot.mInstance->Stop();
+        slot.mReferences = 0;
+        slot.mName = TString();
+        slot.mInstance.reset();
+        slot.mInUse = false;
+    }
+    if (sPrefsDB == mPrefsDB.get())
+        sPrefsDB = nullptr;
+    mPrefsDB.reset();
+    mSoundManager = nullptr;
+}
+
+void CGameEngine::Update()
+{
+    CGameEngineChanges changes;
+    mClock.Update();
+    if (mEventListener)
+        mEventListener->Update();
+    if (mClock.IsPaused() && !mLevel.IsOver())
+        return;
+    if (mBuildRequest) {
+        changes.mFlags |= CGameEngineChanges::kBuildRequest;
+        mBuildRequest = false;
+        mBuildRequestRaised = true;
+    }
+    mTutorials.Update(changes, mClock);
+    if (!mLevel.IsOver()) {
+        mTips.Update(changes, mClock);
+        mLevel.Update(changes, mClock);
+        mMedals.Update(changes);
+    }
+    if (changes.mFlags != 0)
+        Notify(changes);
+}
+
+void CGameEngine::PauseGame()
+{
+    if (!mUiPaused)
+        mClock.Pause();
+    mUiPaused = true;
+}
+
+void CGameEngine::ResumeGame()
+{
+    if (mUiPaused && !mAppPaused)
+        mClock.Start();
+    mUiPaused = false;
+}
+
+void CGameEngine::PauseApplication()
+{
+    if (!mAppPaused)
+        mClock.Pause();
+    SetSoundsPaused(true);
+    mAppPaused = true;
+}
+
+void CGameEngine::ResumeApplication()
+{
+    if (mAppPaused && !mUiPaused)
+        mClock.Start();
+    SetSoundsPaused(false);
+    mAppPaused = false;
+}
+
+bool CGameEngine::DispatchEvent(const tutorials::CCustomEvent& event)
+{
+    if (mEventListener)
+        mEventListener->OnEvent(event);
+    if (mClock.IsPaused() && !mLevel.IsOver())
+        return true;
+    if (!mLevel.IsOver())
+        mTips.DispatchEvent(event);
+    mMedals.OnEvent(event);
+    return mTutorials.FilterEvent(event);
+}
+
+void CGameEngine::ApplyOptions(bool fullScreen, bool muted, int soundVolume, int musicVolume)
+{
+    if (TApplication* application = TApplication::Instance()) {
+        if (application->IsFullScreen() != fullScreen)
+            application->SetFullScreen(fullScreen);
+    }
+    mSoundVolume = soundVolume;
+    mMusicVolume = musicVolume;
+    if (!mSoundManager)
+        return;
+    mSoundManager->SetMasterVolume(muted ? 0.0f : 1.0f);
+    mSoundManager->SetGroupVolume(kEffectsGroup, static_cast<float>(soundVolume) / 1000.0f);
+    mSoundManager->SetGroupVolume(kMusicGroup, static_cast<float>(musicVolume) / 1000.0f);
+}
+
+void CGameEngine::ApplyProfileOptions(const CProfile& profile)
+{
+    ApplyOptions(profile.GetInt("fullscreen", 1) == 1, profile.GetInt("muteall", 0) == 1,
+                 profile.GetInt("svolume", 750), profile.GetInt("mvolume", 750));
+}
+
+void CGameEngine::GetOptions(bool& fullScreen, bool& muted, int& soundVolume, int& musicVolume) const
+{
+    const TApplication* application = TApplication::Instance();
+    fullScreen = application && application->IsFullScreen();
+    muted = IsMuted();
+    soundVolume = mSoundVolume;
+    musicVolume = mMusicVolume;
+}
+
+void CGameEngine::SetMuted(bool muted)
+{
+    if (mSoundManager)
+        mSoundManager->SetMasterVolume(muted ? 0.0f : 1.0f);
+}
+
+bool CGameEngine::IsMuted() const
+{
+    return mSoundManager && mSoundManager->GetGroupVolume(kEveryGroup) == 0.0f;
+}
+
+void CGameEngine::SetSoundVolume(float volume)
+{
+    if (mSoundManager)
+        mSoundManager->SetGroupVolume(kEffectsGroup, volume);
+}
+
+void CGameEngine::SetMusicVolume(float volume)
+{
+    if (mSoundManager)
+        mSoundManager->SetGroupVolume(kMusicGroup, volume);
+}
+
+void CGameEngine::SetSoundsPaused(bool paused)
+{
+    if (mSoundManager)
+        mSoundManager->PauseGroup(paused, kEveryGroup);
+    mSoundsPaused = paused;
+}
+
+void CGameEngine::StopAllSounds()
+{
+    if (mSoundManager)
+        mSoundManager->StopGroup(kEveryGroup);
+}
+
+namespace {
+
+bool Play(const std::shared_ptr<TSound>& sound, bool loop, std::shared_ptr<TSoundInstance>* instance)
+{
+    if (!sound)
+        return false;
+    std::shared_ptr<TSoundInstance> played = sound->Play(loop);
+    if (instance)
+        *instance = played;
+    return true;
+}
+
+} // namespace
+
+bool CGameEngine::PlaySound(int32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance)
+{
+    return Play(mAssets->FindSound(id), loop, instance);
+}
+
+bool CGameEngine::PlayMusic(int32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance)
+{
+    return PlaySound(id, loop, instance);
+}
+
+bool CGameEngine::PlaySoundByName(const TString& name, bool loop, std::shared_ptr<TSoundInstance>* instance)
+{
+    return Play(mAssets->FindSoundByName(name), loop, instance);
+}
+
+bool CGameEngine::StopSound(int32_t id)
+{
+    const std::shared_ptr<TSound> sound = mAssets->FindSound(id);
+    return sound && sound->StopAllInstances();
+}
+
+bool CGameEngine::StopMusic(int32_t id)
+{
+    return StopSound(id);
+}
+
+bool CGameEngine::StartLoopSound(const TString& name)
+{
+    for (TLoopSound& slot : mLoopSounds) {
+        if (slot.mInUse && slot.mName == name) {
+            ++slot.mReferences;
+            return true;
+        }
+    }
+    const std::shared_ptr<TSound> sound = mAssets->FindSoundByName(name);
+    if (!sound)
+        return false;
+    for (TLoopSound& slot : mLoopSounds) {
+        if (slot.mInUse)
+            continue;
+        slot.mInUse = true;
+        slot.mReferences = 1;
+        slot.mName = name;
+        slot.mInstance = sound->Play(true);
+        return true;
+    }
+    return false;
+}
+
+bool CGameEngine::StopLoopSound(const TString& name)
+{
+    for (TLoopSound& slot : mLoopSounds) {
+        if (!slot.mInUse || !(slot.mName == name))
+            continue;
+        if (--slot.mReferences < 1) {
+            if (slot.mInstance)
+                slot.mInstance->Stop();
+            slot.mInUse = false;
+            slot.mInstance.reset();
+        }
+        return true;
+    }
+    return false;
+}
+
+void CGameEngine::StopAllLoopSounds()
+{
+    for (TLoopSound& slot : mLoopSounds) {
+        if (!slot.mInUse)
+            continue;
+        if (slot.mInstance)
+            slot.mInstance->Stop();
+        slot.mInUse = false;
+        slot.mInstance.reset();
+    }
+}
+
+void CGameEngine::SelectTutorial(int number)
+{
+    mTutorials.ReadEnabledSetting();
+    mTutorials.SelectTutorial(number == -1 ? -1 : number - 1);
+    mTips.ReadEnabledSetting();
+}
+
+void CGameEngine::EnableTip(int id)
+{
+    mTips.EnableTip(id, true);
 }
 
 } // namespace engine

@@ -43,8 +43,10 @@ void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),
              RedactedCommandLine(commandLine).CStr());
+    engine::GetGameEngine().Init();
     application->SetDisplay(kGameWidth, kGameHeight, false);
     RunMainLoop(application);
+    engine::GetGameEngine().Shutdown();
 }
 
 void RunMainLoop(TApplication* application)

@@ -1,0 +1,64 @@
+#include "game/engine/gameclock.h"
+
+#include "game/engine/serializablebuffer.h"
+
+namespace engine {
+
+void CGameClock::Reset()
+{
+    mGameTime = 0.0f;
+    mInterfaceTime = 0.0f;
+    mFrameDelta = 0.0f;
+    mInterfaceFrameDelta = 0.0f;
+    mGameTimer.Reset();
+    mGameTimer.Start();
+    mRealTimer.Reset();
+    mRealTimer.Start();
+    mScaleOffset = 0.0f;
+    mTimeScale = 1.0f;
+}
+
+void CGameClock::Update()
+{
+    const float rawPrevious = mGameTime - mScaleOffset;
+    const float game = static_cast<float>(mGameTimer.GetElapsed()) / 1000.0f;
+    const float real = static_cast<float>(mRealTimer.GetElapsed()) / 1000.0f;
+    mInterfaceFrameDelta = real - mInterfaceTime;
+    mInterfaceTime = real;
+    const float rawDelta = game - rawPrevious;
+    const float scaled = rawDelta * mTimeScale;
+    // What scaling adds to or takes from the timer's seconds accumulates
+    // here, so the game time stays continuous when the scale changes.
+    mScaleOffset -= rawDelta - scaled;
+    mGameTime = game + mScaleOffset;
+    mFrameDelta = scaled;
+}
+
+bool CGameClock::Save(CSerializableBuffer& buffer)
+{
+    buffer.WriteInt(static_cast<int32_t>(mGameTimer.GetElapsed()));
+    buffer.WriteFloat(mGameTime);
+    buffer.WriteFloat(mFrameDelta);
+    buffer.WriteFloat(mScaleOffset);
+    buffer.WriteFloat(mTimeScale);
+    return CommitRecord(buffer, "clock");
+}
+
+bool CGameClock::Load(CSerializableBuffer& buffer)
+{
+    if (!FetchRecord(buffer, "clock"))
+        return false;
+    int32_t elapsed;
+    float gameTime, frameDelta, scaleOffset, timeScale;
+    if (!buffer.ReadInt(elapsed) || !buffer.ReadFloat(gameTime) || !buffer.ReadFloat(frameDelta) ||
+        !buffer.ReadFloat(scaleOffset) || !buffer.ReadFloat(timeScale))
+        return false;
+    mGameTimer.SetElapsed(static_cast<unsigned>(elapsed));
+    mGameTime = gameTime;
+    mFrameDelta = frameDelta;
+    mScaleOffset = scaleOffset;
+    mTimeScale = timeScale;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// What changed in one engine frame: the bits the components raised and the
+// objects they listed. Made fresh for every frame, handed to the engine's
+// observers when a bit is set, then discarded. It owns only its lists, never
+// the objects in them.
+#include "game/engine/subject.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class CEvent;
+class CLevelCommitable;
+class CLevelMapStructure;
+class CMapEntity;
+class CObjective;
+class CTutorialTip;
+
+class CGameEngineChanges : public patterns::CSubjectChanges {
+public:
+    // The change bits; no bit is cleared within a frame.
+    enum : uint32_t {
+        kMonthBegan = 0x2,
+        kStructureCompleted = 0x4,
+        kLevelLost = 0x8,
+        kLevelWon = 0x10,
+        kMaterialsPaid = 0x20,
+        kDemolitionRefund = 0x40,
+        kTutorialStepStarted = 0x100,
+        kTutorialEnded = 0x400,
+        kEventFired = 0x800,
+        kRainBegan = 0x1000,
+        kRainStopped = 0x2000,
+        kSicknessRose = 0x4000,
+        kSicknessFell = 0x8000,
+        kTheft = 0x10000,
+        kObjectiveFired = 0x40000,
+        kCheckpointSaving = 0x80000,
+        kTutorialNotify = 0x100000,
+        kObjectiveCompleted = 0x200000,
+        kTipShow = 0x400000,
+        kTipClose = 0x800000,
+        kMedalAwarded = 0x1000000,
+        kSkunkArrived = 0x2000000,
+        kAppealLost = 0x4000000,
+        kWorkerBoost = 0x8000000,
+        kBuildRequest = 0x10000000,
+    };
+
+    // Each getter answers the size of its own list; with an out list it
+    // first empties it when clearFirst is set, then appends the entries in
+    // order.
+    int GetCompletedObjectives(std::vector<CObjective*>* out, bool clearFirst) const;
+    int GetPayingEntities(std::vector<CMapEntity*>* out, bool clearFirst) const;
+    int GetPaidStructures(std::vector<CLevelMapStructure*>* out, bool clearFirst) const;
+    int GetCompletedStructures(std::vector<CLevelMapStructure*>* out, bool clearFirst) const;
+    int GetChangedTips(std::vector<CTutorialTip*>* out, bool clearFirst) const;
+    int GetAwardedMedals(std::vector<int>* out, bool clearFirst) const;
+
+    uint32_t mFlags = 0;
+    // Valid only with kEventFired, kObjectiveFired and kAppealLost.
+    CEvent* mEvent = nullptr;
+    CObjective* mObjective = nullptr;
+    int32_t mAppealLost = 0;
+
+    std::vector<CObjective*> mCompletedObjectives;
+    std::vector<CMapEntity*> mPayingEntities;
+    std::vector<CLevelMapStructure*> mPaidStructures;
+    std::vector<CLevelMapStructure*> mCompletedStructures;
+    // Walked directly by the screens that animate pending effects.
+    std::vector<CLevelCommitable*> mNewCommitables;
+    std::vector<CTutorialTip*> mChangedTips;
+    // Medal numbers, in award order.
+    std::vector<int> mAwardedMedals;
+};
+
+} // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+// The player profiles: up to 50 per-user rows of the preferences database,
+// each read and written by key through a thin handle, and the current
+// profile remembered in the global row as "curuser". Values are written with
+// an immediate commit unless said otherwise.
+#include "core/platform/string.h"
+#include "game/engine/gameenginecomponent.h"
+
+namespace engine {
+
+class CProfile : public CGameEngineComponent {
+public:
+    int GetRow() const { return mRow; }
+
+    TString GetName() const;
+    void SetName(const TString& name);
+    int GetReachedLevel() const;
+    int GetCareerScore() const;
+    // The best score, the best (lowest, 0 for none) time and the quality mark
+    // stored for the level.
+    void GetLevelRecord(int level, int& score, int& time, bool& quality) const;
+    // Keeps the better score and time, sets the quality mark once, and
+    // raises the career score by what the score improved.
+    void SaveLevelRecord(int level, int score, int time, bool quality);
+    bool IsTipShown(int tip) const;
+    void SetTipShown(int tip, bool shown);
+    bool HasMedal(int medal) const;
+    void SetMedal(int medal, bool held);
+    void SetSbuilds(int count);
+    void SetObuilds(int count);
+    // Any integer value of the row; the screens keep their keys ("reached",
+    // "tutsenabled", ...) through these.
+    int GetInt(const TString& key, int defaultValue) const;
+    void SetInt(const TString& key, int value) const;
+
+    // A profile keeps nothing in a checkpoint.
+    bool Save(CSerializableBuffer& buffer) override;
+    bool Load(CSerializableBuffer& buffer) override;
+
+private:
+    friend class CProfiles;
+
+    int mRow = 0;
+};
+
+class CProfiles : public CGameEngineComponent {
+public:
+    static constexpr int kMaxProfiles = 50;
+
+    // Slot i takes row i.
+    void AssignRows();
+    // Null outside 0..49.
+    CProfile* GetProfile(int index);
+    // The number of per-user rows; 0 without a preferences store.
+    int GetProfileCount() const;
+    // The slot of the row stored in "curuser"; null when that is -1 or names
+    // no existing row.
+    CProfile* GetCurrentProfile();
+    // Stores the profile's row (or -1 for none) as "curuser"; a profile's row
+    // also goes to the social-network module.
+    void SetCurrentProfile(CProfile* profile);
+    CProfile* FindProfileByName(const TString& name);
+    // Adds a row with the name and the engine's current options and makes it
+    // current; false with 50 profiles or when the name exists.
+    bool CreateProfile(const TString& name);
+    // Removes the row (later rows move down); the previous row becomes
+    // current, or none when no row remains.
+    void DeleteProfile(int row);
+
+    bool Save(CSerializableBuffer& buffer) override;
+    bool Load(CSerializableBuffer& buffer) override;
+
+private:
+    CProfile mProfiles[kMaxProfiles];
+    int mCurrentRow = -1;
+};
+
+} // namespace engine
