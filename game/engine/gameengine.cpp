@@ -97,6 +97,16 @@ void CGameEngine::Shutdown()
     mSoundManager = nullptr;
 }
 
+void CGameEngine::StartLevel()
+{
+    mLevel.Reset();
+    mLevel.mLevelNumber = mLevelNumber;
+    mBuildRequestRaised = false;
+    mMedals.Reset();
+    mUiState.Reset();
+    mTips.DisableAllTips();
+}
+
 void CGameEngine::Update()
 {
     CGameEngineChanges changes;

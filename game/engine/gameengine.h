@@ -49,6 +49,10 @@ public:
     // program exit.
     void Shutdown();
 
+    // Starts the level afresh: the level, the medals' level state and the UI
+    // state are reset and every tip is out.
+    void StartLevel();
+
     // The frame step: clock, listener, then (unless paused while the level
     // runs) the tutorials, tips, level and medals; observers hear the record
     // when a bit is set.
