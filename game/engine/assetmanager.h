@@ -9,10 +9,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TAnimatedTexture;
 class TSound;
 class TTexture;
+
+namespace core {
+class CCore;
+class CLevel;
+class CStoryElement;
+} // namespace core
 
 namespace engine {
 
@@ -30,20 +37,40 @@ public:
     std::shared_ptr<TTexture> GetTexture(const TString& name);
     std::shared_ptr<TAnimatedTexture> GetAnimation(const TString& name);
     // The first sound entered with the id; empty when there is none.
-    std::shared_ptr<TSound> FindSound(int32_t id) const;
+    std::shared_ptr<TSound> FindSound(uint32_t id) const;
     // From the common group, else the current level group; empty for an
     // empty sound name.
     std::shared_ptr<TSound> FindSoundByName(const TString& name);
+    // The game data's font of the id as an animation of the common group.
+    std::shared_ptr<TAnimatedTexture> GetFont(uint32_t id);
     std::shared_ptr<TTexture> GetSoftwareCursor(int index) const;
 
     // The cursors, the interface animations and the five interface sounds.
     bool LoadCommonAssets();
+    // The step operations load one asset per call, or two in the lists of
+    // sounds, level images and building animations; step counts the assets
+    // passed and starts at 0. They always answer true; the loaded flags tell
+    // when a list is done.
+    bool LoadGameAssetsStep(core::CCore& core, int& step);
+    // The first step swaps the level groups and drops the previous level's
+    // sound ids; the previous level's assets are released once the new
+    // level's are all in, so assets both share stay loaded.
+    bool LoadLevelAssetsStep(core::CLevel& level, int& step);
+    // Runs every remaining step of a story scene in one call.
+    bool LoadStoryElementAssets(const core::CStoryElement& element, int& total, int& step);
 
+    bool AreGameAssetsLoaded() const { return mGameAssetsLoaded; }
+    bool AreLevelAssetsLoaded() const { return mLevelAssetsLoaded; }
+    bool AreStoryAssetsLoaded() const { return mStoryAssetsLoaded; }
+    void ClearLevelAssetsLoaded() { mLevelAssetsLoaded = false; }
     int GetSoundIdCount() const { return mIdCount; }
+
+    // An entry of a step list.
+    struct TStepAsset;
 
 private:
     struct TSoundId {
-        int32_t mId = 0;
+        uint32_t mId = 0;
         std::shared_ptr<TSound> mSound;
     };
     struct TCursor {
@@ -54,7 +81,11 @@ private:
     // Adds the sound to the group and enters it under the id unless the
     // group holds the name already (or, with always set, in any case). The
     // table never grows past its capacity.
-    void AddSoundWithId(TAssetMap& group, int32_t id, const TString& name, bool always);
+    void AddSoundWithId(TAssetMap& group, uint32_t id, const TString& name, bool always);
+    void AddStepAsset(TAssetMap& group, const TStepAsset& asset);
+    // Adds the asset at the step, and the next one too while the pair is
+    // not complete; true once the list is passed.
+    bool RunStep(TAssetMap& group, const std::vector<TStepAsset>& list, int& step);
 
     TAssetMap mCommon;
     int32_t mCommonIdCount = 0;
@@ -65,19 +96,10 @@ private:
     TCursor mCursors[kSoftwareCursors];
     std::shared_ptr<TTexture> mFallbackTexture;
     std::shared_ptr<TAnimatedTexture> mFallbackAnimation;
+    const core::CCore* mCore = nullptr;
     bool mGameAssetsLoaded = false;
     bool mLevelAssetsLoaded = false;
     bool mStoryAssetsLoaded = false;
 };
-
-// The four-character id of a code of up to four characters: the first
-// character in the lowest byte, shorter codes padded with zero bytes.
-constexpr int32_t FourCC(const char* code)
-{
-    uint32_t value = 0;
-    for (int i = 0; i < 4 && code[i]; ++i)
-        value |= static_cast<uint32_t>(static_cast<unsigned char>(code[i])) << (8 * i);
-    return static_cast<int32_t>(value);
-}
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "game/engine/gameengine.h"
 
 #include "core/platform/application.h"
+#include "core/platform/log.h"
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
 #include "core/sound/sound.h"
@@ -9,6 +10,8 @@
 #include "game/engine/metrics.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/tutorials/customevent.h"
+
+#include <cstring>
 
 namespace engine {
 
@@ -25,7 +28,8 @@ std::unique_ptr<CGameEngine> sOwnedEngine;
 } // namespace
 
 CGameEngine::CGameEngine()
-    : mAssets(std::make_unique<CAssetManager>()), mProfiles(std::make_unique<CProfiles>())
+    : mCore(std::make_unique<core::CCore>()), mLevelData(std::make_unique<core::CLevel>()),
+      mAssets(std::make_unique<CAssetManager>()), mProfiles(std::make_unique<CProfiles>())
 {
     sEngine = this;
 }
@@ -57,6 +61,16 @@ CLevel* CGameEngine::GetLevel()
     return sEngine ? &sEngine->mLevel : nullptr;
 }
 
+core::CCore* CGameEngine::GetCore()
+{
+    return sEngine ? sEngine->mCore.get() : nullptr;
+}
+
+core::CLevel* CGameEngine::GetLevelData()
+{
+    return sEngine ? sEngine->mLevelData.get() : nullptr;
+}
+
 TPrefsDB* CGameEngine::GetPrefsDB()
 {
     return sPrefsDB;
@@ -69,6 +83,7 @@ bool IsCheatMode()
 
 void CGameEngine::Init()
 {
+    mParser.SetFileInfo("SIM", "0.1", "TheQuorvane");
     mPrefsDB = std::make_unique<TPrefsDB>(true);
     sPrefsDB = mPrefsDB.get();
     mProfiles->AssignRows();
@@ -95,6 +110,147 @@ void CGameEngine::Shutdown()
         sPrefsDB = nullptr;
     mPrefsDB.reset();
     mSoundManager = nullptr;
+    mLevelData.reset();
+}
+
+void CGameEngine::LoadCommonAssets()
+{
+    if (!mAssets->LoadCommonAssets())
+        PostLoadFailure();
+}
+
+bool CGameEngine::LoadMedals(const char* fileName)
+{
+    if (!mParser.LoadMedals(fileName, *mCore))
+        PostLoadFailure();
+    return true;
+}
+
+bool CGameEngine::LoadGameData(const char* mainFile, const char* structuresFile, const char* storyFile)
+{
+    if (!mParser.LoadGameFiles(mainFile, structuresFile, storyFile, *mCore))
+        PostLoadFailure();
+    return true;
+}
+
+bool CGameEngine::LoadGameDataStep(int& progress)
+{
+    const bool loaded = mParser.LoadGameDataStep(*mCore, progress);
+    if (!loaded)
+        PostLoadFailure();
+    return loaded;
+}
+
+bool CGameEngine::LoadGameAssetsStep(int& progress)
+{
+    const bool loaded = mAssets->LoadGameAssetsStep(*mCore, progress);
+    if (!loaded)
+        PostLoadFailure();
+    return loaded;
+}
+
+void CGameEngine::LoadLevel(const char* fileName, int levelNumber, bool resume)
+{
+    mLevelNumber = levelNumber;
+    mBuildRequestRaised = false;
+    StopAllSounds();
+    char savedName[core::CLevel::kMaxFileName + 1] = {};
+    if (resume) {
+        if (!ReadEngineRecord(savedName)) {
+            PostLoadFailure();
+            return;
+        }
+        fileName = savedName;
+    }
+    if (!mParser.IsXmlFileValid(fileName)) {
+        PostLoadFailure();
+        return;
+    }
+    mLevelDataLoaded = false;
+    if (!mParser.LoadLevelFile(fileName, *mLevelData, *mCore))
+        PostLoadFailure();
+    mAssets->ClearLevelAssetsLoaded();
+}
+
+core::CLevel* CGameEngine::LoadLevelStep(int& progress)
+{
+    if (!mParser.LoadLevelStep(*mLevelData, *mCore, progress))
+        PostLoadFailure();
+    if (mLevelData->IsLoaded())
+        mLevelDataLoaded = true;
+    return mLevelData.get();
+}
+
+void CGameEngine::LoadLevelAssetsStep(int& progress, bool resume)
+{
+    if (!mAssets->LoadLevelAssetsStep(*mLevelData, progress))
+        PostLoadFailure();
+    if (!mAssets->AreLevelAssetsLoaded())
+        return;
+    // A checkpoint that cannot be read back leaves no playable level.
+    if (!resume)
+        StartLevel();
+    else if (!LoadCheckpoint())
+        PostLoadFailure();
+}
+
+bool CGameEngine::SaveEngineRecord(CSerializableBuffer& buffer)
+{
+    const int32_t length = static_cast<int32_t>(std::strlen(mLevelData->mFileName)) + 1;
+    buffer.WriteInt(length);
+    buffer.Write(mLevelData->mFileName, length);
+    return CGameEngineComponent::CommitRecord(buffer, "engine");
+}
+
+bool CGameEngine::ReadEngineRecord(char (&fileName)[core::CLevel::kMaxFileName + 1])
+{
+    CSerializableBuffer buffer("checkpoint");
+    int32_t length = 0;
+    if (!CGameEngineComponent::FetchRecord(buffer, "engine") || !buffer.ReadInt(length))
+        return false;
+    if (length < 1 || length > core::CLevel::kMaxFileName + 1) {
+        WriteLog("Checkpoint level name of %d bytes does not fit", length);
+        return false;
+    }
+    return buffer.Read(fileName, length) && fileName[length - 1] == '\0';
+}
+
+bool CGameEngine::SaveCheckpoint()
+{
+    CGameEngineChanges saving;
+    saving.mFlags = CGameEngineChanges::kCheckpointSaving;
+    Notify(saving);
+    // A pause the application already held outlives the save.
+    const bool wasAppPaused = mAppPaused;
+    PauseApplication();
+    CSerializableBuffer buffer("checkpoint");
+    bool saved = SaveEngineRecord(buffer);
+    saved = mClock.Save(buffer) && saved;
+    saved = mLevel.Save(buffer) && saved;
+    saved = mUiState.Save(buffer) && saved;
+    saved = mTutorials.Save(buffer) && saved;
+    saved = mTips.Save(buffer) && saved;
+    if (saved)
+        saved = mPrefsDB && mPrefsDB->Commit();
+    if (!wasAppPaused)
+        ResumeApplication();
+    return saved;
+}
+
+bool CGameEngine::LoadCheckpoint()
+{
+    CSerializableBuffer buffer("checkpoint");
+    bool loaded = mClock.Load(buffer);
+    loaded = mLevel.Load(buffer) && loaded;
+    loaded = mUiState.Load(buffer) && loaded;
+    loaded = mTutorials.Load(buffer) && loaded;
+    loaded = mTips.Load(buffer) && loaded;
+    return loaded;
+}
+
+void CGameEngine::PostLoadFailure()
+{
+    WriteLog("Loading failed");
 }
 
 void CGameEngine::StartLevel()
@@ -252,12 +408,12 @@ bool Play(const std::shared_ptr<TSound>& sound, bool loop, std::shared_ptr<TSoun
 
 } // namespace
 
-bool CGameEngine::PlaySound(int32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance)
+bool CGameEngine::PlaySound(uint32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance)
 {
     return Play(mAssets->FindSound(id), loop, instance);
 }
 
-bool CGameEngine::PlayMusic(int32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance)
+bool CGameEngine::PlayMusic(uint32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance)
 {
     return PlaySound(id, loop, instance);
 }
@@ -267,13 +423,13 @@ bool CGameEngine::PlaySoundByName(const TString& name, bool loop, std::shared_pt
     return Play(mAssets->FindSoundByName(name), loop, instance);
 }
 
-bool CGameEngine::StopSound(int32_t id)
+bool CGameEngine::StopSound(uint32_t id)
 {
     const std::shared_ptr<TSound> sound = mAssets->FindSound(id);
     return sound && sound->StopAllInstances();
 }
 
-bool CGameEngine::StopMusic(int32_t id)
+bool CGameEngine::StopMusic(uint32_t id)
 {
     return StopSound(id);
 }

@@ -7,6 +7,9 @@
 // interface.
 #include "core/platform/random.h"
 #include "core/platform/string.h"
+#include "game/core/core.h"
+#include "game/core/coreparser.h"
+#include "game/core/level.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameclock.h"
 #include "game/engine/level.h"
@@ -49,9 +52,33 @@ public:
     // program exit.
     void Shutdown();
 
+    // The loading steps, in the order the screens call them. Every failure
+    // is reported once through PostLoadFailure.
+    void LoadCommonAssets();
+    bool LoadMedals(const char* fileName);
+    bool LoadGameData(const char* mainFile, const char* structuresFile, const char* storyFile);
+    bool LoadGameDataStep(int& progress);
+    bool LoadGameAssetsStep(int& progress);
+    // Reads the level file; a resumed level takes its file name from the
+    // checkpoint instead of the one given.
+    void LoadLevel(const char* fileName, int levelNumber, bool resume);
+    core::CLevel* LoadLevelStep(int& progress);
+    // Once the level's assets are in, the level starts, or is read back from
+    // the checkpoint when resuming.
+    void LoadLevelAssetsStep(int& progress, bool resume);
     // Starts the level afresh: the level, the medals' level state and the UI
     // state are reset and every tip is out.
     void StartLevel();
+    bool IsLevelDataLoaded() const { return mLevelDataLoaded; }
+
+    // Writes the running level into the current profile's row; the
+    // database file is written only when every record was stored.
+    bool SaveCheckpoint();
+    // Reads it back; false when a record is missing or damaged.
+    bool LoadCheckpoint();
+    // Tells the screens that a load failed: a quit message to the window
+    // manager.
+    void PostLoadFailure();
 
     // The frame step: clock, listener, then (unless paused while the level
     // runs) the tutorials, tips, level and medals; observers hear the record
@@ -83,12 +110,12 @@ public:
     void SetSoundsPaused(bool paused);
     void StopAllSounds();
     // By four-character id from the asset table; false when it is unknown.
-    bool PlaySound(int32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance = nullptr);
-    bool PlayMusic(int32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance = nullptr);
+    bool PlaySound(uint32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance = nullptr);
+    bool PlayMusic(uint32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance = nullptr);
     bool PlaySoundByName(const TString& name, bool loop, std::shared_ptr<TSoundInstance>* instance = nullptr);
     // False when the id is unknown or nothing of it was playing.
-    bool StopSound(int32_t id);
-    bool StopMusic(int32_t id);
+    bool StopSound(uint32_t id);
+    bool StopMusic(uint32_t id);
     // Loop sounds are shared by name and counted: the sound stops when the
     // last holder lets it go. False when the name is unknown or all 64 slots
     // are taken.
@@ -119,8 +146,11 @@ public:
     CTutorialTipManager& GetTips() { return mTips; }
     int GetLevelNumber() const { return mLevelNumber; }
 
-    // The running level of the published engine.
+    // The running level, the game data and the level data of the published
+    // engine.
     static CLevel* GetLevel();
+    static core::CCore* GetCore();
+    static core::CLevel* GetLevelData();
     // The preferences store opened by Init; null before and after.
     static TPrefsDB* GetPrefsDB();
 
@@ -138,7 +168,16 @@ private:
     bool mBuildRequestRaised = false;
     int32_t mSoundVolume = 0;
     int32_t mMusicVolume = 0;
+    // The record "engine": the level file's name with its terminator.
+    bool SaveEngineRecord(CSerializableBuffer& buffer);
+    // The level file name of the checkpoint; false when the record is
+    // missing or its name does not fit the level data's name field.
+    bool ReadEngineRecord(char (&fileName)[core::CLevel::kMaxFileName + 1]);
+
+    std::unique_ptr<core::CCore> mCore;
+    core::CCoreParser mParser;
     int32_t mLevelNumber = 0;
+    std::unique_ptr<core::CLevel> mLevelData;
     bool mLevelDataLoaded = false;
     std::unique_ptr<CAssetManager> mAssets;
     bool mUiPaused = false;

@@ -8,7 +8,7 @@
 namespace engine {
 
 class CGameEngineComponent : public CSerializable {
-protected:
+public:
     // Stores the buffer's bytes as the key's record of the current profile;
     // false when there is no current profile or no preferences store.
     static bool CommitRecord(CSerializableBuffer& buffer, const char* key);

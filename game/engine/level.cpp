@@ -1,5 +1,6 @@
 #include "game/engine/level.h"
 
+#include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/serializablebuffer.h"
 
@@ -27,8 +28,11 @@ bool CLevel::IsOver() const
     return mOver;
 }
 
-void CLevel::SetViewOrigin(int32_t x, int32_t y, int32_t mapWidth, int32_t mapHeight)
+void CLevel::SetViewOrigin(int32_t x, int32_t y)
 {
+    const core::CLevel* data = CGameEngine::GetLevelData();
+    const int32_t mapWidth = data ? data->mMapWidth : 0;
+    const int32_t mapHeight = data ? data->mMapHeight : 0;
     mViewLeft = x;
     mViewRight = x + kViewWidth;
     mViewTop = y;

@@ -23,9 +23,9 @@ public:
 
     void AddAppeal(int32_t points) { mAppeal += points; }
     void RemoveAppeal(int32_t points) { mAppeal -= points; }
-    // Moves the view's top-left to the map point, kept inside a map of the
-    // given size in pixels; a map smaller than the view puts it at (0, 0).
-    void SetViewOrigin(int32_t x, int32_t y, int32_t mapWidth, int32_t mapHeight);
+    // Moves the view's top-left to the map point, kept inside the level
+    // data's map; a map smaller than the view puts it at (0, 0).
+    void SetViewOrigin(int32_t x, int32_t y);
 
     // Record "level": the number, the view, the appeal and whether it is over.
     bool Save(CSerializableBuffer& buffer) override;

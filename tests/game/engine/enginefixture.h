@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 class TEngineTest : public ::testing::Test {
@@ -64,15 +65,19 @@ protected:
         SetManualTime(1000000);
         mPlatform = new TWinPlatform("--multiple", 1, true);
         mApplication = new TApplication(mPlatform);
+        // The platform moved to the program's folder; tests work in theirs.
+        mInFolder = std::make_unique<TCurrentFolder>(mFolder.Path());
         TEngineTest::SetUp();
     }
     void TearDown() override
     {
         TEngineTest::TearDown();
         delete mApplication;
+        mInFolder.reset();
     }
 
     TCurrentFolder mCurrent{std::filesystem::current_path()};
+    std::unique_ptr<TCurrentFolder> mInFolder;
     TWinPlatform* mPlatform = nullptr;
     TApplication* mApplication = nullptr;
 };

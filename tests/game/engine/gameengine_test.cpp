@@ -194,9 +194,9 @@ TEST_F(GameEngineTest, ClockScalesGameTimeAndStandsStillWhilePaused)
 TEST_F(GameEngineTest, LoopSlotsAndSoundsAreSafeWithoutSounds)
 {
     // Nothing is loaded: every id and name is unknown.
-    EXPECT_FALSE(Engine().PlaySound(engine::FourCC("OPTP"), false));
+    EXPECT_FALSE(Engine().PlaySound(core::MakeId("OPTP"), false));
     EXPECT_FALSE(Engine().PlaySoundByName("audio/sounds/sound_mouse_button_over?group=1", false));
-    EXPECT_FALSE(Engine().StopSound(engine::FourCC("OPTP")));
+    EXPECT_FALSE(Engine().StopSound(core::MakeId("OPTP")));
     EXPECT_FALSE(Engine().StartLoopSound("audio/sounds/none?group=1"));
     EXPECT_FALSE(Engine().StopLoopSound("audio/sounds/none?group=1"));
     Engine().StopAllLoopSounds();

@@ -111,7 +111,9 @@ TEST_F(CheckpointRecordTest, ComponentRecordsRoundTripByteIdentical)
     level.Reset();
     level.mLevelNumber = 12;
     level.AddAppeal(345);
-    level.SetViewOrigin(400, 300, 1600, 1200);
+    engine::CGameEngine::GetLevelData()->mMapWidth = 1600;
+    engine::CGameEngine::GetLevelData()->mMapHeight = 1200;
+    level.SetViewOrigin(400, 300);
     ui.mBuildTab = 2;
     ui.mConstructionMode = true;
     ui.mLevelId = 17;

@@ -37,26 +37,26 @@ TEST_F(EngineSoundTest, CommonIdsShareTheirSoundAndUnknownIdsAnswerFalse)
 {
     engine::CAssetManager& assets = Engine().GetAssets();
     EXPECT_EQ(assets.GetSoundIdCount(), 5);
-    ASSERT_NE(assets.FindSound(engine::FourCC("OPTP")), nullptr);
-    EXPECT_EQ(assets.FindSound(engine::FourCC("OPTP")), assets.FindSound(engine::FourCC("MBO1")));
-    EXPECT_EQ(assets.FindSound(engine::FourCC("OPTP")), assets.FindSoundByName(kOver));
-    EXPECT_NE(assets.FindSound(engine::FourCC("MBD1")), assets.FindSound(engine::FourCC("OPTP")));
-    EXPECT_EQ(assets.FindSound(engine::FourCC("INT1"))->GetGroup(), 2);
-    EXPECT_EQ(assets.FindSound(engine::FourCC("optp")), nullptr);
+    ASSERT_NE(assets.FindSound(core::MakeId("OPTP")), nullptr);
+    EXPECT_EQ(assets.FindSound(core::MakeId("OPTP")), assets.FindSound(core::MakeId("MBO1")));
+    EXPECT_EQ(assets.FindSound(core::MakeId("OPTP")), assets.FindSoundByName(kOver));
+    EXPECT_NE(assets.FindSound(core::MakeId("MBD1")), assets.FindSound(core::MakeId("OPTP")));
+    EXPECT_EQ(assets.FindSound(core::MakeId("INT1"))->GetGroup(), 2);
+    EXPECT_EQ(assets.FindSound(core::MakeId("optp")), nullptr);
     EXPECT_EQ(assets.FindSoundByName(".ogg?group=1"), nullptr);
 
     std::shared_ptr<TSoundInstance> instance;
-    EXPECT_TRUE(Engine().PlaySound(engine::FourCC("MBO1"), false, &instance));
+    EXPECT_TRUE(Engine().PlaySound(core::MakeId("MBO1"), false, &instance));
     ASSERT_NE(instance, nullptr);
-    EXPECT_EQ(instance->GetSound(), assets.FindSound(engine::FourCC("OPTP")));
-    EXPECT_TRUE(Engine().StopSound(engine::FourCC("OPTP")));
-    EXPECT_FALSE(Engine().StopSound(engine::FourCC("OPTP")));
-    EXPECT_TRUE(Engine().PlayMusic(engine::FourCC("INT1"), true));
-    EXPECT_TRUE(Engine().StopMusic(engine::FourCC("INT1")));
+    EXPECT_EQ(instance->GetSound(), assets.FindSound(core::MakeId("OPTP")));
+    EXPECT_TRUE(Engine().StopSound(core::MakeId("OPTP")));
+    EXPECT_FALSE(Engine().StopSound(core::MakeId("OPTP")));
+    EXPECT_TRUE(Engine().PlayMusic(core::MakeId("INT1"), true));
+    EXPECT_TRUE(Engine().StopMusic(core::MakeId("INT1")));
 
-    EXPECT_FALSE(Engine().PlaySound(engine::FourCC("NONE"), false, &instance));
+    EXPECT_FALSE(Engine().PlaySound(core::MakeId("NONE"), false, &instance));
     EXPECT_FALSE(Engine().PlaySoundByName("audio/sounds/none?group=1", false));
-    EXPECT_FALSE(Engine().StopSound(engine::FourCC("NONE")));
+    EXPECT_FALSE(Engine().StopSound(core::MakeId("NONE")));
 }
 
 TEST_F(EngineSoundTest, LoopSlotsCountTheirHolders)

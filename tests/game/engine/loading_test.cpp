@@ -1,0 +1,213 @@
+// Loading the game data and a level step by step, with the game's asset
+// groups filled one or two assets per call.
+#include "core/graphics/texture.h"
+#include "core/platform/log.h"
+#include "core/sound/sound.h"
+#include "tests/game/engine/enginefixture.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string Fixture(const std::string& name)
+{
+    std::ifstream in(MQ_SOURCE_DIR "/tests/game/core/fixtures/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class EngineLoadingTest : public TEngineApplicationTest {
+protected:
+    void SetUp() override
+    {
+        TEngineApplicationTest::SetUp();
+        for (const char* name : {"thequorvane.xml", "structures.xml", "story.xml", "story/intro.xml", "story/talk.xml",
+                                 "levels/level1.map"})
+            mFolder.Write(std::string("assets/") + name, Fixture(name));
+        // Every file the data names exists; the ones the tests look at hold
+        // real pictures, animations and sounds.
+        for (const char* name : {"gfx/anims/step.anm", "fonts/fntp.anm", "story/sky.png", "story/hill.png",
+                                 "story/room.png", "story/anna.png", "story/bert.png"})
+            mFolder.Write(std::string("assets/") + name, "");
+        const std::string images = MQ_SOURCE_DIR "/tests/core/graphics/images/";
+        const std::string sound = MQ_SOURCE_DIR "/tests/core/sound/data/chirp_mono.ogg";
+        for (const char* name : {"gfx/backgrounds/hall_1_1.jpg", "gfx/backgrounds/hall_2_1.jpg"})
+            Copy(images + "photo.jpg", name);
+        for (const char* name : {"gfx/workers/arch_p.png", "gfx/materials/wood.png", "gfx/flow/nobu.png",
+                                 "debug/missinggfx.png"})
+            Copy(images + "grey.png", name);
+        Copy(images + "photo.jpg", "gfx/workers/arch_s.jpg");
+        const std::string anims = MQ_SOURCE_DIR "/tests/core/graphics/anims/";
+        Copy(anims + "walk_v3.anm", "debug/missinganm.anm");
+        Copy(anims + "sheet.png", "debug/sheet.png");
+        Copy(anims + "mask.png", "debug/mask.png");
+        for (const char* name : {"audio/musics/level.ogg", "audio/sounds/wasb.ogg", "audio/sounds/step.ogg"})
+            Copy(sound, name);
+        ScanAssetFolder("assets", TString());
+    }
+    void Copy(const std::string& from, const std::string& name)
+    {
+        const std::filesystem::path target = mFolder.Path() / "assets" / name;
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(from, target, std::filesystem::copy_options::overwrite_existing);
+    }
+    void LoadGameData()
+    {
+        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+            ASSERT_TRUE(Engine().LoadGameDataStep(progress)) << "step " << progress;
+        ASSERT_TRUE(engine::CGameEngine::GetCore()->IsLoaded());
+    }
+    // Runs the level steps; the number of asset calls it took.
+    int LoadLevel(const char* name, int number, bool resume)
+    {
+        Engine().LoadLevel(name, number, resume);
+        int progress = 0;
+        for (int calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
+            Engine().LoadLevelStep(progress);
+        EXPECT_TRUE(Engine().IsLevelDataLoaded());
+        progress = 0;
+        int calls = 0;
+        while (!Engine().GetAssets().AreLevelAssetsLoaded() && calls < 100) {
+            Engine().LoadLevelAssetsStep(progress, resume);
+            ++calls;
+        }
+        return calls;
+    }
+};
+
+} // namespace
+
+TEST_F(EngineLoadingTest, GameDataAndALevelLoadStepByStepThenTheLevelStarts)
+{
+    LoadGameData();
+    int progress = 0;
+    int calls = 0;
+    while (!Engine().GetAssets().AreGameAssetsLoaded() && calls < 200) {
+        Engine().LoadGameAssetsStep(progress);
+        ++calls;
+    }
+    // 44 fixed assets and a font one per call, the game data's music and
+    // sound together (the sound of a missing file is not in the data), then
+    // the worker's two images and its animation, and the material's image.
+    EXPECT_EQ(progress, 51);
+    EXPECT_EQ(calls, 50);
+    EXPECT_NE(Engine().GetAssets().FindSound(core::MakeId("WASB")), nullptr);
+
+    ASSERT_TRUE(engine::CGameEngine::GetLevel()->IsOver());
+    LoadLevel("levels/level1.map", 1, false);
+    ASSERT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
+    EXPECT_FALSE(engine::CGameEngine::GetLevel()->IsOver());
+    EXPECT_EQ(engine::CGameEngine::GetLevel()->mLevelNumber, 1);
+    // Two tiles of 300 x 200 side by side.
+    EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapWidth, 600);
+    EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapHeight, 200);
+    EXPECT_NE(Engine().GetAssets().FindSound(core::MakeId("RNIN")), nullptr);
+}
+
+TEST_F(EngineLoadingTest, SoundIdTableStopsAtNinetyAndLoopSlotsAtSixtyFour)
+{
+    // A level of 90 sounds on top of the five common ids.
+    std::string sounds;
+    for (int i = 0; i < 90; ++i) {
+        const std::string name = "audio/sounds/s" + std::to_string(100 + i);
+        sounds += "<sound id=\"S" + std::to_string(100 + i) + "\" name=\"" + name + "\"/>";
+        Copy(MQ_SOURCE_DIR "/tests/core/sound/data/chirp_mono.ogg", name + ".ogg");
+    }
+    for (const char* name : {"audio/sounds/sound_mouse_button_over.ogg", "audio/sounds/sound_mouse_button_down.ogg",
+                             "audio/musics/music_intro.ogg", "audio/musics/music_metastructure.ogg"})
+        Copy(MQ_SOURCE_DIR "/tests/core/sound/data/chirp_mono.ogg", name);
+    std::string level = Fixture("levels/level1.map");
+    const std::string from = "<sound id=\"RNIN\" name=\"audio/sounds/wasb\"/>";
+    level.replace(level.find(from), from.size(), sounds);
+    mFolder.Write("assets/levels/level1.map", level);
+    ScanAssetFolder("assets", TString());
+    SetLogFolder(mFolder.Path().c_str());
+
+    Engine().LoadCommonAssets();
+    LoadGameData();
+    LoadLevel("levels/level1.map", 1, false);
+    engine::CAssetManager& assets = Engine().GetAssets();
+    EXPECT_EQ(assets.GetSoundIdCount(), 90);
+    // The five common ids, the level's music, then its sounds until the
+    // table is full.
+    EXPECT_NE(assets.FindSound(core::MakeId("LVLM")), nullptr);
+    EXPECT_NE(assets.FindSound(core::MakeId("S183")), nullptr);
+    EXPECT_EQ(assets.FindSound(core::MakeId("S184")), nullptr);
+    EXPECT_NE(mFolder.Read("logfile.txt").find("Sound id table full: S184"), std::string::npos);
+    SetLogFolder(nullptr);
+
+    mApplication->InitSound();
+    Engine().Shutdown();
+    Engine().Init();
+    for (int i = 0; i < 64; ++i)
+        EXPECT_TRUE(Engine().StartLoopSound(TString::Format("audio/sounds/s%d.ogg?group=1", 100 + i))) << i;
+    EXPECT_FALSE(Engine().StartLoopSound("audio/sounds/s164.ogg?group=1"));
+    // A held name still counts up, and a freed slot takes the next sound.
+    EXPECT_TRUE(Engine().StartLoopSound("audio/sounds/s100.ogg?group=1"));
+    EXPECT_TRUE(Engine().StopLoopSound("audio/sounds/s101.ogg?group=1"));
+    EXPECT_TRUE(Engine().StartLoopSound("audio/sounds/s164.ogg?group=1"));
+    Engine().StopAllLoopSounds();
+}
+
+TEST_F(EngineLoadingTest, LevelChangeKeepsSharedAssetsAndDropsTheLevelsSoundIds)
+{
+    for (const char* name : {"audio/sounds/sound_mouse_button_over.ogg", "audio/sounds/sound_mouse_button_down.ogg",
+                             "audio/musics/music_intro.ogg", "audio/musics/music_metastructure.ogg"})
+        Copy(MQ_SOURCE_DIR "/tests/core/sound/data/chirp_mono.ogg", name);
+    std::string level = Fixture("levels/level1.map");
+    const std::string from = "<sound id=\"RNIN\" name=\"audio/sounds/wasb\"/>";
+    level.replace(level.find(from), from.size(), "<sound id=\"RNMD\" name=\"audio/sounds/step\"/>");
+    mFolder.Write("assets/levels/level2.map", level);
+    ScanAssetFolder("assets", TString());
+    Engine().LoadCommonAssets();
+    LoadGameData();
+    engine::CAssetManager& assets = Engine().GetAssets();
+
+    LoadLevel("levels/level1.map", 1, false);
+    const std::shared_ptr<TTexture> tile = assets.GetTexture("gfx/backgrounds/hall_1_1.jpg");
+    const std::shared_ptr<TTexture> flow = assets.GetTexture("gfx/flow/nobu.png");
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(assets.FindSound(core::MakeId("RNIN")), nullptr);
+    const std::weak_ptr<TSound> levelOneSound = assets.FindSound(core::MakeId("RNIN"));
+
+    // The first call of the next level already drops level 1's ids; its
+    // pictures stay until level 2's are all in.
+    Engine().LoadLevel("levels/level2.map", 2, false);
+    int progress = 0;
+    for (int calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
+        Engine().LoadLevelStep(progress);
+    progress = 0;
+    Engine().LoadLevelAssetsStep(progress, false);
+    EXPECT_EQ(progress, 1);
+    EXPECT_EQ(assets.FindSound(core::MakeId("RNIN")), nullptr);
+    EXPECT_EQ(assets.GetSoundIdCount(), 5);
+    EXPECT_NE(assets.FindSound(core::MakeId("OPTP")), nullptr);
+    EXPECT_FALSE(levelOneSound.expired());
+    while (!assets.AreLevelAssetsLoaded() && progress < 100)
+        Engine().LoadLevelAssetsStep(progress, false);
+    // The same tile object: it was never loaded twice.
+    EXPECT_EQ(assets.GetTexture("gfx/backgrounds/hall_1_1.jpg"), tile);
+    EXPECT_NE(assets.FindSound(core::MakeId("RNMD")), nullptr);
+    EXPECT_EQ(assets.FindSound(core::MakeId("RNIN")), nullptr);
+    EXPECT_EQ(Engine().GetLevelNumber(), 2);
+}
+
+TEST_F(EngineLoadingTest, MissingPicturesAndAnimationsFallBack)
+{
+    LoadGameData();
+    int progress = 0;
+    for (int calls = 0; !Engine().GetAssets().AreGameAssetsLoaded() && calls < 200; ++calls)
+        Engine().LoadGameAssetsStep(progress);
+    engine::CAssetManager& assets = Engine().GetAssets();
+    const std::shared_ptr<TTexture> fallback = assets.GetTexture("nowhere/none.png");
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(fallback, assets.GetTexture("debug/missinggfx.png"));
+    EXPECT_EQ(fallback->GetWidth(), 5);
+    EXPECT_NE(assets.GetTexture("gfx/workers/arch_s.jpg"), fallback);
+    EXPECT_EQ(assets.GetAnimation("nowhere/none.anm"), assets.GetAnimation("debug/missinganm.anm"));
+}
