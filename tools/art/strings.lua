@@ -21,6 +21,14 @@ strings{file = "strings.xml",
   {"IDS_STRUCTURE_HUD_NEXT", "Next: *"},
   {"IDS_MAPENTITYHUD_TREE_OBSTACLE_MESSAGE", "This tree is in the way. Send workers to clear it."},
   {"IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE", "Demolish this tree to free its ground."},
+  -- Number and money formats: printf integer conversions, thousands in
+  -- groups of three. A lookup turns "%%" into "%".
+  {"IDS_NUMBER_LOCALITATION_FORMAT_TENS", "%%d"},
+  {"IDS_NUMBER_LOCALITATION_FORMAT_THOUSANDS", "%%d,%%03d"},
+  {"IDS_NUMBER_LOCALITATION_FORMAT_MILLINOS", "%%d,%%03d,%%03d"},
+  {"IDS_MONEY_LOCALITATION_FORMAT_TENS", "%%d"},
+  {"IDS_MONEY_LOCALITATION_FORMAT_THOUSANDS", "%%d,%%03d"},
+  {"IDS_MONEY_LOCALITATION_FORMAT_MILLINOS", "%%d,%%03d,%%03d"},
   -- The game data's labels, written by tools/gamedata/gamedata.py.
   {"IDS_ARTGALLERY", "Art gallery"},
   {"IDS_ARTGALLERY_PLURAL", "Art galleries"},

@@ -59,6 +59,19 @@ TEST_F(NumberTextTest, ValuesChooseTheirFormatAndArguments)
     }
 }
 
+TEST_F(NumberTextTest, ShippedFormatsGroupThousands)
+{
+    ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
+    const struct {
+        int32_t value;
+        const char* text;
+    } cases[] = {{999, "999"}, {1000, "1,000"}, {20507, "20,507"}, {1000000, "1,000,000"}, {-5000, "-5000"}};
+    for (const auto& c : cases) {
+        EXPECT_STREQ(engine::CGameEngine::FormatNumber(c.value).CStr(), c.text) << c.value;
+        EXPECT_STREQ(engine::CGameEngine::FormatMoney(c.value).CStr(), c.text) << c.value;
+    }
+}
+
 TEST_F(NumberTextTest, TimesAreMinutesAndSeconds)
 {
     const struct {

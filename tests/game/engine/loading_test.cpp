@@ -211,3 +211,76 @@ TEST_F(EngineLoadingTest, MissingPicturesAndAnimationsFallBack)
     EXPECT_NE(assets.GetTexture("gfx/workers/arch_s.jpg"), fallback);
     EXPECT_EQ(assets.GetAnimation("nowhere/none.anm"), assets.GetAnimation("debug/missinganm.anm"));
 }
+
+TEST_F(EngineLoadingTest, ShippedCommonAndFixedGameAssetsAreAllThere)
+{
+    ClearFileIndex();
+    // The index names the assembled files relative to their parent folder.
+    mInFolder.reset();
+    mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
+    ScanAssetFolder("assets", TString());
+    SetLogFolder(mFolder.Path().c_str());
+    Engine().LoadCommonAssets();
+    // The fixed list only: no game data is loaded.
+    engine::CAssetManager& assets = Engine().GetAssets();
+    int progress = 0;
+    for (int calls = 0; !assets.AreGameAssetsLoaded() && calls < 100; ++calls)
+        Engine().LoadGameAssetsStep(progress);
+    EXPECT_EQ(progress, 44);
+    EXPECT_EQ(mFolder.Read("logfile.txt"), "");
+    SetLogFolder(nullptr);
+    EXPECT_NE(assets.GetSoftwareCursor(0), nullptr);
+    EXPECT_NE(assets.GetSoftwareCursor(1), nullptr);
+    EXPECT_NE(assets.GetAnimation("ui/anims/skunk_jump.anm"), assets.GetAnimation("debug/missinganm.anm"));
+}
+
+TEST_F(EngineLoadingTest, ResumeLoadsTheLevelNamedInTheCheckpoint)
+{
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    LoadGameData();
+    LoadLevel("levels/level1.map", 1, false);
+    engine::CGameEngine::GetLevel()->AddAppeal(7);
+    ASSERT_TRUE(Engine().SaveCheckpoint());
+    engine::CGameEngine::GetLevel()->AddAppeal(5);
+
+    // The caller's name is not used.
+    LoadLevel("levels/other.map", 1, true);
+    EXPECT_STREQ(engine::CGameEngine::GetLevelData()->mFileName, "levels/level1.map");
+    EXPECT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
+    EXPECT_EQ(engine::CGameEngine::GetLevel()->mAppeal, 7);
+}
+
+TEST_F(EngineLoadingTest, DamagedLevelNameRecordFailsTheResumeOnce)
+{
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    LoadGameData();
+    const std::string name = "levels/level1.map";
+    const std::string longName(300, 'a');
+    struct TCase {
+        const char* label;
+        std::string bytes;  // empty: no record
+    };
+    const TCase cases[] = {
+        {"absent", ""},
+        {"no length", std::string("\x12\0", 2)},
+        {"zero length", std::string("\0\0\0\0", 4)},
+        {"negative length", std::string("\xff\xff\xff\xff", 4) + name + '\0'},
+        {"longer than the name field", std::string("\x2d\x01\0\0", 4) + longName + '\0'},
+        {"shorter than its length", std::string("\x20\0\0\0", 4) + name + '\0'},
+        {"no terminator", std::string("\x11\0\0\0", 4) + name},
+    };
+    for (const TCase& c : cases) {
+        if (!c.bytes.empty())
+            Store().SetBinary("checkpoint_engine", c.bytes.data(), static_cast<int>(c.bytes.size()), 0, false);
+        SetLogFolder(mFolder.Path().c_str());
+        Engine().LoadLevel(name.c_str(), 3, true);
+        const std::string log = mFolder.Read("logfile.txt");
+        SetLogFolder(nullptr);
+        EXPECT_FALSE(Engine().IsLevelDataLoaded()) << c.label;
+        EXPECT_STREQ(engine::CGameEngine::GetLevelData()->mFileName, "") << c.label;
+        size_t failures = 0;
+        for (size_t at = log.find("Loading failed"); at != std::string::npos; at = log.find("Loading failed", at + 1))
+            ++failures;
+        EXPECT_EQ(failures, 1u) << c.label;
+    }
+}
