@@ -284,3 +284,27 @@ TEST_F(EngineLoadingTest, DamagedLevelNameRecordFailsTheResumeOnce)
         EXPECT_EQ(failures, 1u) << c.label;
     }
 }
+
+TEST_F(EngineLoadingTest, ShippedGameDataAndFirstLevelLoadWithNothingMissing)
+{
+    ClearFileIndex();
+    mInFolder.reset();
+    mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
+    ScanAssetFolder("assets", TString());
+    SetLogFolder(mFolder.Path().c_str());
+    Engine().LoadCommonAssets();
+    LoadGameData();
+    int progress = 0;
+    for (int calls = 0; !Engine().GetAssets().AreGameAssetsLoaded() && calls < 500; ++calls)
+        Engine().LoadGameAssetsStep(progress);
+    ASSERT_TRUE(Engine().GetAssets().AreGameAssetsLoaded());
+    LoadLevel("levels/level1.map", 1, false);
+    EXPECT_EQ(mFolder.Read("logfile.txt"), "");
+    SetLogFolder(nullptr);
+    ASSERT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
+    EXPECT_FALSE(engine::CGameEngine::GetLevel()->IsOver());
+    EXPECT_EQ(engine::CGameEngine::GetLevel()->mLevelNumber, 1);
+    // Three tiles of 512 x 384 across, two down.
+    EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapWidth, 1536);
+    EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapHeight, 768);
+}
