@@ -1,5 +1,6 @@
 #include "game/engine/profiles.h"
 
+#include "core/platform/application.h"
 #include "core/platform/prefsdb.h"
 #include "core/services/facebookmanager.h"
 #include "game/engine/gameengine.h"
@@ -155,7 +156,8 @@ void CProfiles::SetCurrentProfile(CProfile* profile)
     mCurrentRow = profile ? profile->GetRow() : -1;
     if (TPrefsDB* store = CGameEngine::GetPrefsDB())
         store->SetInt("curuser", mCurrentRow, kGlobalRow, true);
-    if (profile)
+    // The social-network module lives with the application object.
+    if (profile && TApplication::Instance())
         WYFacebook::TFacebookManager::Instance()->SetCurrentUser(mCurrentRow);
 }
 

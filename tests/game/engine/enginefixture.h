@@ -6,6 +6,7 @@
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
+#include "core/services/facebookmanager.h"
 #include "game/engine/gameengine.h"
 #include "port/system/systemtime.h"
 #include "tests/support/tempfolder.h"
@@ -72,6 +73,7 @@ protected:
     void TearDown() override
     {
         TEngineTest::TearDown();
+        WYFacebook::TFacebookManager::Shutdown();
         delete mApplication;
         mInFolder.reset();
     }
