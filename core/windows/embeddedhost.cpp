@@ -1,11 +1,31 @@
 #include "core/windows/embeddedhost.h"
 
 #include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
 #include "core/platform/application.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
+#include "core/windows/screen.h"
 #include "core/windows/windowmanager.h"
+
+namespace {
+
+// The control leaves its picture behind in the display; one frame of the
+// screen's clear colour wipes it before the game draws again.
+void ClearScreen(TWindowManager* manager)
+{
+    TWindow* screen = manager ? manager->GetScreen() : nullptr;
+    if (!screen || !screen->IsKindOf(&TScreen::TypeTag))
+        return;
+    TRenderer* renderer = TRenderer::Instance();
+    if (!renderer->BeginDraw())
+        return;
+    renderer->FillRect(screen->GetScreenRect(), static_cast<TScreen*>(screen)->GetClearColor(), nullptr);
+    renderer->EndDraw();
+}
+
+} // namespace
 
 bool MayOpenHost(bool popup)
 {
@@ -65,8 +85,11 @@ void UncoverGame(bool popup, bool cursorShown)
         manager->mDrawDisabled = false;
     if (TWinPlatform* platform = TWinPlatform::Instance())
         platform->GetMainWindow().TakeKeyboardFocus();
-    if (TPlatform* display = TPlatform::Instance())
+    if (TPlatform* display = TPlatform::Instance()) {
         display->ReleaseCursorImage();
+        ClearScreen(manager);
+        display->ReleaseCursorImage();
+    }
     if (popup && manager)
         manager->mEmbeddedHostOpen = false;
     RestoreGameCursor(cursorShown);

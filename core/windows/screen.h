@@ -12,6 +12,7 @@ public:
     TString GetClassName() const override;
     bool IsKindOf(TWindowCreator id) const override;
     void Draw() override;
+    const TColor& GetClearColor() const { return mClearColor; }
 
 private:
     bool mAlwaysClear = false;

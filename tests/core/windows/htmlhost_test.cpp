@@ -3,6 +3,11 @@
 // asks of a browser and what it does to the game meanwhile.
 #include "core/windows/htmlhost.h"
 
+#include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
+#include "port/display/pixelformat.h"
+#include "port/display/surface.h"
+
 #include "tests/core/windows/hostfixture.h"
 #include "tests/support/sdlevents.h"
 
@@ -15,6 +20,14 @@ using Calls = std::vector<std::string>;
 class HTMLHostTest : public HostTest {
 protected:
     bool OpenPopup(THTMLHost& host) { return host.Open(true, true, 400, 300, "Cancel", 0); }
+
+    // A pixel of the display's back buffer as ARGB.
+    uint32_t BackPixel(int x, int y)
+    {
+        const TSurface& back = *TPlatform::Instance()->GetData()->mBackBuffer;
+        const int bytes = back.Format().BytesPerPixel();
+        return back.Format().Unpack(ReadPixel(back.Bits() + y * back.Pitch() + x * bytes, bytes));
+    }
 };
 
 TEST_F(HTMLHostTest, WithoutABrowserNothingOpensAndTheGameStaysAsItWas)
@@ -144,6 +157,22 @@ TEST_F(HTMLHostTest, ARefusedSilentModeTakesTheBrowserDown)
     EXPECT_TRUE(CursorShown());
     EXPECT_FALSE(DrawingStopped());
     EXPECT_FALSE(ClicksBlocked());
+}
+
+TEST_F(HTMLHostTest, ClosingWipesThePageWithTheScreensClearColour)
+{
+    TRenderer* renderer = TRenderer::Instance();
+    mApplication->SetDisplay(800, 600, false);
+    ASSERT_TRUE(renderer->BeginDraw());
+    renderer->FillRect(TRect(0, 0, 800, 600), TColor{1.0f, 0.0f, 0.0f, 1.0f}, nullptr);
+    renderer->EndDraw();
+    ASSERT_EQ(BackPixel(400, 300) & 0xFFFFFF, 0xFF0000u);
+
+    THTMLHost host("https://example.org/");
+    ASSERT_TRUE(OpenPopup(host));
+    host.Close();
+    EXPECT_EQ(BackPixel(400, 300) & 0xFFFFFF, 0u);
+    EXPECT_EQ(BackPixel(799, 599) & 0xFFFFFF, 0u);
 }
 
 TEST_F(HTMLHostTest, ClosingTheMainWindowClosesAnOpenPage)
