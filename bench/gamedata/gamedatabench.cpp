@@ -85,6 +85,8 @@ void BM_LargestLevelSteps(benchmark::State& state)
     std::string largest;
     uintmax_t largestSize = 0;
     for (const auto& entry : std::filesystem::directory_iterator("assets/levels")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".map")
+            continue;
         if (entry.file_size() > largestSize) {
             largestSize = entry.file_size();
             largest = "levels/" + entry.path().filename().string();
