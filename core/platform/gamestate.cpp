@@ -6,6 +6,7 @@
 #include "core/script/auxlib.h"
 #include "core/script/lua.h"
 #include "core/sound/soundmanager.h"
+#include "core/windows/scriptthunk.h"
 #include "port/system/pluginlibrary.h"
 
 #include <new>
@@ -43,12 +44,6 @@ int ScriptGetState(lua_State* state)
     const TString value = BoundStore(state)->GetState(ScriptString(state, 1));
     lua_pushlstring(state, value.CStr(), value.Length());
     return 1;
-}
-
-int ScriptSetState(lua_State* state)
-{
-    BoundStore(state)->SetState(ScriptString(state, 1), ScriptString(state, 2));
-    return 0;
 }
 
 int ScriptQuery(lua_State* state)
@@ -203,7 +198,7 @@ void TGameState::AddHandler(TGameStateHandler* handler)
 void TGameState::RegisterScriptFunctions(lua_State* state)
 {
     RegisterBound(state, "GetState", ScriptGetState, this, nullptr);
-    RegisterBound(state, "_SetState", ScriptSetState, this, nullptr);
+    RegisterScriptFunction(state, "_SetState", this, &TGameState::SetState);
     RegisterBound(state, "QueryMuteGame", ScriptQuery, this, &TGameState::QueryMuteGame);
     RegisterBound(state, "QueryRestartMode", ScriptQuery, this, &TGameState::QueryRestartMode);
     RegisterBound(state, "QueryJumpToMenu", ScriptQuery, this, &TGameState::QueryJumpToMenu);

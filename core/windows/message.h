@@ -2,6 +2,9 @@
 // The record in which windows, the window manager, the game and the screen
 // scripts tell each other that something happened.
 #include "core/platform/string.h"
+#include "core/windows/script.h"
+
+struct lua_State;
 
 class TWindow;
 
@@ -43,3 +46,41 @@ public:
     // Not owned; null sends the message the window manager's default way.
     TWindow* mTarget;
 };
+
+// The script view of a message: a boxed pointer with the metatable stored
+// in the registry under "mqMessageMetatable". The script value owns the
+// message; "__index" answers "type" and "name".
+void RegisterMessageMetatable(lua_State* L);
+// Pushes a new script value owning the message.
+void PushScriptMessage(lua_State* L, TMessage* message);
+// The message a script message at the index holds; null for any other value.
+TMessage* ToScriptMessage(lua_State* L, int index);
+
+// Keeps a script message value alive in the registry.
+class TLuaMessage : public TLuaObjectWrapper {
+public:
+    using TLuaObjectWrapper::TLuaObjectWrapper;
+    TMessage* GetMessage();
+};
+
+// Takes a script-made message through the native queue: it carries the
+// script value (so the script gets back the very value it posted) and
+// copies its type, name and target.
+class TLuaMessageWrapper : public TMessage {
+public:
+    // Takes the script message on top of the stack, popping it.
+    explicit TLuaMessageWrapper(lua_State* L);
+
+    TString GetClassName() const override;
+    bool IsKindOf(TTypeId id) const override;
+    static TTypeId TypeId();
+
+    // The message windows are offered: the one the script value holds.
+    TMessage* GetMessage() { return mCarrier.GetMessage(); }
+
+    TLuaMessage mCarrier;
+};
+
+// The message a queued message stands for: a wrapper's script message, or
+// the message itself.
+TMessage* OfferedMessage(TMessage* message);

@@ -6,6 +6,7 @@
 #include "core/script/lua.h"
 #include "core/script/lualib.h"
 #include "core/windows/scriptcode.h"
+#include "core/windows/scriptthunk.h"
 
 namespace {
 
@@ -40,10 +41,20 @@ int Alert(lua_State* L)
     return 0;
 }
 
-int DebugOut(lua_State*)
-{
-    return 0;
-}
+// Debug text has nowhere to go in this program.
+void DebugOut(TString) {}
+
+// Counts a run in progress for as long as it lasts.
+class TRunScope {
+public:
+    explicit TRunScope(int& depth) : mDepth(depth) { ++mDepth; }
+    ~TRunScope() { --mDepth; }
+    TRunScope(const TRunScope&) = delete;
+    TRunScope& operator=(const TRunScope&) = delete;
+
+private:
+    int& mDepth;
+};
 
 int ToParams(lua_State* L)
 {
@@ -267,7 +278,7 @@ TScript::TScript(lua_State* L) : TAnimTask(nullptr), mState(L)
     luaopen_table(mState);
     lua_settop(mState, 0);
     lua_register(mState, "_ALERT", Alert);
-    lua_register(mState, "DebugOut", DebugOut);
+    RegisterScriptFunction(mState, "DebugOut", &DebugOut);
     lua_register(mState, "toparams", ToParams);
     RunOwnText(mState, kDumpTableSource, "DumpTable");
 }
@@ -298,6 +309,9 @@ void TScript::SetLuaPath(const TString& path)
 
 void TScript::ReleaseArgumentTables()
 {
+    // A binding further out may still use its tables.
+    if (mRunDepth > 0)
+        return;
     for (TLuaTable* table : mArgumentTables)
         delete table;
     mArgumentTables.clear();
@@ -311,6 +325,7 @@ bool TScript::IsSuspended() const
 int TScript::RunFunction(int argCount, int resultCount)
 {
     ReleaseArgumentTables();
+    const TRunScope scope(mRunDepth);
     if (IsSuspended() && resultCount <= 1) {
         PushAlert(mState);
         lua_getglobal(mState, "GetClosure");
@@ -360,6 +375,7 @@ bool TScript::DeferCall()
 int TScript::Resume(int argCount)
 {
     ReleaseArgumentTables();
+    const TRunScope scope(mRunDepth);
     int status = lua_resume(mState, argCount);
     if (status != 0) {
         WriteLog("lua_resume ERROR: %s", GetLuaString(mState, -1).CStr());
@@ -400,7 +416,11 @@ void TScript::DoLuaString(const char* text, int length, int resultCount)
         return;
     }
     LuaPushString(mState, message);
-    lua_call(mState, 1, 0);
+    // An error inside the hook itself is logged, not raised.
+    if (lua_pcall(mState, 1, 0, 0) != 0) {
+        WriteLog("LuaErrorMessage failed: %s", GetLuaString(mState, -1).CStr());
+        lua_pop(mState, 1);
+    }
 }
 
 bool TScript::RunScriptFile(const TString& fileName)

@@ -137,4 +137,7 @@ private:
     lua_State* mState = nullptr;
     TLuaThread* mThread = nullptr;
     std::vector<TLuaTable*> mArgumentTables;
+    // Runs and resumes in progress; argument tables are released only by
+    // the outermost one.
+    int mRunDepth = 0;
 };

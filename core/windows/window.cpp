@@ -6,6 +6,7 @@
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 #include "core/windows/windowstyle.h"
 
 #include <algorithm>
@@ -754,9 +755,11 @@ bool TWindow::HandleEvent(const TPlatformEvent& event, bool focusSet)
 
 void TWindow::SendMessage(TMessage* message)
 {
+    // A script message travels in a wrapper; windows see what it carries.
+    TMessage* offered = OfferedMessage(message);
     TWindow* modal = nullptr;
     for (TWindow* window = this; window; window = window->mParent) {
-        if (window->HandleMessage(message)) {
+        if (window->HandleMessage(offered)) {
             delete message;
             return;
         }
@@ -768,13 +771,19 @@ void TWindow::SendMessage(TMessage* message)
     if (modal) {
         auto* layer = dynamic_cast<TModalWindow*>(modal);
         TWindow* defaultFocus = layer ? layer->GetDefaultFocus() : nullptr;
-        if (defaultFocus && defaultFocus->HandleMessage(message)) {
+        if (defaultFocus && defaultFocus->HandleMessage(offered)) {
             delete message;
             return;
         }
     }
-    // Nobody took it: without a window script to queue it for, it is dropped.
-    delete message;
+    // A walk that met no modal window is discarded; otherwise nobody took
+    // the message and it goes to the screen script.
+    TWindowManager* manager = GetWindowManager();
+    TWindowScript* script = manager ? manager->GetWindowScript() : nullptr;
+    if (modal && script)
+        script->QueueMessage(message, nullptr);
+    else
+        delete message;
 }
 
 void TWindow::ApplyPlacement(TWindowStyle& description)
@@ -802,6 +811,17 @@ void TWindow::ApplyPlacement(TWindowStyle& description)
     // What the window already has on an axis stays.
     MoveTo(mRect.mLeft != 0 ? mRect.mLeft : Clamp(left), mRect.mTop != 0 ? mRect.mTop : Clamp(top));
     SetSize(GetWidth() != 0 ? GetWidth() : Clamp(width), GetHeight() != 0 ? GetHeight() : Clamp(height));
+}
+
+void TWindow::PlaceAt(int x, int y)
+{
+    int64_t left = x;
+    int64_t top = y;
+    if (mParent) {
+        ApplyCoordinateRule(left, mParent->GetWidth(), GetWidth(), true);
+        ApplyCoordinateRule(top, mParent->GetHeight(), GetHeight(), true);
+    }
+    MoveTo(Clamp(left), Clamp(top));
 }
 
 void TWindow::InvalidateWindows() const

@@ -195,6 +195,9 @@ public:
     // Places the window from the description's "x", "y", "w", "h" and
     // "align", filling only what is still 0.
     void ApplyPlacement(TWindowStyle& description);
+    // Moves the window to a position given in the placement encoding
+    // (centred and far-edge codes) against its parent.
+    void PlaceAt(int x, int y);
 
     // The character event a hot key produces is swallowed by the next
     // character or text event.

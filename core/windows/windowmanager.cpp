@@ -8,6 +8,7 @@
 #include "core/platform/winplatform.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
+#include "core/windows/scriptthunk.h"
 #include "core/windows/windowscript.h"
 
 #include <algorithm>
@@ -62,6 +63,10 @@ TWindowManager::TWindowManager() = default;
 
 TWindowManager::~TWindowManager()
 {
+    // The task list runs the window script but does not own it.
+    TApplication* application = TApplication::Instance();
+    if (mWindowScript && application)
+        application->RemoveTask(mWindowScript.get());
     mMessageFilters.clear();
     while (!mModalStack.empty())
         PopModal();
@@ -76,13 +81,41 @@ TWindowManager::~TWindowManager()
 void TWindowManager::AttachScript(TWindowScript* script)
 {
     mWindowScript.reset(script);
+    if (TModalWindow* top = GetTopModal())
+        script->SetModal(top);
+    RegisterScriptFunction(script->GetState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);
+    if (TApplication* application = TApplication::Instance())
+        application->AddTask(script);
+}
+
+void TWindowManager::AddWindowType(const TString& name, TWindowCreator creator)
+{
+    if (mWindowScript)
+        mWindowScript->AddWindowType(name, creator);
+}
+
+void TWindowManager::RunLuaString(TWindow* window, const TString& text)
+{
+    if (!mWindowScript)
+        return;
+    mWindowScript->PushBuildWindow(window);
+    mWindowScript->DoLuaString(text.CStr());
+    mWindowScript->PopWindow();
+}
+
+bool TWindowManager::RunLuaFile(TWindow* window, const TString& path)
+{
+    if (!mWindowScript)
+        return false;
+    mWindowScript->PushBuildWindow(window);
+    const bool ran = mWindowScript->RunScriptFile(path);
+    mWindowScript->PopWindow();
+    return ran;
 }
 
 bool TWindowManager::SetScriptFlag(bool loaded)
 {
-    const bool previous = mStringsLoaded;
-    mStringsLoaded = loaded;
-    return previous;
+    return mWindowScript && mWindowScript->SetTranslateLabels(loaded);
 }
 
 void TWindowManager::SetRootWindow(TModalWindow* window)
@@ -107,6 +140,8 @@ void TWindowManager::PushModal(TModalWindow* window)
         previous->GetClock().Pause();
     }
     SetFocusWindow(window);
+    if (mWindowScript)
+        mWindowScript->SetModal(window);
     window->OnActivate();
     TWindow* parent = window->GetParent();
     if (window->GetWidth() == 0 && parent)
@@ -124,7 +159,10 @@ void TWindowManager::PopModal()
     DeleteWindowLater(window);
     mModalStack.pop_front();
     window->DeleteTasks();
-    if (TModalWindow* top = GetTopModal())
+    TModalWindow* top = GetTopModal();
+    if (mWindowScript)
+        mWindowScript->SetModal(top);
+    if (top)
         SetFocusWindow(top);
     TModalPoppedSpider popped;
     window->VisitChildren(popped, false);
@@ -214,7 +252,7 @@ void TWindowManager::DeliverMessage(TMessage* message)
     TWindow* target = message->mTarget;
     if (!target) {
         for (const std::unique_ptr<TMessageFilter>& filter : mMessageFilters) {
-            if (filter->Filter(message)) {
+            if (filter->Filter(OfferedMessage(message))) {
                 delete message;
                 return;
             }
@@ -285,6 +323,9 @@ int TWindowManager::HandleEvent(const TPlatformEvent& event)
         return 0;
     if (event.type == kEventDisplayChanged)
         mBackgroundCache.reset();
+    // A close request wakes a screen coroutine waiting for a message.
+    if (event.type == kEventCloseRequest && mWindowScript && mWindowScript->IsSuspended())
+        mWindowScript->Resume(0);
     FlushDeleteQueue();
     TModalWindow* top = GetTopModal();
     if (!top)

@@ -39,10 +39,19 @@ public:
     TWindowManager(const TWindowManager&) = delete;
     TWindowManager& operator=(const TWindowManager&) = delete;
 
-    // Takes ownership of the window script.
+    // Takes ownership of the window script, makes the top modal window its
+    // current window and hands it to the task list.
     void AttachScript(TWindowScript* script);
     TWindowScript* GetWindowScript() const { return mWindowScript.get(); }
-    // Records that the string tables are loaded; returns the previous value.
+    // Registers a window type by name: the window script defines a creator
+    // function of that name.
+    void AddWindowType(const TString& name, TWindowCreator creator);
+    // Run script text or a script file with the window as the script's
+    // current window.
+    void RunLuaString(TWindow* window, const TString& text);
+    bool RunLuaFile(TWindow* window, const TString& path);
+    // Whether text windows translate their labels (the string tables are
+    // loaded); returns the previous value.
     bool SetScriptFlag(bool loaded);
 
     // Installs the screen at the bottom of the modal stack, sized to the
@@ -131,7 +140,6 @@ private:
     std::list<TMessage*> mMessageQueue;
     std::vector<std::unique_ptr<TMessageFilter>> mMessageFilters;
     THoverListener* mHoverListener = nullptr;
-    bool mStringsLoaded = false;
 };
 
 // The application's window manager; null while the platform object does not

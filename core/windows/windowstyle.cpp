@@ -3,9 +3,7 @@
 #include "core/platform/log.h"
 #include "core/script/lua.h"
 #include "core/windows/script.h"
-
-#include <cmath>
-#include <limits>
+#include "core/windows/scriptthunk.h"
 
 namespace {
 
@@ -72,14 +70,7 @@ double TWindowStyle::GetNumber(const TString& key, double fallback)
 
 int TWindowStyle::GetInt(const TString& key, int fallback)
 {
-    const double value = std::trunc(GetNumber(key, fallback));
-    if (std::isnan(value))
-        return 0;
-    if (value <= std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    if (value >= std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(value);
+    return ScriptInteger(GetNumber(key, fallback));
 }
 
 TString TWindowStyle::GetString(const TString& key, const TString& fallback)

@@ -2,8 +2,10 @@
 
 #include "core/platform/application.h"
 #include "core/platform/enginemain.h"
+#include "core/platform/filesystem.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
+#include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/cursor.h"
@@ -45,6 +47,10 @@ void GameMain(TApplication* application, const TString& commandLine)
              RedactedCommandLine(commandLine).CStr());
     engine::GetGameEngine().Init();
     application->SetDisplay(kGameWidth, kGameHeight, false);
+    // The function the main loop script returns becomes the screen coroutine.
+    TWindowManager* manager = application->GetWindowManager();
+    if (FileExists(kMainLoopScript))
+        manager->RunLuaFile(manager->GetTopModal(), kMainLoopScript);
     RunMainLoop(application);
     engine::GetGameEngine().Shutdown();
 }

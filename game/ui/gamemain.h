@@ -12,6 +12,8 @@ void SetStartupSettings();
 int WinMain(const TString& commandLine, int showCommand);
 
 constexpr int kGameWidth = 800;
+// The screen script; the function it returns runs the game's screens.
+constexpr char kMainLoopScript[] = "ui/mainloop.lua";
 constexpr int kGameHeight = 600;
 
 // The game main routine, called back by the framework once it stands.
