@@ -10,6 +10,8 @@
 #include "core/platform/gamestate.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 #include "port/system/systemtime.h"
 #include "port/window/clipboard.h"
 #include "port/window/scriptedeventsource.h"
@@ -457,6 +459,9 @@ TEST_F(EventPumpTest, IdleCallsRunTheIdleTasks)
     EXPECT_EQ(runs, 0);
     EXPECT_EQ(Pump(2), (Events{kIdle, kIdle}));
     EXPECT_EQ(runs, 2);
+    // The finished task is gone; the window script's stays.
+    TTask* windowScript = mApplication->GetWindowManager()->GetWindowScript();
+    EXPECT_TRUE(mApplication->RemoveTask(windowScript));
     EXPECT_TRUE(mApplication->GetTaskList()->IsEmpty());
 }
 

@@ -13,6 +13,8 @@
 #include "core/platform/winplatform.h"
 #include "core/script/lua.h"
 #include "core/services/facebookrequest.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 #include "core/services/fbr_friendfeed.h"
 #include "core/services/fbr_friendlist.h"
 #include "core/windows/script.h"
@@ -493,6 +495,9 @@ TEST_F(FacebookManagerTest, ShutdownWritesTheStatusBlock)
         expected.emplace_back("add-state", counter);
     expected.emplace_back("end-status", "SessionDataFB_V2");
     EXPECT_EQ(mStates, expected);
-    // The pump task left the application's list with the manager.
+    // The pump task left the application's list with the manager; the
+    // window script's stays.
+    TTask* windowScript = mApplication->GetWindowManager()->GetWindowScript();
+    EXPECT_TRUE(mApplication->RemoveTask(windowScript));
     EXPECT_TRUE(mApplication->GetTaskList()->IsEmpty());
 }
