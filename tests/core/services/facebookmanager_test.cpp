@@ -21,10 +21,12 @@
 #include "port/system/systemtime.h"
 #include "tests/core/services/fixtureserver.h"
 #include "tests/core/services/waitfor.h"
+#include "tests/support/fakehostcontrols.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -407,6 +409,35 @@ TEST_F(FacebookManagerTest, LoginByRedirects)
                   "&req_perms=publish_stream,offline_access,read_stream");
     const std::string logFile = mFolder.Read("logfile.txt");
     EXPECT_EQ(logFile.find("s3cr3t"), std::string::npos);
+}
+
+TEST_F(FacebookManagerTest, LoginInABrowser)
+{
+    TFakeHostControls controls;
+    SetHostControls(&controls);
+    mManager->StartLogin(400, 300, 1);
+    ASSERT_EQ(controls.mOpen, 1);
+    EXPECT_NE(std::find(controls.mCalls.begin(), controls.mCalls.end(), "button Cancel 360,300 80x28"),
+              controls.mCalls.end());
+    EXPECT_EQ(mManager->UpdateLogin(), TFacebookManager::kLoginPending);
+    controls.mLocation = mServer.Base() + "/somewhere/else";
+    EXPECT_EQ(mManager->UpdateLogin(), TFacebookManager::kLoginPending);
+    controls.mLocation = mServer.Base() + "/connect/login_failure.html?reason=user";
+    EXPECT_EQ(mManager->UpdateLogin(), TFacebookManager::kLoginFailed);
+    EXPECT_EQ(State("FBConnectCancels"), "");
+
+    // The cancel button counts a cancel on every poll until the page stops.
+    controls.mLocation.clear();
+    controls.PressButton();
+    EXPECT_EQ(mManager->UpdateLogin(), TFacebookManager::kLoginFailed);
+    EXPECT_EQ(mManager->UpdateLogin(), TFacebookManager::kLoginFailed);
+    EXPECT_EQ(State("FBConnectCancels"), "2");
+    mManager->StopLogin();
+    EXPECT_EQ(controls.mOpen, 0);
+    EXPECT_EQ(mManager->UpdateLogin(), TFacebookManager::kLoginFailed);
+    EXPECT_EQ(State("FBConnectCancels"), "2");
+    EXPECT_FALSE(mManager->IsLoggedIn());
+    SetHostControls(nullptr);
 }
 
 TEST(FacebookLogin, UserIdMustBeANumber)
