@@ -21,6 +21,16 @@ void NormalisePair(int32_t& minimum, int32_t& maximum)
         minimum = maximum;
 }
 
+// Every hazard starts with when and how often it may strike.
+bool ReadHazardTiming(const char* file, TXmlNode* element, CCoreParser& parser, int32_t& probability,
+                      int32_t& minDelay, int32_t& maxOccurrences)
+{
+    parser.AcceptElement(file, element);
+    bool result = parser.ReadInt(file, element, "probability", 1, 100, probability);
+    result = parser.ReadInt(file, element, "min_delay", 1, 100, minDelay) && result;
+    return parser.ReadInt(file, element, "max_occurrences", 1, 100, maxOccurrences) && result;
+}
+
 struct TEventName {
     const char* mName;
     uint32_t mCode;
@@ -84,10 +94,7 @@ bool CBudget::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 
 bool CLevelRain::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
-    parser.AcceptElement(file, element);
-    bool result = parser.ReadInt(file, element, "probability", 1, 100, mProbability);
-    result = parser.ReadInt(file, element, "min_delay", 1, 100, mMinDelay) && result;
-    result = parser.ReadInt(file, element, "max_occurrences", 1, 100, mMaxOccurrences) && result;
+    bool result = ReadHazardTiming(file, element, parser, mProbability, mMinDelay, mMaxOccurrences);
     result = parser.ReadInt(file, element, "min_duration", 1, 100, mMinDuration) && result;
     result = parser.ReadInt(file, element, "max_duration", 1, 100, mMaxDuration) && result;
     NormalisePair(mMinDuration, mMaxDuration);
@@ -96,27 +103,18 @@ bool CLevelRain::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 
 bool CLevelSkunk::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
-    parser.AcceptElement(file, element);
-    bool result = parser.ReadInt(file, element, "probability", 1, 100, mProbability);
-    result = parser.ReadInt(file, element, "min_delay", 1, 100, mMinDelay) && result;
-    result = parser.ReadInt(file, element, "max_occurrences", 1, 100, mMaxOccurrences) && result;
+    bool result = ReadHazardTiming(file, element, parser, mProbability, mMinDelay, mMaxOccurrences);
     return parser.ReadInt(file, element, "min_appeal", 1, 100, mMinAppeal) && result;
 }
 
 bool CLevelPlague::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
-    parser.AcceptElement(file, element);
-    bool result = parser.ReadInt(file, element, "probability", 1, 100, mProbability);
-    result = parser.ReadInt(file, element, "min_delay", 1, 100, mMinDelay) && result;
-    return parser.ReadInt(file, element, "max_occurrences", 1, 100, mMaxOccurrences) && result;
+    return ReadHazardTiming(file, element, parser, mProbability, mMinDelay, mMaxOccurrences);
 }
 
 bool CLevelBurglar::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
-    parser.AcceptElement(file, element);
-    bool result = parser.ReadInt(file, element, "probability", 1, 100, mProbability);
-    result = parser.ReadInt(file, element, "min_delay", 1, 100, mMinDelay) && result;
-    result = parser.ReadInt(file, element, "max_occurrences", 1, 100, mMaxOccurrences) && result;
+    bool result = ReadHazardTiming(file, element, parser, mProbability, mMinDelay, mMaxOccurrences);
     result = parser.ReadInt(file, element, "min_units", 1, 100, mMinUnits) && result;
     result = parser.ReadInt(file, element, "max_units", 1, 100, mMaxUnits) && result;
     NormalisePair(mMinUnits, mMaxUnits);
