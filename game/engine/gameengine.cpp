@@ -4,8 +4,12 @@
 #include "core/platform/log.h"
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
+#include "core/script/lua.h"
+#include "core/script/lualib.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/metrics.h"
 #include "game/engine/serializablebuffer.h"
@@ -24,6 +28,13 @@ constexpr int kEveryGroup = -1;
 CGameEngine* sEngine = nullptr;
 TPrefsDB* sPrefsDB = nullptr;
 std::unique_ptr<CGameEngine> sOwnedEngine;
+
+// The application's window script; null while no window manager stands.
+TWindowScript* WindowScript()
+{
+    TWindowManager* manager = GetWindowManager();
+    return manager ? manager->GetWindowScript() : nullptr;
+}
 
 } // namespace
 
@@ -92,6 +103,12 @@ void CGameEngine::Init()
     if (!mUiPaused)
         mClock.Pause();
     mUiPaused = true;
+    if (TWindowScript* script = WindowScript()) {
+        lua_State* L = script->GetState();
+        const int height = lua_gettop(L);
+        luaopen_math(L);
+        lua_settop(L, height);
+    }
 }
 
 void CGameEngine::Shutdown()
@@ -251,6 +268,21 @@ bool CGameEngine::LoadCheckpoint()
 void CGameEngine::PostLoadFailure()
 {
     WriteLog("Loading failed");
+}
+
+void CGameEngine::RunScript(TWindow* window, const TString& text, const TString& file)
+{
+    if (window) {
+        if (TWindowManager* manager = GetWindowManager()) {
+            manager->RunLuaString(window, text);
+            manager->RunLuaFile(window, file);
+        }
+        return;
+    }
+    if (TWindowScript* script = WindowScript()) {
+        script->DoLuaString(text.CStr());
+        script->RunScriptFile(file);
+    }
 }
 
 void CGameEngine::StartLevel()

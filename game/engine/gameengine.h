@@ -46,7 +46,8 @@ public:
     ~CGameEngine() override;
 
     // Opens "user:prefsdb.dat", gives the profiles their rows, takes the
-    // sound manager and resets the clock with game time held by a UI pause.
+    // sound manager, resets the clock with game time held by a UI pause and
+    // gives the window script the math library.
     void Init();
     // Closes the preferences store and releases the loop sounds; once, at
     // program exit.
@@ -122,6 +123,10 @@ public:
     bool StartLoopSound(const TString& name);
     bool StopLoopSound(const TString& name);
     void StopAllLoopSounds();
+
+    // Runs the text, then the file, in the window script: with the window as
+    // the script's current window, or in the script's own state without one.
+    static void RunScript(TWindow* window, const TString& text, const TString& file);
 
     // Re-reads "tutsenabled", selects tutorial n (1-based; -1 for none) and
     // re-reads "tipsenabled".
