@@ -8,6 +8,8 @@
 #include "core/script/lualib.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
+#include "core/windows/message.h"
+#include "core/windows/window.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameenginechanges.h"
@@ -24,6 +26,10 @@ namespace {
 constexpr int kEffectsGroup = 1;
 constexpr int kMusicGroup = 2;
 constexpr int kEveryGroup = -1;
+// On the last level the first press of the build button of a level start
+// is reported to the observers.
+constexpr int32_t kFinalLevel = 35;
+constexpr int32_t kButtonPressEvent = 1000;
 
 CGameEngine* sEngine = nullptr;
 TPrefsDB* sPrefsDB = nullptr;
@@ -268,6 +274,8 @@ bool CGameEngine::LoadCheckpoint()
 void CGameEngine::PostLoadFailure()
 {
     WriteLog("Loading failed");
+    if (TWindowManager* manager = GetWindowManager())
+        manager->PostMessage(new TMessage(kQuitNow, TString(), nullptr));
 }
 
 void CGameEngine::RunScript(TWindow* window, const TString& text, const TString& file)
@@ -356,8 +364,16 @@ bool CGameEngine::DispatchEvent(const tutorials::CCustomEvent& event)
         return true;
     if (!mLevel.IsOver())
         mTips.DispatchEvent(event);
+    if (IsFinalBuildPress(event))
+        mBuildRequest = true;
     mMedals.OnEvent(event);
     return mTutorials.FilterEvent(event);
+}
+
+bool CGameEngine::IsFinalBuildPress(const tutorials::CCustomEvent& event) const
+{
+    return mLevel.mLevelNumber == kFinalLevel && !mLevel.IsOver() && !mBuildRequestRaised &&
+           event.mCode == kButtonPressEvent && event.mWindow && event.mWindow->GetName() == "Button_Build";
 }
 
 void CGameEngine::ApplyOptions(bool fullScreen, bool muted, int soundVolume, int musicVolume)

@@ -173,6 +173,7 @@ private:
     bool mBuildRequestRaised = false;
     int32_t mSoundVolume = 0;
     int32_t mMusicVolume = 0;
+    bool IsFinalBuildPress(const tutorials::CCustomEvent& event) const;
     // The record "engine": the level file's name with its terminator.
     bool SaveEngineRecord(CSerializableBuffer& buffer);
     // The level file name of the checkpoint; false when the record is

@@ -3,12 +3,20 @@
 #include "core/graphics/texture.h"
 #include "core/platform/log.h"
 #include "core/sound/sound.h"
+#include "core/windows/window.h"
+#include "core/windows/windowmanager.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/observer.h"
+#include "game/tutorials/customevent.h"
+#include "port/window/nativemessage.h"
 #include "tests/game/engine/enginefixture.h"
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -78,6 +86,32 @@ protected:
         }
         return calls;
     }
+    // The quit messages posted since the last call: the window manager turns
+    // each into a quit request of the main window.
+    int QuitRequests()
+    {
+        GetWindowManager()->DeliverMessages();
+        int quits = 0;
+        TNativeMessage message;
+        while (mPlatform->GetMainWindow().TakeMessage(message))
+            quits += message.id == kMsgQuit ? 1 : 0;
+        return quits;
+    }
+    // Loads from the assembled asset folder instead of the fixtures.
+    void UseShippedAssets()
+    {
+        ClearFileIndex();
+        // The index names the assembled files relative to their parent folder.
+        mInFolder.reset();
+        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
+        ScanAssetFolder("assets", TString());
+    }
+};
+
+class TFlagObserver : public patterns::IObserver {
+public:
+    void Notify(const engine::CGameEngineChanges& changes) override { mFlags.push_back(changes.mFlags); }
+    std::vector<uint32_t> mFlags;
 };
 
 } // namespace
@@ -107,6 +141,25 @@ TEST_F(EngineLoadingTest, GameDataAndALevelLoadStepByStepThenTheLevelStarts)
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapWidth, 600);
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapHeight, 200);
     EXPECT_NE(Engine().GetAssets().FindSound(core::MakeId("RNIN")), nullptr);
+    EXPECT_EQ(QuitRequests(), 0);
+}
+
+TEST_F(EngineLoadingTest, EachFailingStepPostsOneQuitMessage)
+{
+    struct TCase {
+        const char* label;
+        std::function<void()> step;
+    };
+    const TCase cases[] = {
+        {"missing medals file", [] { Engine().LoadMedals("absent.xml"); }},
+        {"missing game data file", [] { Engine().LoadGameData("absent.xml", "structures.xml", "story.xml"); }},
+        {"missing level file", [] { Engine().LoadLevel("levels/absent.map", 2, false); }},
+        {"resume without a profile", [] { Engine().LoadLevel("levels/level1.map", 1, true); }},
+    };
+    for (const TCase& c : cases) {
+        c.step();
+        EXPECT_EQ(QuitRequests(), 1) << c.label;
+    }
 }
 
 TEST_F(EngineLoadingTest, SoundIdTableStopsAtNinetyAndLoopSlotsAtSixtyFour)
@@ -282,15 +335,13 @@ TEST_F(EngineLoadingTest, DamagedLevelNameRecordFailsTheResumeOnce)
         for (size_t at = log.find("Loading failed"); at != std::string::npos; at = log.find("Loading failed", at + 1))
             ++failures;
         EXPECT_EQ(failures, 1u) << c.label;
+        EXPECT_EQ(QuitRequests(), 1) << c.label;
     }
 }
 
 TEST_F(EngineLoadingTest, ShippedGameDataAndFirstLevelLoadWithNothingMissing)
 {
-    ClearFileIndex();
-    mInFolder.reset();
-    mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
-    ScanAssetFolder("assets", TString());
+    UseShippedAssets();
     SetLogFolder(mFolder.Path().c_str());
     Engine().LoadCommonAssets();
     LoadGameData();
@@ -307,4 +358,55 @@ TEST_F(EngineLoadingTest, ShippedGameDataAndFirstLevelLoadWithNothingMissing)
     // Three tiles of 512 x 384 across, two down.
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapWidth, 1536);
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapHeight, 768);
+}
+
+TEST_F(EngineLoadingTest, LastLevelReportsTheFirstBuildPressOncePerLevelStart)
+{
+    UseShippedAssets();
+    LoadGameData();
+    LoadLevel("levels/level35.map", 35, false);
+    ASSERT_EQ(engine::CGameEngine::GetLevel()->mLevelNumber, 35);
+    Engine().ResumeGame();
+    TFlagObserver observer;
+    Engine().Attach(&observer);
+    TWindow build, other;
+    build.SetName("Button_Build");
+    other.SetName("Button_Road");
+    // The build requests the frames after each press reported.
+    auto requests = [&](std::initializer_list<TWindow*> pressed) {
+        for (TWindow* window : pressed)
+            Engine().DispatchEvent(tutorials::CCustomEvent(1000, window));
+        observer.mFlags.clear();
+        Engine().Update();
+        Engine().Update();
+        int raised = 0;
+        for (uint32_t flags : observer.mFlags)
+            raised += (flags & engine::CGameEngineChanges::kBuildRequest) ? 1 : 0;
+        return raised;
+    };
+    EXPECT_EQ(requests({&other}), 0);
+    EXPECT_EQ(requests({&build, &build}), 1);
+    EXPECT_EQ(requests({&build}), 0);
+    // Another event code from the build button asks for nothing.
+    Engine().StartLevel();
+    Engine().DispatchEvent(tutorials::CCustomEvent(1001, &build));
+    EXPECT_EQ(requests({}), 0);
+    EXPECT_EQ(requests({&build}), 1);
+    Engine().Detach(&observer);
+}
+
+TEST_F(EngineLoadingTest, BuildPressesOnOtherLevelsAskForNothing)
+{
+    LoadGameData();
+    LoadLevel("levels/level1.map", 1, false);
+    Engine().ResumeGame();
+    TFlagObserver observer;
+    Engine().Attach(&observer);
+    TWindow build;
+    build.SetName("Button_Build");
+    Engine().DispatchEvent(tutorials::CCustomEvent(1000, &build));
+    Engine().Update();
+    for (uint32_t flags : observer.mFlags)
+        EXPECT_EQ(flags & engine::CGameEngineChanges::kBuildRequest, 0u);
+    Engine().Detach(&observer);
 }
