@@ -7,6 +7,7 @@
 #include "port/system/runtimerand.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -25,6 +26,19 @@ int Binary(lua_State* L)
 {
     lua_pushnumber(L, F(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
     return 1;
+}
+
+// The remainder with the sign of the dividend, as fmod gives it. Whole
+// operands below 2^53 (counters, indices) take an exact integer path: the C
+// library's fmod divides bit by bit, which is slow for large quotients.
+double Remainder(double x, double y)
+{
+    constexpr double kExact = 9007199254740992.0;
+    if (std::fabs(x) < kExact && std::fabs(y) < kExact && x == std::trunc(x) && y == std::trunc(y) && y != 0) {
+        int64_t r = int64_t(x) % int64_t(y);
+        return r == 0 ? std::copysign(0.0, x) : double(r);
+    }
+    return std::fmod(x, y);
 }
 
 int math_frexp(lua_State* L)
@@ -123,7 +137,7 @@ const luaL_reg kMathFunctions[] = {
     {"atan2", Binary<+[](double x, double y) { return std::atan2(x, y); }>},
     {"ceil", Unary<+[](double x) { return std::ceil(x); }>},
     {"floor", Unary<+[](double x) { return std::floor(x); }>},
-    {"mod", Binary<+[](double x, double y) { return std::fmod(x, y); }>},
+    {"mod", Binary<Remainder>},
     {"frexp", math_frexp},
     {"ldexp", math_ldexp},
     {"sqrt", Unary<+[](double x) { return std::sqrt(x); }>},
