@@ -140,8 +140,14 @@ void luaS_checksize(lua_State* L)
 {
     stringtable* tb = &G(L)->strt;
     int size = tb->size;
-    while (tb->nuse < uint32_t(size / 4) && size > MINSTRTABSIZE * 2)
-        size /= 2;
+    // Shrinks only a table left far emptier than a rebuild would make it:
+    // strings that die in bulk between collections (the captures of a
+    // pattern scan) would otherwise shrink it after every collection and
+    // grow it back before the next, each time into fresh memory.
+    if (tb->nuse < uint32_t(size / 16)) {
+        while (tb->nuse < uint32_t(size / 4) && size > MINSTRTABSIZE * 2)
+            size /= 2;
+    }
     if (size != tb->size || crowded(tb))
         luaS_resize(L, size);
 }
