@@ -416,7 +416,7 @@ void lua_pushboxedpointer(lua_State* L, void* p)
 void lua_gettable(lua_State* L, int idx)
 {
     StkId t = luaA_index(L, idx);
-    const TObject* v = luaV_gettable(L, t, L->top - 1, 0);
+    const TObject* v = luaV_gettable(L, t, L->top - 1);
     setobj(L->top - 1, v);
 }
 

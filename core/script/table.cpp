@@ -289,30 +289,16 @@ const TObject* luaH_getnum(Table* t, int key)
     return &luaO_nilobject;
 }
 
-namespace {
-
-// Narrow and wide strings are keys of their own kind, compared by identity.
-const TObject* getstring(Table* t, LString* key, int tt)
+// Wide strings are keys of their own kind, apart from narrow ones.
+const TObject* luaH_getwstr(Table* t, LString* key)
 {
     Node* n = hashpow2(t, key->hash);
     do {
-        if (ttype(gkey(n)) == tt && tsvalue(gkey(n)) == key)
+        if (ttype(gkey(n)) == LUA_TWSTRING && tsvalue(gkey(n)) == key)
             return gval(n);
         n = n->next;
     } while (n);
     return &luaO_nilobject;
-}
-
-} // namespace
-
-const TObject* luaH_getstr(Table* t, LString* key)
-{
-    return getstring(t, key, LUA_TSTRING);
-}
-
-const TObject* luaH_getwstr(Table* t, LString* key)
-{
-    return getstring(t, key, LUA_TWSTRING);
 }
 
 const TObject* luaH_get(Table* t, const TObject* key)

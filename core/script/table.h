@@ -15,7 +15,17 @@ void luaH_free(lua_State* L, Table* t);
 // Slots: absent keys give &luaO_nilobject, which must not be written.
 const TObject* luaH_get(Table* t, const TObject* key);
 const TObject* luaH_getnum(Table* t, int key);
-const TObject* luaH_getstr(Table* t, LString* key);  // narrow keys
+// Narrow string keys, compared by identity: strings are interned.
+inline const TObject* luaH_getstr(Table* t, LString* key)
+{
+    Node* n = &t->node[key->hash & uint32_t(sizenode(t) - 1)];
+    do {
+        if (n->i_key.tt == LUA_TSTRING && n->i_key.value.gc == key)
+            return &n->i_val;
+        n = n->next;
+    } while (n);
+    return &luaO_nilobject;
+}
 const TObject* luaH_getwstr(Table* t, LString* key); // wide keys
 // Slot for key, created (with a nil value) when absent.
 TObject* luaH_set(lua_State* L, Table* t, const TObject* key);

@@ -17,6 +17,12 @@ namespace {
 // Nested __index / __newindex fallbacks before "loop in gettable".
 constexpr int MAXTAGLOOP = 100;
 
+// A raw lookup with the common key, a narrow string, taken inline.
+inline const TObject* rawget(Table* h, const TObject* key)
+{
+    return ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);
+}
+
 } // namespace
 
 uint32_t luaV_tointeger32(lua_Number n)
@@ -226,14 +232,15 @@ int luaV_equalVal(lua_State* L, const TObject* t1, const TObject* t2)
     return !l_isfalse(callTMres(L, tm, t1, t2));
 }
 
-const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, int loop)
+const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, bool rawmissed)
 {
     TObject metatable; // a userdata indexed through its metatable itself
-    for (; loop < MAXTAGLOOP; loop++) {
+    for (int loop = 0; loop < MAXTAGLOOP; loop++) {
         const TObject* tm;
         if (ttistable(t)) {
             Table* h = hvalue(t);
-            const TObject* v = luaH_get(h, key);
+            const TObject* v = rawmissed ? &luaO_nilobject : rawget(h, key);
+            rawmissed = false;
             if (!ttisnil(v))
                 return v;
             tm = fasttm(L, h->metatable, TM_INDEX);
@@ -533,9 +540,9 @@ reentry:
             vmcase(OP_GETGLOBAL)
             {
                 TObject* rb = KBx(i);
-                const TObject* v = ttistable(&cl->g) && ttisstring(rb) ? luaH_getstr(hvalue(&cl->g), tsvalue(rb)) : &luaO_nilobject;
-                if (ttisnil(v))
-                    Protect(v = luaV_gettable(L, &cl->g, rb, 0));
+                const TObject* v = ttistable(&cl->g) ? rawget(hvalue(&cl->g), rb) : nullptr;
+                if (v == nullptr || ttisnil(v))
+                    Protect(v = luaV_gettable(L, &cl->g, rb, v != nullptr));
                 setobj(RA(i), v);
                 vmbreak;
             }
@@ -543,9 +550,9 @@ reentry:
             {
                 StkId rb = RB(i);
                 TObject* rc = RKC(i);
-                const TObject* v = ttistable(rb) ? luaH_get(hvalue(rb), rc) : &luaO_nilobject;
-                if (ttisnil(v))
-                    Protect(v = luaV_gettable(L, rb, rc, 0));
+                const TObject* v = ttistable(rb) ? rawget(hvalue(rb), rc) : nullptr;
+                if (v == nullptr || ttisnil(v))
+                    Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
                 setobj(RA(i), v);
                 vmbreak;
             }
@@ -561,7 +568,18 @@ reentry:
             }
             vmcase(OP_SETTABLE)
             {
-                Protect(luaV_settable(L, ra, RKB(i), RKC(i)));
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
+                // A field that holds a value is replaced in place: neither
+                // __newindex nor the table's metamethod cache is concerned.
+                if (ttistable(ra)) {
+                    TObject* slot = const_cast<TObject*>(rawget(hvalue(ra), rb));
+                    if (!ttisnil(slot)) {
+                        setobj(slot, rc);
+                        vmbreak;
+                    }
+                }
+                Protect(luaV_settable(L, ra, rb, rc));
                 vmbreak;
             }
             vmcase(OP_NEWTABLE)
@@ -580,9 +598,9 @@ reentry:
                 if (!ttisstring(rc))
                     luaG_runerror(L, "invalid method key");
                 setobj(ra + 1, rb);
-                const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : &luaO_nilobject;
-                if (ttisnil(v))
-                    Protect(v = luaV_gettable(L, rb, rc, 0));
+                const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr;
+                if (v == nullptr || ttisnil(v))
+                    Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
                 setobj(RA(i), v);
                 vmbreak;
             }

@@ -12,7 +12,9 @@ int luaV_towstring(lua_State* L, TObject* obj);
 int luaV_equalVal(lua_State* L, const TObject* t1, const TObject* t2);
 int luaV_lessthan(lua_State* L, const TObject* l, const TObject* r);
 int luaV_lessequal(lua_State* L, const TObject* l, const TObject* r);
-const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, int loop);
+// t[key] through __index fallbacks. rawmissed: t is a table whose own field
+// the caller already found nil.
+const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, bool rawmissed = false);
 void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val);
 void luaV_concat(lua_State* L, int total, int last);
 void luaV_arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, TMS op);

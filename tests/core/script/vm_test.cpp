@@ -84,6 +84,16 @@ TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
          "true\tfalse\tfalse\n"},
         {"local t = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v * 2) end}) t.a = 2 t.a = 5 print(t.a)", "5\n"},
         {"local t = setmetatable({}, {__index = {x = 1}}) print(t.x, t.y)", "1\tnil\n"},
+        {"local mt = {} local t = setmetatable({}, mt) local a = t.x mt.__index = {x = 7} print(a, t.x)", "nil\t7\n"},
+        {"local mt = {__index = {x = 1}} local t = setmetatable({}, mt) print(t.x) mt.__index = nil print(t.x)"
+         " mt.__index = {x = 2} print(t.x)",
+         "1\nnil\n2\n"},
+        {"local log = {} local t = setmetatable({a = 1}, {__newindex = function(t, k, v) table.insert(log, k) rawset(t, k, v) end})"
+         " t.a = 2 t.a = nil t.a = 3 t.b = 4 print(t.a, t.b, table.concat(log, ','))",
+         "3\t4\ta,b\n"},
+        {"local base = {f = function(self) return self.v end} local mid = setmetatable({}, {__index = base})"
+         " local obj = setmetatable({v = 5}, {__index = mid}) print(obj:f(), obj[1], obj.f == base.f)",
+         "5\tnil\ttrue\n"},
         {"local t = setmetatable({}, {__call = function(self, a) return a + 1 end}) print(t(41))", "42\n"},
         {"local t = setmetatable({}, {__unm = function(a) return 'neg' end}) print(-t, -'2')", "neg\t-2\n"},
         {"local t = {} setmetatable(t, {__index = t}) print(t.x)", "error: test:1: loop in gettable"},
