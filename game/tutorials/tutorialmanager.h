@@ -35,6 +35,7 @@ public:
     bool Load(CSerializableBuffer& buffer) override;
 
     bool IsEnabled() const { return mEnabled; }
+    bool IsRunning() const { return mTutorial != nullptr; }
 
 private:
     int32_t mStepIndex = -1;

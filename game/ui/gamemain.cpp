@@ -8,6 +8,9 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
+#include "game/medals/medalsrules.h"
+#include "game/metrics/metrics.h"
+#include "game/tutorials/customevent.h"
 #include "game/ui/cursor.h"
 #include "game/ui/windowmanager.h"
 
@@ -45,14 +48,26 @@ void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),
              RedactedCommandLine(commandLine).CStr());
-    engine::GetGameEngine().Init();
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine.Init();
+    // The game's rules for play statistics and medals, registered with the
+    // engine for the whole run; made once the game-state store stands.
+    metrics::CMetrics metrics;
+    medals::CMedalsRules medals;
+    engine.SetEventListener(&metrics);
+    engine.GetMedals().RegisterRules(&medals);
     application->SetDisplay(kGameWidth, kGameHeight, false);
+    engine.DispatchEvent(tutorials::CCustomEvent(kEventSessionStarted, nullptr));
     // The function the main loop script returns becomes the screen coroutine.
     TWindowManager* manager = application->GetWindowManager();
     if (FileExists(kMainLoopScript))
         manager->RunLuaFile(manager->GetTopModal(), kMainLoopScript);
     RunMainLoop(application);
-    engine::GetGameEngine().Shutdown();
+    // Leaving the loop is the player's confirmed quit.
+    engine.DispatchEvent(tutorials::CCustomEvent(kEventSessionEnded, nullptr));
+    engine.GetMedals().RegisterRules(nullptr);
+    engine.SetEventListener(nullptr);
+    engine.Shutdown();
 }
 
 void RunMainLoop(TApplication* application)

@@ -15,6 +15,9 @@ constexpr int kGameWidth = 800;
 // The screen script; the function it returns runs the game's screens.
 constexpr char kMainLoopScript[] = "ui/mainloop.lua";
 constexpr int kGameHeight = 600;
+// The game events that open and close a play session.
+constexpr int kEventSessionStarted = 1047;
+constexpr int kEventSessionEnded = 1048;
 
 // The game main routine, called back by the framework once it stands.
 void GameMain(TApplication* application, const TString& commandLine);

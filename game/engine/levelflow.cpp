@@ -1,0 +1,30 @@
+#include "game/engine/levelflow.h"
+
+#include "game/engine/gameengine.h"
+#include "game/engine/serializablebuffer.h"
+
+namespace engine {
+
+const char* CLevelFlow::GetImageFile(uint32_t id) const
+{
+    const core::CLevel* data = CGameEngine::GetLevelData();
+    const core::CImage* image = data ? data->mFlow.mImages.FindById(id) : nullptr;
+    return image ? image->mFileName : "*Missing*";
+}
+
+bool CLevelFlow::Save(CSerializableBuffer& buffer)
+{
+    buffer.WriteBool(mShowFlow);
+    return CommitRecord(buffer, "flow");
+}
+
+bool CLevelFlow::Load(CSerializableBuffer& buffer)
+{
+    bool show = false;
+    if (!FetchRecord(buffer, "flow") || !buffer.ReadBool(show))
+        return false;
+    mShowFlow = show;
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,265 @@
+#include "game/metrics/metrics.h"
+
+#include "core/platform/application.h"
+#include "core/platform/settings.h"
+#include "core/platform/stringtable.h"
+#include "game/engine/gameengine.h"
+#include "game/tutorials/customevent.h"
+
+namespace metrics {
+
+namespace {
+
+// The game clock's time, in whole seconds where a whole number is stored.
+int Now()
+{
+    return static_cast<int>(engine::GetGameEngine().GetClock().GetGameTime());
+}
+
+int ReachedLevel()
+{
+    const engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
+    return profile ? profile->GetReachedLevel() : 0;
+}
+
+const char* const kLevelCounters[] = {
+    "TutorialEnd",       "FinalMoney",         "FinalIncome",        "NobleAppeal",
+    "MoneySpentMaterials", "MoneySpentUpgrades", "InsufficientMoney", "BuildClickNoWorker",
+    "BuildClickNoMaterials", "MaxMultiTask",     "NoValidClicks",
+};
+
+const char* const kLevelCompleteStates[] = {
+    "LevelNumber",         "PlayTime",           "EndState",           "TutorialEnd",    "FinalMoney",
+    "FinalIncome",         "NobleAppeal",        "MoneySpentMaterials", "MoneySpentUpgrades",
+    "InsufficientMoney",   "NumBuilders",        "NumDrafters",        "NumGardeners",   "NumSculptors",
+    "BuildClickNoWorker",  "BuildClickNoMaterials", "MaxMultiTask",
+};
+
+const char* const kScreenTimers[] = {"LevelPlayTime", "MainMenuScreenTime", "ComicScreenTime", "HelpScreenTime",
+                                     "MetaMapScreenTime"};
+
+} // namespace
+
+CMetrics::CMetrics()
+{
+    SetState("VersionNumber", GetConfig("version"));
+    SetIntState("LastLevel", 0);
+    SetIntState("LevelNumber", 0);
+    if (engine::GetGameEngine().GetProfiles().GetCurrentProfile())
+        SetIntState("LastLevel", ReachedLevel());
+    SetIntState("SessionTime", 1);
+    for (const char* timer : kScreenTimers)
+        SetIntState(timer, 0);
+    static const struct {
+        int mMinutes;
+        const char* mName;
+    } kProgress[] = {{15, "Progress-15"}, {30, "Progress-30"}, {45, "Progress-45"}, {59, "Progress-59"}};
+    for (const auto& block : kProgress) {
+        SetState(TString::Format("begin-elapsed(%d)", block.mMinutes), block.mName);
+        AddState("LastLevel");
+        AddTimer("LevelPlayTime");
+        SetState(TString::Format("end-elapsed(%d)", block.mMinutes), block.mName);
+    }
+}
+
+CMetrics::~CMetrics() = default;
+
+void CMetrics::OnEvent(const tutorials::CCustomEvent& event)
+{
+    switch (event.mCode) {
+    case 1001:
+        Raise("BuildClickNoWorker", 1);
+        break;
+    case 1004:
+    case 1005:
+        Raise("MoneySpentUpgrades", event.mValue);
+        break;
+    case 1007:
+        Raise("BuildClickNoMaterials", 1);
+        break;
+    case 1009:
+        Raise("MoneySpentMaterials", event.mValue);
+        break;
+    case 1026:
+        Raise("MultiTask", 1);
+        if (GetInt("MaxMultiTask") < GetInt("MultiTask"))
+            SetIntState("MaxMultiTask", GetInt("MultiTask"));
+        break;
+    case 1031:
+        Raise("InsufficientMoney", 1);
+        break;
+    case 1045:
+        WriteDisabledBlock("TutorialsDisabled");
+        break;
+    case 1046:
+        WriteDisabledBlock("TutorialTipsDisabled");
+        break;
+    case 1047:
+        SetIntState("SessionTime", 1);
+        break;
+    case 1048:
+        SetIntState("SessionTime", 0);
+        WriteSessionBlock();
+        break;
+    case 1049:
+        SetIntState("LastLevel", ReachedLevel());
+        break;
+    case 1050:
+    case 1051:
+        SetIntState("MainMenuScreenTime", event.mCode == 1050);
+        break;
+    case 1052:
+        StartLevel();
+        break;
+    case 1053:
+    case 1054:
+    case 1055:
+    case 1056:
+    case 1057:
+        SetIntState("LevelPlayTime", 0);
+        CompleteLevel(event.mCode);
+        break;
+    case 1060:
+    case 1061:
+        SetIntState("ComicScreenTime", event.mCode == 1060);
+        break;
+    case 1062:
+    case 1063:
+        SetIntState("HelpScreenTime", event.mCode == 1062);
+        break;
+    case 1064:
+    case 1065:
+        SetIntState("MetaMapScreenTime", event.mCode == 1064);
+        break;
+    case 1070:
+        CountInvalidClick("InitialClickTime");
+        break;
+    case 1071:
+        CountInvalidClick("InitialDragTime");
+        break;
+    case 1072:
+        WriteStalledBlock(event);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMetrics::Raise(const char* key, int by)
+{
+    SetIntState(key, GetInt(key) + by);
+}
+
+int CMetrics::GetInt(const char* key)
+{
+    return GetState(key).ToInt();
+}
+
+void CMetrics::BeginStatus(const char* name)
+{
+    SetState("begin-status", name);
+}
+
+void CMetrics::EndStatus(const char* name)
+{
+    SetState("end-status", name);
+}
+
+void CMetrics::AddState(const char* name)
+{
+    SetState("add-state", name);
+}
+
+void CMetrics::AddTimer(const char* name)
+{
+    SetState("add-timer", name);
+}
+
+void CMetrics::StoreLevelNumber()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    SetIntState("LevelNumber", level ? level->mLevelNumber : 0);
+}
+
+void CMetrics::StartLevel()
+{
+    SetIntState("LevelPlayTime", 1);
+    for (const char* counter : kLevelCounters)
+        SetIntState(counter, 0);
+    SetIntState("LastLevel", ReachedLevel());
+    const int now = Now();
+    SetIntState("InitialPlayTime", now);
+    SetIntState("InitialClickTime", now);
+    SetIntState("InitialDragTime", now);
+    SetIntState("MultiTask", 0);
+}
+
+void CMetrics::CountInvalidClick(const char* key)
+{
+    const int seconds = Now() - GetInt(key);
+    if (seconds < 5) {
+        SetIntState(key, Now());
+        return;
+    }
+    Raise("NoValidClicks", 1);
+    StoreLevelNumber();
+    BeginStatus("NoValidClicks");
+    AddState("LevelNumber");
+    SetIntState("add-value", seconds);
+    EndStatus("NoValidClicks");
+}
+
+void CMetrics::WriteSessionBlock()
+{
+    BeginStatus("SessionData");
+    AddState("VersionNumber");
+    AddTimer("SessionTime");
+    for (const char* timer : kScreenTimers)
+        AddTimer(timer);
+    SetIntState("add-value", ReachedLevel());
+    EndStatus("SessionData");
+}
+
+void CMetrics::WriteDisabledBlock(const char* name)
+{
+    StoreLevelNumber();
+    SetIntState("PlayTime", Now() - GetInt("InitialPlayTime"));
+    BeginStatus(name);
+    AddState("LevelNumber");
+    AddTimer("LevelPlayTime");
+    SetState("add-value", "PlayTime");
+    EndStatus(name);
+}
+
+void CMetrics::WriteStalledBlock(const tutorials::CCustomEvent& event)
+{
+    StoreLevelNumber();
+    TString name;
+    const core::CLevel* data = engine::CGameEngine::GetLevelData();
+    const core::CStructure* structure = data ? data->FindStructureById(static_cast<uint32_t>(event.mTypeId)) : nullptr;
+    const TApplication* application = TApplication::Instance();
+    if (structure && application)
+        application->GetStringTable()->Lookup(name, structure->mDescription.mDescription);
+    BeginStatus("BuildProcessStalled");
+    AddState("LevelNumber");
+    SetState("add-value", name);
+    SetIntState("add-value", static_cast<int>(event.mSeconds));
+    EndStatus("BuildProcessStalled");
+}
+
+void CMetrics::CompleteLevel(int code)
+{
+    StoreLevelNumber();
+    SetIntState("PlayTime", Now() - GetInt("InitialPlayTime"));
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    SetIntState("NobleAppeal", level ? level->mAppeal : 0);
+    SetIntState("EndState", code == 1053 ? 0 : code - 1053);
+    const engine::CTutorialManager& tutorials = engine::GetGameEngine().GetTutorials();
+    SetIntState("TutorialEnd", tutorials.IsRunning() ? 1 : -1);
+    BeginStatus("LevelComplete");
+    for (const char* state : kLevelCompleteStates)
+        AddState(state);
+    EndStatus("LevelComplete");
+}
+
+} // namespace metrics
