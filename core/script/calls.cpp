@@ -272,17 +272,7 @@ StkId luaD_precall(lua_State* L, StkId func)
             adjust_varargs(L, p->numparams, func + 1);
         luaD_checkstack(L, p->maxstacksize);
         CallInfo* ci = next_ci(L);
-        func = restorestack(L, funcr);
-        StkId base = func + 1;
-        L->base = ci->base = base;
-        ci->top = base + p->maxstacksize;
-        ci->savedpc = p->code;
-        ci->pc = nullptr;
-        ci->tailcalls = 0;
-        ci->state = CI_SAVEDPC;
-        while (L->top < ci->top)
-            setnilvalue(L->top++);
-        L->top = ci->top;
+        luaD_openframe(L, ci, restorestack(L, funcr), p);
         return nullptr;
     }
     ptrdiff_t funcr = savestack(L, func);
@@ -298,20 +288,6 @@ StkId luaD_precall(lua_State* L, StkId func)
     if (n < 0)
         return L->top + 1; // yielded: a position above top marks it
     return L->top - n;
-}
-
-void luaD_poscall(lua_State* L, int wanted, StkId firstResult)
-{
-    StkId res = L->base - 1;
-    L->ci--;
-    L->base = L->ci->base;
-    while (wanted != 0 && firstResult < L->top) {
-        setobj(res++, firstResult++);
-        wanted--;
-    }
-    while (wanted-- > 0)
-        setnilvalue(res++);
-    L->top = res;
 }
 
 void luaD_call(lua_State* L, StkId func, int nResults)

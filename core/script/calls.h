@@ -24,7 +24,6 @@ int luaD_rawrunprotected(lua_State* L, Pfunc f, void* ud);
 int luaD_pcall(lua_State* L, Pfunc func, void* u, ptrdiff_t oldtop, ptrdiff_t ef);
 void luaD_call(lua_State* L, StkId func, int nResults);
 StkId luaD_precall(lua_State* L, StkId func);
-void luaD_poscall(lua_State* L, int wanted, StkId firstResult);
 void luaD_reallocCI(lua_State* L, int newsize);
 void luaD_reallocstack(lua_State* L, int newsize);
 void luaD_growstack(lua_State* L, int n);
@@ -38,6 +37,54 @@ inline void luaD_checkstack(lua_State* L, int n)
 {
     if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= ptrdiff_t(n) * ptrdiff_t(sizeof(TObject)))
         luaD_growstack(L, n);
+}
+
+// Fills the new call record ci for the Lua function p whose closure is at
+// func: its frame starts above func, its free slots hold nil.
+inline void luaD_openframe(lua_State* L, CallInfo* ci, StkId func, const Proto* p)
+{
+    StkId base = func + 1;
+    L->base = ci->base = base;
+    ci->top = base + p->maxstacksize;
+    ci->savedpc = p->code;
+    ci->pc = nullptr;
+    ci->tailcalls = 0;
+    ci->state = CI_SAVEDPC;
+    while (L->top < ci->top)
+        setnilvalue(L->top++);
+    L->top = ci->top;
+}
+
+// The common call of a Lua function, taken inline by the machine: fixed
+// arguments, and room on the stack and in the call list. False leaves the
+// call to luaD_precall.
+inline bool luaD_fastcall(lua_State* L, StkId func)
+{
+    if (!ttisfunction(func) || clvalue(func)->isC)
+        return false;
+    const Proto* p = static_cast<LClosure*>(clvalue(func))->p;
+    if (p->is_vararg || L->ci == L->end_ci ||
+        reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= ptrdiff_t(p->maxstacksize) * ptrdiff_t(sizeof(TObject)))
+        return false;
+    luaD_openframe(L, ++L->ci, func, p);
+    return true;
+}
+
+// Closes the current call: wanted results (all with LUA_MULTRET) from
+// firstResult up to top move down over the called function, missing ones
+// nil.
+inline void luaD_poscall(lua_State* L, int wanted, StkId firstResult)
+{
+    StkId res = L->base - 1;
+    L->ci--;
+    L->base = L->ci->base;
+    while (wanted != 0 && firstResult < L->top) {
+        setobj(res++, firstResult++);
+        wanted--;
+    }
+    while (wanted-- > 0)
+        setnilvalue(res++);
+    L->top = res;
 }
 
 inline void incr_top(lua_State* L)

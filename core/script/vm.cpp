@@ -731,6 +731,11 @@ reentry:
                     L->top = ra + b;
                 else if (L->top <= ra)
                     L->top = ra + 1; // an open count after a call that left nothing above ra
+                if (GET_OPCODE(i) == OP_CALL && luaD_fastcall(L, ra)) {
+                    (L->ci - 1)->savedpc = pc;
+                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
+                    goto reentry;
+                }
                 StkId firstResult = luaD_precall(L, ra);
                 if (firstResult) {
                     if (firstResult > L->top) {

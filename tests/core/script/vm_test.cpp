@@ -145,6 +145,11 @@ TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
         {"local fs = {} for i = 1, 3 do local j = i fs[i] = function() j = j + 10 return j end end print(fs[1](), fs[1](), fs[3]())",
          "11\t21\t13\n"},
         {"local t = {} for k, v in {10, 20, x = 1} do t[k] = v end print(t[1], t[2], t.x)", "10\t20\t1\n"},
+        // Deep calls outgrow the stack and the call list many times over.
+        {"local function sum(n) if n == 0 then return 0 end return n + sum(n - 1) end print(sum(3000))", "4501500\n"},
+        {"local function count(...) return arg.n end local function down(n, a, b) if n == 0 then return count(a, b, n) end"
+         " local x, y = down(n - 1, b, a) return x, y end print(down(300, 1, 2))",
+         "3\tnil\n"},
     };
     Check(cases, std::size(cases));
 }
