@@ -1,17 +1,187 @@
 #pragma once
-// The game's window manager over the framework's windows.
+// The game's screen manager over the framework's windows. It opens the
+// game's screens by running their scripts and keeps their windows by name,
+// hands the mouse events of the main window to the game windows (to the
+// window under the point and to the windows listening for that kind), and
+// keeps the selected window, the screen fade, the cursor image, the tooltip
+// and the message boxes.
+#include "core/platform/string.h"
+#include "core/windows/window.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <vector>
 
 namespace ui {
 
+class CFacebookQuit;
+class CLoad;
+class CWindow;
+class IWindow;
+
+// The screen manager's long press travels to the windows as this framework
+// mouse-button code.
+constexpr int kLongPress = 3;
+
 class CWindowManager {
 public:
+    // The windows the manager keeps by name, each found under the main
+    // window (the social-network quit screen under the top modal window).
+    enum class Slot {
+        Load, MainMenu, Profiles, Name, Options, HighScores, Medals, MedalInfo, Credits, Help, Quit, Foreglance,
+        Level, LevelOverlay, Warehouse, PanelSupport, PanelProcessing, BuildPanel, FruitBoost, Objectives,
+        ObjectiveCompleted, MiniforceUpgrades, Minishop, Burglar, WoodProcessingMiniGame, FruitMiniGame, Tooltip,
+        Messagebox, LevelContinue, LevelScroller, LevelEvent, LevelRequest, LevelFlow, Budget, Tutorial, TutorialTip,
+        TipMoney, MedalAchieved, Demolish, LevelSkunk, Gathering, Paused, MetaStructure, MetaStructureLevelInfo,
+        MetaReward, Story, Ending, FacebookQuit,
+        Count
+    };
+
+    // The hit-test visitor: collects the game windows at a point.
+    class CSpiderHitTest : public TWindowSpider {
+    public:
+        bool Visit(TWindow* window) override;
+
+        std::vector<CWindow*>* mResult = nullptr;
+        TPoint mPoint;
+        bool mFlag = false;
+    };
+
     CWindowManager();
     virtual ~CWindowManager();
     CWindowManager(const CWindowManager&) = delete;
     CWindowManager& operator=(const CWindowManager&) = delete;
+
+    // Screens. Lazy openers run their script only while their window is not
+    // kept yet; the opener window loses its hover look on the next frame.
+    CLoad* OpenLoadScreen(int level, bool straightToLevel);
+    void ShowLevelInfo(int level, TWindow* window);
+    void HideLevelInfo();
+    void OpenForeglance(TWindow* opener);
+    void OpenEnding();
+    void CloseEnding();
+    void CloseStory();
+    void OpenProfiles(TWindow* opener);
+    void OpenNameEntry(const TString& text, int mode, TWindow* opener);
+    void OpenHighScores(TWindow* opener);
+    void OpenMedals(TWindow* opener);
+    void ShowMedalInfo(int medal);
+    void HideMedalInfo();
+    void OpenOptions(int profile, TWindow* opener);
+    void OpenCredits(TWindow* opener);
+    void OpenHelp(TWindow* opener);
+    void OpenQuit(TWindow* opener);
+    void OpenFacebookQuit();
+    void ShowLevelContinue();
+    void RunNewStructureScript(TWindow* window);
+    void RunNewFruitTreeScript(TWindow* window);
+    void HideBuildPanel();
+    void ShowMiniforceUpgrades();
+    void HideMiniforceUpgrades();
+    void ShowMinishop();
+    void ShowWoodProcessingMiniGame();
+    void HideWoodProcessingMiniGame();
+    void OpenFruitMiniGame(TWindow* tree);
+    void OpenBurglarPanel(TWindow* structure, void* burglar);
+    void HideBurglarPanel();
+    void OpenDemolish(TWindow* structure, int workers);
+    void OpenGathering(TWindow* tree, int workers);
+    void QueueMedalAchieved(int medal);
+    void HideTutorialPanel();
+    // Only inside a level ("Paused" and "Quit" kept) and while the quit
+    // screen is not up.
+    void OpenPauseScreen(TWindow* opener);
+    void ClosePauseScreen(TWindow* opener);
+    void OpenLevelFlow(TWindow* window);
+    void OpenMetaReward(int level, bool seal, bool finalLevel);
+    void OpenMessageBox(int kind, IWindow* owner, const TString& titleLabel, const TString& textLabel,
+                        TWindow* opener);
+    // The same with every "*" of the text replaced by the value text.
+    void OpenMessageBoxWithValue(int kind, IWindow* owner, const TString& titleLabel, const TString& textLabel,
+                                 const TString& value, TWindow* opener);
+    void ShowPanel(CWindow* panel);
+    void OpenBuildPanel();
+    // The kept window, else the one of that name under the main window.
+    CWindow* GetLevel();
+    CWindow* GetWarehouse();
+    CWindow* GetPanelProcessing();
+    CWindow* GetLevelOverlay();
+    TWindow* FindWindowByName(const TString& name);
+    void SetInputDisabled(bool disabled) { mInputDisabled = disabled; }
+    // Forgets every kept window and the opener.
+    void ClearCache();
+    // The window kept in the slot; null when none.
+    TWindow* GetCached(Slot slot) const { return mCache[static_cast<std::size_t>(slot)]; }
+
+    // Input. Event types: 5 left down, 6 other button with its code, 7 left
+    // up, 8 move, 10 hover. Always true: the main window handled it.
+    bool DispatchMouse(TPoint screenPoint, int type, int code);
+    void AddListener(int kind, CWindow* window);
+    void RemoveListener(int kind, CWindow* window);
+    void SelectWindow(TWindow* window);
+    CWindow* GetSelected() const { return mSelected; }
+    // The visible game windows at the point, front to back; an open window
+    // hides what lies behind it.
+    const std::vector<CWindow*>& CollectWindowsAt(TPoint screenPoint, bool flag);
+    bool IsWindowAt(TPoint screenPoint, const CWindow* window, bool flag);
+    uint8_t GetEventSerial() const { return mEventSerial; }
+    bool IsFading() const { return mFading; }
+    // A game window going away leaves every list and slot that names it.
+    void ForgetWindow(TWindow* window);
+
+    // Frame, fade and cursor. Times are the game clock's interface time,
+    // which runs while the game is paused.
+    void Update();
+    void StartFadeIn(float rate, bool withMusic);
+    void StartFadeOut(float rate, bool withMusic);
+    float GetFade() const { return mFade; }
+    // Kind 1 the normal cursor images, 2 the pressed ones; others keep the
+    // images.
+    void SetCursorKind(int kind);
+
+private:
+    // Runs a screen script under the main window.
+    void RunScript(const TString& prelude, const TString& file);
+    // Finds the slot's window under the main window and keeps it.
+    TWindow* CacheWindow(Slot slot);
+    // A lazy slot: the script runs and the window is hidden once, only
+    // while the slot is empty.
+    TWindow* OpenLazily(Slot slot, const char* file);
+    template <class T>
+    T* Cached(Slot slot) const;
+    void ShowSlot(Slot slot);
+    void HideSlot(Slot slot);
+    static TString SlotName(Slot slot);
+    static std::list<CWindow*>* ListOf(std::array<std::list<CWindow*>, 6>& lists, int kind);
+
+    CWindow* mSelected = nullptr;
+    float mLastTime = 0.0f;
+    float mNow = 0.0f;
+    float mDt = 0.0f;
+    bool mFading = false;
+    bool mFadeMusic = false;
+    float mFade = 0.0f;
+    float mFadeRate = 0.0f;
+    int32_t mFadeMusicVolume = 0;
+    std::array<TWindow*, static_cast<std::size_t>(Slot::Count)> mCache{};
+    int32_t mCursorKind = 0;
+    bool mInputDisabled = false;
+    bool mDispatching = false;
+    uint8_t mEventSerial = 0;
+    // By kind: 1 mouse move, 2 left down, 3 left up, 4 right down, 5 right
+    // up, 6 long press; each in the order the windows joined.
+    std::array<std::list<CWindow*>, 6> mListeners;
+    std::vector<CWindow*> mHits;
+    CSpiderHitTest mHitTest;
+    TWindow* mOpener = nullptr;
 };
 
-// The game's one window manager.
+// The game's one screen manager.
 CWindowManager& GetWindowManager();
+
+// Moves the window under the new parent, in front of its children.
+void MoveWindowUnder(TWindow* parent, TWindow* window);
 
 } // namespace ui

@@ -1,0 +1,7 @@
+#include "game/ui/highscores.h"
+
+namespace ui {
+
+void CHighScores::Refresh() { }
+
+} // namespace ui

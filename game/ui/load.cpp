@@ -1,0 +1,11 @@
+#include "game/ui/load.h"
+
+namespace ui {
+
+void CLoad::SetLoadTarget(int level, bool straightToLevel)
+{
+    mLevel = level;
+    mStraightToLevel = straightToLevel;
+}
+
+} // namespace ui

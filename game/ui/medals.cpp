@@ -1,0 +1,7 @@
+#include "game/ui/medals.h"
+
+namespace ui {
+
+void CMedals::Refresh() { }
+
+} // namespace ui

@@ -1,0 +1,7 @@
+#include "game/ui/panelsupport.h"
+
+namespace ui {
+
+void CPanelSupport::SetReservedWorkers(uint32_t, int) { }
+
+} // namespace ui

@@ -1,0 +1,12 @@
+#pragma once
+// The list of player profiles.
+#include "game/ui/window.h"
+
+namespace ui {
+
+class CProfiles : public CWindowClass<CProfiles, CWindow> {
+public:
+    static constexpr char kClassName[] = "CProfiles";
+};
+
+} // namespace ui

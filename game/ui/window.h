@@ -1,0 +1,154 @@
+#pragma once
+// The game window layer: the frame every game window class is built on, and
+// ui::CWindow, the plain game window, which answers the framework's input
+// once per screen-manager event and offers the game's window interface.
+#include "core/platform/string.h"
+#include "core/windows/window.h"
+#include "game/ui/iwindow.h"
+
+#include <cstdint>
+
+namespace ui {
+
+// Every game window class is CWindowClass<itself, its base>: the class name
+// comes from Self::kClassName, the factory creates the window by name (the
+// framework registers it under that name), and the factory's address is the
+// class's type id, which IsKindOf accepts along with every base's.
+template <class Self, class Base>
+class CWindowClass : public Base {
+public:
+    using Base::Base;
+
+    static TWindow* Create() { return new Self; }
+    static TWindowCreator GetFactory() { return &Create; }
+
+    TString GetClassName() const override { return Self::kClassName; }
+    bool IsKindOf(TWindowCreator id) const override { return id == &Create || Base::IsKindOf(id); }
+};
+
+// The framework window's mouse handlers share their names with the game
+// interface's, which take the point by value. A game window answers the
+// framework through these hooks instead, so that within a game window the
+// names mean the game's side.
+template <class Framework>
+class CFrameworkInput : public Framework {
+public:
+    using Framework::Framework;
+
+    bool OnMouseDown(const TPoint& point) override { return OnFrameworkMouseDown(point); }
+    bool OnMouseUp(const TPoint& point) override { return OnFrameworkMouseUp(point); }
+    bool OnMouseMove(const TPoint& point) override { return OnFrameworkMouseMove(point); }
+    bool OnMouseHover(const TPoint& point) override { return OnFrameworkMouseHover(point); }
+
+protected:
+    virtual bool OnFrameworkMouseDown(const TPoint& point) { return Framework::OnMouseDown(point); }
+    virtual bool OnFrameworkMouseUp(const TPoint& point) { return Framework::OnMouseUp(point); }
+    virtual bool OnFrameworkMouseMove(const TPoint& point) { return Framework::OnMouseMove(point); }
+    virtual bool OnFrameworkMouseHover(const TPoint& point) { return Framework::OnMouseHover(point); }
+};
+
+// The window as a T when its type test accepts the id (by default T's own
+// factory); null otherwise or for null.
+template <class T>
+T* WindowCast(TWindow* window, TWindowCreator id = T::GetFactory())
+{
+    return window && window->IsKindOf(id) ? static_cast<T*>(window) : nullptr;
+}
+
+// Frame steps of the game windows: a stall or a pause of 0.6 s or more
+// counts as one ordinary frame of 0.16 s, so that animations do not jump.
+float LimitFrameStep(float step);
+
+// The per-frame clock of a game window's timer: the seconds passed since the
+// previous reading of a time source, limited as above.
+class CFrameClock {
+public:
+    void Start(float now) { mLast = now; }
+    float Step(float now);
+
+private:
+    float mLast = 0.0f;
+};
+
+class CWindow : public CWindowClass<CWindow, CFrameworkInput<TWindow>>, public IWindow {
+public:
+    static constexpr char kClassName[] = "CWindow";
+
+    // A window leaving the tree also leaves the screen manager's lists.
+    ~CWindow() override;
+
+    // Framework input: each screen-manager event is handled once (see
+    // CheckSerial), then passed to the game's side.
+    bool OnMouseButton(const TPoint& point, int button) override;
+    bool OnMouseLeave() override;
+    bool OnKeyDown(int key, int modifiers) override;
+
+    // Long press (the screen manager's button code 3): a mouse-down.
+    virtual bool OnLongPress(TPoint point);
+    virtual bool OnMouseHover(TPoint point);
+    // The hand cursor came over the window (true) or left it (false).
+    virtual bool OnHoverChanged(bool over);
+    // A message box of kind 1 whose closing is reported to the owner.
+    virtual void ShowMessageBox(IWindow* owner, const TString& titleLabel, const TString& textLabel);
+    virtual bool IsSelected();
+    virtual bool OnSelected();
+    virtual bool OnDeselected();
+    // Kinds: 1 mouse move, 2 left down, 3 left up, 4 right down, 5 right up,
+    // 6 long press. Listeners hear every such event wherever it happens.
+    virtual void AddInputListener(int kind);
+    virtual void RemoveInputListener(int kind);
+    virtual bool IsDropTarget();
+    virtual bool IsVisible();
+    // Shows the window and makes it swallow every mouse event over it.
+    virtual void Open();
+    virtual bool IsOpen();
+    virtual bool IsSelectable();
+    // The string table's text; empty for an empty label.
+    virtual TString LookupString(const TString& label);
+    // Whether the screen manager's hit test may collect the window.
+    virtual bool IsHitTarget();
+    // The point in screen coordinates lies in the window's screen rectangle,
+    // every edge included; the flag is not used here.
+    virtual bool ContainsPoint(TPoint point, bool flag);
+
+    // The game's side.
+    bool IsUnderMouse() override;
+    void Show() override;
+    void Hide() override;
+    void Refresh() override;
+    void OnScrollbarMoved(CScrollbar* scrollbar) override;
+    void OnAction(TWindow* button) override;
+    void OnMessageBoxClosed(CMessagebox* messagebox) override;
+    bool OnMouseDown(TPoint point) override;
+    bool OnMouseUp(TPoint point) override;
+    bool OnRightMouseDown(TPoint point) override;
+    bool OnRightMouseUp(TPoint point) override;
+    bool OnMouseMove(TPoint point) override;
+    bool OnWheelDown() override;
+    bool OnWheelUp() override;
+    bool ReservedInput1() override;
+    bool OnDragEnter(IWindow* source, IWindow* target) override;
+    bool OnDragLeave(IWindow* source, IWindow* oldTarget) override;
+    bool OnDrop(IWindow* source, IWindow* target) override;
+    bool ReservedInput2(void* argument) override;
+
+    uint8_t GetEventSerial() const { return mEventSerial; }
+
+protected:
+    bool OnFrameworkMouseDown(const TPoint& point) override;
+    bool OnFrameworkMouseUp(const TPoint& point) override;
+    bool OnFrameworkMouseMove(const TPoint& point) override;
+    bool OnFrameworkMouseHover(const TPoint& point) override;
+    // True when this window already handled the screen manager's current
+    // event (it reached the window both through the tree and as a listener);
+    // otherwise the event is marked as handled here.
+    bool CheckSerial();
+    void StoreSerial();
+
+    bool mSelectable = false;
+    bool mOpen = false;
+    bool mDropTarget = false;
+    uint8_t mEventSerial = 0;
+};
+
+} // namespace ui

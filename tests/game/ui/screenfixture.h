@@ -1,0 +1,157 @@
+#pragma once
+// The game's screens headless: the application with its screen window and
+// the game engine on the manual time source, the game's main window under
+// the screen, the game window types registered by name, and screen scripts
+// given as memory files. Mouse events reach the screen manager as the main
+// window hands them over.
+#include "core/platform/filesystem.h"
+#include "core/platform/settings.h"
+#include "core/platform/stringtable.h"
+#include "core/services/facebookmanager.h"
+#include "core/windows/windowscript.h"
+#include "game/engine/gameengine.h"
+#include "game/ui/cursor.h"
+#include "game/ui/mainwindow.h"
+#include "game/ui/window.h"
+#include "game/ui/windowmanager.h"
+#include "tests/core/windows/windowfixture.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+// A game window that writes the game-side calls it receives into a log.
+class TGameRecorder : public ui::CWindowClass<TGameRecorder, ui::CWindow> {
+public:
+    static constexpr char kClassName[] = "TGameRecorder";
+
+    TGameRecorder() = default;
+    TGameRecorder(const std::string& name, TLog* log) : mLog(log) { SetName(name.c_str()); }
+
+    bool OnMouseDown(TPoint point) override { return Note("down", CWindow::OnMouseDown(point)); }
+    bool OnMouseUp(TPoint point) override { return Note("up", CWindow::OnMouseUp(point)); }
+    bool OnMouseMove(TPoint point) override { return Note("move", CWindow::OnMouseMove(point)); }
+    bool OnRightMouseDown(TPoint point) override { return Note("rightdown", CWindow::OnRightMouseDown(point)); }
+    bool OnRightMouseUp(TPoint point) override { return Note("rightup", CWindow::OnRightMouseUp(point)); }
+    bool OnWheelDown() override { return Note("wheeldown", CWindow::OnWheelDown()); }
+    bool OnWheelUp() override { return Note("wheelup", CWindow::OnWheelUp()); }
+    bool OnLongPress(TPoint point) override
+    {
+        Note("longpress", false);
+        return CWindow::OnLongPress(point);
+    }
+    bool OnSelected() override { return Note("selected", false); }
+    bool OnDeselected() override { return Note("deselected", false); }
+    bool OnDrop(IWindow*, IWindow* target) override { return Note(target ? "drop" : "dropcancelled", false); }
+    void OnScrollbarMoved(ui::CScrollbar*) override { Note("scrolled", false); }
+    bool OnMouseLeave() override { return Note("leave", false); }
+
+    void SetSelectable(bool selectable) { mSelectable = selectable; }
+    void SetDropTarget(bool target) { mDropTarget = target; }
+
+    TLog* mLog = nullptr;
+
+private:
+    bool Note(const char* what, bool result)
+    {
+        if (mLog)
+            mLog->push_back(GetName().CStr() + std::string(" ") + what);
+        return result;
+    }
+};
+
+class TScreenTest : public TWindowSystemTest {
+protected:
+    void SetUp() override
+    {
+        TWindowSystemTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetDataFolders((mFolder.Path() / "user").c_str(), (mFolder.Path() / "common").c_str(),
+                       (mFolder.Path() / "desktop").c_str());
+        SetConfig("encryptionkey", "QuorvaneBldr");
+        SetConfig("encryptionkeysuffix", "Mq7");
+        // Screen scripts are files of the asset folder below the test's own.
+        mInFolder = std::make_unique<TCurrentFolder>(mFolder.Path());
+        engine::ResetGameEngine();
+        engine::GetGameEngine().Init();
+        mMain = Place(new ui::CMainWindow, mScreen, 0, 0, 800, 600);
+        mMain->SetName("MainWindow");
+        AddType<ui::CWindow>();
+        mScript = mManager->GetWindowScript();
+    }
+
+    void TearDown() override
+    {
+        ui::GetWindowManager().ClearCache();
+        ui::GetCursor().ResetDrag(false);
+        ui::GetWindowManager().SetInputDisabled(false);
+        // Ends a fade a test left running.
+        ui::GetWindowManager().StartFadeIn(1000.0f, false);
+        Frame(100);
+        ui::GetWindowManager().SelectWindow(nullptr);
+        engine::GetGameEngine().Shutdown();
+        engine::ResetGameEngine();
+        WYFacebook::TFacebookManager::Shutdown();
+        TWindowSystemTest::TearDown();
+        mInFolder.reset();
+        ClearFileIndex();
+        ClearSettings();
+    }
+
+    // Registers the class's factory under its class name.
+    template <class T>
+    void AddType()
+    {
+        mManager->AddWindowType(T::kClassName, T::GetFactory());
+    }
+
+    // A screen script, read as "ui/<name>".
+    void WriteScript(const std::string& name, const std::string& text)
+    {
+        mFolder.Write("assets/ui/" + name, text);
+        ScanAssetFolder("assets", TString());
+    }
+
+    // Adds labels and their texts to the application's string table.
+    void LoadStrings(const std::vector<std::pair<std::string, std::string>>& rows)
+    {
+        std::string sheet = "<?xml version=\"1.0\"?>\n<Workbook><Worksheet><Table>\n";
+        for (const auto& [label, text] : rows) {
+            sheet += "<Row><Cell><Data ss:Type=\"String\">" + label + "</Data></Cell><Cell><Data ss:Type=\"String\">"
+                     + text + "</Data></Cell></Row>\n";
+        }
+        sheet += "</Table></Worksheet></Workbook>\n";
+        mApplication->GetStringTable()->LoadText(sheet.data(), static_cast<unsigned>(sheet.size()));
+    }
+
+    // Runs script text with the main window as the current window.
+    void Run(const std::string& text) { mManager->RunLuaString(mMain, text.c_str()); }
+
+    template <class T = TWindow>
+    T* Find(const char* name)
+    {
+        return static_cast<T*>(mMain->FindChild(name, -1));
+    }
+
+    TGameRecorder* Recorder(const std::string& name, TWindow* parent, int left, int top, int width, int height)
+    {
+        return Place(new TGameRecorder(name, &mLog), parent, left, top, width, height);
+    }
+
+    // A mouse event as the main window hands it to the screen manager.
+    void Mouse(int type, int x, int y, int code = 0) { ui::GetWindowManager().DispatchMouse(TPoint{x, y}, type, code); }
+
+    // One frame later: the clock and the screen manager step on.
+    void Frame(unsigned milliseconds)
+    {
+        AdvanceManualTime(milliseconds);
+        engine::GetGameEngine().GetClock().Update();
+        ui::GetWindowManager().Update();
+    }
+
+    ui::CMainWindow* mMain = nullptr;
+    TWindowScript* mScript = nullptr;
+    std::unique_ptr<TCurrentFolder> mInFolder;
+};

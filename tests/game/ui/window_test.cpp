@@ -1,0 +1,245 @@
+// The game window layer: the class skeleton every game window shares, the
+// default input of a plain game window, its rectangle test, its labels and
+// the frame step of the game windows' clocks.
+#include "game/ui/budget.h"
+#include "game/ui/buildpanel.h"
+#include "game/ui/credits.h"
+#include "game/ui/demolish.h"
+#include "game/ui/endcredits.h"
+#include "game/ui/ending.h"
+#include "game/ui/facebookquit.h"
+#include "game/ui/foreglance.h"
+#include "game/ui/fruitboost.h"
+#include "game/ui/fruitminigame.h"
+#include "game/ui/gathering.h"
+#include "game/ui/help.h"
+#include "game/ui/highscores.h"
+#include "game/ui/levelfruittree.h"
+#include "game/ui/load.h"
+#include "game/ui/mainmenu.h"
+#include "game/ui/mainpanelbuilding.h"
+#include "game/ui/mainpanelbuildings.h"
+#include "game/ui/mainpanelmaterial.h"
+#include "game/ui/mainpanelmaterials.h"
+#include "game/ui/mainpanelminiforceupgrades.h"
+#include "game/ui/mainpanelminishop.h"
+#include "game/ui/medalachieved.h"
+#include "game/ui/medalinfo.h"
+#include "game/ui/medals.h"
+#include "game/ui/messagebox.h"
+#include "game/ui/metareward.h"
+#include "game/ui/metastructure.h"
+#include "game/ui/metastructurefireworks.h"
+#include "game/ui/metastructurelevelinfo.h"
+#include "game/ui/name.h"
+#include "game/ui/objectivecompleted.h"
+#include "game/ui/objectivemain.h"
+#include "game/ui/objectives.h"
+#include "game/ui/options.h"
+#include "game/ui/panelprocessing.h"
+#include "game/ui/panelprocessingbuilding.h"
+#include "game/ui/panelprocessingbuildings.h"
+#include "game/ui/panelsupport.h"
+#include "game/ui/panelwarehouse.h"
+#include "game/ui/panelwarehouseburglar.h"
+#include "game/ui/paused.h"
+#include "game/ui/profile.h"
+#include "game/ui/profiles.h"
+#include "game/ui/quit.h"
+#include "game/ui/story.h"
+#include "game/ui/storydlg.h"
+#include "game/ui/storynps.h"
+#include "game/ui/woodprocessingminigame.h"
+#include "tests/game/ui/screenfixture.h"
+
+#include <vector>
+
+namespace {
+
+struct TClass {
+    const char* mName;
+    TWindowCreator mFactory;
+    // The game window base whose factory the type test also accepts.
+    TWindowCreator mBase;
+};
+
+template <class T>
+TClass Of()
+{
+    return TClass{T::kClassName, T::GetFactory(), ui::CWindow::GetFactory()};
+}
+
+const std::vector<TClass>& Classes()
+{
+    static const std::vector<TClass> classes = {
+        Of<ui::CWindow>(), Of<ui::CMainWindow>(), Of<ui::CLoad>(), Of<ui::CMessagebox>(), Of<ui::CMainMenu>(),
+        Of<ui::CProfiles>(), Of<ui::CProfile>(), Of<ui::CName>(), Of<ui::COptions>(), Of<ui::CHighScores>(),
+        Of<ui::CMedalInfo>(), Of<ui::CMedals>(), Of<ui::CMedalAchieved>(), Of<ui::CCredits>(),
+        Of<ui::CEndCredits>(), Of<ui::CHelp>(), Of<ui::CQuit>(), Of<ui::CPaused>(), Of<ui::CForeglance>(),
+        Of<ui::CStoryNps>(), Of<ui::CStoryDlg>(), Of<ui::CStory>(), Of<ui::CEnding>(),
+        Of<ui::CMainPanelMiniforceUpgrades>(), Of<ui::CMainPanelMaterials>(), Of<ui::CMainPanelMaterial>(),
+        Of<ui::CMainPanelMinishop>(), Of<ui::CPanelWarehouseBurglar>(), Of<ui::CPanelWarehouse>(),
+        Of<ui::CPanelSupport>(), Of<ui::CPanelProcessing>(), Of<ui::CPanelProcessingBuilding>(),
+        Of<ui::CPanelProcessingBuildings>(), Of<ui::CMainPanelBuilding>(), Of<ui::CMainPanelBuildings>(),
+        Of<ui::CWoodProcessingMiniGame>(), Of<ui::CFruitMiniGame>(), Of<ui::CFruitBoost>(), Of<ui::CBuildPanel>(),
+        Of<ui::CLevelFruitTree>(), Of<ui::CDemolish>(), Of<ui::CGathering>(), Of<ui::CBudget>(),
+        Of<ui::CObjectiveCompleted>(), Of<ui::CObjectiveMain>(), Of<ui::CObjectives>(),
+        Of<ui::CMetaStructureFireworks>(), Of<ui::CMetaStructureLevelInfo>(), Of<ui::CMetaStructure>(),
+        Of<ui::CMetaReward>(),
+        // A modal layer of its own, not a plain game window.
+        TClass{ui::CFacebookQuit::kClassName, ui::CFacebookQuit::GetFactory(), &TModalWindow::TypeTag},
+    };
+    return classes;
+}
+
+using WindowTest = TScreenTest;
+
+} // namespace
+
+TEST_F(WindowTest, EveryClassIsCreatedByNameAndKnowsItsBases)
+{
+    std::string script;
+    for (const TClass& c : Classes()) {
+        mManager->AddWindowType(c.mName, c.mFactory);
+        script += std::string(c.mName) + "{ name = 'the" + c.mName + "', w = 10, h = 10 }()\n";
+    }
+    Run(script);
+    for (const TClass& c : Classes()) {
+        SCOPED_TRACE(c.mName);
+        TWindow* window = Find((std::string("the") + c.mName).c_str());
+        ASSERT_NE(window, nullptr) << Log();
+        EXPECT_EQ(window->GetClassName(), TString(c.mName));
+        EXPECT_TRUE(window->IsKindOf(c.mFactory));
+        EXPECT_TRUE(window->IsKindOf(c.mBase));
+        EXPECT_TRUE(window->IsKindOf(&TWindow::Create));
+        // Another class's id is refused, and so is the down-cast to it.
+        const TWindowCreator other = c.mFactory == ui::CBudget::GetFactory() ? ui::CLoad::GetFactory()
+                                                                             : ui::CBudget::GetFactory();
+        EXPECT_FALSE(window->IsKindOf(other));
+        EXPECT_EQ(ui::WindowCast<ui::CBudget>(window) != nullptr, c.mFactory == ui::CBudget::GetFactory());
+    }
+}
+
+TEST_F(WindowTest, AWindowUnderThePointAndListeningHandlesEachEventOnce)
+{
+    TGameRecorder* window = Recorder("w", mMain, 100, 100, 50, 50);
+    for (int kind = 1; kind <= 6; ++kind)
+        window->AddInputListener(kind);
+    // Joining twice changes nothing.
+    window->AddInputListener(2);
+
+    struct Case {
+        int type;
+        int code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {kEventLeftDown, 0, "w down"},
+        {kEventLeftUp, 0, "w up"},
+        {kEventMouseMove, 0, "w move"},
+        {kEventOtherButton, kRightDown, "w rightdown"},
+        {kEventOtherButton, kRightUp, "w rightup"},
+        {kEventOtherButton, ui::kLongPress, "w longpress"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        mLog.clear();
+        Mouse(c.type, 120, 120, c.code);
+        // The long press reaches the game side as a press.
+        const TLog expected = c.code == ui::kLongPress && c.type == kEventOtherButton ? TLog{c.expected, "w down"}
+                                                                                      : TLog{c.expected};
+        EXPECT_EQ(mLog, expected);
+        // Away from the window, the listener still hears it, once.
+        mLog.clear();
+        Mouse(c.type, 500, 500, c.code);
+        EXPECT_EQ(mLog, expected);
+    }
+    window->RemoveInputListener(2);
+    mLog.clear();
+    Mouse(kEventLeftDown, 500, 500);
+    EXPECT_TRUE(mLog.empty());
+}
+
+TEST_F(WindowTest, AnOpenWindowSwallowsTheMouseButLetsUntakenWheelStepsThrough)
+{
+    TGameRecorder* beneath = Recorder("beneath", mMain, 0, 0, 400, 400);
+    TGameRecorder* dialog = Recorder("dialog", beneath, 100, 100, 100, 100);
+    dialog->Open();
+    EXPECT_TRUE(dialog->IsOpen());
+
+    struct Case {
+        int type;
+        int code;
+        TLog expected;
+    };
+    const std::vector<Case> cases = {
+        {kEventLeftDown, 0, {"dialog down"}},
+        {kEventLeftUp, 0, {"dialog up"}},
+        {kEventMouseMove, 0, {"dialog move"}},
+        {kEventOtherButton, kRightDown, {"dialog rightdown"}},
+        // No scroll bar took the wheel step: the window beneath sees it.
+        {kEventOtherButton, kWheelBackward, {"dialog wheeldown", "beneath wheeldown"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected.front());
+        mLog.clear();
+        Mouse(c.type, 150, 150, c.code);
+        EXPECT_EQ(mLog, c.expected);
+    }
+    // Shown again, the window no longer blocks.
+    dialog->Show();
+    EXPECT_FALSE(dialog->IsOpen());
+    mLog.clear();
+    Mouse(kEventLeftUp, 150, 150);
+    EXPECT_EQ(mLog, (TLog{"dialog up", "beneath up"}));
+    // Hidden and opened: open means visible.
+    dialog->Hide();
+    EXPECT_FALSE(dialog->IsVisible());
+    dialog->Open();
+    EXPECT_TRUE(dialog->IsVisible());
+}
+
+TEST_F(WindowTest, ContainsPointIncludesEveryEdge)
+{
+    TWindow* parent = Place(new TWindow, mMain, 10, 20, 300, 300);
+    TGameRecorder* window = Recorder("w", parent, 30, 40, 50, 60);
+    // The screen rectangle is (40, 60) to (90, 120).
+    struct Case {
+        int x;
+        int y;
+        bool inside;
+    };
+    const Case cases[] = {
+        {40, 60, true}, {90, 120, true}, {90, 60, true}, {40, 120, true}, {65, 90, true},
+        {39, 60, false}, {91, 60, false}, {40, 59, false}, {40, 121, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window->ContainsPoint(TPoint{c.x, c.y}, false), c.inside) << c.x << "," << c.y;
+        EXPECT_EQ(window->ContainsPoint(TPoint{c.x, c.y}, true), c.inside) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(WindowTest, LabelsComeFromTheStringTableAndAnEmptyLabelIsEmpty)
+{
+    LoadStrings({{"IDS_HELLO", "Hello"}});
+    TGameRecorder* window = Recorder("w", mMain, 0, 0, 10, 10);
+    EXPECT_EQ(window->LookupString(""), TString(""));
+    EXPECT_EQ(window->LookupString("IDS_HELLO"), TString("Hello"));
+}
+
+TEST_F(WindowTest, AStallOfSixTenthsOfASecondCountsAsAnOrdinaryFrame)
+{
+    struct Case {
+        float step;
+        float expected;
+    };
+    const Case cases[] = {{0.6f, 0.16f}, {0.59f, 0.59f}, {5.0f, 0.16f}, {0.016f, 0.016f}, {0.0f, 0.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(ui::LimitFrameStep(c.step), c.expected) << c.step;
+
+    ui::CFrameClock clock;
+    clock.Start(10.0f);
+    EXPECT_FLOAT_EQ(clock.Step(10.25f), 0.25f);
+    EXPECT_FLOAT_EQ(clock.Step(11.0f), 0.16f);
+    EXPECT_FLOAT_EQ(clock.Step(11.5f), 0.5f);
+}
