@@ -4,6 +4,7 @@
 #include "core/windows/flashhost.h"
 
 #include "core/platform/stringtable.h"
+#include "core/script/lua.h"
 #include "core/windows/windowscript.h"
 #include "tests/core/windows/hostfixture.h"
 #include "tests/support/sdlevents.h"
@@ -196,6 +197,32 @@ TEST_F(FlashHostTest, TheWindowScriptKeepsOneMovieAndReachesItOnlyWhilePlaying)
     mControls.mFailing = {"Movie"};
     EXPECT_FALSE(Script().StartMovie("intro.swf", false, false));
     EXPECT_FALSE(Script().IsMovieReady());
+    EXPECT_EQ(mControls.mOpen, 0);
+    EXPECT_FALSE(DrawingStopped());
+}
+
+TEST_F(FlashHostTest, ScreenScriptsReachTheMovieThroughTheirSixFunctions)
+{
+    mControls.mVariables = {{"score", "12"}};
+    lua_State* L = Script().GetState();
+    // Values a script run left on the stack stay through a stop.
+    lua_pushstring(L, "kept");
+    Script().DoLuaString("started = StartMovie('intro.swf', 1, 0)\n"
+                         "ready, playing = IsMovieReady(), IsMoviePlaying()\n"
+                         "score, set = GetMovieVariable('score', '0'), SetMovieVariable('score', '13')\n"
+                         "StopMovie()\n"
+                         "afterwards = IsMovieReady()\n"
+                         "fallback, refused = GetMovieVariable('score', '5'), SetMovieVariable('score', '14')\n"
+                         "StopMovie()");
+    ASSERT_EQ(lua_gettop(L), 1);
+    EXPECT_STREQ(lua_tostring(L, 1), "kept");
+    lua_settop(L, 0);
+    Script().DoLuaString("summary = table.concat({tostring(started), tostring(ready), tostring(playing), score, "
+                         "tostring(set), tostring(afterwards), fallback, tostring(refused)}, ' ')");
+    lua_getglobal(L, "summary");
+    EXPECT_STREQ(lua_tostring(L, -1), "true true true 12 true false 5 false");
+    lua_pop(L, 1);
+    EXPECT_EQ(mControls.mCalls.back(), "destroyed");
     EXPECT_EQ(mControls.mOpen, 0);
     EXPECT_FALSE(DrawingStopped());
 }
