@@ -4,6 +4,7 @@
 // strings, so scripts call these functions as methods on string values.
 
 #include "core/script/auxlib.h"
+#include "core/script/memory.h"
 #include "core/script/lualib.h"
 #include "core/script/numberformat.h"
 #include "core/script/packlib.h"
@@ -490,9 +491,17 @@ int str_gfind(lua_State* L)
     return 1;
 }
 
+// Appends the text of the string or number on top of the stack and pops it.
+void AddTop(lua_State* L, LuaBytes& b)
+{
+    const char* text = lua_tostring(L, -1);
+    b.append(text, lua_strlen(L, -1));
+    lua_pop(L, 1);
+}
+
 // Adds the replacement of the match s..e: the replacement string with its
 // capture references, or the result of the replacement function.
-void AddReplacement(TMatchState* ms, luaL_Buffer* b, const char* s, const char* e)
+void AddReplacement(TMatchState* ms, LuaBytes& b, const char* s, const char* e)
 {
     lua_State* L = ms->L;
     if (lua_isfunction(L, 3)) {
@@ -501,10 +510,10 @@ void AddReplacement(TMatchState* ms, luaL_Buffer* b, const char* s, const char* 
         lua_call(L, n, 1);
         if (lua_type(L, -1) == LUA_TWSTRING) luaL_argerror(L, 3, "string expected, got wstring");
         if (lua_isstring(L, -1)) {
-            luaL_addvalue(b);
+            AddTop(L, b);
         } else {
             lua_pop(L, 1);
-            luaL_addlstring(b, s, static_cast<size_t>(e - s));
+            b.append(s, static_cast<size_t>(e - s));
         }
         return;
     }
@@ -512,17 +521,17 @@ void AddReplacement(TMatchState* ms, luaL_Buffer* b, const char* s, const char* 
     const char* news = lua_tostring(L, 3);
     for (size_t i = 0; i < l; ++i) {
         if (news[i] != kEscape || i + 1 == l) {
-            luaL_addchar(b, news[i]);
+            b.push_back(news[i]);
             continue;
         }
         ++i;
         if (news[i] == '0') {
-            luaL_addlstring(b, s, static_cast<size_t>(e - s));
+            b.append(s, static_cast<size_t>(e - s));
         } else if (std::isdigit(uchar(news[i]))) {
             PushOneCapture(ms, CheckCapture(ms, news[i]), s, e);
-            luaL_addvalue(b);
+            AddTop(L, b);
         } else {
-            luaL_addchar(b, news[i]);
+            b.push_back(news[i]);
         }
     }
 }
@@ -541,23 +550,24 @@ int str_gsub(lua_State* L)
     if (anchor) ++p;
     TMatchState ms;
     InitMatch(&ms, L, src, srcl);
-    luaL_Buffer b;
-    luaL_buffinit(L, &b);
+    // The result grows in one native area, as table.concat's does: a script
+    // buffer would intern and rejoin its pieces level by level.
+    LuaBytes b{TStateAllocator<char>(L)};
     int n = 0;
     while (n < maxN) {
         ms.mLevel = 0;
         const char* e = Match(&ms, src, p);
         if (e) {
             ++n;
-            AddReplacement(&ms, &b, src, e);
+            AddReplacement(&ms, b, src, e);
         }
         if (e && e > src) src = e;
-        else if (src < ms.mSrcEnd) luaL_addchar(&b, *src++);
+        else if (src < ms.mSrcEnd) b.push_back(*src++);
         else break;
         if (anchor) break;
     }
-    luaL_addlstring(&b, src, static_cast<size_t>(ms.mSrcEnd - src));
-    luaL_pushresult(&b);
+    b.append(src, static_cast<size_t>(ms.mSrcEnd - src));
+    lua_pushlstring(L, b.data(), b.size());
     lua_pushnumber(L, n);
     return 2;
 }

@@ -73,6 +73,11 @@ show(pcall(string.gsub, "x", "x", {}))
 show(pcall(string.gsub, "x", "x", L"w"))
 show(pcall(string.gsub, "x", "x", function() return L"w" end))
 show(pcall(string.gsub, "x", "(x)", "%2"))
+show(string.gsub("ab", "()", "%1"), string.gsub("a,b", "%a", function(c) return 5 end))
+local long, count = string.gsub(string.rep("ab", 3000), "b", "xyz")
+show(string.len(long), count, string.sub(long, 1, 8), string.sub(long, -8))
+local calls = 0
+show(pcall(string.gsub, string.rep("a", 2000), "a", function(c) calls = calls + 1 if calls == 1000 then error("stop", 0) end end))
 
 -- dump
 local dumped = string.dump(function(a) return a * 2 end)
