@@ -1,0 +1,14 @@
+#include "game/engine/structureholder.h"
+
+#include "core/windows/window.h"
+#include "game/tutorials/customevent.h"
+
+namespace engine {
+
+CStructure* GetEventStructure(const tutorials::CCustomEvent& event)
+{
+    const IStructureHolder* holder = dynamic_cast<const IStructureHolder*>(event.mWindow);
+    return holder ? holder->GetStructure() : nullptr;
+}
+
+} // namespace engine
