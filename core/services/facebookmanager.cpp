@@ -9,15 +9,14 @@
 #include "core/platform/stringtable.h"
 #include "core/platform/xmlnode.h"
 #include "core/services/facebookrequest.h"
-#include "core/services/fbr_friendlist.h"
 #include "core/services/fbr_logout.h"
 #include "core/services/simplehttp.h"
-#include "core/script/lua.h"
 #include "core/windows/htmlhost.h"
-#include "core/windows/script.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 
 #include <algorithm>
-#include <set>
 
 namespace WYFacebook {
 
@@ -84,23 +83,6 @@ bool IsDecimal(const TString& text)
 {
     const char* bytes = text.CStr();
     return !text.IsEmpty() && std::all_of(bytes, bytes + text.Length(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-int ScriptFriendList(lua_State* state)
-{
-    std::set<TString> fields;
-    if (lua_istable(state, 1)) {
-        const int count = lua_getn(state, 1);
-        for (int i = 1; i <= count; ++i) {
-            lua_rawgeti(state, 1, i);
-            fields.insert(GetLuaString(state, -1));
-            lua_pop(state, 1);
-        }
-    }
-    auto request = std::make_shared<TFBR_FriendList>(fields);
-    TFacebookManager::Instance()->AddRequest(request, true);
-    lua_pushnumber(state, request->GetId());
-    return 1;
 }
 
 } // namespace
@@ -171,6 +153,12 @@ void TFacebookManager::Init(const TString& applicationId, const TString& apiKey,
     mApplicationId = applicationId.IsEmpty() ? LookupLabel("facebook_app_id") : applicationId;
     mApiKey = apiKey.IsEmpty() ? LookupLabel("facebook_api_key") : apiKey;
     mFanPageId = fanPageId.IsEmpty() ? LookupLabel("facebook_fanpage_id") : fanPageId;
+    if (TWindowManager* windows = GetWindowManager()) {
+        if (TWindowScript* script = windows->GetWindowScript())
+            RegisterScriptFunctions(script->GetState());
+        if (IsEnabled("facebook"))
+            RegisterWindowTypes(windows);
+    }
     if (mProfileRow >= 0 && mPrefs)
         LoadSession(mPrefs->GetString(mStorageKey, TString(), mProfileRow));
     for (const char* counter :
@@ -178,11 +166,30 @@ void TFacebookManager::Init(const TString& applicationId, const TString& apiKey,
         EnsureStateKey(counter);
 }
 
-void TFacebookManager::RegisterScriptFunctions(lua_State* state)
+void TFacebookManager::RegisterWindowTypes(TWindowManager* windows)
 {
-    if (!IsEnabled("facebook"))
-        return;
-    lua_register(state, "Facebook_FriendList", ScriptFriendList);
+}
+
+void TFacebookManager::SetGlobalIntPreference(TString key, int value, bool commit)
+{
+    if (mPrefs)
+        mPrefs->SetInt(key, value, -1, commit);
+}
+
+int TFacebookManager::GetGlobalIntPreference(TString key, int defaultValue)
+{
+    return mPrefs ? mPrefs->GetInt(key, defaultValue, -1) : defaultValue;
+}
+
+void TFacebookManager::CommitQueuedSaves()
+{
+    TWindowManager* windows = GetWindowManager();
+    TModalWindow* top = windows ? windows->GetTopModal() : nullptr;
+    const bool pausedHere = top && !top->GetClock().Pause();
+    if (mPrefs)
+        mPrefs->Commit();
+    if (pausedHere)
+        top->GetClock().Start();
 }
 
 void TFacebookManager::SetCurrentUser(int profileRow)

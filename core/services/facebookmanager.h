@@ -11,6 +11,7 @@
 
 class THTMLHost;
 class TPrefsDB;
+class TWindowManager;
 struct lua_State;
 
 namespace WYFacebook {
@@ -52,7 +53,10 @@ public:
     // "facebook_app_id", "facebook_api_key" and "facebook_fanpage_id".
     void Init(const TString& applicationId, const TString& apiKey, const TString& fanPageId, TPrefsDB* prefs,
               unsigned flags);
-    // The functions the window scripts call.
+    // The window types of the social screens.
+    static void RegisterWindowTypes(TWindowManager* windows);
+    // The functions the window scripts call: "IsFacebookEnabled" always,
+    // the others only while the setting "facebook" is on.
     static void RegisterScriptFunctions(lua_State* state);
 
     // Cancels every request and loads the session stored for the profile.
@@ -89,6 +93,14 @@ public:
     // Takes the session fields found in a decoded success address.
     void TakeSession(const TString& address);
 
+    // Integer preferences of the global row; nothing is stored and the
+    // default comes back without a preferences database.
+    void SetGlobalIntPreference(TString key, int value, bool commit);
+    int GetGlobalIntPreference(TString key, int defaultValue);
+    // Commits the preferences database with the top modal window's clock
+    // held, so that window's own time does not run during a slow commit.
+    void CommitQueuedSaves();
+
 private:
     void OpenPopup(const TString& address, int x, int y, int alignment);
     void ClosePopup();
@@ -115,5 +127,23 @@ private:
 
 // Sets the game-state key to "0" when it has no value yet.
 void EnsureStateKey(const TString& key);
+
+// The free script functions.
+bool IsFacebookEnabled();
+// A key beginning "++" increments the counter named by the rest.
+void FB_SetState(TString key, TString value);
+int FB_GetScreenWidth();
+int FB_GetScreenHeight();
+// The name of the top modal window, empty when there is none.
+TString FB_GetTopModalWindow();
+// Whether a window of the name exists anywhere under the root, modal or not.
+bool IsModalWindowOpen(TString name);
+// The elapsed time of the named window's clock; 0 unless it is modal.
+unsigned GetModalWindowTime(TString name);
+// Pauses or resumes every playing stream of every sound group.
+void FBPauseAudio(bool pause);
+// Logged in with the feature on: calls the script's "InjectFacebookPost"
+// with the medal name, the top modal window current.
+void Facebook_TriggerMedalPopup(TString medalName);
 
 } // namespace WYFacebook

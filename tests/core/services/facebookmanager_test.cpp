@@ -19,6 +19,7 @@
 #include "core/services/fbr_friendlist.h"
 #include "core/windows/script.h"
 #include "port/system/systemtime.h"
+#include "tests/core/services/facebookfixture.h"
 #include "tests/core/services/fixtureserver.h"
 #include "tests/core/services/waitfor.h"
 #include "tests/support/fakehostcontrols.h"
@@ -37,11 +38,6 @@ using namespace WYFacebook;
 
 namespace {
 
-constexpr char kApiKey[] = "0123456789abcdef0123456789abcdef";
-constexpr char kAppId[] = "100000000000";
-constexpr char kSecret[] = "sessionsecret";
-constexpr unsigned kGameFlags = 0x17;
-
 // A call with a method of the test's choice; "Test.stall" is never answered.
 class TTestRequest : public TFacebookRequest {
 public:
@@ -50,99 +46,8 @@ public:
     int mResponses = 0;
 };
 
-// Records what reaches the game-state handlers.
-class TRecordingHandler : public TGameStateHandler {
-public:
-    explicit TRecordingHandler(std::vector<std::pair<std::string, std::string>>* calls) : mCalls(calls) {}
-    bool SetState(const TString& key, const TString& value) override
-    {
-        mCalls->emplace_back(key.CStr(), value.CStr());
-        return false;
-    }
-    std::vector<std::pair<std::string, std::string>>* mCalls;
-};
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-class FacebookManagerTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(mServer.Port(), 0);
-        SetManualTime(1000000);
-        SetLogFolder(mFolder.Path().c_str());
-        ClearFileIndex();
-        SetDataFolders((mFolder / "user").c_str(), (mFolder / "common").c_str(), (mFolder / "desktop").c_str());
-        std::filesystem::create_directories(mFolder / "user");
-        SetConfig("encryptionkey", "QuorvaneBldr");
-        SetConfig("encryptionkeysuffix", "Mq7");
-        SetConfig("installkey", "/Games/Wickyard");
-        SetConfig("facebook", "1");
-        SetConfig("facebookapiurl", mServer.Base().c_str());
-        SetConfig("facebookweburl", mServer.Base().c_str());
-        mPlatform = new TWinPlatform("--multiple", 1, true);
-        mApplication = new TApplication(mPlatform);
-        ScanAssetFolder(MQ_ASSETS_DIR "/facebook", "facebook/");
-        TGameState::Instance()->AddHandler(new TRecordingHandler(&mStates));
-        mPrefs = std::make_unique<TPrefsDB>(false);
-        mManager = TFacebookManager::Instance();
-        mManager->Init(kAppId, kApiKey, TString(), mPrefs.get(), kGameFlags);
-    }
-
-    void TearDown() override
-    {
-        TFacebookManager::Shutdown();
-        mPrefs.reset();
-        delete mApplication;
-        UseRealTime();
-        SetLogFolder(nullptr);
-    }
-
-    void LogIn(const char* userId = "1234", const char* sessionKey = "sessionkey")
-    {
-        mManager->LoadSession(TString::Format("<session><userid>%s</userid><sessiontoken>%s</sessiontoken>"
-                                              "<sessionsecret>%s</sessionsecret></session>",
-                                              userId, sessionKey, kSecret));
-    }
-
-    // One run of the event pump's idle pass, 50 ms later.
-    void Pump()
-    {
-        AdvanceManualTime(TFacebookManager::kPumpPeriod);
-        mApplication->GetTaskList()->RunTasks(kIdlePass);
-    }
-
-    static int Finish(TFacebookRequest& request)
-    {
-        WaitFor([&request] { return request.GetStatus() != TFacebookRequest::kPending; });
-        return request.GetStatus();
-    }
-
-    // The fixture's verdicts, one "<call_id> <method> <verdict>" per call.
-    std::vector<std::string> RestCalls(size_t expected)
-    {
-        WaitFor([&] { return Lines(mServer.Report("/_rest")).size() >= expected; });
-        return Lines(mServer.Report("/_rest"));
-    }
-
-    std::string State(const char* key) { return TGameState::Instance()->GetState(key).CStr(); }
-
-    TFixtureServer mServer{{"--api-key", kApiKey, "--secret", kSecret}};
-    TTempFolder mFolder;
-    TCurrentFolder mCurrent{mFolder.Path()};
-    TWinPlatform* mPlatform = nullptr;
-    TApplication* mApplication = nullptr;
-    std::unique_ptr<TPrefsDB> mPrefs;
-    TFacebookManager* mManager = nullptr;
-    std::vector<std::pair<std::string, std::string>> mStates;
-};
+using FacebookManagerTest = TFacebookFixture;
+using namespace facebookfixture;
 
 } // namespace
 
