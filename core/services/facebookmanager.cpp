@@ -10,6 +10,9 @@
 #include "core/platform/xmlnode.h"
 #include "core/services/facebookrequest.h"
 #include "core/services/fbr_logout.h"
+#include "core/services/fbui_friendpicker.h"
+#include "core/services/fbui_image.h"
+#include "core/services/fbui_response.h"
 #include "core/services/simplehttp.h"
 #include "core/windows/htmlhost.h"
 #include "core/windows/modalwindow.h"
@@ -168,6 +171,9 @@ void TFacebookManager::Init(const TString& applicationId, const TString& apiKey,
 
 void TFacebookManager::RegisterWindowTypes(TWindowManager* windows)
 {
+    windows->AddWindowType("FBUI_FriendPicker", &TFBUI_FriendPicker::Create);
+    windows->AddWindowType("FBUI_Image", &TFBUI_Image::Create);
+    windows->AddWindowType("FBUI_Response", &TFBUI_Response::Create);
 }
 
 void TFacebookManager::SetGlobalIntPreference(TString key, int value, bool commit)

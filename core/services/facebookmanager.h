@@ -128,6 +128,10 @@ private:
 // Sets the game-state key to "0" when it has no value yet.
 void EnsureStateKey(const TString& key);
 
+// Runs a fixed text in the window script, through which the social windows
+// report to the screen scripts.
+void RunWindowScript(const TString& text);
+
 // The free script functions.
 bool IsFacebookEnabled();
 // A key beginning "++" increments the counter named by the rest.

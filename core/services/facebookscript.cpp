@@ -51,6 +51,13 @@ TWindow* FindUnderRoot(const TString& name)
 
 } // namespace
 
+void RunWindowScript(const TString& text)
+{
+    TWindowManager* windows = GetWindowManager();
+    if (TWindowScript* script = windows ? windows->GetWindowScript() : nullptr)
+        script->DoLuaString(text.CStr());
+}
+
 bool IsFacebookEnabled()
 {
     return IsEnabled("facebook");

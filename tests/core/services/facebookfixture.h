@@ -12,6 +12,12 @@
 #include "core/platform/winplatform.h"
 #include "core/services/facebookmanager.h"
 #include "core/services/facebookrequest.h"
+#include "core/graphics/renderer.h"
+#include "core/script/lua.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/script.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 #include "port/system/systemtime.h"
 #include "tests/core/services/fixtureserver.h"
 #include "tests/core/services/waitfor.h"
@@ -128,6 +134,77 @@ protected:
     std::vector<std::pair<std::string, std::string>> mStates;
 };
 
+// The same with the display of the game's size, its window script and a
+// screen to put windows on.
+class TFacebookScreenFixture : public TFacebookFixture {
+protected:
+    void SetUp() override
+    {
+        TFacebookFixture::SetUp();
+        ASSERT_TRUE(mPlatform->CreateMainWindow());
+        TRenderer::Instance();
+        mApplication->SetDisplay(800, 600, false);
+        mWindows = mApplication->GetWindowManager();
+        mScript = mWindows->GetWindowScript();
+        ASSERT_NE(mScript, nullptr);
+    }
+
+    void Run(const std::string& text) { mScript->DoLuaString(text.c_str()); }
+
+    // The value of the expression as the script's tostring gives it.
+    std::string Eval(const std::string& expression)
+    {
+        Run("gResult = tostring(" + expression + ")");
+        lua_State* L = mScript->GetState();
+        lua_getglobal(L, "gResult");
+        std::string value = GetLuaString(L, -1).CStr();
+        lua_pop(L, 1);
+        return value;
+    }
+
+    TModalWindow* PushModal(const char* name)
+    {
+        auto* modal = new TModalWindow;
+        modal->SetName(name);
+        modal->SetSize(200, 100);
+        mWindows->PushModal(modal);
+        return modal;
+    }
+
+    // The posts as the fixture read them, one JSON object per line.
+    std::vector<std::string> Posts(size_t expected)
+    {
+        WaitFor([&] { return Lines(mServer.Report("/_posts")).size() >= expected; });
+        return Lines(mServer.Report("/_posts"));
+    }
+
+    // Time passes: the manager's queue and the top modal window's timers
+    // run, and a frame is drawn when one is due.
+    void Tick(unsigned milliseconds)
+    {
+        AdvanceManualTime(milliseconds);
+        mApplication->GetTaskList()->RunTasks(kIdlePass);
+        TPlatformEvent idle;
+        idle.type = kEventIdle;
+        mWindows->HandleEvent(idle);
+    }
+
+    // Ticks until the condition holds; the bound only keeps a broken test
+    // from hanging on work of other threads.
+    template <typename TCondition>
+    bool TickUntil(unsigned period, TCondition condition)
+    {
+        return WaitFor([&] {
+            Tick(period);
+            return condition();
+        });
+    }
+
+    TWindowManager* mWindows = nullptr;
+    TWindowScript* mScript = nullptr;
+};
+
 } // namespace facebookfixture
 
 using facebookfixture::TFacebookFixture;
+using facebookfixture::TFacebookScreenFixture;

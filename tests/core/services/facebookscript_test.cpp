@@ -48,51 +48,7 @@ std::string Md5Hex(const std::vector<uint8_t>& bytes)
     return hex;
 }
 
-class FacebookScriptTest : public TFacebookFixture {
-protected:
-    void SetUp() override
-    {
-        TFacebookFixture::SetUp();
-        ASSERT_TRUE(mPlatform->CreateMainWindow());
-        TRenderer::Instance();
-        mApplication->SetDisplay(800, 600, false);
-        mWindows = mApplication->GetWindowManager();
-        mScript = mWindows->GetWindowScript();
-        ASSERT_NE(mScript, nullptr);
-    }
-
-    void Run(const std::string& text) { mScript->DoLuaString(text.c_str()); }
-
-    // The value of the expression as the script's tostring gives it.
-    std::string Eval(const std::string& expression)
-    {
-        Run("gResult = tostring(" + expression + ")");
-        lua_State* L = mScript->GetState();
-        lua_getglobal(L, "gResult");
-        std::string value = GetLuaString(L, -1).CStr();
-        lua_pop(L, 1);
-        return value;
-    }
-
-    TModalWindow* PushModal(const char* name)
-    {
-        auto* modal = new TModalWindow;
-        modal->SetName(name);
-        modal->SetSize(200, 100);
-        mWindows->PushModal(modal);
-        return modal;
-    }
-
-    // The posts as the fixture read them, one JSON object per line.
-    std::vector<std::string> Posts(size_t expected)
-    {
-        WaitFor([&] { return Lines(mServer.Report("/_posts")).size() >= expected; });
-        return Lines(mServer.Report("/_posts"));
-    }
-
-    TWindowManager* mWindows = nullptr;
-    TWindowScript* mScript = nullptr;
-};
+using FacebookScriptTest = TFacebookScreenFixture;
 
 } // namespace
 

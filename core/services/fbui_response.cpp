@@ -1,0 +1,59 @@
+#include "core/services/fbui_response.h"
+
+#include "core/services/facebookmanager.h"
+#include "core/services/facebookrequest.h"
+#include "core/windows/windowstyle.h"
+
+namespace WYFacebook {
+
+TWindow* TFBUI_Response::Create()
+{
+    return new TFBUI_Response;
+}
+
+TFBUI_Response::~TFBUI_Response()
+{
+    if (mRequest && mRemoveRequest)
+        TFacebookManager::Instance()->RemoveRequest(mRequest->GetId());
+}
+
+TString TFBUI_Response::GetClassName() const
+{
+    return "TFBUI_Response";
+}
+
+bool TFBUI_Response::IsKindOf(TWindowCreator id) const
+{
+    return id == &TFBUI_Response::Create || TWindow::IsKindOf(id);
+}
+
+void TFBUI_Response::PostCreate(TWindowStyle& description)
+{
+    TWindow::PostCreate(description);
+    mRequest = TFacebookManager::Instance()->FindRequest(description.GetInt("requestid", 0));
+    mRemoveRequest = description.GetBool("removerequest", true);
+    SetTimer(kPollPeriod, true, true, false);
+}
+
+bool TFBUI_Response::OnTimer()
+{
+    if (!mRequest) {
+        RunWindowScript("OnFBNetworkError();");
+        return false;
+    }
+    switch (mRequest->GetStatus()) {
+    case TFacebookRequest::kDone:
+        RunWindowScript("OnFBResponseReceived();");
+        return false;
+    case TFacebookRequest::kServiceError:
+        RunWindowScript(TString::Format("OnFBProtocolError(%d);", mRequest->GetErrorCode()));
+        return false;
+    case TFacebookRequest::kTransportFailure:
+        RunWindowScript("OnFBNetworkError();");
+        return false;
+    default:
+        return true;
+    }
+}
+
+} // namespace WYFacebook
