@@ -13,6 +13,7 @@
 #include "core/services/fbui_friendpicker.h"
 #include "core/services/fbui_image.h"
 #include "core/services/fbui_response.h"
+#include "core/services/fxwindow.h"
 #include "core/services/simplehttp.h"
 #include "core/windows/htmlhost.h"
 #include "core/windows/modalwindow.h"
@@ -174,6 +175,7 @@ void TFacebookManager::RegisterWindowTypes(TWindowManager* windows)
     windows->AddWindowType("FBUI_FriendPicker", &TFBUI_FriendPicker::Create);
     windows->AddWindowType("FBUI_Image", &TFBUI_Image::Create);
     windows->AddWindowType("FBUI_Response", &TFBUI_Response::Create);
+    windows->AddWindowType("FBFXWindow", &TFXWindow::Create);
 }
 
 void TFacebookManager::SetGlobalIntPreference(TString key, int value, bool commit)
