@@ -27,7 +27,9 @@ extern char** environ;
 
 namespace {
 
-constexpr int kWaitMilliseconds = 20000;
+// Every wait ends as soon as what it waits for happens; the bound only has to
+// outlast a sanitizer build starting up on a machine busy with other builds.
+constexpr int kWaitMilliseconds = 120000;
 
 // Set while the top-level windows are listed: a window may go away between
 // the listing and the question about it (the graphics library makes and
