@@ -78,6 +78,16 @@ CLevel* CGameEngine::GetLevel()
     return sEngine ? &sEngine->mLevel : nullptr;
 }
 
+CMaterialManager* CGameEngine::GetMaterialManager()
+{
+    return sEngine ? &sEngine->mLevel.mMaterials : nullptr;
+}
+
+CWorkerManager* CGameEngine::GetWorkerManager()
+{
+    return sEngine ? &sEngine->mLevel.mWorkers : nullptr;
+}
+
 core::CCore* CGameEngine::GetCore()
 {
     return sEngine ? sEngine->mCore.get() : nullptr;

@@ -36,6 +36,9 @@ namespace engine {
 
 class CMetrics;
 
+// The "cheatmode" setting: the debug keys and shortcuts act only with it.
+bool IsCheatMode();
+
 class CGameEngine : public patterns::CSubject {
 public:
     static constexpr int kLoopSoundSlots = 64;
@@ -131,6 +134,13 @@ public:
     // Re-reads "tutsenabled", selects tutorial n (1-based; -1 for none) and
     // re-reads "tipsenabled".
     void SelectTutorial(int number);
+    // A tutorial runs and the player has tutorials enabled: workers and
+    // support levels then work faster.
+    bool IsTutorialRunning() const { return mTutorials.IsRunning() && mTutorials.IsEnabled(); }
+    // The debug switch that finishes a work phase on every update; it acts
+    // only under "cheatmode".
+    void SetInstantCompletion(bool on) { mInstantCompletion = on; }
+    bool IsInstantCompletion() const { return mInstantCompletion && IsCheatMode(); }
     void EnableTip(int id);
 
     // Counts, money and times in the forms the string tables give.
@@ -151,9 +161,11 @@ public:
     CTutorialTipManager& GetTips() { return mTips; }
     int GetLevelNumber() const { return mLevelNumber; }
 
-    // The running level, the game data and the level data of the published
-    // engine.
+    // The running level, its stock and its workforce, the game data and the
+    // level data of the published engine.
     static CLevel* GetLevel();
+    static CMaterialManager* GetMaterialManager();
+    static CWorkerManager* GetWorkerManager();
     static core::CCore* GetCore();
     static core::CLevel* GetLevelData();
     // The preferences store opened by Init; null before and after.
@@ -168,6 +180,7 @@ private:
         bool mInUse = false;
     };
 
+    bool mInstantCompletion = false;
     // Raised by the final level's build check; the next Update reports it.
     bool mBuildRequest = false;
     bool mBuildRequestRaised = false;
@@ -207,8 +220,5 @@ private:
 CGameEngine& GetGameEngine();
 // Destroys the program's engine and builds a fresh one (tests).
 void ResetGameEngine();
-
-// The "cheatmode" setting: the debug keys and shortcuts act only with it.
-bool IsCheatMode();
 
 } // namespace engine

@@ -8,7 +8,12 @@ namespace engine {
 
 void CLevel::Reset()
 {
+    mMaterials.Reset();
+    mWorkers.Reset();
     mAppeal = 0;
+    // The budget's wages and income need the workers and the map.
+    mBudget.Reset();
+    mCommitables.Reset();
     mViewLeft = 0;
     mViewTop = 0;
     mViewRight = kViewWidth;
@@ -16,16 +21,20 @@ void CLevel::Reset()
     mOver = false;
 }
 
-void CLevel::Update(CGameEngineChanges& changes, const CGameClock&)
+void CLevel::Update(CGameEngineChanges& changes, const CGameClock& clock)
 {
-    if (mOver)
+    if (mOver || mBudget.mLastMonth <= mBudget.mElapsedMonths)
         return;
+    mWorkers.Update(changes, clock);
+    mBudget.Update(changes, clock);
+    if (mBudget.mLastMonth <= mBudget.mElapsedMonths)
+        changes.mFlags |= CGameEngineChanges::kLevelLost;
     mOver = (changes.mFlags & (CGameEngineChanges::kLevelWon | CGameEngineChanges::kLevelLost)) != 0;
 }
 
 bool CLevel::IsOver() const
 {
-    return mOver;
+    return mBudget.mElapsedMonths == mBudget.mLastMonth || mOver;
 }
 
 void CLevel::SetViewOrigin(int32_t x, int32_t y)
@@ -55,7 +64,37 @@ void CLevel::SetViewOrigin(int32_t x, int32_t y)
     }
 }
 
-bool CLevel::Save(CSerializableBuffer& buffer)
+int32_t CLevel::ApplyCommitable(CLevelCommitable* commitable)
+{
+    if (!commitable)
+        return 0;
+    int32_t result = 0;
+    switch (commitable->mType) {
+    case CLevelCommitable::kMoney:
+    case CLevelCommitable::kEventMoney:
+        result = mBudget.AddMoney(commitable->mValue);
+        break;
+    case CLevelCommitable::kMaterialTaken:
+        // The most negative value has no opposite; nothing can hold that much.
+        result = mMaterials.AddMaterial(commitable->mMaterial,
+                                        commitable->mValue == INT32_MIN ? INT32_MAX : -commitable->mValue);
+        break;
+    case CLevelCommitable::kMaterialGiven:
+        result = mMaterials.AddMaterial(commitable->mMaterial, commitable->mValue);
+        break;
+    default:
+        break;
+    }
+    mCommitables.Release(commitable);
+    return result;
+}
+
+bool CLevel::DiscardCommitable(CLevelCommitable* commitable)
+{
+    return mCommitables.Release(commitable);
+}
+
+bool CLevel::SaveLevelRecord(CSerializableBuffer& buffer)
 {
     buffer.WriteInt(mLevelNumber);
     buffer.WriteInt(mViewLeft);
@@ -67,7 +106,7 @@ bool CLevel::Save(CSerializableBuffer& buffer)
     return CommitRecord(buffer, "level");
 }
 
-bool CLevel::Load(CSerializableBuffer& buffer)
+bool CLevel::LoadLevelRecord(CSerializableBuffer& buffer)
 {
     if (!FetchRecord(buffer, "level"))
         return false;
@@ -84,6 +123,30 @@ bool CLevel::Load(CSerializableBuffer& buffer)
     mAppeal = appeal;
     mOver = over;
     return true;
+}
+
+bool CLevel::Save(CSerializableBuffer& buffer)
+{
+    bool saved = SaveLevelRecord(buffer);
+    saved = mBudget.Save(buffer) && saved;
+    saved = mMaterials.Save(buffer) && saved;
+    saved = mWorkers.Save(buffer) && saved;
+    // The record of the pending effects begins with the demolition counter
+    // of the level's objectives.
+    buffer.WriteInt(0);
+    saved = mCommitables.Save(buffer) && saved;
+    return saved;
+}
+
+bool CLevel::Load(CSerializableBuffer& buffer)
+{
+    bool loaded = LoadLevelRecord(buffer);
+    loaded = mBudget.Load(buffer) && loaded;
+    loaded = mMaterials.Load(buffer) && loaded;
+    loaded = mWorkers.Load(buffer) && loaded;
+    int32_t demolitions = 0;
+    loaded = FetchRecord(buffer, "commitable") && buffer.ReadInt(demolitions) && mCommitables.Load(buffer) && loaded;
+    return loaded;
 }
 
 } // namespace engine

@@ -1,8 +1,14 @@
 #pragma once
-// The running level: its number, its appeal, whether it has ended, and the
-// 800 x 600 view on its map. Once per frame the engine lets it update, and
-// it raises the won or lost bit when the level ends.
+// The running level: its number, its appeal, the money and the months, the
+// materials, the workforce, the pending effects and the 800 x 600 view on
+// its map. Once per frame the engine lets it update its parts in a fixed
+// order; it raises the won or lost bit when the level ends. The screens ask
+// it to apply pending effects and to move the view.
+#include "game/engine/budget.h"
 #include "game/engine/gameenginecomponent.h"
+#include "game/engine/levelcommitables.h"
+#include "game/engine/materialmanager.h"
+#include "game/engine/workermanager.h"
 
 #include <cstdint>
 
@@ -16,10 +22,19 @@ public:
     static constexpr int kViewWidth = 800;
     static constexpr int kViewHeight = 600;
 
-    // Ready to start: no appeal, the view at the map's corner, not over.
+    // Ready to start from the level data: every part reset in the order in
+    // which each needs the ones before it, the view at the map's corner,
+    // not over.
     void Reset();
+    // Nothing happens once the level is over. Otherwise every part updates
+    // in turn; the level is lost when the last month has run out.
     void Update(CGameEngineChanges& changes, const CGameClock& clock);
+    // The last month reached, or the level ended.
     bool IsOver() const;
+
+    // The level's hazards as the workers feel them.
+    bool IsRaining() const { return false; }
+    bool IsSkunkPresent() const { return false; }
 
     void AddAppeal(int32_t points) { mAppeal += points; }
     void RemoveAppeal(int32_t points) { mAppeal -= points; }
@@ -27,7 +42,15 @@ public:
     // data's map; a map smaller than the view puts it at (0, 0).
     void SetViewOrigin(int32_t x, int32_t y);
 
-    // Record "level": the number, the view, the appeal and whether it is over.
+    // Applies a pending effect to the money or the stock and frees it;
+    // answers what the budget or the stock answered (0 for another type).
+    int32_t ApplyCommitable(CLevelCommitable* commitable);
+    // Frees a pending effect without applying it; false when it was not
+    // pending.
+    bool DiscardCommitable(CLevelCommitable* commitable);
+
+    // Record "level" (the number, the view, the appeal and whether it is
+    // over), then the records of the parts in the order of Reset.
     bool Save(CSerializableBuffer& buffer) override;
     bool Load(CSerializableBuffer& buffer) override;
 
@@ -35,10 +58,18 @@ public:
     int32_t mAppeal = 0;
     // A level never started counts as over.
     bool mOver = true;
+    CBudget mBudget;
+    CMaterialManager mMaterials;
+    CWorkerManager mWorkers;
+    CLevelCommitables mCommitables;
     int32_t mViewLeft = 0;
     int32_t mViewTop = 0;
     int32_t mViewRight = kViewWidth;
     int32_t mViewBottom = kViewHeight;
+
+private:
+    bool SaveLevelRecord(CSerializableBuffer& buffer);
+    bool LoadLevelRecord(CSerializableBuffer& buffer);
 };
 
 } // namespace engine

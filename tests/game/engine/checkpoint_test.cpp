@@ -24,6 +24,9 @@ protected:
         TEngineTest::SetUp();
         ASSERT_TRUE(Profiles().CreateProfile("Ann"));
         std::strcpy(engine::CGameEngine::GetLevelData()->mFileName, "levels/level12.map");
+        // A level runs until its last month is out.
+        engine::CGameEngine::GetLevelData()->mTimer.mLastMonth = 6;
+        engine::CGameEngine::GetLevelData()->mTimer.mMonthDuration = 60;
     }
 };
 

@@ -45,7 +45,13 @@ protected:
         Engine().Update();
         return Engine().GetClock().GetGameTime() - before;
     }
-    void StartLevel() { engine::CGameEngine::GetLevel()->Reset(); }
+    // A level of one minute-long month: it runs until the month is out.
+    void StartLevel()
+    {
+        engine::CGameEngine::GetLevelData()->mTimer.mLastMonth = 1;
+        engine::CGameEngine::GetLevelData()->mTimer.mMonthDuration = 60;
+        engine::CGameEngine::GetLevel()->Reset();
+    }
 };
 
 } // namespace

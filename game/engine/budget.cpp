@@ -1,0 +1,120 @@
+#include "game/engine/budget.h"
+
+#include "game/core/core.h"
+#include "game/core/level.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/serializablebuffer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+int32_t ClampMoney(int64_t money)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(money, INT32_MIN, CBudget::kMaxMoney));
+}
+
+} // namespace
+
+void CBudget::Reset()
+{
+    const core::CLevel* data = CGameEngine::GetLevelData();
+    mMoney = mEarned = data ? data->mBudget.mInitialCoins : 0;
+    mElapsedMonths = mLastBookedMonth = 0.0f;
+    mLastMonth = data ? static_cast<float>(data->mTimer.mLastMonth) : 0.0f;
+    mMonthDuration = data ? data->mTimer.mMonthDuration : 0;
+    mMonthlyIncome = ComputeIncome(nullptr);
+    int64_t wages = 0;
+    if (const CLevel* level = CGameEngine::GetLevel()) {
+        for (const CWorkerTypeResume& summary : level->mWorkers.mTypes) {
+            if (summary.mHiredCount > 0 && summary.mDefinition)
+                wages += static_cast<int64_t>(summary.mHiredCount) * summary.mDefinition->mCost.mAmount;
+        }
+    }
+    mMonthlyWages = static_cast<int32_t>(std::clamp<int64_t>(wages, INT32_MIN, INT32_MAX));
+}
+
+void CBudget::Update(CGameEngineChanges& changes, const CGameClock& clock)
+{
+    // A level without a month length ends at once rather than dividing by 0.
+    if (mMonthDuration > 0)
+        mElapsedMonths += clock.GetFrameDelta() / static_cast<float>(mMonthDuration);
+    else
+        mElapsedMonths = mLastMonth;
+    mElapsedMonths = std::min(mElapsedMonths, mLastMonth);
+    if (std::trunc(mElapsedMonths) != std::trunc(mLastBookedMonth) && mElapsedMonths > 1.0f) {
+        changes.mFlags |= CGameEngineChanges::kMonthBegan;
+        mMonthlyIncome = ComputeIncome(&changes);
+        mLastBookedMonth = mElapsedMonths;
+        mMoney = ClampMoney(static_cast<int64_t>(mMoney) + mMonthlyIncome - mMonthlyWages);
+        mEarned = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(mEarned) + mMonthlyIncome, INT32_MAX));
+    } else {
+        mMonthlyIncome = ComputeIncome(nullptr);
+    }
+    mMoney = std::min(mMoney, kMaxMoney);
+}
+
+int32_t CBudget::ComputeIncome(CGameEngineChanges*) const
+{
+    return 0;
+}
+
+bool CBudget::Pay(int32_t amount)
+{
+    if (mMoney < amount)
+        return false;
+    mMoney = ClampMoney(static_cast<int64_t>(mMoney) - amount);
+    return true;
+}
+
+int32_t CBudget::AddMoney(int32_t amount)
+{
+    if (amount > 0) {
+        mMoney = ClampMoney(static_cast<int64_t>(mMoney) + amount);
+        return amount;
+    }
+    if (mMoney < -static_cast<int64_t>(amount)) {
+        const int32_t answer = static_cast<int32_t>(static_cast<int64_t>(amount) + mMoney);
+        mMoney = 0;
+        return answer;
+    }
+    mMoney += amount;
+    return amount;
+}
+
+bool CBudget::Save(CSerializableBuffer& buffer)
+{
+    buffer.WriteInt(mMoney);
+    buffer.WriteFloat(mElapsedMonths);
+    buffer.WriteFloat(mLastBookedMonth);
+    buffer.WriteFloat(mLastMonth);
+    buffer.WriteInt(mMonthDuration);
+    buffer.WriteInt(mMonthlyIncome);
+    buffer.WriteInt(mMonthlyWages);
+    return CommitRecord(buffer, "budget");
+}
+
+bool CBudget::Load(CSerializableBuffer& buffer)
+{
+    if (!FetchRecord(buffer, "budget"))
+        return false;
+    int32_t money, duration, income, wages;
+    float elapsed, booked, last;
+    if (!buffer.ReadInt(money) || !buffer.ReadFloat(elapsed) || !buffer.ReadFloat(booked) ||
+        !buffer.ReadFloat(last) || !buffer.ReadInt(duration) || !buffer.ReadInt(income) || !buffer.ReadInt(wages))
+        return false;
+    mMoney = money;
+    mElapsedMonths = elapsed;
+    mLastBookedMonth = booked;
+    mLastMonth = last;
+    mMonthDuration = duration;
+    mMonthlyIncome = income;
+    mMonthlyWages = wages;
+    return true;
+}
+
+} // namespace engine
