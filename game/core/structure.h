@@ -2,6 +2,7 @@
 // Structure definitions (the buildings and ornaments that raise the
 // estate's appeal) and the construction step record that every buildable
 // or clearable definition shares.
+#include "core/platform/rect.h"
 #include "game/core/audio.h"
 #include "game/core/description.h"
 
@@ -96,6 +97,9 @@ public:
     int32_t mSizeY = 0;
     int32_t mRegistrationX = 0;
     int32_t mRegistrationY = 0;
+    // The extent of every frame of the definition's animations around
+    // the registration point; the asset manager fills it in.
+    TRect mImageRect{0, 0, 0, 0};
 };
 
 class CStructureContainer : public CCoreContainer<CStructure, 100> {

@@ -20,6 +20,9 @@ public:
     int32_t mSizeY = 0;
     int32_t mRegistrationX = 0;
     int32_t mRegistrationY = 0;
+    // The extent of every frame of the definition's animations around
+    // the registration point; the asset manager fills it in.
+    TRect mImageRect{0, 0, 0, 0};
 };
 
 class CSupportContainer : public CCoreContainer<CSupport, 20> {

@@ -2,21 +2,6 @@
 
 namespace engine {
 
-namespace {
-
-template <typename T>
-int CopyList(const std::vector<T>& list, std::vector<T>* out, bool clearFirst)
-{
-    if (out) {
-        if (clearFirst)
-            out->clear();
-        out->insert(out->end(), list.begin(), list.end());
-    }
-    return static_cast<int>(list.size());
-}
-
-} // namespace
-
 int CGameEngineChanges::GetCompletedObjectives(std::vector<CObjective*>* out, bool clearFirst) const
 {
     return CopyList(mCompletedObjectives, out, clearFirst);

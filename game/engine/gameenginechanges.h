@@ -17,6 +17,20 @@ class CMapEntity;
 class CObjective;
 class CTutorialTip;
 
+// The contract of every list getter of the engine: answers the list's size;
+// with an out list it first empties it when clearFirst is set, then appends
+// the entries in order.
+template <typename T>
+int CopyList(const std::vector<T>& list, std::vector<T>* out, bool clearFirst)
+{
+    if (out) {
+        if (clearFirst)
+            out->clear();
+        out->insert(out->end(), list.begin(), list.end());
+    }
+    return static_cast<int>(list.size());
+}
+
 class CGameEngineChanges : public patterns::CSubjectChanges {
 public:
     // The change bits; no bit is cleared within a frame.
@@ -48,9 +62,7 @@ public:
         kBuildRequest = 0x10000000,
     };
 
-    // Each getter answers the size of its own list; with an out list it
-    // first empties it when clearFirst is set, then appends the entries in
-    // order.
+    // Each getter copies its own list as CopyList does.
     int GetCompletedObjectives(std::vector<CObjective*>* out, bool clearFirst) const;
     int GetPayingEntities(std::vector<CMapEntity*>* out, bool clearFirst) const;
     int GetPaidStructures(std::vector<CLevelMapStructure*>* out, bool clearFirst) const;

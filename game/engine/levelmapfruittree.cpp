@@ -1,0 +1,158 @@
+#include "game/engine/levelmapfruittree.h"
+
+#include "game/core/core.h"
+#include "game/core/level.h"
+#include "game/engine/gameclock.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/serializablebuffer.h"
+#include "game/engine/workermanager.h"
+
+#include <algorithm>
+
+namespace engine {
+
+CLevelMapFruitTree::CLevelMapFruitTree()
+{
+    mWorkers.reserve(4);
+    mMissingWorkers.reserve(4);
+}
+
+bool CLevelMapFruitTree::IsFruitTreeType(int32_t type) const
+{
+    return mDefinition && mDefinition->mType == type;
+}
+
+float CLevelMapFruitTree::GetSizeX() const
+{
+    return mDefinition ? static_cast<float>(mDefinition->mSizeX) : 0.0f;
+}
+
+float CLevelMapFruitTree::GetSizeY() const
+{
+    return mDefinition ? static_cast<float>(mDefinition->mSizeY) : 0.0f;
+}
+
+int32_t CLevelMapFruitTree::GetRegX() const
+{
+    return mDefinition ? mDefinition->mRegistrationX : 0;
+}
+
+int32_t CLevelMapFruitTree::GetRegY() const
+{
+    return mDefinition ? mDefinition->mRegistrationY : 0;
+}
+
+TRect CLevelMapFruitTree::GetImageRect() const
+{
+    return mDefinition ? mDefinition->mImageRect : TRect{0, 0, 0, 0};
+}
+
+void CLevelMapFruitTree::SetupFromLevelRecord(const core::CLevelMapFruitTree& record)
+{
+    mLevelId = static_cast<uint32_t>(record.mNumber);
+    mDefinition = record.mDefinition;
+    mHarvestResources = mDefinition ? &mDefinition->mStep.mResources : nullptr;
+    mRipe = true;
+    mPosition = TPoint{record.mPositionX, record.mPositionY};
+    mWorkers.clear();
+    mMissingWorkers.clear();
+    RebuildMissingWorkers();
+    RecomputeFootprint();
+}
+
+int CLevelMapFruitTree::CountWorkersOfType(uint32_t typeCode, TWorkerList* out, bool clearFirst) const
+{
+    return CStructure::CountWorkers(mWorkers, typeCode, out, clearFirst);
+}
+
+void CLevelMapFruitTree::RebuildMissingWorkers()
+{
+    if (!mRipe)
+        return;
+    mMissingWorkers.clear();
+    if (!mHarvestResources)
+        return;
+    for (const core::CCost& entry : *mHarvestResources) {
+        if (entry.mWorker && CountWorkersOfType(entry.mWorker->mType, nullptr, false) == 0)
+            mMissingWorkers.push_back(&entry);
+    }
+}
+
+bool CLevelMapFruitTree::AcceptWorker(CWorker* worker)
+{
+    if (!worker || !mRipe || !mHarvestResources)
+        return false;
+    const uint32_t type = worker->GetTypeCode();
+    const bool listed = std::any_of(mHarvestResources->begin(), mHarvestResources->end(),
+                                    [type](const core::CCost& entry) { return entry.mWorker && entry.mWorker->mType == type; });
+    if (!listed)
+        return false;
+    mWorkers.push_back(worker);
+    if (!mMissingWorkers.empty())
+        RebuildMissingWorkers();
+    return true;
+}
+
+bool CLevelMapFruitTree::ReleaseWorker(CWorker* worker)
+{
+    mWorkers.erase(std::remove(mWorkers.begin(), mWorkers.end(), worker), mWorkers.end());
+    if (CWorkerManager* workers = CGameEngine::GetWorkerManager())
+        workers->FreeWorker(worker, this);
+    RebuildMissingWorkers();
+    return true;
+}
+
+void CLevelMapFruitTree::Update(CGameEngineChanges&, const CGameClock& clock)
+{
+    RebuildMissingWorkers();
+    if (mRipe) {
+        if (mMissingWorkers.empty()) {
+            const core::CCore* core = CGameEngine::GetCore();
+            mRipe = false;
+            mRipeAgainAt = clock.GetGameTime() + (core ? core->mTreeTimeToRecover : 0.0f);
+        }
+    } else if (clock.GetGameTime() > mRipeAgainAt) {
+        mRipe = true;
+    }
+}
+
+bool CLevelMapFruitTree::Save(CSerializableBuffer& buffer)
+{
+    CMapEntity::Save(buffer);
+    buffer.WriteInt(static_cast<int32_t>(mDefinition ? mDefinition->mId : 0));
+    buffer.WriteInt(static_cast<int32_t>(mLevelId));
+    buffer.WriteInt(mPosition.x);
+    buffer.WriteInt(mPosition.y);
+    buffer.WriteBool(mRipe);
+    buffer.WriteFloat(mRipeAgainAt);
+    CStructure::SaveWorkers(buffer, mWorkers);
+    return true;
+}
+
+bool CLevelMapFruitTree::Load(CSerializableBuffer& buffer)
+{
+    int32_t id, levelId;
+    TPoint position;
+    bool ripe;
+    float ripeAgainAt;
+    TWorkerList workers;
+    if (!CMapEntity::Load(buffer) || !buffer.ReadInt(id) || !buffer.ReadInt(levelId) || !buffer.ReadInt(position.x) ||
+        !buffer.ReadInt(position.y) || !buffer.ReadBool(ripe) || !buffer.ReadFloat(ripeAgainAt) ||
+        !CStructure::ReadWorkers(buffer, workers))
+        return false;
+    const core::CLevel* data = CGameEngine::GetLevelData();
+    const core::CFruitTree* definition = data ? data->FindFruitTreeById(static_cast<uint32_t>(id)) : nullptr;
+    if (!definition)
+        return false;
+    mDefinition = definition;
+    mHarvestResources = &definition->mStep.mResources;
+    mLevelId = static_cast<uint32_t>(levelId);
+    mPosition = position;
+    mRipe = ripe;
+    mRipeAgainAt = ripeAgainAt;
+    CStructure::AdoptWorkers(mWorkers, workers, this);
+    RebuildMissingWorkers();
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// A fruit tree on the level map. A ripe tree takes workers of the types its
+// definition lists; as soon as every type is there it is harvested (the
+// screens run the fruit game) and ripens again after the game data's
+// recovery time.
+#include "game/engine/structure.h"
+
+namespace core {
+class CFruitTree;
+class CLevelMapFruitTree;
+} // namespace core
+
+namespace engine {
+
+class CGameClock;
+
+class CLevelMapFruitTree : public CMapEntity {
+public:
+    using TWorkerList = CStructure::TWorkerList;
+    using TCostList = CStructure::TCostList;
+
+    CLevelMapFruitTree();
+
+    bool Save(CSerializableBuffer& buffer) override;
+    bool Load(CSerializableBuffer& buffer) override;
+
+    int GetKind() const override { return kFruitTree; }
+    bool IsInGroup(int32_t) const override { return false; }
+    bool IsFruitTreeType(int32_t type) const override;
+    bool IsObstacleType(int32_t) const override { return false; }
+    bool IsStructureType(int32_t) const override { return false; }
+    bool IsProcessingType(int32_t) const override { return false; }
+    bool IsSupportType(int32_t) const override { return false; }
+    TPoint GetPosition() const override { return mPosition; }
+    float GetSizeX() const override;
+    float GetSizeY() const override;
+    int32_t GetRegX() const override;
+    int32_t GetRegY() const override;
+    TRect GetImageRect() const override;
+    virtual const char* GetDescriptionLabel() const { return ""; }
+    virtual int32_t GetPoints() const { return 0; }
+
+    // From the level file: ripe.
+    void SetupFromLevelRecord(const core::CLevelMapFruitTree& record);
+    // Takes a worker of a listed type while the tree is ripe.
+    bool AcceptWorker(CWorker* worker);
+    bool ReleaseWorker(CWorker* worker);
+    int CountWorkersOfType(uint32_t typeCode, TWorkerList* out, bool clearFirst) const;
+    void Update(CGameEngineChanges& changes, const CGameClock& clock);
+    // The level map presets every free slot as made by the player.
+    void SetLevelId(uint32_t levelId) { mLevelId = levelId; }
+
+    bool IsRipe() const { return mRipe; }
+    float GetRipeAgainAt() const { return mRipeAgainAt; }
+    const TWorkerList& GetWorkers() const { return mWorkers; }
+    const TCostList& GetMissingWorkersList() const { return mMissingWorkers; }
+    const core::CFruitTree* GetDefinition() const { return mDefinition; }
+
+private:
+    void RebuildMissingWorkers();
+
+    const core::CFruitTree* mDefinition = nullptr;
+    const core::CCostContainer* mHarvestResources = nullptr;
+    uint32_t mLevelId = CStructure::kPlayerCreatedId;
+    TPoint mPosition;
+    bool mRipe = true;
+    // Game time after which the tree is ripe again.
+    float mRipeAgainAt = 0.0f;
+    TWorkerList mWorkers;
+    TCostList mMissingWorkers;
+};
+
+} // namespace engine
