@@ -4,6 +4,8 @@
 #include "game/engine/serializablebuffer.h"
 #include "tests/game/engine/mapfixture.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -20,6 +22,14 @@ protected:
         TLevelMapTest::SetUp();
         mHouse = &DefineStructure("HOUS", 2, 1, 1, {{2.0f, {}}});
         EnableStructure(*mHouse);
+    }
+
+    // Records are long: a mismatch reports where it starts.
+    static void ExpectSameBytes(const std::string& actual, const std::string& expected)
+    {
+        ASSERT_EQ(actual.size(), expected.size());
+        const auto difference = std::mismatch(actual.begin(), actual.end(), expected.begin());
+        EXPECT_TRUE(difference.first == actual.end()) << "first difference at byte " << difference.first - actual.begin();
     }
 
     core::CStructure* mHouse = nullptr;
@@ -76,14 +86,22 @@ TEST_F(LevelMapTest, GroundCellsAndTheGridEdgeBlockFootprints)
     EXPECT_FALSE(Map().IsFootprintBlocked(probe, free));
 
     // Cells reaching past either edge of the grid block, free or not.
+    // A 1 x 1 footprint covers the columns of its cell and the next, and
+    // the rows of its cell and the one before.
+    struct TEdge {
+        int column, row;
+        bool blocked;
+    } edges[] = {{299, 100, true}, {298, 100, false}, {100, 0, true},
+                 {100, 1, false},  {100, 300, true},  {-2, 100, true}};
+    for (const TEdge& edge : edges) {
+        const TVec2 a = CLevelMap::CellToMap(edge.column, edge.row - 1);
+        const TVec2 b = CLevelMap::CellToMap(edge.column + 1, edge.row);
+        const TPoint centre{static_cast<int32_t>((a.x + b.x) / 2), static_cast<int32_t>((a.y + b.y) / 2)};
+        EXPECT_EQ(Map().IsGridBlocked(probe, centre), edge.blocked) << edge.column << "," << edge.row;
+    }
     struct TCase {
         int column, row;
-    } edges[] = {{0, 0}, {299, 150}, {150, 299}, {-3, 40}};
-    for (const TCase& edge : edges) {
-        const TVec2 at = CLevelMap::CellToMap(edge.column, edge.row);
-        EXPECT_TRUE(Map().IsGridBlocked(probe, TPoint{static_cast<int32_t>(at.x), static_cast<int32_t>(at.y)}))
-            << edge.column << "," << edge.row;
-    }
+    };
 
     // A blocked cell under the footprint blocks; so does one it merely
     // touches within the cells it covers.
@@ -306,6 +324,7 @@ TEST_F(LevelMapTest, TheRecordRoundTripsByteForByte)
         PlaceStructure(*mHouse, 30 * (i % 30), 30 * (i / 30), i % 2 == 0);
     StartMap();
     Workers().HireWorkers(kArch, 20);
+    Workers().HireWorkers(kBuil, 20);
     Workers().HireWorkers(kScul, 20);
     Workers().HireWorkers(kGard, 20);
     // Three structures the player builds, each with a builder.
@@ -345,8 +364,9 @@ TEST_F(LevelMapTest, TheRecordRoundTripsByteForByte)
     EXPECT_EQ(Map().GetSortedStructuresAndObstacles(&sites, true), 201);
     Map().GetStructures(&structures, true);
     EXPECT_EQ(structures[197]->CountWorkersOfType(kBuil, nullptr, false), 1);
-    ASSERT_TRUE(Map().Save(buffer));
-    EXPECT_EQ(Record("lvlmap", 0), saved);
+    engine::CSerializableBuffer again("checkpoint");
+    ASSERT_TRUE(Map().Save(again));
+    ExpectSameBytes(Record("lvlmap", 0), saved);
 }
 
 TEST_F(LevelMapTest, ADamagedRecordFailsTheLoad)
