@@ -9,6 +9,8 @@
 #include "game/core/level.h"
 #include "game/core/story.h"
 
+#include <algorithm>
+
 namespace engine {
 
 namespace {
@@ -273,10 +275,49 @@ bool CAssetManager::LoadLevelAssetsStep(core::CLevel& level, int& step)
         }
     }
     if (done && !mLevelAssetsLoaded) {
+        for (core::CSupport& support : level.mSupports)
+            support.mImageRect = PictureRect(support.mSteps);
+        for (core::CProcessing& processing : level.mProcessings)
+            processing.mImageRect = PictureRect(processing.mSteps);
+        for (core::CStructure& structure : level.mStructures)
+            structure.mImageRect = PictureRect(structure.mSteps);
+        for (core::CObstacle& obstacle : level.mObstacles) {
+            obstacle.mImageRect = TRect{0, 0, 0, 0};
+            WidenPictureRect(obstacle.mImageRect, obstacle.mStep.mAnimation.mFileName);
+        }
+        for (core::CFruitTree& tree : level.mFruitTrees) {
+            tree.mImageRect = TRect{0, 0, 0, 0};
+            WidenPictureRect(tree.mImageRect, tree.mStep.mAnimation.mFileName);
+        }
         mPreviousLevel->Clear();
         mLevelAssetsLoaded = true;
     }
     return true;
+}
+
+void CAssetManager::WidenPictureRect(TRect& rect, const char* animationName)
+{
+    const std::shared_ptr<TAnimatedTexture> animation = GetAnimation(animationName);
+    if (!animation)
+        return;
+    for (int frame = 0; frame < animation->GetFrameCount(); ++frame) {
+        const TRect extent = animation->GetFrameExtent(frame);
+        int x, y;
+        animation->GetFrameRegistration(frame, x, y);
+        rect.mLeft = std::min(rect.mLeft, extent.mLeft + x);
+        rect.mTop = std::min(rect.mTop, extent.mTop + y);
+        rect.mRight = std::max(rect.mRight, extent.mRight);
+        rect.mBottom = std::max(rect.mBottom, extent.mBottom);
+    }
+}
+
+template <typename Steps>
+TRect CAssetManager::PictureRect(const Steps& steps)
+{
+    TRect rect{0, 0, 0, 0};
+    for (const auto& step : steps)
+        WidenPictureRect(rect, step.mAnimation.mFileName);
+    return rect;
 }
 
 bool CAssetManager::LoadStoryElementAssets(const core::CStoryElement& element, int& total, int& step)

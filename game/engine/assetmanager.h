@@ -5,6 +5,7 @@
 // loaded twice. Sounds are also found by four-character id. Missing
 // pictures and animations are answered with fallbacks.
 #include "core/platform/assetmap.h"
+#include "core/platform/rect.h"
 #include "core/platform/string.h"
 
 #include <cstdint>
@@ -69,6 +70,12 @@ public:
     struct TStepAsset;
 
 private:
+    // A definition's picture rectangle: from (0, 0, 0, 0), every frame of
+    // each of its animations widens it.
+    void WidenPictureRect(TRect& rect, const char* animationName);
+    template <typename Steps>
+    TRect PictureRect(const Steps& steps);
+
     struct TSoundId {
         uint32_t mId = 0;
         std::shared_ptr<TSound> mSound;
