@@ -11,6 +11,13 @@
 
 namespace engine {
 
+CBudget::CBudget()
+{
+    // The structures are gathered every frame; the list never grows past
+    // the map's.
+    mStructures.reserve(CLevelMap::kMaxStructures);
+}
+
 namespace {
 
 int32_t ClampMoney(int64_t money)
@@ -58,9 +65,21 @@ void CBudget::Update(CGameEngineChanges& changes, const CGameClock& clock)
     mMoney = std::min(mMoney, kMaxMoney);
 }
 
-int32_t CBudget::ComputeIncome(CGameEngineChanges*) const
+int32_t CBudget::ComputeIncome(CGameEngineChanges* paid)
 {
-    return 0;
+    CLevel* level = CGameEngine::GetLevel();
+    if (!level)
+        return 0;
+    level->mMap.GetStructures(&mStructures, true);
+    int64_t income = 0;
+    for (CLevelMapStructure* structure : mStructures) {
+        if (!structure->IsComplete() || !structure->GetDefinition())
+            continue;
+        income += structure->GetDefinition()->mMonthReward;
+        if (paid)
+            paid->mPaidStructures.push_back(structure);
+    }
+    return static_cast<int32_t>(std::min<int64_t>(income, INT32_MAX));
 }
 
 bool CBudget::Pay(int32_t amount)

@@ -5,15 +5,19 @@
 #include "game/engine/gameenginecomponent.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 
 class CGameClock;
 class CGameEngineChanges;
+class CLevelMapStructure;
 
 class CBudget : public CGameEngineComponent {
 public:
     static constexpr int32_t kMaxMoney = 99999999;
+
+    CBudget();
 
     // The level's starting money and timer; needs the map's structures and
     // the workers already reset.
@@ -48,7 +52,9 @@ public:
 private:
     // The monthly rewards of the completed structures, each listed in the
     // record as paid when one is given.
-    int32_t ComputeIncome(CGameEngineChanges* paid) const;
+    int32_t ComputeIncome(CGameEngineChanges* paid);
+
+    std::vector<CLevelMapStructure*> mStructures;
 };
 
 } // namespace engine

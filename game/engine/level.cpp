@@ -10,6 +10,7 @@ void CLevel::Reset()
 {
     mMaterials.Reset();
     mWorkers.Reset();
+    mMap.Reset();
     mAppeal = 0;
     // The budget's wages and income need the workers and the map.
     mBudget.Reset();
@@ -25,6 +26,7 @@ void CLevel::Update(CGameEngineChanges& changes, const CGameClock& clock)
 {
     if (mOver || mBudget.mLastMonth <= mBudget.mElapsedMonths)
         return;
+    mMap.Update(changes, clock);
     mWorkers.Update(changes, clock);
     mBudget.Update(changes, clock);
     if (mBudget.mLastMonth <= mBudget.mElapsedMonths)
@@ -62,6 +64,110 @@ void CLevel::SetViewOrigin(int32_t x, int32_t y)
         mViewBottom -= mViewTop;
         mViewTop = 0;
     }
+}
+
+namespace {
+
+// A slot that was never bound to a definition has nothing to place.
+bool IsPlaceable(CLevelMap& map, CLevelMapStructure* structure)
+{
+    return structure && structure->GetDefinition() && map.FindStructure(structure);
+}
+
+} // namespace
+
+int CLevel::CheckPlacement(CLevelMapStructure* structure)
+{
+    if (!IsPlaceable(mMap, structure))
+        return kNotOnMap;
+    if (structure->IsStructureType(CLevelMapStructure::kChateauType)) {
+        const TPoint position = structure->GetPosition();
+        if (mMap.IsFootprintBlocked(*structure, position))
+            return kBlocked;
+        if (position.x < 0 && position.y < 0)
+            return kNotAvailable;
+    }
+    return mBudget.CanAfford(structure->GetDefinition()->mInitialCost) ? kDone : kNotEnoughMoney;
+}
+
+int CLevel::CheckPlacementAt(CLevelMapStructure* structure, const TPoint& position)
+{
+    if (!IsPlaceable(mMap, structure))
+        return kNotOnMap;
+    if (!mBudget.CanAfford(structure->GetDefinition()->mInitialCost))
+        return kNotEnoughMoney;
+    return mMap.IsFootprintBlocked(*structure, position) ? kBlocked : kDone;
+}
+
+int CLevel::TryPlaceStructure(CLevelMapStructure* structure, const TPoint& position)
+{
+    const int code = CheckPlacementAt(structure, position);
+    if (code != kDone)
+        return code;
+    // A structure already at work cannot start again; the money stays.
+    if (structure->IsActive() || structure->IsComplete())
+        return kNotAvailable;
+    const core::CStructure* definition = structure->GetDefinition();
+    mBudget.Pay(definition->mInitialCost);
+    structure->SetupFromDefinition(definition);
+    structure->SetPosition(position);
+    structure->RecomputeFootprint();
+    mMap.AddStructure(structure);
+    return structure->StartWork();
+}
+
+int CLevel::CheckEntityPosition(CMapEntity* entity)
+{
+    return entity && mMap.IsPositionBlocked(*entity, entity->GetPosition()) ? kBlocked : kDone;
+}
+
+int CLevel::BuildSupport(CLevelMapSupport* support)
+{
+    if (!support || !support->GetDefinition() || !mMap.FindSupport(support))
+        return kNotOnMap;
+    if (support->IsActive() || support->IsComplete())
+        return kNotAvailable;
+    const int32_t cost = support->GetDefinition()->mInitialCost;
+    if (!mBudget.Pay(cost))
+        return kNotEnoughMoney;
+    mMap.AddSupport(support);
+    return support->StartWork();
+}
+
+int CLevel::BuildProcessing(CLevelMapProcessing* processing)
+{
+    if (!processing || !processing->GetDefinition() || !mMap.FindProcessing(processing) || processing->IsActive() ||
+        processing->IsComplete())
+        return kNotAvailable;
+    const int32_t cost = processing->GetDefinition()->mInitialCost;
+    if (!mBudget.Pay(cost))
+        return kNotEnoughMoney;
+    mMap.AddProcessing(processing);
+    return processing->StartWork();
+}
+
+int CLevel::UpgradeSupport(CLevelMapSupport* support)
+{
+    // Refusals come before the payment: the money moves only when the
+    // next level starts.
+    if (!support)
+        return kNotAvailable;
+    if (support->IsActive())
+        return kUpgradeRunning;
+    if (support->GetNextLevelCost() < 0)
+        return kNotAvailable;
+    if (!mBudget.Pay(support->GetNextLevelCost()))
+        return kNotEnoughMoney;
+    return support->StartNextLevel();
+}
+
+int CLevel::DemolishStructure(CLevelMapStructure* structure)
+{
+    return structure ? structure->StartDemolition() : kNotAvailable;
+}
+
+void CLevel::OnStructureDemolished(CLevelMapStructure*)
+{
 }
 
 int32_t CLevel::ApplyCommitable(CLevelCommitable* commitable)
@@ -131,6 +237,7 @@ bool CLevel::Save(CSerializableBuffer& buffer)
     saved = mBudget.Save(buffer) && saved;
     saved = mMaterials.Save(buffer) && saved;
     saved = mWorkers.Save(buffer) && saved;
+    saved = mMap.Save(buffer) && saved;
     // The record of the pending effects begins with the demolition counter
     // of the level's objectives.
     buffer.WriteInt(0);
@@ -144,6 +251,7 @@ bool CLevel::Load(CSerializableBuffer& buffer)
     loaded = mBudget.Load(buffer) && loaded;
     loaded = mMaterials.Load(buffer) && loaded;
     loaded = mWorkers.Load(buffer) && loaded;
+    loaded = mMap.Load(buffer) && loaded;
     int32_t demolitions = 0;
     loaded = FetchRecord(buffer, "commitable") && buffer.ReadInt(demolitions) && mCommitables.Load(buffer) && loaded;
     return loaded;

@@ -1,12 +1,15 @@
 #pragma once
-// The running level: its number, its appeal, the money and the months, the
-// materials, the workforce, the pending effects and the 800 x 600 view on
-// its map. Once per frame the engine lets it update its parts in a fixed
-// order; it raises the won or lost bit when the level ends. The screens ask
-// it to apply pending effects and to move the view.
+// The running level: its number, its appeal, its map with every entity,
+// the money and the months, the materials, the workforce, the pending
+// effects and the 800 x 600 view on the map. Once per frame the engine lets
+// it update its parts in a fixed order; it raises the won or lost bit when
+// the level ends. The screens ask it to check and carry out placements,
+// constructions, upgrades and demolitions, to apply pending effects and to
+// move the view.
 #include "game/engine/budget.h"
 #include "game/engine/gameenginecomponent.h"
 #include "game/engine/levelcommitables.h"
+#include "game/engine/levelmap.h"
 #include "game/engine/materialmanager.h"
 #include "game/engine/workermanager.h"
 
@@ -22,6 +25,16 @@ public:
     static constexpr int kViewWidth = 800;
     static constexpr int kViewHeight = 600;
 
+    // Answers of the placement and build operations.
+    enum EResult {
+        kDone = 0,
+        kNotEnoughMoney = 1,
+        kNotOnMap = 2,
+        kBlocked = 5,
+        kNotAvailable = 6,
+        kUpgradeRunning = 7,
+    };
+
     // Ready to start from the level data: every part reset in the order in
     // which each needs the ones before it, the view at the map's corner,
     // not over.
@@ -35,6 +48,26 @@ public:
     // The level's hazards as the workers feel them.
     bool IsRaining() const { return false; }
     bool IsSkunkPresent() const { return false; }
+
+    // Whether the player may pick the structure to place: it is placed or
+    // the next free structure slot, the chateau has a free place, and the
+    // money covers its cost.
+    int CheckPlacement(CLevelMapStructure* structure);
+    // The same at a map position; the construction preview asks every frame.
+    int CheckPlacementAt(CLevelMapStructure* structure, const TPoint& position);
+    // Pays for the structure, puts it at the position and starts its work;
+    // nothing changes unless it answers 0.
+    int TryPlaceStructure(CLevelMapStructure* structure, const TPoint& position);
+    // 5 when the entity is blocked where it stands, else 0.
+    int CheckEntityPosition(CMapEntity* entity);
+    // Pays for the building's first level and starts it.
+    int BuildSupport(CLevelMapSupport* support);
+    int BuildProcessing(CLevelMapProcessing* processing);
+    // Pays for the support's next level and starts it.
+    int UpgradeSupport(CLevelMapSupport* support);
+    int DemolishStructure(CLevelMapStructure* structure);
+    // A structure is gone: the level's objectives count it.
+    void OnStructureDemolished(CLevelMapStructure* structure);
 
     void AddAppeal(int32_t points) { mAppeal += points; }
     void RemoveAppeal(int32_t points) { mAppeal -= points; }
@@ -56,6 +89,7 @@ public:
 
     int32_t mLevelNumber = 0;
     int32_t mAppeal = 0;
+    CLevelMap mMap;
     // A level never started counts as over.
     bool mOver = true;
     CBudget mBudget;

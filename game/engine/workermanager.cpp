@@ -3,7 +3,9 @@
 #include "game/core/core.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/levelmapfruittree.h"
 #include "game/engine/serializablebuffer.h"
+#include "game/engine/structure.h"
 
 #include <memory>
 
@@ -180,6 +182,92 @@ bool CWorkerManager::FreeWorker(CWorker* worker, CMapEntity* site)
     worker->mBusy = false;
     worker->mSite = nullptr;
     return true;
+}
+
+int32_t CWorkerManager::AssignWorkers(uint32_t typeCode, CStructure* site, int32_t count)
+{
+    const int type = TypeIndex(typeCode);
+    if (type < 0 || !site)
+        return 0;
+    int32_t sent = 0;
+    while (sent < count) {
+        CWorker* worker = FindFreeWorker(type);
+        if (!worker || !site->AcceptWorker(worker))
+            break;
+        worker->mSite = site;
+        worker->mBusy = true;
+        ++mTypes[type].mBusyCount;
+        ++sent;
+    }
+    return sent;
+}
+
+int32_t CWorkerManager::AssignWorkersToFruitTree(uint32_t typeCode, CLevelMapFruitTree* tree, int32_t count)
+{
+    const int type = TypeIndex(typeCode);
+    if (type < 0 || !tree)
+        return 0;
+    int32_t sent = 0;
+    while (sent < count) {
+        CWorker* worker = FindFreeWorker(type);
+        if (!worker || !tree->AcceptWorker(worker))
+            break;
+        worker->mSite = tree;
+        worker->mBusy = true;
+        ++mTypes[type].mBusyCount;
+        ++sent;
+    }
+    return sent;
+}
+
+int32_t CWorkerManager::ReleaseWorkers(uint32_t typeCode, CStructure* site, int32_t count)
+{
+    if (!site)
+        return 0;
+    std::vector<CWorker*> workers;
+    site->CountWorkersOfType(typeCode, &workers, true);
+    int32_t released = 0;
+    for (CWorker* worker : workers) {
+        if (released == count)
+            break;
+        site->ReleaseWorker(worker);
+        ++released;
+    }
+    return released;
+}
+
+int32_t CWorkerManager::ReleaseWorkersFromFruitTree(uint32_t typeCode, CLevelMapFruitTree* tree, int32_t count)
+{
+    if (!tree)
+        return 0;
+    std::vector<CWorker*> workers;
+    tree->CountWorkersOfType(typeCode, &workers, true);
+    int32_t released = 0;
+    for (CWorker* worker : workers) {
+        if (released == count)
+            break;
+        tree->ReleaseWorker(worker);
+        ++released;
+    }
+    return released;
+}
+
+void CWorkerManager::DismissWorker(CWorker* worker)
+{
+    if (!worker)
+        return;
+    if (CMapEntity* site = worker->mSite) {
+        if (site->IsKind(CMapEntity::kFruitTree))
+            static_cast<CLevelMapFruitTree*>(site)->ReleaseWorker(worker);
+        else
+            static_cast<CStructure*>(site)->ReleaseWorker(worker);
+    }
+    const int type = TypeIndex(worker->GetTypeCode());
+    if (type >= 0 && worker->mHired)
+        --mTypes[type].mHiredCount;
+    worker->mBusy = false;
+    worker->mHired = false;
+    worker->mSite = nullptr;
 }
 
 int32_t CWorkerManager::GetUmbrellaCost() const
