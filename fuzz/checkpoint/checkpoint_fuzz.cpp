@@ -27,8 +27,8 @@ void RemoveFolder()
 }
 
 // Definitions the map's entity records name ("HOUS", "CAMP", "MILL", "ROCK",
-// "APPL") and the workers and materials they refer to, so that whole map
-// records resolve.
+// "APPL"), the workers and materials they and the stock refer to, and an
+// event a pending effect may name ("CLPL"), so that whole records resolve.
 void DefineLevel()
 {
     core::CCore& data = *engine::CGameEngine::GetCore();
@@ -63,6 +63,7 @@ void DefineLevel()
     rock.mId = core::MakeId("ROCK");
     rock.mStep.mResources.Append(builder);
     level.mFruitTrees.TakeSlot()->mId = core::MakeId("APPL");
+    level.mEvents.TakeSlot()->mType = core::kEventClientPleased;
     engine::CLevel& running = *engine::CGameEngine::GetLevel();
     running.mMaterials.Reset();
     running.mWorkers.Reset();
@@ -90,13 +91,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     engine::CGameEngine& game = Engine();
     TPrefsDB* store = engine::CGameEngine::GetPrefsDB();
-    for (const char* key : {"checkpoint_clock", "checkpoint_level", "checkpoint_uistate", "checkpoint_tutorials",
-                            "checkpoint_tutorialtips", "checkpoint_lvlmap"})
+    for (const char* key : {"checkpoint_clock", "checkpoint_level", "checkpoint_budget", "checkpoint_matmgr",
+                            "checkpoint_wrkmgr", "checkpoint_lvlmap", "checkpoint_commitable", "checkpoint_uistate",
+                            "checkpoint_tutorials", "checkpoint_tutorialtips"})
         store->SetBinary(key, data, static_cast<int>(size), 0, false);
     engine::CSerializableBuffer buffer("checkpoint");
     game.GetClock().Load(buffer);
     engine::CGameEngine::GetLevel()->Load(buffer);
-    engine::CGameEngine::GetLevel()->mMap.Load(buffer);
     game.GetUiState().Load(buffer);
     game.GetTutorials().Load(buffer);
     game.GetTips().Load(buffer);

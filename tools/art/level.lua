@@ -75,6 +75,7 @@ local effects = {
   {"skkr", 0.5, {{500, 700, 0.2}}, 0.2, 0.6, 0.8},      -- running off
   {"rnin", 0.9, {}, 0.4, 0.7, 0},                       -- rain starts
   {"rnen", 0.9, {}, 0.4, 0.7, 1},                       -- rain ends
+  {"sound_constr_demolition", 0.8, {{160, 60, 0.3}}, 0.6, 0.3, 0.7}, -- a structure comes down
 }
 for i, e in ipairs(effects) do
   sound{file = "audio/sounds/" .. e[1] .. ".ogg", seconds = e[2], tones = e[3], noise = e[4], brightness = e[5],

@@ -19,6 +19,7 @@ strings{file = "strings.xml",
   {"IDS_LEVEL_SCORE", "score"},
   {"IDS_STRUCTUREMINIHUD_STEP", "Step: *"},
   {"IDS_STRUCTURE_HUD_NEXT", "Next: *"},
+  {"IDS_STRUCTURE_DEMOLISH", "Demolition"},
   {"IDS_MAPENTITYHUD_TREE_OBSTACLE_MESSAGE", "This tree is in the way. Send workers to clear it."},
   {"IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE", "Demolish this tree to free its ground."},
   -- Number and money formats: printf integer conversions, thousands in
