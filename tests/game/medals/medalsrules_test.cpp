@@ -29,6 +29,9 @@ protected:
         ASSERT_TRUE(Profiles().CreateProfile("Ann"));
         Engine().GetMedals().RegisterRules(&mRules);
         Engine().Attach(&mObserver);
+        // A level runs, and its medals are counted, until its last month is out.
+        engine::CGameEngine::GetLevelData()->mTimer.mLastMonth = 6;
+        engine::CGameEngine::GetLevelData()->mTimer.mMonthDuration = 60;
         Engine().StartLevel();
         Engine().ResumeGame();
     }
