@@ -2,8 +2,42 @@
 
 #include "core/platform/log.h"
 #include "core/platform/platformevent.h"
+#include "core/windows/button.h"
 #include "core/windows/message.h"
 #include "core/windows/windowmanager.h"
+
+namespace {
+
+// Finds the visible default and cancel buttons, front to back, each window
+// before its children; later ones replace earlier ones. Once both are
+// known the walk leaves the rest of that level.
+class FindDefault : public TWindowSpider {
+public:
+    bool Visit(TWindow* window) override
+    {
+        if (auto* button = dynamic_cast<TButton*>(window)) {
+            const uint8_t flags = button->GetButtonFlags();
+            bool found = false;
+            if ((flags & TButton::kDefault) && button->IsVisibleInTree()) {
+                mDefault = button;
+                found = true;
+            }
+            if ((flags & TButton::kCancel) && button->IsVisibleInTree()) {
+                mCancel = button;
+                found = true;
+            }
+            if (found && mDefault && mCancel)
+                return false;
+        }
+        window->VisitChildren(*this, false);
+        return true;
+    }
+
+    TButton* mDefault = nullptr;
+    TButton* mCancel = nullptr;
+};
+
+} // namespace
 
 TModalWindow::TModalWindow()
 {
@@ -59,8 +93,12 @@ bool TModalWindow::OnChar(int character)
 {
     if (character != kKeyCodeEnter && character != kKeyCodeEscape)
         return false;
-    // Without a default or cancel button to run, the key becomes a default
-    // action for the focus window.
+    FindDefault find;
+    VisitChildren(find, false);
+    TButton* button = character == kKeyCodeEnter ? find.mDefault : find.mCancel;
+    if (button && button->RunCommand())
+        return true;
+    // Otherwise the key becomes a default action for the focus window.
     TWindowManager* manager = GetWindowManager();
     if (!manager)
         return true;
@@ -124,10 +162,12 @@ void TModalWindow::SetCovered(TWindow* window, bool covers)
     SetFlags(mCoveringChildren.empty() ? flags & ~kWindowOpaque : flags | kWindowOpaque);
 }
 
-void TModalWindow::FireHotKey(const TString& button)
+void TModalWindow::FireHotKey(const TString& name)
 {
-    // Hot keys run buttons; until a window below is one, none is found.
-    WriteLog("ERROR: Hot key button not found. Button:'%s'", button.CStr());
+    if (auto* button = dynamic_cast<TButton*>(FindChild(name, -1)))
+        button->Click();
+    else
+        WriteLog("ERROR: Hot key button not found. Button:'%s'", name.CStr());
 }
 
 TString TModalWindow::NormalizeHotKey(const TString& text)

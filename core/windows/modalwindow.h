@@ -43,7 +43,8 @@ public:
     // Records whether a window inside the layer covers it completely; the
     // layer is opaque while any does.
     void SetCovered(TWindow* window, bool covers);
-    void FireHotKey(const TString& button);
+    // Clicks the named button anywhere below.
+    void FireHotKey(const TString& name);
 
     // "shift-", "ctrl-" and "alt-" in that order, then the last character
     // in upper case; "@" and the last character for longer texts beginning

@@ -824,6 +824,14 @@ void TWindow::PlaceAt(int x, int y)
     MoveTo(Clamp(left), Clamp(top));
 }
 
+int TWindow::ResolvePosition(int position, int size, int extent, bool centre, bool far, bool hasParent)
+{
+    int64_t p = position;
+    int64_t s = size;
+    ResolveAxis(p, s, extent, centre, far, false, hasParent);
+    return Clamp(p);
+}
+
 void TWindow::InvalidateWindows() const
 {
     if (TWindowManager* manager = GetWindowManager())

@@ -198,6 +198,10 @@ public:
     // Moves the window to a position given in the placement encoding
     // (centred and far-edge codes) against its parent.
     void PlaceAt(int x, int y);
+    // One axis of a placement without an explicit alignment: the position
+    // of something `size` long inside an `extent` (0 without a parent),
+    // centred on or ending at the position when asked.
+    static int ResolvePosition(int position, int size, int extent, bool centre, bool far, bool hasParent);
 
     // The character event a hot key produces is swallowed by the next
     // character or text event.

@@ -1,17 +1,23 @@
 #include "core/windows/windowscript.h"
 
 #include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
 #include "core/platform/application.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
 #include "core/script/embeddedchunk.h"
 #include "core/script/lua.h"
+#include "core/windows/button.h"
 #include "core/windows/flashhost.h"
+#include "core/windows/image.h"
 #include "core/windows/layeredwindow.h"
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/scriptthunk.h"
+#include "core/windows/slider.h"
+#include "core/windows/text.h"
+#include "core/windows/textedit.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"
 
@@ -40,9 +46,13 @@ TWindowScript::TWindowScript(lua_State* L) : TScript(L)
 {
     lua_State* state = GetState();
     RegisterScriptFunction(state, "PostCreate", this, &TWindowScript::PostCreate);
+    RegisterScriptFunction(state, "GetLabel", this, &TWindowScript::GetLabel);
     RegisterScriptFunction(state, "_RegisterHotkey", this, &TWindowScript::RegisterHotkey);
+    RegisterScriptFunction(state, "SetLabel", this, &TWindowScript::SetLabel);
     RegisterScriptFunction(state, "TagHotKey", this, &TWindowScript::TagHotKey);
+    RegisterScriptFunction(state, "_SetBitmap", this, &TWindowScript::SetBitmap);
     RegisterScriptFunction(state, "SetPosition", this, &TWindowScript::SetPosition);
+    RegisterScriptFunction(state, "SetCommand", this, &TWindowScript::SetCommand);
     RegisterScriptFunction(state, "StripKeyFromLabel", this, &TWindowScript::StripKeyFromLabel);
     RegisterScriptFunction(state, "SetWindowName", this, &TWindowScript::SetWindowName);
     RegisterScriptFunction(state, "FillRect", this, &TWindowScript::FillRect);
@@ -52,6 +62,8 @@ TWindowScript::TWindowScript(lua_State* L) : TScript(L)
     RegisterScriptFunction(state, "IsEnabled", &IsEnabled);
     RegisterScriptFunction(state, "DoSelectLayer", this, &TWindowScript::DoSelectLayer);
     RegisterScriptFunction(state, "EnableWindow", this, &TWindowScript::EnableWindow);
+    RegisterScriptFunction(state, "GetButtonToggleState", this, &TWindowScript::GetButtonToggleState);
+    RegisterScriptFunction(state, "SetButtonToggleState", this, &TWindowScript::SetButtonToggleState);
     RegisterScriptFunction(state, "PopWindow", this, &TWindowScript::PopWindow);
     RegisterScriptFunction(state, "RealSetFocus", this, &TWindowScript::RealSetFocus);
     if (TApplication* application = TApplication::Instance())
@@ -75,9 +87,15 @@ TWindowScript::TWindowScript(lua_State* L) : TScript(L)
     RegisterScriptFunction(state, "StopMovie", this, &TWindowScript::CloseMovie);
     RegisterScriptFunction(state, "GetMovieVariable", this, &TWindowScript::GetMovieVariable);
     RegisterScriptFunction(state, "SetMovieVariable", this, &TWindowScript::SetMovieVariable);
+    RegisterScriptFunction(state, "ImageLoaded", this, &TWindowScript::ImageLoaded);
     RegisterScriptFunction(state, "DestroyWindow", this, &TWindowScript::DestroyWindow);
     RegisterScriptFunction(state, "DoFitToChildren", this, &TWindowScript::DoFitToChildren);
 
+    AddWindowType("Slider", &TSlider::Create);
+    AddWindowType("Bitmap", &TImage::Create);
+    AddWindowType("Button", &TButton::Create);
+    AddWindowType("Text", &TText::Create);
+    AddWindowType("TextEdit", &TTextEdit::Create);
     AddWindowType("Window", &TWindow::Create);
     RegisterMessageMetatable(state);
     const int height = lua_gettop(state);
@@ -227,6 +245,48 @@ void TWindowScript::PostCreate(TLuaTable* description, TString)
     window->PostCreate(style);
 }
 
+TString TWindowScript::GetLabel(TString name)
+{
+    if (!TopModal())
+        return TString();
+    TWindow* window = FindUnderTopModal(name);
+    if (!window)
+        return name.Concat("_is_not_found");
+    if (auto* text = dynamic_cast<TText*>(window))
+        return text->GetLabel();
+    if (auto* button = dynamic_cast<TButton*>(window))
+        return button->GetLabel();
+    return name.Concat("_is_not_a_TText_window_or_TButton");
+}
+
+void TWindowScript::SetLabel(TString name, TString text)
+{
+    TWindow* window = FindUnderTopModal(name);
+    if (auto* textWindow = dynamic_cast<TText*>(window))
+        textWindow->SetLabel(text);
+    else if (auto* button = dynamic_cast<TButton*>(window))
+        button->SetLabel(text);
+}
+
+void TWindowScript::SetBitmap(TString name, TString file, float scale)
+{
+    if (auto* image = dynamic_cast<TImage*>(FindUnderTopModal(name)))
+        image->SetImage(TTexture::Get(file), scale);
+}
+
+int TWindowScript::SetCommand(lua_State* L)
+{
+    const TString name = GetLuaString(L, 1);
+    lua_pushvalue(L, 2);
+    auto* function = new TLuaFunction(L);
+    auto* button = dynamic_cast<TButton*>(FindUnderTopModal(name));
+    if (button)
+        button->SetAction(new TButton::LuaAction(function));
+    else
+        delete function;
+    return 0;
+}
+
 void TWindowScript::RegisterHotkey(TString key, TString button)
 {
     TModalWindow* top = TopModal();
@@ -310,11 +370,32 @@ bool TWindowScript::EnableWindow(TString name, bool on)
             continue;
         const uint32_t flags = window->GetFlags();
         window->SetFlags(on ? flags | kWindowVisible : flags & ~kWindowVisible);
+        if (!on && dynamic_cast<TButton*>(window))
+            window->OnMouseLeave();
         if (manager)
             manager->Invalidate();
         return true;
     }
     return false;
+}
+
+bool TWindowScript::GetButtonToggleState(TString name)
+{
+    for (TWindow* scope = TopModal(); scope; scope = scope->GetParent()) {
+        if (TWindow* window = scope->FindChild(name, -1)) {
+            auto* button = dynamic_cast<TButton*>(window);
+            return button && button->GetToggleState();
+        }
+    }
+    return false;
+}
+
+void TWindowScript::SetButtonToggleState(TString name, bool on)
+{
+    for (TWindow* scope = TopModal(); scope; scope = scope->GetParent()) {
+        if (auto* button = dynamic_cast<TButton*>(scope->FindChild(name, -1)))
+            button->SetToggleState(on);
+    }
 }
 
 void TWindowScript::PopWindow()
@@ -467,6 +548,12 @@ bool TWindowScript::SetMovieVariable(const TString& name, const TString& value)
         return false;
     mMovie->SetVariable(name, value);
     return true;
+}
+
+bool TWindowScript::ImageLoaded(TString name)
+{
+    auto* image = dynamic_cast<TImage*>(FindUnderTopModal(name));
+    return image && image->GetTexture();
 }
 
 void TWindowScript::DestroyWindow(TString name)

@@ -44,14 +44,20 @@ public:
 
     // The window API.
     void PostCreate(TLuaTable* description, TString typeName);
+    TString GetLabel(TString name);
     void RegisterHotkey(TString key, TString button);
+    void SetLabel(TString name, TString text);
     TString TagHotKey(TString key, TString label, TString unused);
+    void SetBitmap(TString name, TString file, float scale);
     void SetPosition(TString name, int x, int y);
+    int SetCommand(lua_State* L);
     int StripKeyFromLabel(lua_State* L);
     void SetWindowName(TString name);
     void FillRect(TLuaTable* rect, TLuaTable* colour);
     void DoSelectLayer(int layer);
     bool EnableWindow(TString name, bool on);
+    bool GetButtonToggleState(TString name);
+    void SetButtonToggleState(TString name, bool on);
     void PopWindow();
     void RealSetFocus(TString name);
     void UpdateWindow();
@@ -74,6 +80,7 @@ public:
     TString GetMovieVariable(const TString& name, const TString& defaultValue);
     // False when no movie plays.
     bool SetMovieVariable(const TString& name, const TString& value);
+    bool ImageLoaded(TString name);
     void DestroyWindow(TString name);
     void DoFitToChildren();
 
