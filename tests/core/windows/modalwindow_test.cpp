@@ -1,5 +1,6 @@
 // Hot keys, Enter and Escape, close messages and the screen window.
 #include "core/graphics/platform.h"
+#include "core/windows/button.h"
 #include "port/display/pixelformat.h"
 #include "port/display/surface.h"
 #include "tests/core/windows/windowfixture.h"
@@ -116,6 +117,76 @@ TEST_F(ModalWindowTest, EnterAndEscapeBecomeADefaultActionForTheFocus)
     std::copy_if(mLog.begin(), mLog.end(), std::back_inserter(messages),
                  [](const std::string& entry) { return entry.find(" message 2") != std::string::npos; });
     EXPECT_EQ(messages, (TLog{"dialog message 2 ", "field message 2 ", "dialog message 2 "}));
+}
+
+TEST_F(ModalWindowTest, EnterAndEscapePressTheVisibleDefaultAndCancelButtons)
+{
+    TRecordingModal* dialog = Push("dialog");
+    const auto button = [](const char* name, unsigned bits) {
+        auto* made = new TButton;
+        made->SetName(name);
+        made->SetButtonFlags(bits);
+        return made;
+    };
+    TButton* ok = Place(button("ok", TButton::kDefaultBit), dialog, 10, 10, 40, 20);
+    Place(button("cancel", TButton::kCancelBit), dialog, 60, 10, 40, 20);
+    // Met first in the walk, but inside a hidden panel.
+    auto* panel = Place(new TWindow, dialog, 0, 50, 100, 40);
+    Place(button("hidden", TButton::kDefaultBit), panel, 0, 0, 40, 20);
+    panel->SetFlags(panel->GetFlags() & ~kWindowVisible);
+
+    const auto presses = [this] {
+        TLog found;
+        std::copy_if(mLog.begin(), mLog.end(), std::back_inserter(found),
+                     [](const std::string& entry) { return entry.find(" message 3 ") != std::string::npos; });
+        mLog.clear();
+        return found;
+    };
+    PushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Pump();
+    EXPECT_EQ(presses(), TLog{"dialog message 3 ok"});
+    PushKey(true, SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    Pump();
+    EXPECT_EQ(presses(), TLog{"dialog message 3 cancel"});
+    // With no visible default button Enter is only a default action.
+    ok->SetFlags(ok->GetFlags() & ~kWindowVisible);
+    PushKey(true, SDLK_RETURN, SDL_SCANCODE_RETURN);
+    Pump();
+    EXPECT_EQ(std::count(mLog.begin(), mLog.end(), std::string("dialog message 2 ")), 1);
+    EXPECT_TRUE(presses().empty());
+}
+
+TEST_F(ModalWindowTest, HotKeysClickTheirButtons)
+{
+    TRecordingModal* dialog = Push("dialog");
+    for (const char* name : {"save", "quit"}) {
+        auto* button = new TButton;
+        button->SetName(name);
+        Place(button, dialog, 10, 10, 40, 20);
+    }
+    dialog->RegisterHotKey("ctrl-s", "save");
+    dialog->RegisterHotKey("@q", "quit");
+    const struct {
+        SDL_Keycode key;
+        SDL_Scancode scancode;
+        Uint16 held;
+        const char* pressed;
+    } cases[] = {
+        {SDLK_s, SDL_SCANCODE_S, KMOD_LCTRL, "save"},
+        {SDLK_s, SDL_SCANCODE_S, KMOD_NONE, nullptr},
+        {SDLK_q, SDL_SCANCODE_Q, KMOD_NONE, "quit"},
+        {SDLK_q, SDL_SCANCODE_Q, KMOD_LCTRL | KMOD_LSHIFT, "quit"},
+    };
+    for (const auto& c : cases) {
+        mLog.clear();
+        PushKey(true, c.key, c.scancode, c.held);
+        PushKey(false, c.key, c.scancode, c.held);
+        Pump();
+        TLog presses;
+        std::copy_if(mLog.begin(), mLog.end(), std::back_inserter(presses),
+                     [](const std::string& entry) { return entry.find(" message 3 ") != std::string::npos; });
+        EXPECT_EQ(presses, c.pressed ? TLog{std::string("dialog message 3 ") + c.pressed} : TLog{}) << c.key;
+    }
 }
 
 TEST_F(ModalWindowTest, CloseMessagesPopToTheNamedLayer)
