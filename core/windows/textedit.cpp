@@ -322,27 +322,30 @@ bool TTextEdit::OnKeyDown(int key, int modifiers)
     }
     if (key >= 91)
         return false;
-    if ((key == 'V' && (modifiers & kModControl)) || key == kKeyCodeInsert)
-        return Paste(plain);
+    if ((key == 'V' && (modifiers & kModControl)) || key == kKeyCodeInsert) {
+        if (!FilterCharacter(kPaste, 0))
+            return plain;
+        TApplication* application = TApplication::Instance();
+        return PasteText(application ? application->GetClipboardString() : TString()) || plain;
+    }
     return plain;
 }
 
-bool TTextEdit::Paste(bool plain)
+bool TTextEdit::PasteText(TString text)
 {
-    if (!FilterCharacter(kPaste, 0))
-        return plain;
-    TApplication* application = TApplication::Instance();
-    TString text = application ? application->GetClipboardString() : TString();
     // Text the field could not hold as it stands is refused whole.
     if (text.IsEmpty() || (mUtf8 ? !IsValidUtf8(text) : !TextIsPlainUtf8(text)))
-        return plain;
+        return false;
     unsigned end = 0;
     for (int count = 0; count < mMaxLength && end < text.Length(); ++count)
         end += mUtf8 ? CharacterLengthAt(text, end) : 1;
     text = text.Substring(0, static_cast<int>(end));
     for (unsigned i = 0; i < mIgnore.Length();) {
         const unsigned length = mUtf8 ? CharacterLengthAt(mIgnore, i) : 1;
-        text.Replace(mIgnore.Substring(i, static_cast<int>(length)), TString());
+        const TString ignored = mIgnore.Substring(i, static_cast<int>(length));
+        // Only whole characters leave UTF-8 text, so what stays is valid.
+        if (!mUtf8 || IsValidUtf8(ignored))
+            text.Replace(ignored, TString(), TString::kReplaceAll);
         i += length;
     }
     TString kept;

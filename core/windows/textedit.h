@@ -65,12 +65,15 @@ public:
     void UpdateDisplay();
     void DeleteBeforeCursor();
     bool QueryEdit(int kind, const TString& text);
+    // Replaces the content by clipboard text, cut to the limit and without
+    // ignored and control characters; false, changing nothing, when the
+    // text is refused.
+    bool PasteText(TString text);
 
 private:
     bool Type(const TString& text);
     bool ReportChange();
     void MoveFocusToNextField();
-    bool Paste(bool plain);
 
     int mMaxLength = kDefaultMaxLength;
     std::shared_ptr<std::list<TTextEdit*>> mTabGroup;

@@ -730,10 +730,11 @@ bool TWindow::HandleEvent(const TPlatformEvent& event, bool focusSet)
     if (!mParent)
         return false;
 
-    // What lies beneath this window at the same point comes before the parent.
+    // What lies beneath this window at the same point comes before the
+    // parent. Key and character events have no point: they go up.
     const std::list<TWindow*>& siblings = mParent->mChildren;
     const auto self = std::find(siblings.begin(), siblings.end(), this);
-    if (self != siblings.end()) {
+    if (mouse && self != siblings.end()) {
         TWindow* beneath = mParent->ChildAtPoint(inParent, std::next(self));
         if (beneath != mParent) {
             TPoint screen = inParent;

@@ -3,6 +3,14 @@
 -- drawn with glyph fonts use only the fonts' characters.
 strings{file = "strings.xml",
   {"APP_TITLE", "Wickyard"},
+  -- The framework's sample dialog.
+  {"IDS_SAMPLE_TITLE", "Sample dialog"},
+  {"IDS_SAMPLE_NAME", "Name"},
+  {"IDS_SAMPLE_VOLUME", "Volume"},
+  {"IDS_SAMPLE_EASY", "Easy"},
+  {"IDS_SAMPLE_NORMAL", "Normal"},
+  {"IDS_SAMPLE_MUSIC", "Music"},
+  {"IDS_SAMPLE_OK", "OK"},
   {"facebook_stream_score_game_mode", "Story mode"},
   {"facebook_stream_postcaption_score", "I scored <total_score> points in Wickyard!"},
   {"IDS_MESSAGEBOX_TITLE_NOT_ENOUGH_MONEY", "Not enough money"},

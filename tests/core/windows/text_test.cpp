@@ -1,6 +1,5 @@
 // Text windows (labels, fonts, links) and image windows (sizes, scales,
 // opacity, turned drawing).
-#include "core/graphics/platform.h"
 #include "core/graphics/textblock.h"
 #include "core/graphics/texture.h"
 #include "core/platform/stringtable.h"
@@ -8,8 +7,6 @@
 #include "core/windows/image.h"
 #include "core/windows/text.h"
 #include "core/windows/textedit.h"
-#include "port/display/pixelformat.h"
-#include "port/display/surface.h"
 #include "tests/core/windows/widgetfixture.h"
 
 #include <cstring>
@@ -38,21 +35,6 @@ protected:
         }
         ADD_FAILURE() << "no link " << id;
         return 0;
-    }
-
-    // The back buffer's pixel at a screen point, as RGB.
-    uint32_t ScreenPixel(int x, int y)
-    {
-        const TSurface& back = *TPlatform::Instance()->GetData()->mBackBuffer;
-        const int bytes = back.Format().BytesPerPixel();
-        return back.Format().Unpack(ReadPixel(back.Bits() + y * back.Pitch() + x * bytes, bytes)) & 0xFFFFFF;
-    }
-
-    void DrawFrame()
-    {
-        AdvanceManualTime(1000);
-        mManager->Invalidate();
-        Idle();
     }
 };
 

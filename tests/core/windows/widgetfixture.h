@@ -3,8 +3,11 @@
 // application, with pictures drawn into the test's folder and every
 // message that travels without a target written to the log.
 #include "core/graphics/imagefile.h"
+#include "core/graphics/platform.h"
 #include "core/script/lua.h"
 #include "core/windows/windowscript.h"
+#include "port/display/pixelformat.h"
+#include "port/display/surface.h"
 #include "tests/core/windows/windowfixture.h"
 
 #include <cstdint>
@@ -96,6 +99,22 @@ protected:
     {
         PushButton(false, SDL_BUTTON_LEFT, x, y);
         Pump();
+    }
+
+    // Draws a frame of the whole tree.
+    void DrawFrame()
+    {
+        AdvanceManualTime(1000);
+        mManager->Invalidate();
+        Idle();
+    }
+
+    // The back buffer's pixel at a screen point, as RGB.
+    uint32_t ScreenPixel(int x, int y)
+    {
+        const TSurface& back = *TPlatform::Instance()->GetData()->mBackBuffer;
+        const int bytes = back.Format().BytesPerPixel();
+        return back.Format().Unpack(ReadPixel(back.Bits() + y * back.Pitch() + x * bytes, bytes)) & 0xFFFFFF;
     }
 
     // Log entries that begin with the text.

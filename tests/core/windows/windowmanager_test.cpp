@@ -5,6 +5,7 @@
 #include "core/platform/settings.h"
 #include "port/display/pixelformat.h"
 #include "port/display/surface.h"
+#include "tests/core/windows/goldenimage.h"
 #include "tests/core/windows/windowfixture.h"
 
 #include <algorithm>
@@ -335,41 +336,5 @@ TEST_F(WindowManagerTest, NestedWindowsDrawClippedToTheirParents)
     Idle();
     ASSERT_FALSE(mManager->NeedsRedraw());
 
-    const TSurface& back = *TPlatform::Instance()->GetData()->mBackBuffer;
-    const int bytes = back.Format().BytesPerPixel();
-    std::vector<uint32_t> actual;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x)
-            actual.push_back(back.Format().Unpack(ReadPixel(back.Bits() + y * back.Pitch() + x * bytes, bytes))
-                             | 0xFF000000u);
-    }
-    const std::string golden = MQ_SOURCE_DIR "/tests/core/windows/images/nestedwindows.png";
-    if (std::getenv("MQ_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(SavePng(TString("::").Concat(golden.c_str()), actual.data(), kWidth, kHeight, kWidth * 4));
-    }
-    TDecodedImage expected;
-    ASSERT_TRUE(LoadPng(TString("::").Concat(golden.c_str()), expected));
-    ASSERT_EQ(expected.mWidth, kWidth);
-    ASSERT_EQ(expected.mHeight, kHeight);
-    std::vector<uint32_t> difference(actual.size(), 0xFF000000u);
-    int differing = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            const uint32_t got = actual[static_cast<size_t>(y) * kWidth + x];
-            const uint32_t want = expected.mPixels[static_cast<size_t>(y) * expected.mSide + x];
-            for (int shift : {0, 8, 16}) {
-                if (std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF))
-                    > kTolerance) {
-                    difference[static_cast<size_t>(y) * kWidth + x] = 0xFFFFFFFFu;
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    if (differing > 0) {
-        const std::filesystem::path written = std::filesystem::current_path() / "nestedwindows-difference.png";
-        SavePng(TString("::").Concat(written.c_str()), difference.data(), kWidth, kHeight, kWidth * 4);
-        ADD_FAILURE() << differing << " pixels differ from the golden image; differences in " << written;
-    }
+    ExpectGoldenImage("nestedwindows", 0, 0, kWidth, kHeight, kTolerance);
 }
