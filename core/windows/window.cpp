@@ -672,6 +672,9 @@ bool TWindow::HandleEvent(const TPlatformEvent& event, bool focusSet)
         handled = OnMouseHover(point);
         break;
     case kEventKeyDown:
+        // A key's character follows its key-down at once; a hot key that
+        // made none (alt combinations) must not eat a later one.
+        SwallowNextCharacter(false);
         handled = OnKeyDown(KeyCode(event.value), event.modifiers);
         break;
     case kEventKeyUp:

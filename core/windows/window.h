@@ -204,8 +204,8 @@ public:
     static int ResolvePosition(int position, int size, int extent, bool centre, bool far, bool hasParent);
 
     // The character event a hot key produces is swallowed by the next
-    // character or text event.
-    static void SwallowNextCharacter() { sSwallowNextCharacter = true; }
+    // character or text event; false forgets a pending swallow.
+    static void SwallowNextCharacter(bool swallow = true) { sSwallowNextCharacter = swallow; }
 
 protected:
     // The flag bits a class fixes at construction.

@@ -59,7 +59,11 @@ bool DispatchToDeepest(TWindow* root, const TPlatformEvent& event)
 
 } // namespace
 
-TWindowManager::TWindowManager() = default;
+TWindowManager::TWindowManager()
+{
+    // Nothing typed before this window system may be swallowed by it.
+    TWindow::SwallowNextCharacter(false);
+}
 
 TWindowManager::~TWindowManager()
 {

@@ -187,6 +187,16 @@ TEST_F(ModalWindowTest, HotKeysClickTheirButtons)
                      [](const std::string& entry) { return entry.find(" message 3 ") != std::string::npos; });
         EXPECT_EQ(presses, c.pressed ? TLog{std::string("dialog message 3 ") + c.pressed} : TLog{}) << c.key;
     }
+
+    // With alt the hot key makes no character; the next key's arrives.
+    mLog.clear();
+    PushKey(true, SDLK_q, SDL_SCANCODE_Q, KMOD_LALT);
+    PushKey(false, SDLK_q, SDL_SCANCODE_Q, KMOD_LALT);
+    PushKey(true, SDLK_z, SDL_SCANCODE_Z);
+    PushText("z");
+    Pump();
+    EXPECT_EQ(std::count(mLog.begin(), mLog.end(), std::string("dialog message 3 quit")), 1);
+    EXPECT_EQ(std::count(mLog.begin(), mLog.end(), std::string("dialog char 122")), 1);
 }
 
 TEST_F(ModalWindowTest, CloseMessagesPopToTheNamedLayer)
