@@ -10,6 +10,7 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/scriptthunk.h"
 #include "core/windows/windowscript.h"
+#include "core/windows/xsellwindow.h"
 
 #include <algorithm>
 
@@ -85,6 +86,7 @@ TWindowManager::~TWindowManager()
 void TWindowManager::AttachScript(TWindowScript* script)
 {
     mWindowScript.reset(script);
+    script->AddWindowType("XSellWindow", &TXSellWindow::Create);
     if (TModalWindow* top = GetTopModal())
         script->SetModal(top);
     RegisterScriptFunction(script->GetState(), "SetTopModalOnly", this, &TWindowManager::SetTopModalOnly);

@@ -9,6 +9,17 @@
 
 extern char** environ;
 
+namespace {
+
+TAddressOpener* gOpener = nullptr;
+
+} // namespace
+
+void SetAddressOpener(TAddressOpener* opener)
+{
+    gOpener = opener;
+}
+
 bool IsOpenableAddress(const char* address)
 {
     if (!address)
@@ -26,6 +37,8 @@ bool OpenAddress(const char* address, const char* program)
 {
     if (!IsOpenableAddress(address))
         return false;
+    if (gOpener)
+        return gOpener->Open(address, program);
     std::string file = program && *program ? program : "xdg-open";
     std::string argument = address;
     char* argv[] = {file.data(), argument.data(), nullptr};

@@ -9,3 +9,14 @@ bool IsOpenableAddress(const char* address);
 // one argument, without a shell, and does not wait for it. False when the
 // address is refused or the program cannot be started.
 bool OpenAddress(const char* address, const char* program);
+
+// Where accepted addresses go instead of a started program, so tests can
+// see what would be opened.
+class TAddressOpener {
+public:
+    virtual ~TAddressOpener() = default;
+    virtual bool Open(const char* address, const char* program) = 0;
+};
+
+// Installs an opener (not owned); null returns to starting the program.
+void SetAddressOpener(TAddressOpener* opener);
