@@ -2,7 +2,11 @@
 
 #include "core/platform/application.h"
 #include "core/platform/stringtable.h"
+#include "core/windows/image.h"
+#include "core/windows/slider.h"
+#include "core/windows/text.h"
 #include "game/ui/cursor.h"
+#include "game/ui/scrollbar.h"
 #include "game/ui/windowmanager.h"
 
 namespace ui {
@@ -19,33 +23,74 @@ float CFrameClock::Step(float now)
     return LimitFrameStep(step);
 }
 
+bool CEventSerial::Check()
+{
+    const uint8_t serial = GetWindowManager().GetEventSerial();
+    if (serial == mValue)
+        return true;
+    mValue = serial;
+    return false;
+}
+
+void CEventSerial::Store()
+{
+    mValue = GetWindowManager().GetEventSerial();
+}
+
+bool ScreenRectContains(const TWindow& window, TPoint point)
+{
+    const TRect rect = window.GetScreenRect();
+    return rect.mLeft <= point.x && point.x <= rect.mRight && rect.mTop <= point.y && point.y <= rect.mBottom;
+}
+
+bool IsCursorOver(const TWindow& window, const IWindow& self)
+{
+    const CCursor& cursor = GetCursor();
+    if (cursor.mHovered && cursor.mHovered != &self)
+        return false;
+    TPoint point{cursor.mX, cursor.mY};
+    window.ScreenToClient(point);
+    return point.x >= 0 && point.x < window.GetWidth() && point.y >= 0 && point.y < window.GetHeight();
+}
+
+void CWindow::CAction::Execute(TButton* button)
+{
+    mOwner->OnAction(button);
+}
+
+bool CWindow::CWindowFader::Visit(TWindow* window)
+{
+    if (TText* text = WindowCast<TText>(window, &TText::Create))
+        text->SetAlpha(mAlpha);
+    else if (TImage* image = WindowCast<TImage>(window, &TImage::Create))
+        image->SetAlpha(mAlpha);
+    else if (TSlider* slider = mSliders ? WindowCast<TSlider>(window, &TSlider::Create) : nullptr)
+        slider->SetAlpha(mAlpha);
+    window->VisitChildren(*this, false);
+    return true;
+}
+
 CWindow::~CWindow()
 {
     GetWindowManager().ForgetWindow(this);
 }
 
-bool CWindow::CheckSerial()
+TButton* CWindow::BindButton(const TString& name)
 {
-    const uint8_t serial = GetWindowManager().GetEventSerial();
-    if (serial == mEventSerial)
-        return true;
-    mEventSerial = serial;
-    return false;
-}
-
-void CWindow::StoreSerial()
-{
-    mEventSerial = GetWindowManager().GetEventSerial();
+    TButton* button = WindowCast<TButton>(FindChild(name, -1), &TButton::Create);
+    if (button)
+        button->SetAction(new CAction(this));
+    return button;
 }
 
 bool CWindow::OnFrameworkMouseDown(const TPoint& point)
 {
-    return CheckSerial() || OnMouseDown(point);
+    return mEventSerial.Check() || OnMouseDown(point);
 }
 
 bool CWindow::OnMouseButton(const TPoint& point, int button)
 {
-    StoreSerial();
+    mEventSerial.Store();
     switch (button) {
     case kRightUp:
         return OnRightMouseUp(point);
@@ -64,12 +109,12 @@ bool CWindow::OnMouseButton(const TPoint& point, int button)
 
 bool CWindow::OnFrameworkMouseUp(const TPoint& point)
 {
-    return CheckSerial() || OnMouseUp(point);
+    return mEventSerial.Check() || OnMouseUp(point);
 }
 
 bool CWindow::OnFrameworkMouseMove(const TPoint& point)
 {
-    return CheckSerial() || OnMouseMove(point);
+    return mEventSerial.Check() || OnMouseMove(point);
 }
 
 bool CWindow::OnMouseLeave()
@@ -79,13 +124,13 @@ bool CWindow::OnMouseLeave()
 
 bool CWindow::OnKeyDown(int, int)
 {
-    StoreSerial();
+    mEventSerial.Store();
     return false;
 }
 
 bool CWindow::OnFrameworkMouseHover(const TPoint& point)
 {
-    return CheckSerial() || OnMouseHover(point);
+    return mEventSerial.Check() || OnMouseHover(point);
 }
 
 bool CWindow::OnLongPress(TPoint point)
@@ -133,6 +178,12 @@ void CWindow::RemoveInputListener(int kind)
     GetWindowManager().RemoveListener(kind, this);
 }
 
+void CWindow::SetSubtreeAlpha(float alpha)
+{
+    CWindowFader fader(alpha);
+    fader.Visit(this);
+}
+
 bool CWindow::IsDropTarget()
 {
     return mDropTarget;
@@ -159,6 +210,18 @@ bool CWindow::IsSelectable()
     return mSelectable;
 }
 
+void CWindow::AttachScrollbar(CScrollbar* scrollbar)
+{
+    mScrollbar = scrollbar;
+    scrollbar->SetOwner(this);
+}
+
+void CWindow::AttachSecondScrollbar(CScrollbar* scrollbar)
+{
+    mScrollbar2 = scrollbar;
+    scrollbar->SetOwner(this);
+}
+
 TString CWindow::LookupString(const TString& label)
 {
     TString text;
@@ -177,8 +240,7 @@ bool CWindow::IsHitTarget()
 
 bool CWindow::ContainsPoint(TPoint point, bool)
 {
-    const TRect rect = GetScreenRect();
-    return rect.mLeft <= point.x && point.x <= rect.mRight && rect.mTop <= point.y && point.y <= rect.mBottom;
+    return ScreenRectContains(*this, point);
 }
 
 bool CWindow::IsUnderMouse()
@@ -237,12 +299,18 @@ bool CWindow::OnMouseMove(TPoint)
 
 bool CWindow::OnWheelDown()
 {
-    return false;
+    // The second bar is asked first; a bar that took the step ends the
+    // question.
+    const bool taken = (mScrollbar2 && static_cast<IWindow*>(mScrollbar2)->OnWheelDown())
+                       || (mScrollbar && static_cast<IWindow*>(mScrollbar)->OnWheelDown());
+    return taken && mOpen;
 }
 
 bool CWindow::OnWheelUp()
 {
-    return false;
+    const bool taken = (mScrollbar2 && static_cast<IWindow*>(mScrollbar2)->OnWheelUp())
+                       || (mScrollbar && static_cast<IWindow*>(mScrollbar)->OnWheelUp());
+    return taken && mOpen;
 }
 
 bool CWindow::ReservedInput1()

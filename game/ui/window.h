@@ -3,6 +3,7 @@
 // ui::CWindow, the plain game window, which answers the framework's input
 // once per screen-manager event and offers the game's window interface.
 #include "core/platform/string.h"
+#include "core/windows/button.h"
 #include "core/windows/window.h"
 #include "game/ui/iwindow.h"
 
@@ -70,9 +71,52 @@ private:
     float mLast = 0.0f;
 };
 
+// The number of the last screen-manager event a game window handled. The
+// screen manager delivers one mouse event both through the window tree and
+// to its listeners; the number makes each window handle it once.
+class CEventSerial {
+public:
+    // True when the current event was handled already; otherwise it counts
+    // as handled from now on.
+    bool Check();
+    void Store();
+    uint8_t Get() const { return mValue; }
+
+private:
+    uint8_t mValue = 0;
+};
+
+// The window's screen rectangle holds the screen point, every edge included.
+bool ScreenRectContains(const TWindow& window, TPoint point);
+// The hand cursor lies over the window, the right and bottom edges
+// excluded; never while the cursor hovers over another game object.
+bool IsCursorOver(const TWindow& window, const IWindow& self);
+
 class CWindow : public CWindowClass<CWindow, CFrameworkInput<TWindow>>, public IWindow {
 public:
     static constexpr char kClassName[] = "CWindow";
+
+    // A button's press reaches its owner's OnAction with the button.
+    class CAction : public TButton::Action {
+    public:
+        explicit CAction(CWindow* owner) : mOwner(owner) { }
+        void Execute(TButton* button) override;
+
+    private:
+        CWindow* mOwner;
+    };
+
+    // Gives every text, image and slider of a subtree one alpha.
+    class CWindowFader : public TWindowSpider {
+    public:
+        explicit CWindowFader(float alpha, bool sliders = true) : mAlpha(alpha), mSliders(sliders) { }
+        bool Visit(TWindow* window) override;
+
+        float mAlpha;
+
+    private:
+        bool mSliders;
+    };
 
     // A window leaving the tree also leaves the screen manager's lists.
     ~CWindow() override;
@@ -97,12 +141,15 @@ public:
     // 6 long press. Listeners hear every such event wherever it happens.
     virtual void AddInputListener(int kind);
     virtual void RemoveInputListener(int kind);
+    virtual void SetSubtreeAlpha(float alpha);
     virtual bool IsDropTarget();
     virtual bool IsVisible();
     // Shows the window and makes it swallow every mouse event over it.
     virtual void Open();
     virtual bool IsOpen();
     virtual bool IsSelectable();
+    virtual void AttachScrollbar(CScrollbar* scrollbar);
+    virtual void AttachSecondScrollbar(CScrollbar* scrollbar);
     // The string table's text; empty for an empty label.
     virtual TString LookupString(const TString& label);
     // Whether the screen manager's hit test may collect the window.
@@ -132,23 +179,24 @@ public:
     bool OnDrop(IWindow* source, IWindow* target) override;
     bool ReservedInput2(void* argument) override;
 
-    uint8_t GetEventSerial() const { return mEventSerial; }
+    uint8_t GetEventSerial() const { return mEventSerial.Get(); }
 
 protected:
     bool OnFrameworkMouseDown(const TPoint& point) override;
     bool OnFrameworkMouseUp(const TPoint& point) override;
     bool OnFrameworkMouseMove(const TPoint& point) override;
     bool OnFrameworkMouseHover(const TPoint& point) override;
-    // True when this window already handled the screen manager's current
-    // event (it reached the window both through the tree and as a listener);
-    // otherwise the event is marked as handled here.
-    bool CheckSerial();
-    void StoreSerial();
+    // Finds the named button below the window and binds its presses to
+    // OnAction; null when there is no such button.
+    TButton* BindButton(const TString& name);
 
     bool mSelectable = false;
     bool mOpen = false;
     bool mDropTarget = false;
-    uint8_t mEventSerial = 0;
+    // Not owned.
+    CScrollbar* mScrollbar = nullptr;
+    CScrollbar* mScrollbar2 = nullptr;
+    CEventSerial mEventSerial;
 };
 
 } // namespace ui

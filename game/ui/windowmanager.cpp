@@ -25,6 +25,7 @@
 #include "game/ui/panelsupport.h"
 #include "game/ui/panelwarehouse.h"
 #include "game/ui/panelwarehouseburglar.h"
+#include "game/ui/tooltip.h"
 #include "game/ui/window.h"
 
 #include <algorithm>
@@ -47,10 +48,25 @@ static_assert(std::size(kSlotNames) == static_cast<size_t>(CWindowManager::Slot:
 // The levels that can add a part to the chateau.
 constexpr int kChateauLevels = 35;
 
+// The tooltip's place beside the cursor, and the screen margins it keeps.
+constexpr int kTooltipOffsetX = 20;
+constexpr int kTooltipOffsetY = 15;
+constexpr int kTooltipRight = 780;
+constexpr int kTooltipBottom = 585;
+
 // The game's side of a window; null for a framework window.
 IWindow* GameSide(TWindow* window)
 {
     return dynamic_cast<IWindow*>(window);
+}
+
+// Moves the window so that its top-left lies at the screen point.
+void MoveToScreen(TWindow* window, int x, int y)
+{
+    TPoint point{x, y};
+    if (TWindow* parent = window->GetParent())
+        parent->ScreenToClient(point);
+    window->MoveTo(point.x, point.y);
 }
 
 float InterfaceTime()
@@ -414,6 +430,30 @@ void CWindowManager::QueueMedalAchieved(int medal)
         popup->Enqueue(medal);
 }
 
+void CWindowManager::HideTooltip()
+{
+    if (CTooltip* tooltip = Cached<CTooltip>(Slot::Tooltip)) {
+        tooltip->Hide();
+        tooltip->SetText(TString());
+    }
+}
+
+void CWindowManager::ShowTooltip(const TString& text)
+{
+    CTooltip* tooltip = Cached<CTooltip>(Slot::Tooltip);
+    if (!tooltip)
+        return;
+    tooltip->SetText(text);
+    tooltip->Show();
+    const CCursor& cursor = GetCursor();
+    MoveToScreen(tooltip, cursor.mX + kTooltipOffsetX, cursor.mY + kTooltipOffsetY);
+    // Kept inside the screen's right and bottom margins; one wider than the
+    // screen starts left of it.
+    const TRect rect = tooltip->GetScreenRect();
+    MoveToScreen(tooltip, rect.mLeft - std::max(0, rect.mRight - kTooltipRight),
+                 rect.mTop - std::max(0, rect.mBottom - kTooltipBottom));
+}
+
 void CWindowManager::HideTutorialPanel()
 {
     HideSlot(Slot::Tutorial);
@@ -462,32 +502,44 @@ void CWindowManager::OpenMetaReward(int level, bool seal, bool finalLevel)
     }
 }
 
-void CWindowManager::OpenMessageBox(int kind, IWindow* owner, const TString& titleLabel, const TString& textLabel,
-                                    TWindow* opener)
-{
-    OpenMessageBoxWithValue(kind, owner, titleLabel, textLabel, TString(), opener);
-}
-
-void CWindowManager::OpenMessageBoxWithValue(int kind, IWindow* owner, const TString& titleLabel,
-                                             const TString& textLabel, const TString& value, TWindow* opener)
+CMessagebox* CWindowManager::PrepareMessageBox(int kind, IWindow* owner, const TString& titleLabel)
 {
     RunScript(TString(), "ui/openwnd_messagebox.lua");
     if (CacheWindow(Slot::Messagebox))
         HideSlot(Slot::Messagebox);
     CMessagebox* box = Cached<CMessagebox>(Slot::Messagebox);
-    if (!box)
-        return;
-    box->SetKind(kind);
-    box->SetOwner(owner);
-    box->SetTitle(box->LookupString(titleLabel));
-    TString text = box->LookupString(textLabel);
-    if (!value.IsEmpty())
-        text.Replace("*", value, TString::kReplaceAll);
+    if (box) {
+        box->SetKind(kind);
+        box->SetOwner(owner);
+        box->SetTitle(box->LookupString(titleLabel));
+    }
+    return box;
+}
+
+void CWindowManager::ShowMessageBox(CMessagebox* box, const TString& text, TWindow* opener)
+{
     box->SetMessage(text);
     box->Show();
     box->SetZOrder(1);
     mOpener = opener;
     SelectWindow(box);
+}
+
+void CWindowManager::OpenMessageBox(int kind, IWindow* owner, const TString& titleLabel, const TString& textLabel,
+                                    TWindow* opener)
+{
+    if (CMessagebox* box = PrepareMessageBox(kind, owner, titleLabel))
+        ShowMessageBox(box, box->LookupString(textLabel), opener);
+}
+
+void CWindowManager::OpenMessageBoxWithValue(int kind, IWindow* owner, const TString& titleLabel,
+                                             const TString& textLabel, const TString& value, TWindow* opener)
+{
+    if (CMessagebox* box = PrepareMessageBox(kind, owner, titleLabel)) {
+        TString text = box->LookupString(textLabel);
+        text.Replace("*", value, TString::kReplaceAll);
+        ShowMessageBox(box, text, opener);
+    }
 }
 
 void CWindowManager::ShowPanel(CWindow* panel)

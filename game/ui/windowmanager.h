@@ -18,6 +18,7 @@ namespace ui {
 
 class CFacebookQuit;
 class CLoad;
+class CMessagebox;
 class CWindow;
 class IWindow;
 
@@ -89,6 +90,9 @@ public:
     void OpenDemolish(TWindow* structure, int workers);
     void OpenGathering(TWindow* tree, int workers);
     void QueueMedalAchieved(int medal);
+    void HideTooltip();
+    // At the hand cursor, kept inside the screen's right and bottom margins.
+    void ShowTooltip(const TString& text);
     void HideTutorialPanel();
     // Only inside a level ("Paused" and "Quit" kept) and while the quit
     // screen is not up.
@@ -112,6 +116,10 @@ public:
     void SetInputDisabled(bool disabled) { mInputDisabled = disabled; }
     // Forgets every kept window and the opener.
     void ClearCache();
+    // Finds the slot's window under the main window and keeps it (the
+    // screen switches fill the slots of their screens this way); logs a
+    // window that is not there.
+    TWindow* CacheWindow(Slot slot);
     // The window kept in the slot; null when none.
     TWindow* GetCached(Slot slot) const { return mCache[static_cast<std::size_t>(slot)]; }
 
@@ -144,8 +152,6 @@ public:
 private:
     // Runs a screen script under the main window.
     void RunScript(const TString& prelude, const TString& file);
-    // Finds the slot's window under the main window and keeps it.
-    TWindow* CacheWindow(Slot slot);
     // A lazy slot: the script runs and the window is hidden once, only
     // while the slot is empty.
     TWindow* OpenLazily(Slot slot, const char* file);
@@ -154,6 +160,10 @@ private:
     void ShowSlot(Slot slot);
     void HideSlot(Slot slot);
     static TString SlotName(Slot slot);
+    // The message box made afresh by its script, with its kind, owner and
+    // title; null when the script made none.
+    CMessagebox* PrepareMessageBox(int kind, IWindow* owner, const TString& titleLabel);
+    void ShowMessageBox(CMessagebox* box, const TString& text, TWindow* opener);
     static std::list<CWindow*>* ListOf(std::array<std::list<CWindow*>, 6>& lists, int kind);
 
     CWindow* mSelected = nullptr;

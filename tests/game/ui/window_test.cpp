@@ -1,10 +1,13 @@
 // The game window layer: the class skeleton every game window shares, the
 // default input of a plain game window, its rectangle test, its labels and
 // the frame step of the game windows' clocks.
+#include "core/windows/textedit.h"
 #include "game/ui/budget.h"
+#include "game/ui/button.h"
 #include "game/ui/buildpanel.h"
 #include "game/ui/credits.h"
 #include "game/ui/demolish.h"
+#include "game/ui/edit.h"
 #include "game/ui/endcredits.h"
 #include "game/ui/ending.h"
 #include "game/ui/facebookquit.h"
@@ -23,12 +26,14 @@
 #include "game/ui/mainpanelmaterials.h"
 #include "game/ui/mainpanelminiforceupgrades.h"
 #include "game/ui/mainpanelminishop.h"
+#include "game/ui/medal.h"
 #include "game/ui/medalachieved.h"
 #include "game/ui/medalinfo.h"
 #include "game/ui/medals.h"
 #include "game/ui/messagebox.h"
 #include "game/ui/metareward.h"
 #include "game/ui/metastructure.h"
+#include "game/ui/metastructurechateau.h"
 #include "game/ui/metastructurefireworks.h"
 #include "game/ui/metastructurelevelinfo.h"
 #include "game/ui/name.h"
@@ -46,9 +51,12 @@
 #include "game/ui/profile.h"
 #include "game/ui/profiles.h"
 #include "game/ui/quit.h"
+#include "game/ui/scrollbar.h"
+#include "game/ui/scrollbarbutton.h"
 #include "game/ui/story.h"
 #include "game/ui/storydlg.h"
 #include "game/ui/storynps.h"
+#include "game/ui/tooltip.h"
 #include "game/ui/woodprocessingminigame.h"
 #include "tests/game/ui/screenfixture.h"
 
@@ -64,9 +72,9 @@ struct TClass {
 };
 
 template <class T>
-TClass Of()
+TClass Of(TWindowCreator base = ui::CWindow::GetFactory())
 {
-    return TClass{T::kClassName, T::GetFactory(), ui::CWindow::GetFactory()};
+    return TClass{T::kClassName, T::GetFactory(), base};
 }
 
 const std::vector<TClass>& Classes()
@@ -85,7 +93,9 @@ const std::vector<TClass>& Classes()
         Of<ui::CLevelFruitTree>(), Of<ui::CDemolish>(), Of<ui::CGathering>(), Of<ui::CBudget>(),
         Of<ui::CObjectiveCompleted>(), Of<ui::CObjectiveMain>(), Of<ui::CObjectives>(),
         Of<ui::CMetaStructureFireworks>(), Of<ui::CMetaStructureLevelInfo>(), Of<ui::CMetaStructure>(),
-        Of<ui::CMetaReward>(),
+        Of<ui::CMetaReward>(), Of<ui::CScrollbar>(), Of<ui::CTooltip>(), Of<ui::CButton>(&TButton::Create),
+        Of<ui::CScrollbarButton>(ui::CButton::GetFactory()), Of<ui::CMedal>(ui::CButton::GetFactory()),
+        Of<ui::CMetaStructureChateau>(ui::CButton::GetFactory()), Of<ui::CEdit>(&TTextEdit::Create),
         // A modal layer of its own, not a plain game window.
         TClass{ui::CFacebookQuit::kClassName, ui::CFacebookQuit::GetFactory(), &TModalWindow::TypeTag},
     };

@@ -2,6 +2,7 @@
 // selection, the hit test, the cursor images, the openers with their
 // scripts, message boxes and the pause screen.
 #include "core/script/lua.h"
+#include "core/windows/text.h"
 #include "game/ui/budget.h"
 #include "game/ui/help.h"
 #include "game/ui/medalachieved.h"
@@ -9,8 +10,10 @@
 #include "game/ui/metareward.h"
 #include "game/ui/panelsupport.h"
 #include "game/ui/panelwarehouse.h"
+#include "game/ui/paused.h"
 #include "game/ui/profiles.h"
 #include "game/ui/quit.h"
+#include "game/ui/tooltip.h"
 #include "tests/game/ui/screenfixture.h"
 
 #include <functional>
@@ -237,6 +240,24 @@ TEST_F(WindowManagerTest, ThePauseScreenNeedsALevel)
     Manager().OpenPauseScreen(nullptr);
     Manager().ClosePauseScreen(nullptr);
     EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
+
+    // Inside a level the application pauses while the quit screen is away.
+    AddType<ui::CPaused>();
+    Run("CPaused{ name = 'Paused', w = 10, h = 10 }()");
+    ASSERT_NE(Manager().CacheWindow(ui::CWindowManager::Slot::Paused), nullptr);
+    auto* paused = Find<ui::CPaused>("Paused");
+    paused->Hide();
+    Find<ui::CQuit>("Quit")->Show();
+    Manager().OpenPauseScreen(nullptr);
+    EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
+    EXPECT_FALSE(paused->IsVisible());
+    Find<ui::CQuit>("Quit")->Hide();
+    Manager().OpenPauseScreen(nullptr);
+    EXPECT_TRUE(engine::GetGameEngine().IsAppPaused());
+    EXPECT_TRUE(paused->IsVisible());
+    Manager().ClosePauseScreen(nullptr);
+    EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
+    EXPECT_FALSE(paused->IsVisible());
 }
 
 TEST_F(WindowManagerTest, AMessageBoxShowsItsTextsWithTheValueInPlaceOfEveryStar)
@@ -319,4 +340,45 @@ TEST_F(WindowManagerTest, TheRewardScreenCountsTheSealedLevelsOfTheProfile)
     auto* reward = ui::WindowCast<ui::CMetaReward>(Manager().GetCached(ui::CWindowManager::Slot::MetaReward));
     ASSERT_NE(reward, nullptr) << Log();
     EXPECT_TRUE(reward->IsVisible());
+}
+
+TEST_F(WindowManagerTest, TheTooltipFollowsTheCursorWithinTheScreensMargins)
+{
+    AddType<ui::CTooltip>();
+    Run("CTooltip{ name = 'Tooltip', w = 200, h = 40, Text{ name = 'Text_Message', w = 200, h = 40 } }()");
+    ASSERT_NE(Manager().CacheWindow(ui::CWindowManager::Slot::Tooltip), nullptr) << Log();
+    auto* tooltip = Find<ui::CTooltip>("Tooltip");
+    TText* text = Find<TText>("Text_Message");
+    ASSERT_NE(text, nullptr);
+    struct Case {
+        int x;
+        int y;
+        int width;
+        int left;
+        int top;
+    };
+    const Case cases[] = {
+        {100, 100, 200, 120, 115},
+        // Past the right or bottom margin the tooltip ends at 780 / 585.
+        {700, 100, 200, 580, 115},
+        {100, 570, 200, 120, 545},
+        {700, 570, 200, 580, 545},
+        {560, 530, 200, 580, 545},
+        {559, 529, 200, 579, 544},
+        // Wider than the room it starts left of the screen.
+        {100, 100, 900, -120, 115},
+    };
+    for (const Case& c : cases) {
+        tooltip->SetSize(c.width, 40);
+        ui::GetCursor().OnMouseMove(c.x, c.y);
+        Manager().ShowTooltip("Build here");
+        const TRect rect = tooltip->GetScreenRect();
+        EXPECT_EQ(rect.mLeft, c.left) << c.x << "," << c.y;
+        EXPECT_EQ(rect.mTop, c.top) << c.x << "," << c.y;
+        EXPECT_TRUE(tooltip->IsVisible());
+        EXPECT_EQ(text->GetLabel(), TString("Build here"));
+    }
+    Manager().HideTooltip();
+    EXPECT_FALSE(tooltip->IsVisible());
+    EXPECT_EQ(text->GetLabel(), TString(""));
 }
