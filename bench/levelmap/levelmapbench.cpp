@@ -161,22 +161,14 @@ BENCHMARK(BM_LevelUpdate);
 
 } // namespace
 
+// Counted, then served as the library's own operator new serves it: from
+// malloc, which its operator delete frees.
 void* operator new(std::size_t size)
 {
     ++gAllocations;
     if (void* memory = std::malloc(size ? size : 1))
         return memory;
     throw std::bad_alloc();
-}
-
-void operator delete(void* memory) noexcept
-{
-    std::free(memory);
-}
-
-void operator delete(void* memory, std::size_t) noexcept
-{
-    std::free(memory);
 }
 
 BENCHMARK_MAIN();
