@@ -1,8 +1,8 @@
 // The map's placement and collision tests. They walk the entity lists and
 // the few grid cells under a footprint, allocate nothing and stop at the
 // first hit.
-#include "game/engine/gameengine.h"
 #include "game/engine/levelmap.h"
+#include "game/engine/levelskunk.h"
 
 #include <cmath>
 
@@ -118,10 +118,8 @@ bool CLevelMap::IsFootprintBlocked(const CMapEntity& candidate, const TPoint& po
 {
     if (IsBlockedByStructures(candidate, &position))
         return true;
-    const CLevel* level = CGameEngine::GetLevel();
-    const bool skunkPresent = level && level->IsSkunkPresent();
     for (const CLevelMapSkunk* skunk : mSkunkList) {
-        if (skunk->mOwner && skunkPresent && skunk->OverlapsAt(candidate, position))
+        if (skunk->mOwner && skunk->mOwner->IsPresent() && skunk->OverlapsAt(candidate, position))
             return true;
     }
     return IsBlockedByFruitTrees(candidate, &position) || IsGridBlocked(candidate, position);

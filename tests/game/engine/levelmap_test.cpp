@@ -1,6 +1,7 @@
 // The level map: the grid's geometry, the placement and walker tests, the
 // slots and lists, the depth order, the people of a structure and the
 // record "lvlmap".
+#include "game/engine/levelskunk.h"
 #include "game/engine/serializablebuffer.h"
 #include "tests/game/engine/mapfixture.h"
 
@@ -181,16 +182,21 @@ TEST_F(LevelMapTest, WalkersKeepApartButNeverBlockPlacement)
     EXPECT_FALSE(Map().IsFootprintBlocked(*candidate, TPoint{350, 200}));
     EXPECT_TRUE(Map().IsFootprintBlocked(*candidate, TPoint{600, 300}));
 
-    // The skunk keeps to the view area; it is absent from the level, so
-    // it never blocks a placement.
+    // The skunk keeps to the view area, off the trees.
+    engine::CLevelSkunk hazard;
     engine::CLevelMapSkunk* skunk = Map().CreateSkunk();
     EXPECT_EQ(Map().CreateSkunk(), skunk);
-    skunk->Setup(nullptr, 900, 100, 160, 40);
+    skunk->Setup(&hazard, 900, 100, 160, 40);
     EXPECT_TRUE(Map().TestWalkerPosition(*skunk, skunk->GetPosition()));
-    skunk->Setup(nullptr, 600, 300, 160, 40);
+    skunk->Setup(&hazard, 600, 300, 160, 40);
     EXPECT_TRUE(Map().TestWalkerPosition(*skunk, skunk->GetPosition()));
-    skunk->Setup(nullptr, 100, 500, 160, 40);
+    skunk->Setup(&hazard, 100, 500, 160, 40);
     EXPECT_FALSE(Map().TestWalkerPosition(*skunk, skunk->GetPosition()));
+    // It blocks a placement only while its hazard has it on the estate.
+    EXPECT_FALSE(Map().IsFootprintBlocked(*candidate, TPoint{100, 500}));
+    hazard.mPresent = true;
+    EXPECT_TRUE(Map().IsFootprintBlocked(*candidate, TPoint{100, 500}));
+    skunk->Setup(nullptr, 100, 500, 160, 40);
     EXPECT_FALSE(Map().IsFootprintBlocked(*candidate, TPoint{100, 500}));
 }
 
