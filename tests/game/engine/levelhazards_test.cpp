@@ -1,6 +1,9 @@
 // The level's hazards, checked second by second on the manual clock; every
 // draw is compared with a second generator seeded alike.
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/levelburglar.h"
+#include "game/engine/levelcommitable.h"
+#include "game/engine/levelplague.h"
 #include "game/engine/levelrain.h"
 #include "game/engine/levelskunk.h"
 #include "tests/game/engine/enginefixture.h"
@@ -192,6 +195,137 @@ TEST_F(SkunkTest, LowAppealKeepsItAwayAndZeroAppealIsNotEaten)
     EXPECT_EQ(Step(mSkunk, arrival + 9), 0u);
     EXPECT_EQ(Level().mAppeal, 0);
     ExpectInStep();
+}
+
+TEST_F(LevelHazardsTest, ThePlagueStrikesAHiredHealthyKindAndCountsEvenWithoutOne)
+{
+    Data().mPlague = {};
+    Data().mPlague.mProbability = 100;
+    Data().mPlague.mMinDelay = 4;
+    Data().mPlague.mMaxOccurrences = 4;
+    engine::CWorkerManager& workers = engine::CGameEngine::GetLevel()->mWorkers;
+    for (engine::CWorkerTypeResume& type : workers.mTypes) {
+        type.mHiredCount = 0;
+        type.mSick = false;
+    }
+    // Kinds 0 and 2 have workers; kind 3 has workers but is sick already.
+    workers.mTypes[0].mHiredCount = 2;
+    workers.mTypes[2].mHiredCount = 1;
+    workers.mTypes[3].mHiredCount = 5;
+    workers.mTypes[3].mSick = true;
+    engine::CLevelPlague plague;
+    plague.Reset();
+    std::vector<int> candidates = {0, 2};
+    for (int strike = 1; strike <= 3; ++strike) {
+        Step(plague, static_cast<int>(plague.mNextTime) + 1);
+        EXPECT_EQ(plague.mOccurrences, strike);
+        mMirror.RandomFloat();
+        if (candidates.empty())
+            continue;
+        const int sick = candidates[static_cast<size_t>(mMirror.RandomReal53() * candidates.size())];
+        EXPECT_TRUE(workers.mTypes[sick].mSick) << strike;
+        std::erase(candidates, sick);
+    }
+    ExpectInStep();
+    // Stopped, it does nothing at all.
+    plague.mStopped = true;
+    Step(plague, static_cast<int>(plague.mNextTime) + 1);
+    EXPECT_EQ(plague.mOccurrences, 3);
+    ExpectInStep();
+}
+
+class BurglarTest : public LevelHazardsTest {
+protected:
+    void SetUp() override
+    {
+        LevelHazardsTest::SetUp();
+        core::CCore& core = *engine::CGameEngine::GetCore();
+        core.mMaterials.Clear();
+        for (const char* id : {"MT01", "MT02", "MT05", "MT03"})
+            core.mMaterials.TakeSlot()->mId = core::MakeId(id);
+        Materials().Reset();
+        Materials().SetEnabled(true);
+        Data().mBurglar = {};
+        Data().mBurglar.mProbability = 100;
+        Data().mBurglar.mMinDelay = 2;
+        Data().mBurglar.mMaxOccurrences = 10;
+        Data().mBurglar.mMinUnits = 1;
+        Data().mBurglar.mMaxUnits = 3;
+        mBurglar.Reset();
+    }
+    static engine::CMaterialManager& Materials() { return engine::CGameEngine::GetLevel()->mMaterials; }
+    void SetStocks(int mt01, int mt02, int mt05, int mt03)
+    {
+        const int stocks[] = {mt01, mt02, mt05, mt03};
+        for (int slot = 0; slot < 4; ++slot)
+            Materials().mMaterials[slot].mStock = stocks[slot];
+    }
+    // Steps to the next due check.
+    uint32_t NextCheck()
+    {
+        mSecond = static_cast<int>(mBurglar.mNextTime) + 1;
+        return Step(mBurglar, mSecond);
+    }
+
+    engine::CLevelBurglar mBurglar;
+    int mSecond = 0;
+};
+
+TEST_F(BurglarTest, StealsAmongStockedMaterialsButNeverMt05)
+{
+    SetStocks(0, 4, 9, 6);
+    const uint32_t candidates[] = {core::MakeId("MT02"), core::MakeId("MT03")};
+    for (int theft = 1; theft <= 3; ++theft) {
+        engine::CGameEngineChanges changes;
+        mSecond = static_cast<int>(mBurglar.mNextTime) + 1;
+        AdvanceTo(mSecond);
+        mBurglar.Update(changes, Engine().GetClock());
+        ASSERT_EQ(changes.mFlags, engine::CGameEngineChanges::kTheft);
+        ASSERT_EQ(changes.mNewCommitables.size(), 1u);
+        const engine::CLevelCommitable& stolen = *changes.mNewCommitables[0];
+        mMirror.RandomFloat();
+        EXPECT_EQ(stolen.mType, engine::CLevelCommitable::kMaterialTaken);
+        EXPECT_EQ(stolen.mValue, mMirror.RandomRange(1, 3));
+        EXPECT_EQ(stolen.mMaterial, candidates[static_cast<size_t>(mMirror.RandomReal53() * 2)]);
+        EXPECT_EQ(mBurglar.mThefts, theft);
+    }
+    // The stock drops only when the theft is applied.
+    EXPECT_EQ(Materials().mMaterials[1].mStock, 4);
+    ExpectInStep();
+}
+
+TEST_F(BurglarTest, NothingToStealGuardedOrDisabledCountsNoTheft)
+{
+    SetStocks(0, 0, 7, 0);
+    EXPECT_EQ(NextCheck(), 0u);
+    mMirror.RandomFloat();
+    EXPECT_EQ(mBurglar.mThefts, 0);
+    ExpectInStep();
+
+    SetStocks(3, 0, 0, 0);
+    Materials().mGuard = true;
+    const float due = mBurglar.mNextTime;
+    EXPECT_EQ(NextCheck(), 0u);
+    EXPECT_EQ(mBurglar.mNextTime, due);
+    ExpectInStep();
+
+    Materials().mGuard = false;
+    Materials().SetEnabled(false);
+    EXPECT_EQ(NextCheck(), 0u);
+    mMirror.RandomFloat();
+    EXPECT_EQ(mBurglar.mThefts, 0);
+    ExpectInStep();
+}
+
+TEST_F(BurglarTest, ProbabilityZeroStrikesOnlyOnADrawOfZero)
+{
+    Data().mBurglar.mProbability = 0;
+    SetStocks(5, 5, 5, 5);
+    for (int check = 0; check < 20; ++check) {
+        EXPECT_EQ(NextCheck(), 0u);
+        EXPECT_GT(mMirror.RandomFloat(), 0.0f);
+    }
+    EXPECT_EQ(mBurglar.mThefts, 0);
 }
 
 } // namespace
