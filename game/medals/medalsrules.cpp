@@ -1,6 +1,8 @@
 #include "game/medals/medalsrules.h"
 
 #include "game/engine/gameengine.h"
+#include "game/engine/levelmapstructure.h"
+#include "game/engine/structureholder.h"
 #include "game/tutorials/customevent.h"
 
 namespace medals {
@@ -12,6 +14,8 @@ constexpr int kOrnamentMedals[3] = {6, 7, 8};
 constexpr int kWealthMedals[3] = {9, 10, 11};
 constexpr int kChateauMedal = 15;
 constexpr int kBurglarMedal = 22;
+constexpr int32_t kOrnamentCategory = 4;
+constexpr int32_t kChateauType = 1;
 
 int Parameter(int medal)
 {
@@ -26,11 +30,34 @@ void CMedalsRules::OnEvent(const tutorials::CCustomEvent& event)
     engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
     if (!profile)
         return;
+    if (event.mCode == 1034) {
+        if (const engine::CStructure* building = engine::GetEventStructure(event))
+            CountFinishedBuilding(*profile, *building);
+    }
+    if (event.mCode == 1039 || event.mCode == 1032) {
+        if (const engine::CLevel* level = engine::CGameEngine::GetLevel())
+            AwardFirstReached(*profile, kWealthMedals, level->mBudget.mMoney);
+    }
     if (event.mCode == 1042) {
         const int slapped = RaiseCounter(*profile, "bslapped");
         if (slapped >= Parameter(kBurglarMedal) && !profile->HasMedal(kBurglarMedal))
             Award(*profile, kBurglarMedal);
     }
+}
+
+void CMedalsRules::CountFinishedBuilding(engine::CProfile& profile, const engine::CStructure& building)
+{
+    if (!building.IsComplete())
+        return;
+    const bool isStructure = building.IsKind(engine::CMapEntity::kStructure);
+    if (isStructure)
+        AwardFirstReached(profile, kStructureMedals, RaiseCounter(profile, "sbuilds"));
+    const core::CStructure* definition =
+        isStructure ? static_cast<const engine::CLevelMapStructure&>(building).GetDefinition() : nullptr;
+    if (definition && definition->mCategory == kOrnamentCategory)
+        AwardFirstReached(profile, kOrnamentMedals, RaiseCounter(profile, "obuilds"));
+    if (building.IsStructureType(kChateauType) && !profile.HasMedal(kChateauMedal))
+        Award(profile, kChateauMedal);
 }
 
 void CMedalsRules::Award(engine::CProfile& profile, int medal)

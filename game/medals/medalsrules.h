@@ -7,7 +7,8 @@
 
 namespace engine {
 class CProfile;
-}
+class CStructure;
+} // namespace engine
 
 namespace medals {
 
@@ -16,6 +17,9 @@ public:
     void OnEvent(const tutorials::CCustomEvent& event) override;
 
 private:
+    // A building the player had built finished a phase: complete
+    // structures and ornaments are counted, the chateau earns its medal.
+    void CountFinishedBuilding(engine::CProfile& profile, const engine::CStructure& building);
     // Marks the medal held by the profile, then lists it for the report.
     void Award(engine::CProfile& profile, int medal);
     // Awards the first of the three medals whose parameter the count
