@@ -11,9 +11,16 @@ void CLevel::Reset()
     mMaterials.Reset();
     mWorkers.Reset();
     mMap.Reset();
+    mFlow.SetShowFlow();
+    mEvents.Reset();
     mAppeal = 0;
     // The budget's wages and income need the workers and the map.
     mBudget.Reset();
+    mRain.Reset();
+    mSkunk.Reset();
+    mPlague.Reset();
+    mBurglar.Reset();
+    mObjectives.Reset(this);
     mCommitables.Reset();
     mViewLeft = 0;
     mViewTop = 0;
@@ -24,19 +31,29 @@ void CLevel::Reset()
 
 void CLevel::Update(CGameEngineChanges& changes, const CGameClock& clock)
 {
-    if (mOver || mBudget.mLastMonth <= mBudget.mElapsedMonths)
+    if (AreObjectivesDone() || mBudget.mLastMonth <= mBudget.mElapsedMonths || mOver)
         return;
     mMap.Update(changes, clock);
     mWorkers.Update(changes, clock);
     mBudget.Update(changes, clock);
-    if (mBudget.mLastMonth <= mBudget.mElapsedMonths)
+    mRain.Update(changes, clock);
+    mSkunk.Update(changes, clock);
+    mPlague.Update(changes, clock);
+    mBurglar.Update(changes, clock);
+    mEvents.Update(changes, clock);
+    mObjectives.Update(changes, clock);
+    // A level whose last objective is done in the frame its last month ends
+    // is won.
+    if (AreObjectivesDone())
+        changes.mFlags |= CGameEngineChanges::kLevelWon;
+    else if (mBudget.mLastMonth <= mBudget.mElapsedMonths)
         changes.mFlags |= CGameEngineChanges::kLevelLost;
     mOver = (changes.mFlags & (CGameEngineChanges::kLevelWon | CGameEngineChanges::kLevelLost)) != 0;
 }
 
 bool CLevel::IsOver() const
 {
-    return mBudget.mElapsedMonths == mBudget.mLastMonth || mOver;
+    return mBudget.mElapsedMonths == mBudget.mLastMonth || AreObjectivesDone() || mOver;
 }
 
 void CLevel::SetViewOrigin(int32_t x, int32_t y)
@@ -168,6 +185,7 @@ int CLevel::DemolishStructure(CLevelMapStructure* structure)
 
 void CLevel::OnStructureDemolished(CLevelMapStructure*)
 {
+    mObjectives.CountDemolition();
 }
 
 int32_t CLevel::ApplyCommitable(CLevelCommitable* commitable)
@@ -238,9 +256,14 @@ bool CLevel::Save(CSerializableBuffer& buffer)
     saved = mMaterials.Save(buffer) && saved;
     saved = mWorkers.Save(buffer) && saved;
     saved = mMap.Save(buffer) && saved;
-    // The record of the pending effects begins with the demolition counter
-    // of the level's objectives.
-    buffer.WriteInt(0);
+    saved = mFlow.Save(buffer) && saved;
+    saved = mEvents.Save(buffer) && saved;
+    saved = mRain.Save(buffer) && saved;
+    saved = mSkunk.Save(buffer) && saved;
+    saved = mPlague.Save(buffer) && saved;
+    saved = mBurglar.Save(buffer) && saved;
+    // The record of the pending effects begins with the objectives' word.
+    saved = mObjectives.Save(buffer) && saved;
     saved = mCommitables.Save(buffer) && saved;
     return saved;
 }
@@ -252,8 +275,15 @@ bool CLevel::Load(CSerializableBuffer& buffer)
     loaded = mMaterials.Load(buffer) && loaded;
     loaded = mWorkers.Load(buffer) && loaded;
     loaded = mMap.Load(buffer) && loaded;
-    int32_t demolitions = 0;
-    loaded = FetchRecord(buffer, "commitable") && buffer.ReadInt(demolitions) && mCommitables.Load(buffer) && loaded;
+    loaded = mFlow.Load(buffer) && loaded;
+    loaded = mEvents.Load(buffer) && loaded;
+    loaded = mRain.Load(buffer) && loaded;
+    loaded = mSkunk.Load(buffer) && loaded;
+    loaded = mPlague.Load(buffer) && loaded;
+    loaded = mBurglar.Load(buffer) && loaded;
+    // The objectives take the first word of the pending effects' record;
+    // they are rebuilt from the map loaded above.
+    loaded = FetchRecord(buffer, "commitable") && mObjectives.Load(buffer) && mCommitables.Load(buffer) && loaded;
     return loaded;
 }
 

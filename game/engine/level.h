@@ -7,10 +7,17 @@
 // constructions, upgrades and demolitions, to apply pending effects and to
 // move the view.
 #include "game/engine/budget.h"
+#include "game/engine/eventmanager.h"
 #include "game/engine/gameenginecomponent.h"
+#include "game/engine/levelburglar.h"
 #include "game/engine/levelcommitables.h"
+#include "game/engine/levelflow.h"
 #include "game/engine/levelmap.h"
+#include "game/engine/levelplague.h"
+#include "game/engine/levelrain.h"
+#include "game/engine/levelskunk.h"
 #include "game/engine/materialmanager.h"
+#include "game/engine/objectives.h"
 #include "game/engine/workermanager.h"
 
 #include <cstdint>
@@ -40,14 +47,16 @@ public:
     // not over.
     void Reset();
     // Nothing happens once the level is over. Otherwise every part updates
-    // in turn; the level is lost when the last month has run out.
+    // in turn; the level is won when every objective is done, else lost
+    // when the last month has run out.
     void Update(CGameEngineChanges& changes, const CGameClock& clock);
-    // The last month reached, or the level ended.
+    // The last month reached, the objectives done, or the level ended.
     bool IsOver() const;
+    bool AreObjectivesDone() const { return mObjectives.mAllCompleted; }
 
     // The level's hazards as the workers feel them.
-    bool IsRaining() const { return false; }
-    bool IsSkunkPresent() const { return false; }
+    bool IsRaining() const { return mRain.IsRaining(); }
+    bool IsSkunkPresent() const { return mSkunk.IsPresent(); }
 
     // Whether the player may pick the structure to place: it is placed or
     // the next free structure slot, the chateau has a free place, and the
@@ -89,13 +98,20 @@ public:
 
     int32_t mLevelNumber = 0;
     int32_t mAppeal = 0;
+    CLevelFlow mFlow;
     CLevelMap mMap;
+    CObjectives mObjectives;
     // A level never started counts as over.
     bool mOver = true;
     CBudget mBudget;
+    CEventManager mEvents;
     CMaterialManager mMaterials;
     CWorkerManager mWorkers;
     CLevelCommitables mCommitables;
+    CLevelRain mRain;
+    CLevelSkunk mSkunk;
+    CLevelPlague mPlague;
+    CLevelBurglar mBurglar;
     int32_t mViewLeft = 0;
     int32_t mViewTop = 0;
     int32_t mViewRight = kViewWidth;

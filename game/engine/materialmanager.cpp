@@ -65,6 +65,7 @@ bool CMaterialManager::BuyMaterial(uint32_t id, int32_t units)
         return false;
     material->mStock = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(material->mStock) + units));
     level->mBudget.Pay(static_cast<int32_t>(cost));
+    level->mEvents.RecordPurchase(units, level->mBudget.mElapsedMonths);
     return true;
 }
 
