@@ -4,6 +4,7 @@
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/structureholder.h"
 #include "game/tutorials/customevent.h"
 
 namespace metrics {
@@ -20,6 +21,18 @@ int ReachedLevel()
 {
     const engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
     return profile ? profile->GetReachedLevel() : 0;
+}
+
+// The hired workers of the kind, once the level has the support that
+// houses them and its worker panel has shown it complete.
+int HiredOfMarkedSupport(int32_t supportType, uint32_t worker)
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!level)
+        return 0;
+    const engine::CLevelMapSupport* support = level->mMap.FindSupportByType(supportType);
+    const engine::CWorkerTypeResume* type = level->mWorkers.FindTypeResume(worker);
+    return support && support->mPanelMark && type ? type->mHiredCount : 0;
 }
 
 const char* const kLevelCounters[] = {
@@ -87,6 +100,10 @@ void CMetrics::OnEvent(const tutorials::CCustomEvent& event)
         break;
     case 1031:
         Raise("InsufficientMoney", 1);
+        break;
+    case 1034:
+        if (const engine::CStructure* building = engine::GetEventStructure(event); building && building->IsComplete())
+            Raise("MultiTask", -1);
         break;
     case 1045:
         WriteDisabledBlock("TutorialsDisabled");
@@ -252,10 +269,22 @@ void CMetrics::CompleteLevel(int code)
     StoreLevelNumber();
     SetIntState("PlayTime", Now() - GetInt("InitialPlayTime"));
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    SetIntState("FinalMoney", level ? level->mBudget.mMoney : 0);
+    SetIntState("FinalIncome", level ? level->mBudget.mEarned : 0);
     SetIntState("NobleAppeal", level ? level->mAppeal : 0);
     SetIntState("EndState", code == 1053 ? 0 : code - 1053);
     const engine::CTutorialManager& tutorials = engine::GetGameEngine().GetTutorials();
     SetIntState("TutorialEnd", tutorials.IsRunning() ? 1 : -1);
+    static const struct {
+        const char* mKey;
+        int32_t mSupportType;
+        uint32_t mWorker;
+    } kWorkforce[] = {{"NumBuilders", 1, core::MakeId("BUIL")},
+                      {"NumDrafters", 3, core::MakeId("ARCH")},
+                      {"NumGardeners", 5, core::MakeId("GARD")},
+                      {"NumSculptors", 4, core::MakeId("SCUL")}};
+    for (const auto& workforce : kWorkforce)
+        SetIntState(workforce.mKey, HiredOfMarkedSupport(workforce.mSupportType, workforce.mWorker));
     BeginStatus("LevelComplete");
     for (const char* state : kLevelCompleteStates)
         AddState(state);

@@ -32,6 +32,10 @@ protected:
         // A level runs, and its medals are counted, until its last month is out.
         engine::CGameEngine::GetLevelData()->mTimer.mLastMonth = 6;
         engine::CGameEngine::GetLevelData()->mTimer.mMonthDuration = 60;
+        // An objective out of reach keeps it running.
+        core::CObjectiveAppeal& goal = engine::CGameEngine::GetLevelData()->mObjectives.mAppeal;
+        goal.mObjective = goal.mMain = true;
+        goal.mAppeal = 1000;
         Engine().StartLevel();
         Engine().ResumeGame();
     }
