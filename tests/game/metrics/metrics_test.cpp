@@ -6,6 +6,8 @@
 #include "game/metrics/metrics.h"
 #include "game/tutorials/customevent.h"
 #include "tests/game/engine/enginefixture.h"
+#include "tests/game/engine/mapfixture.h"
+#include "tests/game/engine/structureholderfake.h"
 
 #include <cstring>
 #include <string>
@@ -258,6 +260,74 @@ TEST_F(MetricsTest, StalledBuildNamesTheStructureAndItsWholeSeconds)
         EXPECT_EQ(keys[5], "end-status=BuildProcessStalled");
         EXPECT_EQ(keys[3] == "add-value=", id == core::MakeId("ZZZZ")) << keys[3];
     }
+}
+
+} // namespace
+
+namespace {
+
+// The same over a level map whose buildings finish in the frame after they
+// start, with the application standing for the game-state store.
+class MetricsOnTheMapTest : public TLevelMapTest {
+protected:
+    void SetUp() override
+    {
+        SetManualTime(1000000);
+        mApplication = new TApplication(new TWinPlatform("--multiple", 1, true));
+        mInFolder = std::make_unique<TCurrentFolder>(mFolder.Path());
+        TLevelMapTest::SetUp();
+        SetConfig("cheatmode", "1");
+        Engine().SetInstantCompletion(true);
+        EnableStructure(DefineStructure("HOUS", 2, 1, 1, {{1.0f, {}}}));
+        StartMap();
+        mMetrics = std::make_unique<metrics::CMetrics>();
+    }
+    void TearDown() override
+    {
+        mMetrics.reset();
+        TLevelMapTest::TearDown();
+        WYFacebook::TFacebookManager::Shutdown();
+        delete mApplication;
+        mInFolder.reset();
+    }
+    static std::string State(const char* key) { return TGameState::Instance()->GetState(key).CStr(); }
+
+    TCurrentFolder mCurrent{std::filesystem::current_path()};
+    std::unique_ptr<TCurrentFolder> mInFolder;
+    TApplication* mApplication = nullptr;
+    std::unique_ptr<metrics::CMetrics> mMetrics;
+};
+
+TEST_F(MetricsOnTheMapTest, ThreePlacedAndOneFinishedLeaveTwoAtWorkAndAHighMarkOfThree)
+{
+    mMetrics->OnEvent(tutorials::CCustomEvent(1052, nullptr));
+    std::vector<engine::CLevelMapStructure*> placed;
+    for (int x = 100; x <= 300; x += 100) {
+        placed.push_back(Build(2, x, 300));
+        mMetrics->OnEvent(tutorials::CCustomEvent(1026, nullptr));
+    }
+    // A phase ending on a building still at work changes nothing.
+    TFakeStructureWindow unfinished(placed[1]);
+    mMetrics->OnEvent(unfinished.Event(1034));
+    Frame();
+    ASSERT_TRUE(placed[0]->IsComplete());
+    TFakeStructureWindow finished(placed[0]);
+    mMetrics->OnEvent(finished.Event(1034));
+    EXPECT_EQ(State("MultiTask"), "2");
+    EXPECT_EQ(State("MaxMultiTask"), "3");
+}
+
+TEST_F(MetricsOnTheMapTest, TheLevelCompleteBlockCarriesMoneyIncomeAndTheShownWorkforce)
+{
+    Level().mBudget.mMoney = 420;
+    Level().mBudget.mEarned = 1300;
+    mMetrics->OnEvent(tutorials::CCustomEvent(1052, nullptr));
+    mMetrics->OnEvent(tutorials::CCustomEvent(1053, nullptr));
+    EXPECT_EQ(State("FinalMoney"), "420");
+    EXPECT_EQ(State("FinalIncome"), "1300");
+    // No support houses them yet.
+    for (const char* key : {"NumBuilders", "NumDrafters", "NumGardeners", "NumSculptors"})
+        EXPECT_EQ(State(key), "0") << key;
 }
 
 } // namespace
