@@ -27,6 +27,7 @@ protected:
         // A level runs until its last month is out.
         engine::CGameEngine::GetLevelData()->mTimer.mLastMonth = 6;
         engine::CGameEngine::GetLevelData()->mTimer.mMonthDuration = 60;
+        SetUnreachableGoal();
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
 #include "core/services/facebookmanager.h"
+#include "game/core/level.h"
 #include "game/engine/gameengine.h"
 #include "port/system/systemtime.h"
 #include "tests/support/tempfolder.h"
@@ -36,6 +37,16 @@ protected:
         ClearFileIndex();
         ClearSettings();
         UseRealTime();
+    }
+
+    // Gives the level a money goal it never reaches, so that a test level runs
+    // until its time is out instead of being won by having no goal at all.
+    static void SetUnreachableGoal()
+    {
+        core::CObjectiveFinancial& goal = engine::CGameEngine::GetLevelData()->mObjectives.mFinancial;
+        goal.mObjective = true;
+        goal.mMain = true;
+        goal.mCoins = 1 << 30;
     }
 
     static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }

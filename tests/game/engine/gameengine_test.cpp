@@ -50,6 +50,7 @@ protected:
     {
         engine::CGameEngine::GetLevelData()->mTimer.mLastMonth = 1;
         engine::CGameEngine::GetLevelData()->mTimer.mMonthDuration = 60;
+        SetUnreachableGoal();
         engine::CGameEngine::GetLevel()->Reset();
     }
 };

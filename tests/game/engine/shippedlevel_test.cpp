@@ -115,13 +115,15 @@ TEST_F(ShippedLevelTest, TheGardensAreBuiltPhaseByPhaseAtTheFramesTheDataGives)
     EXPECT_EQ(Level().mAppeal, 2 * 5);
     EXPECT_EQ(workers.FindTypeResume(kGard)->mBusyCount, 0);
 
-    // The first month pays the gardens' rewards and takes the wages.
+    // The two gardens are the level's goal: it is won in that frame, long
+    // before its first month is out, and nothing runs after it.
+    EXPECT_NE(mBits.mBits & Changes::kLevelWon, 0u);
+    EXPECT_EQ(mBits.mBits & Changes::kLevelLost, 0u);
+    EXPECT_TRUE(Level().IsOver());
     const int32_t money = Level().mBudget.mMoney;
     mBits.mBits = 0;
-    const int paid = FramesUntil([&] { return (mBits.mBits & Changes::kMonthBegan) != 0; });
-    EXPECT_NEAR(paid + 129 + 161, 60 * 8, 1);
-    EXPECT_EQ(Level().mBudget.mMoney, money + 2 * 3 - (2 * 40 + 2 * 30));
-    EXPECT_FALSE(Level().IsOver());
+    EXPECT_EQ(FramesUntil([&] { return (mBits.mBits & Changes::kMonthBegan) != 0; }, 8 * 60), -1);
+    EXPECT_EQ(Level().mBudget.mMoney, money);
 }
 
 TEST_F(ShippedLevelTest, DoingNothingLosesTheLevelWhenTheLastMonthRunsOut)
