@@ -17,19 +17,21 @@
 #include <string>
 #include <vector>
 
-// The back buffer's pixels of (0, 0, width, height), opaque ARGB.
-inline std::vector<uint32_t> ReadBackBuffer(int width, int height)
+// The back buffer's pixels of a rectangle, opaque ARGB.
+inline std::vector<uint32_t> ReadBackBuffer(int left, int top, int width, int height)
 {
     const TSurface& back = *TPlatform::Instance()->GetData()->mBackBuffer;
     const int bytes = back.Format().BytesPerPixel();
     std::vector<uint32_t> pixels;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
+    for (int y = top; y < top + height; ++y) {
+        for (int x = left; x < left + width; ++x)
             pixels.push_back(back.Format().Unpack(ReadPixel(back.Bits() + y * back.Pitch() + x * bytes, bytes))
                              | 0xFF000000u);
     }
     return pixels;
 }
+
+inline std::vector<uint32_t> ReadBackBuffer(int width, int height) { return ReadBackBuffer(0, 0, width, height); }
 
 // `golden` is a path below the source tree.
 inline void ExpectGoldenImage(const std::string& golden, const std::vector<uint32_t>& actual, int width, int height,
