@@ -71,6 +71,10 @@ bool IsSecretSetting(const TString& name)
 {
     TString lower = name;
     lower.ToLower();
+    // The social-network application id names the deployment; it is kept
+    // out of the logs with the key that goes with it.
+    if (lower == "facebook_app_id")
+        return true;
     for (const char* word : {"key", "secret", "password", "token"}) {
         if (lower.Find(word) >= 0)
             return true;

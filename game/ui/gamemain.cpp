@@ -1,18 +1,112 @@
 #include "game/ui/gamemain.h"
 
+#include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
 #include "core/platform/application.h"
 #include "core/platform/enginemain.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/log.h"
+#include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
-#include "core/windows/modalwindow.h"
+#include "core/platform/stringtable.h"
+#include "core/services/facebookmanager.h"
 #include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
 #include "game/medals/medalsrules.h"
 #include "game/metrics/metrics.h"
-#include "game/tutorials/customevent.h"
 #include "game/ui/cursor.h"
+#include "game/ui/facebookhooks.h"
 #include "game/ui/windowmanager.h"
+#include "game/ui/budget.h"
+#include "game/ui/buildpanel.h"
+#include "game/ui/button.h"
+#include "game/ui/credits.h"
+#include "game/ui/demolish.h"
+#include "game/ui/edit.h"
+#include "game/ui/endcredits.h"
+#include "game/ui/ending.h"
+#include "game/ui/facebookquit.h"
+#include "game/ui/foreglance.h"
+#include "game/ui/fruitboost.h"
+#include "game/ui/fruitminigame.h"
+#include "game/ui/gathering.h"
+#include "game/ui/help.h"
+#include "game/ui/highscores.h"
+#include "game/ui/level.h"
+#include "game/ui/levelbackground.h"
+#include "game/ui/levelchateaumark.h"
+#include "game/ui/levelconstructionpreview.h"
+#include "game/ui/levelcontinue.h"
+#include "game/ui/levelevent.h"
+#include "game/ui/levelfilter.h"
+#include "game/ui/levelflow.h"
+#include "game/ui/levelflyingappeals.h"
+#include "game/ui/levelflyingpaydays.h"
+#include "game/ui/levelflyingscores.h"
+#include "game/ui/levelfruittree.h"
+#include "game/ui/levelinvalidmark.h"
+#include "game/ui/levelmaterialalert.h"
+#include "game/ui/leveloverlay.h"
+#include "game/ui/leveloverlaylayer.h"
+#include "game/ui/levelpeople.h"
+#include "game/ui/levelrain.h"
+#include "game/ui/levelrequest.h"
+#include "game/ui/levelscroller.h"
+#include "game/ui/levelskunk.h"
+#include "game/ui/levelstructure.h"
+#include "game/ui/levelstructurealarms.h"
+#include "game/ui/levelstructurefireworks.h"
+#include "game/ui/levelstructurehud.h"
+#include "game/ui/levelstructureminihud.h"
+#include "game/ui/levelworkeralert.h"
+#include "game/ui/load.h"
+#include "game/ui/mainmenu.h"
+#include "game/ui/mainpanelbuilding.h"
+#include "game/ui/mainpanelbuildings.h"
+#include "game/ui/mainpanelmaterial.h"
+#include "game/ui/mainpanelmaterials.h"
+#include "game/ui/mainpanelminiforceupgrades.h"
+#include "game/ui/mainpanelminishop.h"
+#include "game/ui/mainwindow.h"
+#include "game/ui/medal.h"
+#include "game/ui/medalachieved.h"
+#include "game/ui/medalinfo.h"
+#include "game/ui/medals.h"
+#include "game/ui/messagebox.h"
+#include "game/ui/metareward.h"
+#include "game/ui/metastructure.h"
+#include "game/ui/metastructurechateau.h"
+#include "game/ui/metastructurefireworks.h"
+#include "game/ui/metastructurelevelinfo.h"
+#include "game/ui/name.h"
+#include "game/ui/objectivecompleted.h"
+#include "game/ui/objectivemain.h"
+#include "game/ui/objectives.h"
+#include "game/ui/options.h"
+#include "game/ui/panelprocessing.h"
+#include "game/ui/panelprocessingbuilding.h"
+#include "game/ui/panelprocessingbuildings.h"
+#include "game/ui/panelsupport.h"
+#include "game/ui/panelwarehouse.h"
+#include "game/ui/panelwarehouseburglar.h"
+#include "game/ui/paused.h"
+#include "game/ui/profile.h"
+#include "game/ui/profiles.h"
+#include "game/ui/quit.h"
+#include "game/ui/scrollbar.h"
+#include "game/ui/scrollbarbutton.h"
+#include "game/ui/story.h"
+#include "game/ui/storydlg.h"
+#include "game/ui/storynps.h"
+#include "game/ui/tipmoney.h"
+#include "game/ui/tooltip.h"
+#include "game/ui/tutorial.h"
+#include "game/ui/tutorialarrow.h"
+#include "game/ui/tutorialtip.h"
+#include "game/ui/window.h"
+#include "game/ui/woodprocessingminigame.h"
+#include <array>
 
 void SetStartupSettings()
 {
@@ -44,40 +138,206 @@ int WinMain(const TString& commandLine, int showCommand)
     return EngineMain(commandLine, showCommand, GameMain, false);
 }
 
+std::span<const TGameWindowType> GetGameWindowTypes()
+{
+    // The high-score screen is named twice; the second entry replaces the
+    // first with the same factory. The overlay layer's class spells its name
+    // differently from its type name.
+    static const std::array<TGameWindowType, 89> kTypes = {{
+        {"CLoad", ui::CLoad::GetFactory()},
+        {"CMainWindow", ui::CMainWindow::GetFactory()},
+        {"CWindow", ui::CWindow::GetFactory()},
+        {"CButton", ui::CButton::GetFactory()},
+        {"CEdit", ui::CEdit::GetFactory()},
+        {"CScrollbarButton", ui::CScrollbarButton::GetFactory()},
+        {"CScrollbar", ui::CScrollbar::GetFactory()},
+        {"CTooltip", ui::CTooltip::GetFactory()},
+        {"CMessagebox", ui::CMessagebox::GetFactory()},
+        {"CMainMenu", ui::CMainMenu::GetFactory()},
+        {"CProfiles", ui::CProfiles::GetFactory()},
+        {"CProfile", ui::CProfile::GetFactory()},
+        {"CName", ui::CName::GetFactory()},
+        {"COptions", ui::COptions::GetFactory()},
+        {"CHighScores", ui::CHighScores::GetFactory()},
+        {"CMedalInfo", ui::CMedalInfo::GetFactory()},
+        {"CMedals", ui::CMedals::GetFactory()},
+        {"CMedal", ui::CMedal::GetFactory()},
+        {"CMedalAchieved", ui::CMedalAchieved::GetFactory()},
+        {"CHighScores", ui::CHighScores::GetFactory()},
+        {"CCredits", ui::CCredits::GetFactory()},
+        {"CEndCredits", ui::CEndCredits::GetFactory()},
+        {"CHelp", ui::CHelp::GetFactory()},
+        {"CQuit", ui::CQuit::GetFactory()},
+        {"CFacebookQuit", ui::CFacebookQuit::GetFactory()},
+        {"CPaused", ui::CPaused::GetFactory()},
+        {"CForeglance", ui::CForeglance::GetFactory()},
+        {"CStoryNps", ui::CStoryNps::GetFactory()},
+        {"CStoryDlg", ui::CStoryDlg::GetFactory()},
+        {"CStory", ui::CStory::GetFactory()},
+        {"CEnding", ui::CEnding::GetFactory()},
+        {"CMainPanelMiniforceUpgrades", ui::CMainPanelMiniforceUpgrades::GetFactory()},
+        {"CMainPanelMaterials", ui::CMainPanelMaterials::GetFactory()},
+        {"CMainPanelMaterial", ui::CMainPanelMaterial::GetFactory()},
+        {"CMainPanelMinishop", ui::CMainPanelMinishop::GetFactory()},
+        {"CPanelWarehouseBurglar", ui::CPanelWarehouseBurglar::GetFactory()},
+        {"CPanelWarehouse", ui::CPanelWarehouse::GetFactory()},
+        {"CPanelSupport", ui::CPanelSupport::GetFactory()},
+        {"CPanelProcessing", ui::CPanelProcessing::GetFactory()},
+        {"CPanelProcessingBuilding", ui::CPanelProcessingBuilding::GetFactory()},
+        {"CPanelProcessingBuildings", ui::CPanelProcessingBuildings::GetFactory()},
+        {"CMainPanelBuilding", ui::CMainPanelBuilding::GetFactory()},
+        {"CMainPanelBuildings", ui::CMainPanelBuildings::GetFactory()},
+        {"CWoodProcessingMiniGame", ui::CWoodProcessingMiniGame::GetFactory()},
+        {"CFruitMiniGame", ui::CFruitMiniGame::GetFactory()},
+        {"CFruitBoost", ui::CFruitBoost::GetFactory()},
+        {"CBuildPanel", ui::CBuildPanel::GetFactory()},
+        {"CLevel", ui::CLevel::GetFactory()},
+        {"CLevelPeople", ui::CLevelPeople::GetFactory()},
+        {"CLevelSkunk", ui::CLevelSkunk::GetFactory()},
+        {"CLevelScroller", ui::CLevelScroller::GetFactory()},
+        {"CLevelFlyingPaydays", ui::CLevelFlyingPaydays::GetFactory()},
+        {"CLevelFlyingAppeals", ui::CLevelFlyingAppeals::GetFactory()},
+        {"CLevelFlyingScores", ui::CLevelFlyingScores::GetFactory()},
+        {"CLevelContinue", ui::CLevelContinue::GetFactory()},
+        {"CLevelBackground", ui::CLevelBackground::GetFactory()},
+        {"CLevelEvent", ui::CLevelEvent::GetFactory()},
+        {"CLevelChateauMark", ui::CLevelChateauMark::GetFactory()},
+        {"CLevelInvalidMark", ui::CLevelInvalidMark::GetFactory()},
+        {"CLevelRain", ui::CLevelRain::GetFactory()},
+        {"CLevelFilter", ui::CLevelFilter::GetFactory()},
+        {"CLevelOverlay", ui::CLevelOverlay::GetFactory()},
+        {"CLevelOverlayLayer", ui::CLevelOverlaylayer::GetFactory()},
+        {"CLevelStructure", ui::CLevelStructure::GetFactory()},
+        {"CLevelStructureHud", ui::CLevelStructureHud::GetFactory()},
+        {"CLevelStructureAlarms", ui::CLevelStructureAlarms::GetFactory()},
+        {"CLevelStructureMiniHud", ui::CLevelStructureMiniHud::GetFactory()},
+        {"CLevelStructureFireworks", ui::CLevelStructureFireworks::GetFactory()},
+        {"CLevelFruitTree", ui::CLevelFruitTree::GetFactory()},
+        {"CLevelConstructionPreview", ui::CLevelConstructionPreview::GetFactory()},
+        {"CLevelMaterialAlert", ui::CLevelMaterialAlert::GetFactory()},
+        {"CLevelWorkerAlert", ui::CLevelWorkerAlert::GetFactory()},
+        {"CDemolish", ui::CDemolish::GetFactory()},
+        {"CGathering", ui::CGathering::GetFactory()},
+        {"CBudget", ui::CBudget::GetFactory()},
+        {"CLevelFlow", ui::CLevelFlow::GetFactory()},
+        {"CLevelRequest", ui::CLevelRequest::GetFactory()},
+        {"CObjectiveCompleted", ui::CObjectiveCompleted::GetFactory()},
+        {"CObjectiveMain", ui::CObjectiveMain::GetFactory()},
+        {"CObjectives", ui::CObjectives::GetFactory()},
+        {"CTutorialArrow", ui::CTutorialArrow::GetFactory()},
+        {"CTutorial", ui::CTutorial::GetFactory()},
+        {"CTutorialTip", ui::CTutorialTip::GetFactory()},
+        {"CTipMoney", ui::CTipMoney::GetFactory()},
+        {"CMetaStructureFireworks", ui::CMetaStructureFireworks::GetFactory()},
+        {"CMetaStructureLevelInfo", ui::CMetaStructureLevelInfo::GetFactory()},
+        {"CMetaStructureChateau", ui::CMetaStructureChateau::GetFactory()},
+        {"CMetaStructure", ui::CMetaStructure::GetFactory()},
+        {"CMetaReward", ui::CMetaReward::GetFactory()},    }};
+    return kTypes;
+}
+
+void InitGameEngineAndOptions()
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine.Init();
+    TApplication::Instance()->SetDisplay(kGameWidth, kGameHeight, false);
+    if (const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile()) {
+        engine.ApplyProfileOptions(*profile);
+        return;
+    }
+    TPrefsDB* prefs = engine::CGameEngine::GetPrefsDB();
+    const int musicVolume = prefs ? prefs->GetInt("mvolume", 750, -1) : 750;
+    const int soundVolume = prefs ? prefs->GetInt("svolume", 750, -1) : 750;
+    const int muted = prefs ? prefs->GetInt("muteall", 0, -1) : 0;
+    const int fullScreen = prefs ? prefs->GetInt("fullscreen", 1, -1) : 1;
+    engine.ApplyOptions(fullScreen == 1, muted == 1, soundVolume, musicVolume);
+}
+
+namespace {
+
+TString LookupLabel(TApplication* application, const char* label)
+{
+    TString text;
+    application->GetStringTable()->Lookup(text, label);
+    return text;
+}
+
+} // namespace
+
 void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),
              RedactedCommandLine(commandLine).CStr());
-    engine::CGameEngine& engine = engine::GetGameEngine();
-    engine.Init();
-    // The game's rules for play statistics and medals, registered with the
-    // engine for the whole run; made once the game-state store stands.
+    TRenderer* renderer = TRenderer::Instance();
+    for (const char* hint : {"new_subtractive", "new_render_blend", "texture_rectangle", "mac_use_hw_cursors"})
+        renderer->SetOption(hint, "1");
+    application->SetWindowTitle(LookupLabel(application, "APP_TITLE"));
+
+    TWindowManager* windows = application->GetWindowManager();
+    for (const TGameWindowType& type : GetGameWindowTypes())
+        windows->AddWindowType(type.mName, type.mFactory);
+
+    InitGameEngineAndOptions();
+    // The rules for play statistics and medals, registered with the engine
+    // for the whole run.
     metrics::CMetrics metrics;
     medals::CMedalsRules medals;
-    engine.SetEventListener(&metrics);
-    engine.GetMedals().RegisterRules(&medals);
-    application->SetDisplay(kGameWidth, kGameHeight, false);
-    engine.DispatchEvent(tutorials::CCustomEvent(kEventSessionStarted, nullptr));
-    // The function the main loop script returns becomes the screen coroutine.
-    TWindowManager* manager = application->GetWindowManager();
-    if (FileExists(kMainLoopScript))
-        manager->RunLuaFile(manager->GetTopModal(), kMainLoopScript);
+    engine::GetGameEngine().SetEventListener(&metrics);
+    engine::GetGameEngine().GetMedals().RegisterRules(&medals);
+    application->SetMouseCursor(TTexture::GetSimple("ui/cursors/gfx/cursor_software.png"), 1, 1, false);
+    application->SetMouseCursor(TTexture::Get("ui/cursors/gfx/cursor_hardware.png", 0), 1, 1, true);
+
+    TWindowScript* script = windows->GetWindowScript();
+    RegisterFacebookCallbacks(script->GetState());
+    // The identifier and key are deployment settings; empty ones fall back
+    // to the string table's labels of the same names.
+    WYFacebook::TFacebookManager::Instance()->Init(GetConfig("facebook_app_id"), GetConfig("facebook_api_key"),
+                                                    TString(), engine::CGameEngine::GetPrefsDB(), 23);
+    script->RunScriptFile(kMainLoopScript);
+    renderer->SetOption("fps", "0");
+
     RunMainLoop(application);
-    // Leaving the loop is the player's confirmed quit.
-    engine.DispatchEvent(tutorials::CCustomEvent(kEventSessionEnded, nullptr));
-    engine.GetMedals().RegisterRules(nullptr);
-    engine.SetEventListener(nullptr);
-    engine.Shutdown();
+
+    if (IsEnabled("prerelease")) {
+        const TString survey = LookupLabel(application, "exit_survey_url");
+        // "#####" is the string table's answer for a missing label.
+        if (!survey.IsEmpty() && survey != "#####")
+            application->OpenUrl(survey);
+    }
+    engine::GetGameEngine().GetMedals().RegisterRules(nullptr);
+    engine::GetGameEngine().SetEventListener(nullptr);
+    engine::GetGameEngine().Shutdown();
+    WYFacebook::TFacebookManager::Shutdown();
 }
 
 void RunMainLoop(TApplication* application)
 {
-    TPlatformEvent event;
+    TWindowManager* windows = application->GetWindowManager();
     for (;;) {
+        TPlatformEvent event;
         application->GetNextEvent(event);
-        // Until the game's own windows answer it, closing ends the game.
-        if (event.type == kEventQuit || event.type == kEventCloseRequest)
+        switch (event.type) {
+        case kEventActivation:
+            if (ui::IsMainWindowCreated()) {
+                if (event.value == 0)
+                    windows->GetWindowScript()->DoLuaString("PauseApp()");
+                else if (event.value == 1)
+                    windows->GetWindowScript()->DoLuaString("StartApp()");
+            }
+            break;
+        case kEventQuit:
             return;
-        application->GetWindowManager()->HandleEvent(event);
+        case kEventFullScreenSwitch:
+            ui::SetPendingFullScreen(event.value != 0 ? 1 : 0);
+            break;
+        case kEventCloseRequest:
+            if (!ui::IsMainWindowCreated())
+                return;
+            windows->GetWindowScript()->DoLuaString("CloseApp()");
+            continue;
+        default:
+            break;
+        }
+        windows->HandleEvent(event);
     }
 }

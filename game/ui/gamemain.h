@@ -1,6 +1,9 @@
 #pragma once
 // The program's entry and the game's outermost control flow.
 #include "core/platform/string.h"
+#include "core/windows/window.h"
+
+#include <span>
 
 class TApplication;
 
@@ -12,15 +15,26 @@ void SetStartupSettings();
 int WinMain(const TString& commandLine, int showCommand);
 
 constexpr int kGameWidth = 800;
-// The screen script; the function it returns runs the game's screens.
-constexpr char kMainLoopScript[] = "ui/mainloop.lua";
 constexpr int kGameHeight = 600;
-// The game events that open and close a play session.
-constexpr int kEventSessionStarted = 1047;
-constexpr int kEventSessionEnded = 1048;
+// The screen script: it creates the main window and returns the function
+// that runs the game's screens.
+constexpr char kMainLoopScript[] = "ui/mainloop.lua";
+
+// A game window type as the window script knows it.
+struct TGameWindowType {
+    const char* mName;
+    TWindowCreator mFactory;
+};
+
+// The game's window types in registration order.
+std::span<const TGameWindowType> GetGameWindowTypes();
 
 // The game main routine, called back by the framework once it stands.
 void GameMain(TApplication* application, const TString& commandLine);
+
+// Starts the game engine, sets the display and applies the player's options
+// (the current profile's, else those stored for everyone).
+void InitGameEngineAndOptions();
 
 // Takes one event per turn until the game ends.
 void RunMainLoop(TApplication* application);

@@ -1,0 +1,132 @@
+#pragma once
+// The whole game in-process, started through its entry routine on the
+// shipped assets: the test scripts the steps the game's event pump takes,
+// one step each time the pump collects input, on the manual time source.
+// When the steps run out the game is asked to quit.
+#include "core/platform/application.h"
+#include "core/platform/enginemain.h"
+#include "core/platform/log.h"
+#include "core/platform/settings.h"
+#include "core/platform/winplatform.h"
+#include "core/script/lua.h"
+#include "core/windows/windowmanager.h"
+#include "game/engine/gameengine.h"
+#include "game/ui/gamemain.h"
+#include "port/system/systemtime.h"
+#include "port/window/nativewindow.h"
+#include "tests/support/tempfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+// A global of the script state as text ("" for nil).
+inline std::string GlobalText(lua_State* state, const char* name)
+{
+    lua_getglobal(state, name);
+    const char* text = lua_tostring(state, -1);
+    std::string result = text ? text : "";
+    lua_pop(state, 1);
+    return result;
+}
+
+class TGameDriver : public TEventSource {
+public:
+    using TStep = std::function<void(TNativeWindow&)>;
+
+    void Collect(TNativeWindow& window) override
+    {
+        if (mSteps.empty()) {
+            // A game that does not leave on quit stops the test instead of hanging it.
+            if (++mIdle > 100000)
+                std::abort();
+            if (!mQuitPosted)
+                window.PostQuit(0);
+            mQuitPosted = true;
+            return;
+        }
+        TStep step = std::move(mSteps.front());
+        mSteps.pop_front();
+        step(window);
+    }
+    void Wait(TNativeWindow&, unsigned) override { }
+
+    std::deque<TStep> mSteps;
+    bool mQuitPosted = false;
+    int mIdle = 0;
+};
+
+class TGameTest : public ::testing::Test {
+protected:
+    // Milliseconds of manual time per frame step: one tick of the main
+    // window's 16 ms timer.
+    static constexpr uint32_t kFrame = 17;
+
+    TGameTest() : mCurrent(mRoot.Path())
+    {
+        setenv("XDG_DATA_HOME", (mRoot / "data").c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", (mRoot / "run").c_str(), 1);
+        std::filesystem::create_directories(mRoot / "run");
+        std::filesystem::create_directories(mRoot / "work");
+        std::filesystem::create_directory_symlink(MQ_ASSETS_DIR, mRoot / "work/assets");
+        SetManualTime(1000000);
+        sTest = this;
+    }
+
+    ~TGameTest() override
+    {
+        sTest = nullptr;
+        SetLogFolder(nullptr);
+        ClearSettings();
+        UseRealTime();
+    }
+
+    // Runs the game with the switches (after the working folder) until it
+    // returns; the steps run on its event pump meanwhile.
+    int RunGame(const std::string& switches = "")
+    {
+        engine::ResetGameEngine();
+        SetStartupSettings();
+        const std::string commandLine = "-wd=" + mRoot / "work" + " --multiple " + switches;
+        return EngineMain(commandLine.c_str(), 1, &InstallAndRun, false);
+    }
+
+    // Adds a step; it runs when the pump next collects input.
+    void Then(TGameDriver::TStep step) { mDriver->mSteps.push_back(std::move(step)); }
+    void Then(std::function<void()> step)
+    {
+        Then([step = std::move(step)](TNativeWindow&) { step(); });
+    }
+    // Lets frames pass: each step moves the clock on by one frame.
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Then([](TNativeWindow&) { AdvanceManualTime(kFrame); });
+    }
+    // Lets the given milliseconds pass, one frame at a time.
+    void Wait(uint32_t milliseconds) { Frames(static_cast<int>((milliseconds + kFrame - 1) / kFrame)); }
+
+    static TApplication* App() { return TApplication::Instance(); }
+    static TWindowManager* Windows() { return App()->GetWindowManager(); }
+    std::string Log() const { return mRoot.Read("data/Moonquill/the-quorvane-builder/logfile.txt"); }
+
+    TTempFolder mRoot;
+    TCurrentFolder mCurrent;
+    // Handed to the game when it starts.
+    std::unique_ptr<TGameDriver> mOwnedDriver = std::make_unique<TGameDriver>();
+    TGameDriver* mDriver = mOwnedDriver.get();
+
+private:
+    static void InstallAndRun(TApplication* application, const TString& commandLine)
+    {
+        application->GetPlatform()->GetMainWindow().SetEventSource(std::move(sTest->mOwnedDriver));
+        GameMain(application, commandLine);
+    }
+
+    static inline TGameTest* sTest = nullptr;
+};
