@@ -6,11 +6,36 @@
 
 namespace engine {
 
+CTutorial::CTutorial(int stepCount) : mCapacity(stepCount)
+{
+    mSteps.reserve(stepCount > 0 ? static_cast<size_t>(stepCount) : 0);
+}
+
+void CTutorial::AddStep(std::unique_ptr<CTutorialStep> step)
+{
+    if (!step || GetStepCount() >= mCapacity)
+        return;
+    step->mTutorial = this;
+    mSteps.push_back(std::move(step));
+}
+
+CTutorialManager::CTutorialManager() = default;
+
+CTutorialManager::~CTutorialManager() = default;
+
+void CTutorialManager::AddTutorial(std::unique_ptr<CTutorial> tutorial)
+{
+    if (!tutorial || mCount >= kMaxTutorials)
+        return;
+    tutorial->mNumber = mCount;
+    mTutorials[mCount++] = std::move(tutorial);
+}
+
 void CTutorialManager::SelectTutorial(int number)
 {
     const bool known = number >= 0 && number < mCount;
     mTutorialNumber = known ? number : -1;
-    mTutorial = known ? mTutorials[number] : nullptr;
+    mTutorial = known ? mTutorials[number].get() : nullptr;
     mEnded = false;
     mStepIndex = -1;
 }
@@ -75,7 +100,7 @@ bool CTutorialManager::Load(CSerializableBuffer& buffer)
     mNotifyPending = notifyPending;
     mTutorialNumber = tutorialNumber;
     mEnabled = enabled;
-    mTutorial = tutorialNumber >= 0 ? mTutorials[tutorialNumber] : nullptr;
+    mTutorial = tutorialNumber >= 0 ? mTutorials[tutorialNumber].get() : nullptr;
     mSkipUpdate = true;
     return true;
 }

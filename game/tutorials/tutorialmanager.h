@@ -6,6 +6,8 @@
 #include "game/engine/gameenginecomponent.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace gamemaster {
 class GMEvent;
@@ -17,9 +19,46 @@ class CGameClock;
 class CGameEngineChanges;
 class CTutorial;
 
+// One step of a tutorial: what the player is asked to do next.
+class CTutorialStep {
+public:
+    virtual ~CTutorialStep() = default;
+
+    // The tutorial the step was added to.
+    CTutorial* mTutorial = nullptr;
+};
+
+// A tutorial: its steps in the order the player takes them.
+class CTutorial {
+public:
+    // Room for that many steps.
+    explicit CTutorial(int stepCount);
+
+    // Appends the step (owned from now on) and makes this tutorial its
+    // owner; a step beyond the room given is dropped.
+    void AddStep(std::unique_ptr<CTutorialStep> step);
+
+    int GetStepCount() const { return static_cast<int>(mSteps.size()); }
+
+    // Its place in the manager.
+    int32_t mNumber = -1;
+
+private:
+    int32_t mCapacity;
+    std::vector<std::unique_ptr<CTutorialStep>> mSteps;
+};
+
 class CTutorialManager : public CGameEngineComponent {
 public:
     static constexpr int kMaxTutorials = 4;
+
+    CTutorialManager();
+    ~CTutorialManager() override;
+
+    // Appends the tutorial (owned from now on) and tells it its place; a
+    // fifth one is dropped.
+    void AddTutorial(std::unique_ptr<CTutorial> tutorial);
+    int GetTutorialCount() const { return mCount; }
 
     // Makes tutorial n current (-1, or a number without a tutorial, makes
     // none); its first step starts at the next update.
@@ -45,7 +84,7 @@ private:
     bool mNotifyPending = false;
     bool mSkipUpdate = false;
     int32_t mCount = 0;
-    CTutorial* mTutorials[kMaxTutorials] = {};
+    std::unique_ptr<CTutorial> mTutorials[kMaxTutorials];
     bool mEnabled = true;
 };
 

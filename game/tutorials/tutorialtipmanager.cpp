@@ -5,6 +5,18 @@
 
 namespace engine {
 
+CTutorialTipManager::CTutorialTipManager() = default;
+
+CTutorialTipManager::~CTutorialTipManager() = default;
+
+void CTutorialTipManager::AddTip(std::unique_ptr<CTutorialTip> tip)
+{
+    if (!tip || mCount >= kMaxTips)
+        return;
+    mTips.push_back(std::move(tip));
+    ++mCount;
+}
+
 void CTutorialTipManager::DisableAllTips()
 {
 }

@@ -5,6 +5,8 @@
 #include "game/engine/gameenginecomponent.h"
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace gamemaster {
 class GMEvent;
@@ -15,8 +17,22 @@ namespace engine {
 class CGameClock;
 class CGameEngineChanges;
 
+// One context tip: a hint the level shows when its situation arises.
+class CTutorialTip {
+public:
+    virtual ~CTutorialTip() = default;
+};
+
 class CTutorialTipManager : public CGameEngineComponent {
 public:
+    static constexpr int kMaxTips = 21;
+
+    CTutorialTipManager();
+    ~CTutorialTipManager() override;
+
+    // Appends the tip (owned from now on); one beyond the room is dropped.
+    void AddTip(std::unique_ptr<CTutorialTip> tip);
+    int GetTipCount() const { return mCount; }
     void DisableAllTips();
     // Always true.
     bool DispatchEvent(const gamemaster::GMEvent& event);
@@ -34,6 +50,7 @@ public:
 private:
     int32_t mCount = 0;
     bool mEnabled = true;
+    std::vector<std::unique_ptr<CTutorialTip>> mTips;
 };
 
 } // namespace engine
