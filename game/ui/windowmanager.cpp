@@ -5,6 +5,7 @@
 #include "core/platform/prefsdb.h"
 #include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/level.h"
 #include "game/ui/budget.h"
 #include "game/ui/cursor.h"
 #include "game/ui/demolish.h"
@@ -13,18 +14,21 @@
 #include "game/ui/gathering.h"
 #include "game/ui/highscores.h"
 #include "game/ui/load.h"
+#include "game/ui/mainmenu.h"
 #include "game/ui/mainwindow.h"
 #include "game/ui/medalachieved.h"
 #include "game/ui/medalinfo.h"
 #include "game/ui/medals.h"
 #include "game/ui/messagebox.h"
 #include "game/ui/metareward.h"
+#include "game/ui/metastructure.h"
 #include "game/ui/metastructurelevelinfo.h"
 #include "game/ui/name.h"
 #include "game/ui/options.h"
 #include "game/ui/panelsupport.h"
 #include "game/ui/panelwarehouse.h"
 #include "game/ui/panelwarehouseburglar.h"
+#include "game/ui/story.h"
 #include "game/ui/tooltip.h"
 #include "game/ui/window.h"
 
@@ -47,6 +51,66 @@ static_assert(std::size(kSlotNames) == static_cast<size_t>(CWindowManager::Slot:
 
 // The levels that can add a part to the chateau.
 constexpr int kChateauLevels = 35;
+
+// The main menu's picture sets by the first level reached that shows them;
+// beyond the last level the first set shows again.
+constexpr struct {
+    int mFirstLevel;
+    int mMenuNumber;
+} kMenuNumbers[] = {{0, 1}, {7, 2}, {13, 3}, {17, 4}, {19, 5}, {25, 6}, {28, 7}, {31, 8}, {35, 9}, {36, 1}};
+
+// The levels with a tutorial of their own.
+constexpr int kTutorialLevels = 4;
+// The money tip takes part in every level that has a set-up.
+constexpr int kMoneyTip = 3;
+
+// The windows the level screen keeps, in the order it finds them, and
+// whether each starts hidden.
+constexpr struct {
+    CWindowManager::Slot mSlot;
+    bool mHidden;
+} kLevelScreenSlots[] = {
+    {CWindowManager::Slot::Level, false},
+    {CWindowManager::Slot::LevelOverlay, false},
+    {CWindowManager::Slot::Warehouse, false},
+    {CWindowManager::Slot::PanelSupport, false},
+    {CWindowManager::Slot::Demolish, true},
+    {CWindowManager::Slot::Gathering, true},
+    {CWindowManager::Slot::MedalAchieved, true},
+    {CWindowManager::Slot::PanelProcessing, true},
+    {CWindowManager::Slot::Budget, false},
+    {CWindowManager::Slot::Objectives, false},
+    {CWindowManager::Slot::ObjectiveCompleted, false},
+    {CWindowManager::Slot::BuildPanel, true},
+    {CWindowManager::Slot::MiniforceUpgrades, true},
+    {CWindowManager::Slot::FruitBoost, true},
+    {CWindowManager::Slot::Minishop, true},
+    {CWindowManager::Slot::Burglar, true},
+    {CWindowManager::Slot::WoodProcessingMiniGame, true},
+    {CWindowManager::Slot::FruitMiniGame, true},
+    {CWindowManager::Slot::LevelSkunk, true},
+    {CWindowManager::Slot::Tooltip, true},
+    {CWindowManager::Slot::Messagebox, true},
+    {CWindowManager::Slot::LevelContinue, true},
+    {CWindowManager::Slot::LevelScroller, false},
+    {CWindowManager::Slot::LevelEvent, true},
+    {CWindowManager::Slot::LevelRequest, true},
+    {CWindowManager::Slot::LevelFlow, true},
+    {CWindowManager::Slot::Tutorial, true},
+    {CWindowManager::Slot::TutorialTip, true},
+    {CWindowManager::Slot::TipMoney, true},
+    {CWindowManager::Slot::Paused, true},
+    {CWindowManager::Slot::Options, true},
+    {CWindowManager::Slot::Help, true},
+    {CWindowManager::Slot::Quit, true},
+};
+
+// The dialogs every level screen brings along, after the level's own
+// script.
+constexpr const char* kLevelScreenScripts[] = {
+    "ui/openwnd_tooltip.lua", "ui/openwnd_paused.lua", "ui/openwnd_options.lua", "ui/openwnd_help.lua",
+    "ui/openwnd_messagebox.lua", "ui/openwnd_quit.lua",
+};
 
 // The tooltip's place beside the cursor, and the screen margins it keeps.
 constexpr int kTooltipOffsetX = 20;
@@ -591,6 +655,160 @@ void CWindowManager::ClearCache()
 {
     mCache.fill(nullptr);
     mOpener = nullptr;
+}
+
+// ---------------------------------------------------------- screen switches
+
+void CWindowManager::TearDownScreen()
+{
+    engine::GetGameEngine().StopAllSounds();
+    for (std::list<CWindow*>& list : mListeners)
+        list.clear();
+    mInputDisabled = false;
+    mSelected = nullptr;
+    GetCursor().ResetDrag(false);
+    if (CMainWindow* main = GetMainWindow())
+        main->DeleteChildren();
+}
+
+int CWindowManager::GetMenuNumber(int reached)
+{
+    int number = kMenuNumbers[0].mMenuNumber;
+    for (const auto& row : kMenuNumbers) {
+        if (reached >= row.mFirstLevel)
+            number = row.mMenuNumber;
+    }
+    return number;
+}
+
+void CWindowManager::OpenMainMenu()
+{
+    ClearCache();
+    TearDownScreen();
+    int reached = 0;
+    if (const engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile())
+        reached = profile->GetInt("reached", 0);
+    RunScript(TString::Format("menu_number=%.2d; parts=%.2d", GetMenuNumber(reached), CountSealedLevels()),
+              "ui/openwnd_mainmenu.lua");
+    CacheWindow(Slot::MainMenu);
+    if (CMainMenu* menu = Cached<CMainMenu>(Slot::MainMenu)) {
+        menu->SetGameCompleted(IsGameCompleted());
+        menu->Show();
+    }
+}
+
+void CWindowManager::OpenProgressMap(int level)
+{
+    if (!GetCached(Slot::MetaStructure)) {
+        ClearCache();
+        TearDownScreen();
+        RunScript(TString(), "ui/openwnd_metastructure.lua");
+        if (CacheWindow(Slot::MedalAchieved))
+            HideSlot(Slot::MedalAchieved);
+        if (CMetaStructure* map = WindowCast<CMetaStructure>(CacheWindow(Slot::MetaStructure)))
+            map->SetCompletedLevel(level);
+        RunScript(TString(), "ui/openwnd_quit.lua");
+        for (Slot slot : {Slot::MetaStructureLevelInfo, Slot::Quit}) {
+            if (CacheWindow(slot))
+                HideSlot(slot);
+        }
+    }
+    ShowSlot(Slot::MetaStructure);
+}
+
+void CWindowManager::SetUpLevelTutorials(int level)
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
+    const bool tutorials = level <= kTutorialLevels && (!profile || profile->GetInt("tutsenabled", 1) != 0);
+    engine.SelectTutorial(tutorials ? level : -1);
+    engine.EnableTip(kMoneyTip);
+}
+
+void CWindowManager::SetUpLevel01Tutorials() { SetUpLevelTutorials(1); }
+void CWindowManager::SetUpLevel02Tutorials() { SetUpLevelTutorials(2); }
+void CWindowManager::SetUpLevel03Tutorials() { SetUpLevelTutorials(3); }
+void CWindowManager::SetUpLevel04Tutorials() { SetUpLevelTutorials(4); }
+void CWindowManager::SetUpLevel05Tutorials() { SetUpLevelTutorials(5); }
+void CWindowManager::SetUpLevel06Tutorials() { SetUpLevelTutorials(6); }
+void CWindowManager::SetUpLevel07Tutorials() { SetUpLevelTutorials(7); }
+void CWindowManager::SetUpLevel08Tutorials() { SetUpLevelTutorials(8); }
+void CWindowManager::SetUpLevel09Tutorials() { SetUpLevelTutorials(9); }
+void CWindowManager::SetUpLevel10Tutorials() { SetUpLevelTutorials(10); }
+void CWindowManager::SetUpLevel11Tutorials() { SetUpLevelTutorials(11); }
+void CWindowManager::SetUpLevel12Tutorials() { SetUpLevelTutorials(12); }
+void CWindowManager::SetUpLevel13Tutorials() { SetUpLevelTutorials(13); }
+void CWindowManager::SetUpLevel14Tutorials() { SetUpLevelTutorials(14); }
+void CWindowManager::SetUpLevel15Tutorials() { SetUpLevelTutorials(15); }
+void CWindowManager::SetUpLevel16Tutorials() { SetUpLevelTutorials(16); }
+void CWindowManager::SetUpLevel17Tutorials() { SetUpLevelTutorials(17); }
+void CWindowManager::SetUpLevel18Tutorials() { SetUpLevelTutorials(18); }
+void CWindowManager::SetUpLevel19Tutorials() { SetUpLevelTutorials(19); }
+void CWindowManager::SetUpLevel20Tutorials() { SetUpLevelTutorials(20); }
+void CWindowManager::SetUpLevel21Tutorials() { SetUpLevelTutorials(21); }
+void CWindowManager::SetUpLevel22Tutorials() { SetUpLevelTutorials(22); }
+
+void CWindowManager::OpenLevelScreen()
+{
+    using SetUp = void (CWindowManager::*)();
+    static constexpr SetUp kSetUps[] = {
+        &CWindowManager::SetUpLevel01Tutorials, &CWindowManager::SetUpLevel02Tutorials,
+        &CWindowManager::SetUpLevel03Tutorials, &CWindowManager::SetUpLevel04Tutorials,
+        &CWindowManager::SetUpLevel05Tutorials, &CWindowManager::SetUpLevel06Tutorials,
+        &CWindowManager::SetUpLevel07Tutorials, &CWindowManager::SetUpLevel08Tutorials,
+        &CWindowManager::SetUpLevel09Tutorials, &CWindowManager::SetUpLevel10Tutorials,
+        &CWindowManager::SetUpLevel11Tutorials, &CWindowManager::SetUpLevel12Tutorials,
+        &CWindowManager::SetUpLevel13Tutorials, &CWindowManager::SetUpLevel14Tutorials,
+        &CWindowManager::SetUpLevel15Tutorials, &CWindowManager::SetUpLevel16Tutorials,
+        &CWindowManager::SetUpLevel17Tutorials, &CWindowManager::SetUpLevel18Tutorials,
+        &CWindowManager::SetUpLevel19Tutorials, &CWindowManager::SetUpLevel20Tutorials,
+        &CWindowManager::SetUpLevel21Tutorials, &CWindowManager::SetUpLevel22Tutorials,
+    };
+    ClearCache();
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    const int level = engine.GetLevelNumber();
+    if (mTutorialsSkipped && engine::IsCheatMode())
+        engine.SelectTutorial(-1);
+    else if (level >= 1 && level <= static_cast<int>(std::size(kSetUps)))
+        (this->*kSetUps[level - 1])();
+    else
+        engine.SelectTutorial(-1);
+    TearDownScreen();
+
+    int paydays = 0;
+    int objectives = 0;
+    int optionals = 0;
+    if (engine::CLevel* running = engine::CGameEngine::GetLevel()) {
+        paydays = static_cast<int>(running->mBudget.mLastMonth);
+        objectives = running->mObjectives.GetObjectiveList(nullptr, false);
+        optionals = running->mObjectives.mBags.mBagsWithOptional;
+    }
+    RunScript(TString::Format("MaxStructuresPerLevel = %d; Paydays = %d; NumberOfObjectives = %d; "
+                              "NumberOfOptionals = %d;",
+                              1, paydays, objectives, optionals),
+              "ui/openwnd_level.lua");
+    for (const char* script : kLevelScreenScripts)
+        RunScript(TString(), script);
+    for (const auto& entry : kLevelScreenSlots) {
+        if (CacheWindow(entry.mSlot) && entry.mHidden)
+            HideSlot(entry.mSlot);
+    }
+    TWindow* objectivesPanel = GetCached(Slot::Objectives);
+    if (TWindow* flow = GetCached(Slot::LevelFlow); flow && objectivesPanel)
+        MoveWindowUnder(flow, objectivesPanel);
+    ShowSlot(Slot::Level);
+}
+
+void CWindowManager::OpenStory(int level, bool chateauPart, bool thenLevel, bool seal)
+{
+    ClearCache();
+    TearDownScreen();
+    RunScript(TString(), "ui/openwnd_story.lua");
+    CacheWindow(Slot::Story);
+    if (CStory* story = Cached<CStory>(Slot::Story)) {
+        story->Show();
+        story->Start(level, chateauPart, thenLevel, seal);
+    }
 }
 
 // -------------------------------------------------------------------- input

@@ -55,6 +55,49 @@ public:
     CWindowManager(const CWindowManager&) = delete;
     CWindowManager& operator=(const CWindowManager&) = delete;
 
+    // The four full-screen states. Each switch first forgets the kept
+    // windows, stops every sound, drops the listeners, the selection and
+    // the hand cursor's drag, and deletes every window of the previous
+    // state.
+    void OpenMainMenu();
+    // The estate map at the level (-1 for the current one); shown again
+    // as it stands while it is kept.
+    void OpenProgressMap(int level);
+    // The running level with its tutorial, its panels and its dialogs.
+    void OpenLevelScreen();
+    void OpenStory(int level, bool chateauPart, bool thenLevel, bool seal);
+    // The picture set of the main menu for the level the player reached.
+    static int GetMenuNumber(int reached);
+    // The debug switch of the main window's "T" key: while "cheatmode" is
+    // on, levels start without their tutorial and tips.
+    void SetTutorialsSkipped(bool skipped) { mTutorialsSkipped = skipped; }
+    bool AreTutorialsSkipped() const { return mTutorialsSkipped; }
+
+    // The set-up of a level's tutorial and tips, one per level that has
+    // any.
+    void SetUpLevel01Tutorials();
+    void SetUpLevel02Tutorials();
+    void SetUpLevel03Tutorials();
+    void SetUpLevel04Tutorials();
+    void SetUpLevel05Tutorials();
+    void SetUpLevel06Tutorials();
+    void SetUpLevel07Tutorials();
+    void SetUpLevel08Tutorials();
+    void SetUpLevel09Tutorials();
+    void SetUpLevel10Tutorials();
+    void SetUpLevel11Tutorials();
+    void SetUpLevel12Tutorials();
+    void SetUpLevel13Tutorials();
+    void SetUpLevel14Tutorials();
+    void SetUpLevel15Tutorials();
+    void SetUpLevel16Tutorials();
+    void SetUpLevel17Tutorials();
+    void SetUpLevel18Tutorials();
+    void SetUpLevel19Tutorials();
+    void SetUpLevel20Tutorials();
+    void SetUpLevel21Tutorials();
+    void SetUpLevel22Tutorials();
+
     // Screens. Lazy openers run their script only while their window is not
     // kept yet; the opener window loses its hover look on the next frame.
     CLoad* OpenLoadScreen(int level, bool straightToLevel);
@@ -150,6 +193,11 @@ public:
     void SetCursorKind(int kind);
 
 private:
+    // The part of a screen switch after the kept windows are forgotten.
+    void TearDownScreen();
+    // Levels 1 to 4 run their tutorial when the player allows tutorials;
+    // the money tip takes part in every level.
+    void SetUpLevelTutorials(int level);
     // Runs a screen script under the main window.
     void RunScript(const TString& prelude, const TString& file);
     // A lazy slot: the script runs and the window is hidden once, only
@@ -186,6 +234,7 @@ private:
     std::vector<CWindow*> mHits;
     CSpiderHitTest mHitTest;
     TWindow* mOpener = nullptr;
+    bool mTutorialsSkipped = false;
 };
 
 // The game's one screen manager.

@@ -58,13 +58,16 @@ font{file = "ui/fonts/appeal.anm", layout = "B", size = 20}
 font{file = "ui/fonts/score.anm", layout = "C", size = 20}
 font{file = "ui/fonts/wide.anm", layout = "D", size = 18}
 
--- The main menu.
-image{file = "ui/mainmenu/gfx/background.png", shape = "panel", w = 800, h = 600, label = "Wickyard"}
-for _, b in ipairs({"play", "options", "quit"}) do
-  image{file = "ui/mainmenu/gfx/button_" .. b .. ".png", shape = "button", w = 200, h = 48, label = b}
-  image{file = "ui/mainmenu/gfx/button_" .. b .. "_down.png", shape = "button", w = 200, h = 48, label = b,
-        pressed = true}
+-- The main menu: the estate in nine stages of building (one per menu
+-- number, the sky warming as the chateau grows) and the buttons, whose
+-- captions come from the string table.
+for i = 1, 9 do
+  image{file = string.format("ui/mainmenu/gfx/background%.2d.png", i), shape = "panel", w = 800, h = 600, label = "",
+        colour = {92 + i * 8, 112 + i * 4, 140 - i * 4}}
 end
+image{file = "ui/mainmenu/gfx/button.png", shape = "button", w = 200, h = 48, label = ""}
+image{file = "ui/mainmenu/gfx/button_down.png", shape = "button", w = 200, h = 48, label = "", pressed = true}
+image{file = "ui/mainmenu/gfx/button_over.png", shape = "button", w = 200, h = 48, label = "", colour = {90, 170, 120}}
 
 -- Interface sounds and the shell's music.
 sound{file = "audio/sounds/sound_mouse_button_over.ogg", seconds = 0.08, tones = {{1200, 1400, 0.3}}, decay = 0.9}

@@ -1,0 +1,202 @@
+-- The level screen. The game hands in MaxStructuresPerLevel, Paydays,
+-- NumberOfObjectives and NumberOfOptionals.
+--
+-- "Level" is the map view the scroller moves: the backdrop "LevelMap"
+-- holds the per-entity windows (the templates below are copied for every
+-- structure, person and firework), and the marks, tokens and heads-up
+-- displays that belong to map positions lie above it. The panels, the
+-- letters and the level flow stay in place on the screen in front of it.
+ReadFile("ui/screenparts.lua")
+local gfx = "ui/level/gfx/"
+local ink = {0.2, 0.15, 0.1, 1}
+
+local function Label(name, x, y, w, h, size, colour, flags)
+    return Text{ name = name, x = x, y = y, w = w, h = h, label = "", font = {"__DEFAULT", size, colour or kTextColour},
+                 flags = flags or (kHAlignCenter + kVAlignCenter) }
+end
+
+local function LevelButton(name, label, x, y)
+    return GameButton(name, label, x, y, {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"},
+                      120, 36)
+end
+
+-- A worker or material alert of a heads-up display.
+local function WorkerAlert(x)
+    return CLevelWorkerAlert{ name = "WorkerAlert", x = x, y = 40, w = 56, h = 40,
+        Bitmap{ name = "Bitmap_Worker", image = "gfx/workers/buil_alert.png" },
+        Bitmap{ name = "Bitmap_Units", x = 28, image = gfx .. "alert.png" },
+        Label("Text_Units", 28, 0, 28, 40, 14) }
+end
+
+local function MaterialAlert(index, x)
+    return CLevelMaterialAlert{ name = string.format("MaterialAlert%.2d", index), x = x, y = 40, w = 56, h = 40,
+        Bitmap{ name = "Bitmap_Material", image = "gfx/materials/mt01_alert.png" },
+        Bitmap{ name = "Bitmap_Units", x = 28, image = gfx .. "alert.png" },
+        Label("Text_Units", 28, 0, 28, 40, 14) }
+end
+
+-- One of the four backgrounds of a heads-up display with its alerts.
+local function HudBackground(name, materials, w, extra)
+    local t = { name = name, image = gfx .. "panel.png", w = w, h = 100,
+                WorkerAlert(8), Label("Description", 8, 4, w - 16, 32, 14, ink) }
+    for i = 0, materials - 1 do
+        table.insert(t, MaterialAlert(i, 72 + i * 64))
+    end
+    if extra then
+        table.insert(t, extra)
+    end
+    return Bitmap(t)
+end
+
+local function StructureHud(name)
+    return CLevelStructureHud{ name = name, w = 240, h = 140,
+        HudBackground("Hud_Background_Small", 1, 140),
+        HudBackground("Hud_Background_Medium", 2, 200),
+        HudBackground("Hud_Background_Large", 2, 240),
+        HudBackground("Hud_Background_Next", 2, 240, Label("Text_AllDone", 8, 70, 224, 24, 14, ink)),
+        Bitmap{ name = "Bitmap_Step", y = 104, image = gfx .. "construct.png" },
+        Label("Text_Step", 70, 104, 170, 32, 14),
+        Bitmap{ name = "Hud_Bitmap_Message", image = gfx .. "tooltip.png",
+            Label("Text_Message", 8, 4, 184, 52, 14, ink) },
+    }
+end
+
+local layers = {}
+for i = 0, 4 do
+    table.insert(layers, CLevelOverlayLayer{ name = string.format("LevelOverlayLayer%.2d", i),
+                                             w = kScreenWidth, h = kScreenHeight })
+end
+
+CLevel{ name = "Level", w = kScreenWidth, h = kScreenHeight,
+    CLevelBackground{ name = "LevelMap", w = kScreenWidth, h = kScreenHeight,
+        CLevelStructure{ name = "Structure00", w = 128, h = 128 },
+        CLevelPeople{ name = "People00", w = 40, h = 40 },
+        CLevelStructureMiniHud{ name = "StructureMiniHud00", w = 96, h = 40 },
+        CLevelStructureFireworks{ name = "Fireworks00", w = 128, h = 160 },
+        CLevelSkunk{ name = "LevelSkunk", w = 48, h = 48 },
+    },
+    CLevelFilter{ name = "LevelFilter", w = kScreenWidth, h = kScreenHeight,
+        Bitmap{ name = "Bitmap_Filter", image = gfx .. "panel.png" } },
+    CLevelChateauMark{ name = "LevelChateauMark", w = kScreenWidth, h = kScreenHeight,
+        Bitmap{ name = "Bitmap_Dot", image = "ui/widgets/mark_on.png" } },
+    CLevelInvalidMark{ name = "LevelInvalidMark", w = kScreenWidth, h = kScreenHeight,
+        Bitmap{ name = "Bitmap_Dot", image = "ui/widgets/mark_off.png" } },
+    CLevelConstructionPreview{ name = "LevelConstructionPreview", w = 128, h = 128,
+        Bitmap{ name = "Bitmap_Cross", image = gfx .. "alert.png" } },
+    CLevelRain{ name = "LevelRain", w = kScreenWidth, h = kScreenHeight,
+        Bitmap{ name = "Bitmap_Raindrop", image = "ui/widgets/rail_mid.png" } },
+    CLevelFlyingPaydays{ name = "LevelFlyingPaydays", w = kScreenWidth, h = kScreenHeight },
+    CLevelFlyingAppeals{ name = "LevelFlyingAppeals", w = kScreenWidth, h = kScreenHeight },
+    CLevelFlyingScores{ name = "LevelFlyingScores", w = kScreenWidth, h = kScreenHeight },
+    StructureHud("StructureHudA"),
+    StructureHud("StructureHudB"),
+    Bitmap{ name = "Bitmap_LevelCompleted", x = 200, y = 240, image = gfx .. "levelcompleted.png",
+        Label("Text_Description", 20, 70, 360, 40, 18) },
+    Bitmap{ name = "Bitmap_Construct", x = 368, y = 480, image = gfx .. "construct.png",
+        Label("Text_Construct", -68, 64, 200, 24, 16) },
+}()
+
+CLevelScroller{ name = "LevelScroller", w = kScreenWidth, h = kScreenHeight }()
+CLevelStructureAlarms{ name = "LevelStructureAlarms", w = kScreenWidth, h = kScreenHeight,
+    Bitmap{ name = "Bitmap_Alert", image = gfx .. "alert.png" } }()
+Group(layers)()
+CLevelOverlay{ name = "LevelOverlay", w = kScreenWidth, h = kScreenHeight,
+    Label("Text_Units", 0, 0, 40, 24, 16),
+    Bitmap{ name = "Bitmap_Units", image = "gfx/workers/buil_icon.png" },
+}()
+
+-- The panels along the screen's edges.
+CBudget{ name = "Budget", x = 0, y = 0, w = 200, h = 60,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 200, h = 60 },
+    Label("Text_Money", 10, 4, 180, 24, 16),
+    Label("Text_Appeal", 10, 32, 180, 24, 16),
+}()
+CPanelWarehouse{ name = "Warehouse", x = 600, y = 0, w = 200, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" },
+}()
+CPanelSupport{ name = "PanelSupport", x = 0, y = 450, w = 200, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" },
+    GameButton("Button_Build", "IDS_LEVEL_BUILD", 40, 104, {gfx .. "button_build.png", gfx .. "button_build_down.png",
+                                                            gfx .. "button_build.png"}, 120, 36),
+}()
+CPanelProcessing{ name = "PanelProcessing", x = 600, y = 150, w = 200, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
+CObjectives{ name = "Objectives", x = 600, y = 450, w = 200, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
+CObjectiveCompleted{ name = "ObjectiveCompleted", x = 300, y = 0, w = 200, h = 60 }()
+CBuildPanel{ name = "BuildPanel", x = 200, y = 450, w = 400, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
+CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 200, y = 450, w = 400, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
+CMainPanelMinishop{ name = "Minishop", x = 200, y = 450, w = 400, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
+CFruitBoost{ name = "FruitBoost", x = 200, y = 450, w = 400, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
+CPanelWarehouseBurglar{ name = "Burglar", x = 300, y = 200, w = 200, h = 150,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
+CWoodProcessingMiniGame{ name = "WoodProcessingMiniGame", x = kBoardX, y = kBoardY, w = kBoardWidth,
+                         h = kBoardHeight, Board("") }()
+CFruitMiniGame{ name = "FruitMiniGame", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
+CDemolish{ name = "Demolish", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight,
+    Board("IDS_STRUCTURE_DEMOLISH"),
+    GameButton("Button_Yes", "IDS_BUTTON_YES", 90, 230),
+    GameButton("Button_No", "IDS_BUTTON_NO", 234, 230),
+}()
+CGathering{ name = "Gathering", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
+CMedalAchieved{ name = "MedalAchieved", x = 290, y = 60, w = 220, h = 60,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "tooltip.png" },
+    Label("Text_Message", 8, 4, 204, 52, 14, ink),
+}()
+
+-- Letters, requests and the level's beginning and end.
+CLevelEvent{ name = "LevelEvent", x = 220, y = 120, w = 360, h = 300,
+    Bitmap{ name = "Bitmap_Papyrus", image = gfx .. "papyrus.png" },
+    Label("Text_Message_Positive", 20, 20, 320, 160, 16, ink),
+    Label("Text_Message_Negative", 20, 20, 320, 160, 16, ink),
+    Label("Text_Signature_Positive", 20, 190, 320, 24, 14, ink),
+    Label("Text_Signature_Negative", 20, 190, 320, 24, 14, ink),
+    Label("Text_Continue", 20, 220, 320, 24, 14, ink),
+    LevelButton("Button_Accept", "IDS_BUTTON_OK", 120, 250),
+}()
+CLevelRequest{ name = "LevelRequest", x = 200, y = 160, w = 400, h = 240,
+    Bitmap{ name = "Bitmap_Noble_Neutral", image = "levels/gfx/noble_neutral.png" },
+    Bitmap{ name = "Bitmap_Chat_Bubble", x = 80, image = gfx .. "chat_bubble.png",
+        Label("Text_Chat_Bobble", 16, 10, 288, 100, 16, ink) },
+    LevelButton("Button_Continue", "IDS_BUTTON_CONTINUE", 240, 190),
+}()
+CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
+    Bitmap{ name = "Bitmap_Noble", x = 20, y = 200, image = "levels/gfx/noble_neutral.png" },
+    Bitmap{ name = "Bitmap_Chat_Bubble", x = 150, y = 60, image = gfx .. "chat_bubble.png",
+        Label("Text_Chat_Bobble", 16, 10, 288, 100, 16, ink) },
+    Window{ name = "Papyrus_Clipper", x = 300, y = 180, w = 360, h = 240,
+        Bitmap{ name = "Bitmap_Papyrus_Back", image = gfx .. "papyrus.png" },
+        Bitmap{ name = "Bitmap_Papyrus_Front", image = gfx .. "papyrus.png" },
+        Bitmap{ name = "Bitmap_Separator", x = 20, y = 120, image = "ui/widgets/rail_mid.png" },
+        Label("Text_Structures", 20, 20, 200, 24, 16, ink, kHAlignLeft),
+        Label("Text_Structures_Value", 220, 20, 120, 24, 16, ink, kHAlignRight),
+        Label("Text_Time", 20, 48, 200, 24, 16, ink, kHAlignLeft),
+        Label("Text_Time_Value", 220, 48, 120, 24, 16, ink, kHAlignRight),
+        Label("Text_Appeal", 20, 76, 200, 24, 16, ink, kHAlignLeft),
+        Label("Text_Appeal_Value", 220, 76, 120, 24, 16, ink, kHAlignRight),
+        Label("Text_Total", 20, 130, 200, 24, 18, ink, kHAlignLeft),
+        Label("Text_Total_Value", 220, 130, 120, 24, 18, ink, kHAlignRight),
+    },
+    Bitmap{ name = "Bitmap_Royal", x = 680, y = 60, image = gfx .. "royal.png" },
+    Bitmap{ name = "Bitmap_RoyalSeal", x = 680, y = 140, image = gfx .. "royal.png" },
+    Label("Text_Royal_Appeal", 560, 30, 200, 24, 14),
+    Label("Text_Royal_Points", 560, 210, 200, 24, 14),
+    Label("Text_Seal_Description", 300, 430, 360, 40, 14),
+    LevelButton("Button_Accept", "IDS_BUTTON_OK", 340, 520),
+    LevelButton("Button_Continue", "IDS_BUTTON_CONTINUE", 340, 520),
+    LevelButton("Button_TryAgain", "IDS_BUTTON_TRYAGAIN", 200, 520),
+    LevelButton("Button_MainMenu", "IDS_BUTTON_MAINMENU", 480, 520),
+    LevelButton("Button_Replay", "IDS_BUTTON_REPLAY", 340, 560),
+}()
+CLevelContinue{ name = "LevelContinue", x = 340, y = 540, w = 120, h = 36,
+    LevelButton("Button_LevelContinue", "IDS_BUTTON_CONTINUE", 0, 0) }()
+CTutorial{ name = "Tutorial", x = 200, y = 380, w = 400, h = 200,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "chat_bubble.png" } }()
+CTutorialTip{ name = "TutorialTip", x = 200, y = 380, w = 400, h = 200,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "chat_bubble.png" } }()
+CTipMoney{ name = "TipMoney", x = 0, y = 60, w = 200, h = 60,
+    Bitmap{ name = "Bitmap_Background", image = gfx .. "tooltip.png" } }()

@@ -1,0 +1,27 @@
+-- The windows of one more structure on the level map: its three walking
+-- people, the structure, its mini heads-up display and its fireworks.
+for i = 0, 2 do
+    CLevelPeople{ name = string.format("new_people%.2d", i), w = 40, h = 40 }()
+end
+CLevelStructure{ name = "new_structure", w = 128, h = 128 }()
+CLevelStructureMiniHud{ name = "new_ninihud", w = 96, h = 40,
+    Bitmap{ name = "Bitmap_Units", image = "gfx/workers/buil_alert.png" },
+    Text{ name = "Text_Units", x = 30, w = 40, h = 40, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
+          flags = kVAlignCenter },
+    Bitmap{ name = "Bitmap_Alert", x = 64, image = "ui/level/gfx/alert.png" },
+    Bitmap{ name = "Bitmap_Demolish", x = 64, image = "ui/level/gfx/alert.png" },
+    Bitmap{ name = "Bitmap_Damage_A", image = "ui/level/gfx/alert.png" },
+    Bitmap{ name = "Bitmap_Damage_B", image = "ui/level/gfx/alert.png" },
+    Bitmap{ name = "Bitmap_Damage_C", image = "ui/level/gfx/alert.png" },
+    Bitmap{ name = "Bitmap_Damage_D", image = "ui/level/gfx/alert.png" },
+}()
+CLevelStructureFireworks{ name = "new_firework", w = 128, h = 160,
+    Text{ name = "Text_Step_Completed", w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
+          flags = kHAlignCenter },
+    Text{ name = "Text_Building_Completed", w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
+          flags = kHAlignCenter },
+    Bitmap{ name = "Bitmap_Step_Completed", y = 60, image = "ui/level/gfx/alert.png" },
+    Bitmap{ name = "Bitmap_Building_Completed", y = 60, image = "ui/level/gfx/royal.png" },
+    Bitmap{ name = "Bitmap_Firework_Blue_FirstStage", x = 20, y = 120, image = "ui/widgets/mark_on.png" },
+    Bitmap{ name = "Bitmap_Firework_Red_FirstStage", x = 80, y = 120, image = "ui/widgets/mark_off.png" },
+}()

@@ -1,0 +1,230 @@
+// The four full-screen states built from the shipped screen scripts: the
+// main menu's picture set by the level reached, the progress map kept
+// between openings, the level screen's tutorial choice, and the story; each
+// switch leaves nothing of the previous state behind.
+#include "core/platform/filesystem.h"
+#include "core/script/lua.h"
+#include "core/platform/settings.h"
+#include "game/engine/profiles.h"
+#include "game/tutorials/tutorialsteps.h"
+#include "game/ui/button.h"
+#include "game/ui/mainmenu.h"
+#include "game/ui/medalachieved.h"
+#include "game/ui/metastructure.h"
+#include "game/ui/metastructurechateau.h"
+#include "game/ui/metastructurefireworks.h"
+#include "game/ui/metastructurelevelinfo.h"
+#include "game/ui/quit.h"
+#include "game/ui/story.h"
+#include "game/ui/storydlg.h"
+#include "game/ui/storynps.h"
+#include "tests/game/ui/screenfixture.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+class ScreenSwitchTest : public TScreenTest {
+protected:
+    void SetUp() override
+    {
+        TScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The scripts and pictures of the assembled asset folder.
+        ClearFileIndex();
+        mInFolder.reset();
+        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
+        ScanAssetFolder("assets", TString());
+        ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
+        AddType<ui::CButton>();
+        AddType<ui::CMainMenu>();
+        AddType<ui::CMetaStructure>();
+        AddType<ui::CMetaStructureChateau>();
+        AddType<ui::CMetaStructureFireworks>();
+        AddType<ui::CMetaStructureLevelInfo>();
+        AddType<ui::CMedalAchieved>();
+        AddType<ui::CQuit>();
+        AddType<ui::CStory>();
+        AddType<ui::CStoryNps>();
+        AddType<ui::CStoryDlg>();
+    }
+
+    ui::CWindowManager& Manager() { return ui::GetWindowManager(); }
+
+    int GlobalNumber(const char* name)
+    {
+        lua_State* L = mScript->GetState();
+        lua_getglobal(L, name);
+        const int value = lua_isnumber(L, -1) ? static_cast<int>(lua_tonumber(L, -1)) : -1;
+        lua_pop(L, 1);
+        return value;
+    }
+
+    engine::CProfile* CreateProfile()
+    {
+        engine::CProfiles& profiles = engine::GetGameEngine().GetProfiles();
+        EXPECT_TRUE(profiles.CreateProfile("Ann"));
+        return profiles.GetCurrentProfile();
+    }
+
+    // The four tutorials as the game builds them at start-up.
+    void BuildTutorials()
+    {
+        using namespace tutorials;
+        auto tutorial = [](int steps) { return std::make_unique<engine::CTutorial>(steps); };
+        engine::CTutorialManager& manager = engine::GetGameEngine().GetTutorials();
+        auto first = tutorial(15);
+        first->AddStep(std::make_unique<CTutorial1Step01_0>());
+        manager.AddTutorial(std::move(first));
+        auto second = tutorial(21);
+        second->AddStep(std::make_unique<CTutorial2Step01_0>());
+        manager.AddTutorial(std::move(second));
+        auto third = tutorial(10);
+        third->AddStep(std::make_unique<CTutorial3Step01_0>());
+        manager.AddTutorial(std::move(third));
+        auto fourth = tutorial(7);
+        fourth->AddStep(std::make_unique<CTutorial4Step01_0>());
+        manager.AddTutorial(std::move(fourth));
+    }
+
+    // Only the running level's number matters to the tutorial choice; the
+    // level file itself is not needed.
+    void SetRunningLevel(int number) { engine::GetGameEngine().LoadLevel("levels/none.xml", number, false); }
+};
+
+TEST_F(ScreenSwitchTest, TheMenuNumberFollowsTheLevelReached)
+{
+    const struct {
+        int mReached;
+        int mMenuNumber;
+    } cases[] = {
+        {0, 1},  {6, 1},  {7, 2},  {12, 2}, {13, 3}, {16, 3}, {17, 4}, {18, 4}, {19, 5},
+        {24, 5}, {25, 6}, {27, 6}, {28, 7}, {30, 7}, {31, 8}, {34, 8}, {35, 9}, {36, 1},
+    };
+    engine::CProfile* profile = CreateProfile();
+    ASSERT_NE(profile, nullptr);
+    for (const auto& c : cases) {
+        profile->SetInt("reached", c.mReached);
+        Manager().OpenMainMenu();
+        EXPECT_EQ(GlobalNumber("menu_number"), c.mMenuNumber) << "reached " << c.mReached;
+        EXPECT_EQ(ui::CWindowManager::GetMenuNumber(c.mReached), c.mMenuNumber) << "reached " << c.mReached;
+    }
+}
+
+TEST_F(ScreenSwitchTest, TheMainMenuCountsSealedLevelsAndWithoutAPlayerStartsAtTheFirstPicture)
+{
+    Manager().OpenMainMenu();
+    EXPECT_EQ(GlobalNumber("menu_number"), 1);
+    EXPECT_EQ(GlobalNumber("parts"), 0);
+    auto* menu = ui::WindowCast<ui::CMainMenu>(Manager().GetCached(Slot::MainMenu));
+    ASSERT_NE(menu, nullptr) << Log();
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_NE(menu->FindChild("Button_Play", -1), nullptr);
+
+    engine::CProfile* profile = CreateProfile();
+    ASSERT_NE(profile, nullptr);
+    for (int level : {1, 9, 35})
+        profile->SaveLevelRecord(level, 100, 60, true);
+    profile->SaveLevelRecord(36, 100, 60, true);
+    profile->SaveLevelRecord(2, 100, 60, false);
+    Manager().OpenMainMenu();
+    EXPECT_EQ(GlobalNumber("parts"), 3);
+}
+
+TEST_F(ScreenSwitchTest, ASwitchLeavesNothingOfThePreviousScreen)
+{
+    Manager().OpenMainMenu();
+    ASSERT_NE(Find("MainMenu"), nullptr) << Log();
+    Manager().OpenProgressMap(4);
+    EXPECT_EQ(Manager().GetCached(Slot::MainMenu), nullptr);
+    EXPECT_EQ(Find("MainMenu"), nullptr);
+    for (const char* name : {"MetaStructure", "MedalAchieved", "MetaStructureLevelInfo", "Quit"})
+        EXPECT_NE(Find(name), nullptr) << name;
+    EXPECT_TRUE(Find<ui::CMetaStructure>("MetaStructure")->IsVisible());
+    for (const char* name : {"MedalAchieved", "MetaStructureLevelInfo", "Quit"})
+        EXPECT_FALSE(ui::WindowCast<ui::CWindow>(Find(name))->IsVisible()) << name;
+
+    Manager().OpenStory(4, true, false, true);
+    for (Slot slot : {Slot::MetaStructure, Slot::MedalAchieved, Slot::MetaStructureLevelInfo, Slot::Quit})
+        EXPECT_EQ(Manager().GetCached(slot), nullptr);
+    EXPECT_EQ(Find("MetaStructure"), nullptr);
+    auto* story = ui::WindowCast<ui::CStory>(Manager().GetCached(Slot::Story));
+    ASSERT_NE(story, nullptr) << Log();
+    EXPECT_TRUE(story->IsVisible());
+
+    Manager().OpenMainMenu();
+    EXPECT_EQ(Manager().GetCached(Slot::Story), nullptr);
+    EXPECT_EQ(Find("Story"), nullptr);
+}
+
+TEST_F(ScreenSwitchTest, TheProgressMapOpenedAgainIsOnlyShown)
+{
+    Manager().OpenProgressMap(-1);
+    auto* map = ui::WindowCast<ui::CMetaStructure>(Manager().GetCached(Slot::MetaStructure));
+    ASSERT_NE(map, nullptr) << Log();
+    map->Hide();
+    Manager().OpenProgressMap(5);
+    EXPECT_EQ(Manager().GetCached(Slot::MetaStructure), map);
+    EXPECT_EQ(Find("MetaStructure"), map);
+    EXPECT_TRUE(map->IsVisible());
+}
+
+TEST_F(ScreenSwitchTest, OnlyTheFirstLevelsRunATutorialAndTheDebugSwitchSkipsIt)
+{
+    BuildTutorials();
+    engine::CTutorialManager& tutorials = engine::GetGameEngine().GetTutorials();
+    ASSERT_EQ(tutorials.GetTutorialCount(), 4);
+    const struct {
+        int mLevel;
+        bool mCheatMode;
+        bool mSkipped;
+        bool mTutorial;
+    } cases[] = {
+        {1, false, false, true}, {4, false, false, true},   {5, false, false, false},
+        {22, false, false, false}, {23, false, false, false}, {1, true, true, false},
+        // Without "cheatmode" the debug switch does nothing.
+        {1, false, true, true},
+    };
+    for (const auto& c : cases) {
+        SetConfig("cheatmode", c.mCheatMode ? "1" : "0");
+        Manager().SetTutorialsSkipped(c.mSkipped);
+        SetRunningLevel(c.mLevel);
+        Manager().OpenLevelScreen();
+        EXPECT_EQ(tutorials.IsRunning(), c.mTutorial) << "level " << c.mLevel << " skipped " << c.mSkipped;
+    }
+}
+
+TEST_F(ScreenSwitchTest, APlayerWithoutTutorialsStartsTheFirstLevelWithoutOne)
+{
+    BuildTutorials();
+    engine::CProfile* profile = CreateProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->SetInt("tutsenabled", 0);
+    SetRunningLevel(1);
+    Manager().OpenLevelScreen();
+    EXPECT_FALSE(engine::GetGameEngine().GetTutorials().IsRunning());
+}
+
+TEST(TutorialTest, StepsAndTutorialsBeyondTheirRoomAreDropped)
+{
+    engine::CTutorial tutorial(2);
+    auto first = std::make_unique<tutorials::CTutorial4Step01_0>();
+    engine::CTutorialStep* step = first.get();
+    tutorial.AddStep(std::move(first));
+    tutorial.AddStep(std::make_unique<tutorials::CTutorial4Step02_0>());
+    tutorial.AddStep(std::make_unique<tutorials::CTutorial4Step02_1>());
+    EXPECT_EQ(tutorial.GetStepCount(), 2);
+    EXPECT_EQ(step->mTutorial, &tutorial);
+
+    engine::CTutorialManager manager;
+    for (int i = 0; i < 5; ++i)
+        manager.AddTutorial(std::make_unique<engine::CTutorial>(1));
+    EXPECT_EQ(manager.GetTutorialCount(), engine::CTutorialManager::kMaxTutorials);
+}
+
+} // namespace
