@@ -1,0 +1,218 @@
+// Every screen script the game ships runs headless with the game's window
+// types and creates each window the game looks up, of the class the game
+// expects; the level screen keeps its windows, hides the dialogs and puts
+// the objectives into the level flow.
+#include "core/platform/filesystem.h"
+#include "game/ui/gamemain.h"
+#include "game/ui/level.h"
+#include "game/ui/levelflow.h"
+#include "game/ui/objectives.h"
+#include "tests/game/ui/screenfixture.h"
+#include "tests/support/goldenimage.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+struct TWindowSpec {
+    const char* mName;
+    const char* mClass;
+};
+
+struct TScriptSpec {
+    const char* mFile;
+    std::vector<TWindowSpec> mWindows;
+};
+
+// The windows of the level screen's own script.
+const std::vector<TWindowSpec> kLevelWindows = {
+    {"Level", "CLevel"},
+    {"LevelMap", "CLevelBackground"},
+    {"Structure00", "CLevelStructure"},
+    {"People00", "CLevelPeople"},
+    {"StructureMiniHud00", "CLevelStructureMiniHud"},
+    {"Fireworks00", "CLevelStructureFireworks"},
+    {"LevelSkunk", "CLevelSkunk"},
+    {"LevelChateauMark", "CLevelChateauMark"},
+    {"LevelInvalidMark", "CLevelInvalidMark"},
+    {"LevelFilter", "CLevelFilter"},
+    {"LevelRain", "CLevelRain"},
+    {"LevelFlyingPaydays", "CLevelFlyingPaydays"},
+    {"LevelFlyingAppeals", "CLevelFlyingAppeals"},
+    {"LevelFlyingScores", "CLevelFlyingScores"},
+    {"StructureHudA", "CLevelStructureHud"},
+    {"StructureHudB", "CLevelStructureHud"},
+    {"WorkerAlert", "CLevelWorkerAlert"},
+    {"MaterialAlert00", "CLevelMaterialAlert"},
+    {"MaterialAlert01", "CLevelMaterialAlert"},
+    {"Bitmap_LevelCompleted", "TImage"},
+    {"Text_Description", "TText"},
+    {"Bitmap_Construct", "TImage"},
+    {"Text_Construct", "TText"},
+    {"LevelConstructionPreview", "CLevelConstructionPreview"},
+    {"LevelOverlay", "CLevelOverlay"},
+    {"LevelOverlayLayer00", "CLevelOverlaylayer"},
+    {"LevelOverlayLayer04", "CLevelOverlaylayer"},
+    {"LevelScroller", "CLevelScroller"},
+    {"LevelStructureAlarms", "CLevelStructureAlarms"},
+    {"LevelFlow", "CLevelFlow"},
+    {"LevelEvent", "CLevelEvent"},
+    {"LevelRequest", "CLevelRequest"},
+    {"LevelContinue", "CLevelContinue"},
+    {"Warehouse", "CPanelWarehouse"},
+    {"PanelSupport", "CPanelSupport"},
+    {"Button_Build", "CButton"},
+    {"Demolish", "CDemolish"},
+    {"Gathering", "CGathering"},
+    {"MedalAchieved", "CMedalAchieved"},
+    {"PanelProcessing", "CPanelProcessing"},
+    {"Budget", "CBudget"},
+    {"Objectives", "CObjectives"},
+    {"ObjectiveCompleted", "CObjectiveCompleted"},
+    {"BuildPanel", "CBuildPanel"},
+    {"MiniforceUpgrades", "CMainPanelMiniforceUpgrades"},
+    {"FruitBoost", "CFruitBoost"},
+    {"Minishop", "CMainPanelMinishop"},
+    {"Burglar", "CPanelWarehouseBurglar"},
+    {"WoodProcessingMiniGame", "CWoodProcessingMiniGame"},
+    {"FruitMiniGame", "CFruitMiniGame"},
+    {"Tutorial", "CTutorial"},
+    {"TutorialTip", "CTutorialTip"},
+    {"TipMoney", "CTipMoney"},
+};
+
+const std::vector<TScriptSpec> kScripts = {
+    {"ui/openwnd_load.lua", {{"Load", "CLoad"}}},
+    {"ui/openwnd_mainmenu.lua", {{"MainMenu", "CMainMenu"}, {"Button_Play", "CButton"}, {"Button_Quit", "CButton"}}},
+    {"ui/openwnd_metastructure.lua",
+     {{"MetaStructure", "CMetaStructure"},
+      {"MedalAchieved", "CMedalAchieved"},
+      {"MetaStructureLevelInfo", "CMetaStructureLevelInfo"}}},
+    {"ui/openwnd_quit.lua", {{"Quit", "CQuit"}}},
+    {"ui/openwnd_level.lua", kLevelWindows},
+    {"ui/openwnd_tooltip.lua", {{"Tooltip", "CTooltip"}, {"Text_Message", "TText"}}},
+    {"ui/openwnd_paused.lua", {{"Paused", "CPaused"}}},
+    {"ui/openwnd_options.lua", {{"Options", "COptions"}}},
+    {"ui/openwnd_help.lua", {{"Help", "CHelp"}}},
+    {"ui/openwnd_messagebox.lua", {{"Messagebox", "CMessagebox"}}},
+    {"ui/openwnd_story.lua", {{"Story", "CStory"}}},
+    {"ui/openwnd_profiles.lua", {{"Profiles", "CProfiles"}}},
+    {"ui/openwnd_name.lua", {{"Name", "CName"}}},
+    {"ui/openwnd_highscores.lua", {{"HighScores", "CHighScores"}}},
+    {"ui/openwnd_medals.lua", {{"Medals", "CMedals"}, {"MedalInfo", "CMedalInfo"}}},
+    {"ui/openwnd_credits.lua", {{"Credits", "CCredits"}}},
+    {"ui/openwnd_foreglance.lua", {{"Foreglance", "CForeglance"}}},
+    {"ui/openwnd_ending.lua", {{"Ending", "CEnding"}}},
+    {"ui/openwnd_facebookquit.lua", {{"FacebookQuit", "CFacebookQuit"}}},
+    {"ui/openwnd_metareward.lua", {{"MetaReward", "CMetaReward"}}},
+    {"ui/openwnd_newstructure.lua",
+     {{"new_people00", "CLevelPeople"},
+      {"new_people01", "CLevelPeople"},
+      {"new_people02", "CLevelPeople"},
+      {"new_structure", "CLevelStructure"},
+      {"new_ninihud", "CLevelStructureMiniHud"},
+      {"new_firework", "CLevelStructureFireworks"}}},
+    {"ui/openwnd_newfruittree.lua", {{"new_fruittree", "CLevelFruitTree"}}},
+};
+
+class ScreenScriptTest : public TScreenTest {
+protected:
+    void SetUp() override
+    {
+        TScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ClearFileIndex();
+        mInFolder.reset();
+        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
+        ScanAssetFolder("assets", TString());
+        ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
+        for (const TGameWindowType& type : GetGameWindowTypes())
+            mManager->AddWindowType(type.mName, type.mFactory);
+    }
+
+    ui::CWindowManager& Manager() { return ui::GetWindowManager(); }
+
+    int Count(const std::string& text)
+    {
+        const std::string log = Log();
+        int count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++count;
+        return count;
+    }
+};
+
+TEST_F(ScreenScriptTest, EveryShippedScriptCreatesItsWindowsWithTheirClasses)
+{
+    for (const TScriptSpec& script : kScripts) {
+        engine::CGameEngine::RunScript(mMain, TString(), script.mFile);
+        for (const TWindowSpec& window : script.mWindows) {
+            TWindow* found = Find(window.mName);
+            ASSERT_NE(found, nullptr) << script.mFile << ": " << window.mName << "\n" << Log();
+            EXPECT_EQ(std::string(found->GetClassName().CStr()), window.mClass) << script.mFile << ": " << window.mName;
+        }
+        Manager().ClearCache();
+        mMain->DeleteChildren();
+    }
+    EXPECT_EQ(Count("Lua error"), 0) << Log();
+    EXPECT_EQ(Count("Failed to run script"), 0) << Log();
+}
+
+TEST_F(ScreenScriptTest, TheLevelScreenKeepsItsWindowsHidesTheDialogsAndMovesTheObjectivesIntoTheFlow)
+{
+    const struct {
+        Slot mSlot;
+        bool mVisible;
+    } kept[] = {
+        {Slot::Level, true},          {Slot::LevelOverlay, true},  {Slot::Warehouse, true},
+        {Slot::PanelSupport, true},   {Slot::Budget, true},        {Slot::LevelScroller, true},
+        {Slot::Demolish, false},      {Slot::Gathering, false},    {Slot::MedalAchieved, false},
+        {Slot::PanelProcessing, false}, {Slot::BuildPanel, false}, {Slot::MiniforceUpgrades, false},
+        {Slot::FruitBoost, false},    {Slot::Minishop, false},     {Slot::Burglar, false},
+        {Slot::WoodProcessingMiniGame, false}, {Slot::FruitMiniGame, false}, {Slot::LevelSkunk, false},
+        {Slot::Tooltip, false},       {Slot::Messagebox, false},   {Slot::LevelContinue, false},
+        {Slot::LevelEvent, false},    {Slot::LevelRequest, false}, {Slot::LevelFlow, false},
+        {Slot::Tutorial, false},      {Slot::TutorialTip, false},  {Slot::TipMoney, false},
+        {Slot::Paused, false},        {Slot::Options, false},      {Slot::Help, false},
+        {Slot::Quit, false},
+    };
+    Manager().OpenMainMenu();
+    engine::GetGameEngine().LoadLevel("levels/none.xml", 23, false);
+    Manager().OpenLevelScreen();
+    EXPECT_EQ(Manager().GetCached(Slot::MainMenu), nullptr);
+    EXPECT_EQ(Find("MainMenu"), nullptr);
+    for (const auto& k : kept) {
+        auto* window = ui::WindowCast<ui::CWindow>(Manager().GetCached(k.mSlot));
+        ASSERT_NE(window, nullptr) << static_cast<int>(k.mSlot) << "\n" << Log();
+        EXPECT_EQ(window->IsVisible(), k.mVisible) << window->GetName().CStr();
+    }
+    TWindow* objectives = Manager().GetCached(Slot::Objectives);
+    TWindow* flow = Manager().GetCached(Slot::LevelFlow);
+    ASSERT_NE(objectives, nullptr);
+    ASSERT_NE(flow, nullptr);
+    EXPECT_EQ(objectives->GetParent(), flow);
+    EXPECT_FALSE(engine::GetGameEngine().GetTutorials().IsRunning());
+}
+
+TEST_F(ScreenScriptTest, TheMainMenuDrawsAsTheGoldenImageOnceFadedIn)
+{
+    mManager->SetScriptFlag(true);
+    // The game starts on a black screen that lightens over a second.
+    Manager().StartFadeOut(-1.0f, true);
+    Manager().OpenMainMenu();
+    for (int frame = 0; frame < 20 && Manager().IsFading(); ++frame)
+        Frame(100);
+    EXPECT_FALSE(Manager().IsFading());
+    AdvanceManualTime(1000);
+    mManager->Invalidate();
+    Idle();
+    ExpectGoldenImage("tests/game/ui/images/mainmenu.png", ReadBackBuffer(800, 600), 800, 600, 3, MQ_BUILD_DIR);
+}
+
+} // namespace
