@@ -10,11 +10,15 @@
 #include "core/platform/xmlnode.h"
 #include "core/services/facebookrequest.h"
 #include "core/services/fbr_logout.h"
+#include "core/services/fbui_friendfeed.h"
 #include "core/services/fbui_friendpicker.h"
 #include "core/services/fbui_image.h"
 #include "core/services/fbui_response.h"
+#include "core/services/fbui_scrollpane.h"
 #include "core/services/fxwindow.h"
+#include "core/services/imagefb.h"
 #include "core/services/simplehttp.h"
+#include "core/services/texteditfb.h"
 #include "core/windows/htmlhost.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
@@ -176,6 +180,10 @@ void TFacebookManager::RegisterWindowTypes(TWindowManager* windows)
     windows->AddWindowType("FBUI_Image", &TFBUI_Image::Create);
     windows->AddWindowType("FBUI_Response", &TFBUI_Response::Create);
     windows->AddWindowType("FBFXWindow", &TFXWindow::Create);
+    windows->AddWindowType("FBUI_FriendFeed", &TFBUI_FriendFeed::Create);
+    windows->AddWindowType("FBUI_ScrollPane", &TFBUI_ScrollPane::Create);
+    windows->AddWindowType("FBBitmap", &TImageFB::Create);
+    windows->AddWindowType("FBTextEdit", &TTextEditFB::Create);
 }
 
 void TFacebookManager::SetGlobalIntPreference(TString key, int value, bool commit)

@@ -2,6 +2,7 @@
 
 #include "core/services/facebookmanager.h"
 #include "core/services/fbr_friendlist.h"
+#include "core/services/fbui_scrollpane.h"
 #include "core/windows/scriptthunk.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
@@ -70,6 +71,10 @@ void TFBUI_FriendPicker::PostCreate(TWindowStyle& description)
             windows->RunLuaString(container, "MakeFriendChoices();");
         container->FitToChildren();
     }
+    const TString paneName = description.GetString("scrollpane", TString());
+    TWindow* pane = paneName.IsEmpty() ? nullptr : FindChild(paneName, -1);
+    if (pane && pane->IsKindOf(&TFBUI_ScrollPane::Create))
+        static_cast<TFBUI_ScrollPane*>(pane)->UpdateScrollbar();
 }
 
 int TFBUI_FriendPicker::NumFriends()

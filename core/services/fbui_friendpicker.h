@@ -19,8 +19,9 @@ public:
     TString GetClassName() const override;
     bool IsKindOf(TWindowCreator id) const override;
     // "requestid": the friend-list request; "container": the window the
-    // script fills. The script functions reach the picker created last
-    // while it exists.
+    // script fills; "scrollpane": the pane whose scroll bar is fitted to
+    // the filled container. The script functions reach the picker created
+    // last while it exists.
     void PostCreate(TWindowStyle& description) override;
 
     // 0 without a request.

@@ -29,6 +29,7 @@ public:
     void SetImage(const std::shared_ptr<TTexture>& texture, float scale);
     // Opaque only at full alpha with a picture without an alpha channel.
     void SetAlpha(float alpha);
+    float GetAlpha() const { return mAlpha; }
     void SetFlip(uint32_t bits);
     void SetRotate(bool on);
     const std::shared_ptr<TTexture>& GetTexture() const { return mTexture; }

@@ -486,9 +486,14 @@ void TTextEdit::UpdateDisplay()
     TText::SetLabel(shown);
 }
 
+unsigned TTextEdit::LengthBeforeCursor() const
+{
+    return std::min(Utf8SequenceLengthAt(mCursor, mEditText), mCursor);
+}
+
 void TTextEdit::DeleteBeforeCursor()
 {
-    const unsigned length = std::min(Utf8SequenceLengthAt(mCursor, mEditText), mCursor);
+    const unsigned length = LengthBeforeCursor();
     mCursor -= length;
     mEditText.Erase(mCursor, static_cast<int>(length));
 }

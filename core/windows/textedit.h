@@ -63,6 +63,8 @@ public:
     // Rebuilds the shown text: the edited text (or its stars), with the
     // cursor tag while the field has the focus and the blink shows it.
     void UpdateDisplay();
+    // The bytes of the character before the cursor, which Backspace takes.
+    unsigned LengthBeforeCursor() const;
     void DeleteBeforeCursor();
     bool QueryEdit(int kind, const TString& text);
     // Replaces the content by clipboard text, cut to the limit and without

@@ -12,12 +12,14 @@
 #include "core/platform/winplatform.h"
 #include "core/services/facebookmanager.h"
 #include "core/services/facebookrequest.h"
+#include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/script/lua.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/script.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
+#include "port/display/surface.h"
 #include "port/system/systemtime.h"
 #include "tests/core/services/fixtureserver.h"
 #include "tests/core/services/waitfor.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -198,6 +201,21 @@ protected:
             Tick(period);
             return condition();
         });
+    }
+
+    // Draws the whole tree into the back buffer.
+    void DrawFrame()
+    {
+        mWindows->Invalidate();
+        Tick(1000);
+    }
+
+    // A pixel of the back buffer as ARGB.
+    uint32_t BackPixel(int x, int y)
+    {
+        TSurface* back = TPlatform::Instance()->GetData()->mBackBuffer;
+        return back->Format().Unpack(ReadPixel(back->Bits() + y * back->Pitch() + x * back->Format().BytesPerPixel(),
+                                               back->Format().BytesPerPixel()));
     }
 
     TWindowManager* mWindows = nullptr;
