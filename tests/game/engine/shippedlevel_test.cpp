@@ -1,14 +1,20 @@
-// The shipped first level played through the engine's operations only:
-// its two gardens placed and built phase by phase at the frames the data
-// gives, the refusals of placing and building, and the level lost by doing
-// nothing.
+// The shipped levels played through the engine's operations only: the
+// first level's two gardens placed and built phase by phase at the frames
+// the data gives, the refusals of placing and building, the level lost by
+// doing nothing; then every shipped level played by a player who follows
+// its objectives, won before its last month.
 #include "core/platform/filesystem.h"
+#include "game/core/core.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/observer.h"
 #include "tests/game/engine/enginefixture.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -98,6 +104,7 @@ TEST_F(ShippedLevelTest, TheGardensAreBuiltPhaseByPhaseAtTheFramesTheDataGives)
 
     // Phase 0, 15 s of one gardener, starts from -1 s, and its first frame
     // works at the efficiency of the frame before, 0: 1 + 16 / 0.125.
+    const float start = Engine().GetClock().GetGameTime();
     EXPECT_EQ(FramesUntil([&] { return mGardens[0]->GetPhaseIndex() == 1; }), 129);
     EXPECT_EQ(mGardens[1]->GetPhaseIndex(), 1);
     EXPECT_EQ(workers.FindTypeResume(kGard)->mBusyCount, 0);
@@ -119,6 +126,7 @@ TEST_F(ShippedLevelTest, TheGardensAreBuiltPhaseByPhaseAtTheFramesTheDataGives)
     // before its first month is out, and nothing runs after it.
     EXPECT_NE(mBits.mBits & Changes::kLevelWon, 0u);
     EXPECT_EQ(mBits.mBits & Changes::kLevelLost, 0u);
+    EXPECT_FLOAT_EQ(Engine().GetClock().GetGameTime() - start, (129 + 1 + 160) * 0.125f);
     EXPECT_TRUE(Level().IsOver());
     const int32_t money = Level().mBudget.mMoney;
     mBits.mBits = 0;
@@ -256,4 +264,394 @@ TEST_F(ShippedLevelTest, WorkersGoOnlyWhereTheyAreNeededAndComeBack)
     EXPECT_EQ(garden.CountWorkersOfType(kGard, nullptr, false), 0);
     EXPECT_EQ(workers.FindTypeResume(kGard)->mHiredCount, 1);
     EXPECT_EQ(workers.FindTypeResume(kGard)->mBusyCount, 0);
+}
+
+namespace {
+
+using engine::CLevelMapProcessing;
+using engine::CLevelMapStructure;
+using engine::CLevelMapSupport;
+using engine::CStructure;
+
+// A player who follows the level's objectives with the engine's operations:
+// every building an objective names is placed on the first free spot,
+// a type group left short gets the cheapest buildings of its group, the
+// supports whose workers the work needs and those the upgrades name are
+// raised, the ruins are demolished, materials are bought as the phases ask
+// for them and planks are sawn once the sawmill stands (one run of the saw
+// as the sawing game makes it), free workers go wherever a phase misses
+// some, every pending effect is collected, the skunk is shooed and the
+// doctor called.
+class TPlanPlayer {
+public:
+    TPlanPlayer()
+        : mLevel(*engine::CGameEngine::GetLevel()), mWorkers(*engine::CGameEngine::GetWorkerManager()),
+          mData(*engine::CGameEngine::GetLevelData())
+    {
+        // The level view enables the stock and the skunk's window arms it.
+        mLevel.mMaterials.SetEnabled(true);
+        mLevel.mSkunk.mArmed = true;
+        for (int i = 0; i < mLevel.mObjectives.mStructures.mCount; ++i) {
+            CStructure* building = mLevel.mObjectives.mStructures.mObjectives[i].mBuilding;
+            if (building && building->IsKind(engine::CMapEntity::kStructure))
+                mSites.push_back(static_cast<CLevelMapStructure*>(building));
+        }
+        BuyForThePlan();
+    }
+
+    // One round of decisions before a frame.
+    void Act()
+    {
+        CollectEffects();
+        TendHazards();
+        RaiseSupports();
+        PlaceSites();
+        PlaceGroupBuildings();
+        DemolishRuins();
+        GatherSites();
+        BuyMaterials();
+        SendWorkers();
+    }
+
+private:
+    static constexpr uint32_t kWood = core::MakeId("MT01");
+    static constexpr uint32_t kPlanks = core::MakeId("MT05");
+
+    static void AddMaterials(const core::CCostContainer& resources, std::map<uint32_t, int32_t>& needed)
+    {
+        for (const core::CCost& cost : resources) {
+            if (cost.mMaterial)
+                needed[cost.mMaterial->mId] += cost.mAmount;
+        }
+    }
+
+    // What every phase of the objectives' buildings needs is bought at the
+    // start, while the money lasts; planks as the wood to saw them and to
+    // build the sawmill.
+    void BuyForThePlan()
+    {
+        std::map<uint32_t, int32_t> needed;
+        for (CLevelMapStructure* site : mSites) {
+            for (const core::CStructureStep& phase : site->GetDefinition()->mSteps)
+                AddMaterials(phase.mResources, needed);
+        }
+        const int32_t planks = needed[kPlanks] - mLevel.mMaterials.GetMaterial(kPlanks)->mStock;
+        needed.erase(kPlanks);
+        mLevel.mMap.GetProcessings(&mProcessings, true);
+        if (planks > 0 && !mProcessings.empty()) {
+            const core::CProcessing& sawmill = *mProcessings.front()->GetDefinition();
+            const int32_t runs = (planks + sawmill.mProductAmount - 1) / sawmill.mProductAmount;
+            needed[kWood] += runs * sawmill.mSourceAmount;
+            AddMaterials(sawmill.mSteps[0].mResources, needed);
+        }
+        for (const auto& [material, amount] : needed) {
+            const int32_t missing = amount - mLevel.mMaterials.GetMaterial(material)->mStock;
+            if (missing > 0)
+                mLevel.mMaterials.BuyMaterial(material, missing);
+        }
+    }
+
+    void CollectEffects()
+    {
+        mLevel.mCommitables.GetActive(&mEffects, true);
+        for (engine::CLevelCommitable* effect : mEffects)
+            mLevel.ApplyCommitable(effect);
+    }
+
+    void TendHazards()
+    {
+        if (mLevel.mSkunk.IsPresent()) {
+            mLevel.mSkunk.Shoo();
+            mLevel.mSkunk.Shoo();
+        }
+        for (uint32_t code : engine::CWorkerManager::kTypeCodes) {
+            const engine::CWorkerTypeResume& kind = *mWorkers.FindTypeResume(code);
+            if (kind.mSick && !kind.mDoctorCalled)
+                mWorkers.CallDoctor(code);
+        }
+    }
+
+    CLevelMapSupport* SupportHiring(uint32_t workerType)
+    {
+        mLevel.mMap.GetSupports(&mSupports, true);
+        for (CLevelMapSupport* support : mSupports) {
+            if (support->GetWorkerTypeCode() == workerType && support->GetNextLevelCost() >= 0)
+                return support;
+        }
+        return nullptr;
+    }
+
+    void Raise(CLevelMapSupport* support)
+    {
+        if (!support || support->IsActive())
+            return;
+        if (support->IsComplete())
+            mLevel.UpgradeSupport(support);
+        else
+            mLevel.BuildSupport(support);
+    }
+
+    // The most workers of a kind any phase of the building needs at once.
+    static int32_t WorkersNeeded(const core::CStructure& definition, uint32_t workerType)
+    {
+        int32_t most = 0;
+        for (const core::CStructureStep& phase : definition.mSteps) {
+            for (const core::CCost& cost : phase.mResources) {
+                if (cost.mWorker && cost.mWorker->mId == workerType)
+                    most = std::max(most, cost.mAmount);
+            }
+        }
+        return most;
+    }
+
+    void RaiseSupports()
+    {
+        const core::CObjectiveUpgrades& upgrades = mData.mObjectives.mUpgrades;
+        if (upgrades.mObjective) {
+            for (const core::CObjectiveUpgrade& upgrade : upgrades.mUpgrades) {
+                CStructure* entity = mLevel.mMap.FindEntityByLevelId(static_cast<uint32_t>(upgrade.mSupport));
+                if (entity && entity->IsKind(engine::CMapEntity::kSupport)) {
+                    CLevelMapSupport* support = static_cast<CLevelMapSupport*>(entity);
+                    if (support->GetNextLevel() < upgrade.mLevel)
+                        Raise(support);
+                }
+            }
+        }
+        for (uint32_t code : engine::CWorkerManager::kTypeCodes) {
+            int32_t needed = 0;
+            for (CLevelMapStructure* site : mSites)
+                needed = std::max(needed, WorkersNeeded(*site->GetDefinition(), code));
+            if (mWorkers.FindTypeResume(code)->mHiredCount < needed)
+                Raise(SupportHiring(code));
+        }
+    }
+
+    static bool IsStarted(const CStructure& site) { return site.IsActive() || site.IsComplete(); }
+
+    void PlaceSites()
+    {
+        for (CLevelMapStructure* site : mSites) {
+            TPoint spot;
+            if (!IsStarted(*site) &&
+                (!FindFreeSpot(*site, spot) || mLevel.TryPlaceStructure(site, spot) != CLevel::kDone))
+                return;
+        }
+    }
+
+    int EnabledOfGroup(int32_t group)
+    {
+        switch (group) {
+        case 1:
+            return mLevel.mMap.GetEnabledLivingQuarters(&mEnabled, true);
+        case 2:
+            return mLevel.mMap.GetEnabledDecoratives(&mEnabled, true);
+        case 4:
+            return mLevel.mMap.GetEnabledEntertainments(&mEnabled, true);
+        default:
+            return mLevel.mMap.GetEnabledOrnaments(&mEnabled, true);
+        }
+    }
+
+    // The first free spot, scanned row by row over the part of the map that
+    // every level has (the smallest is 1536 x 768 pixels).
+    bool FindFreeSpot(CLevelMapStructure& building, TPoint& spot)
+    {
+        for (int32_t y = 150; y < 700; y += 58) {
+            for (int32_t x = 100; x < 1400; x += 72) {
+                if (mLevel.CheckPlacementAt(&building, TPoint{x, y}) == CLevel::kDone) {
+                    spot = TPoint{x, y};
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void PlaceGroupBuildings()
+    {
+        if (!std::all_of(mSites.begin(), mSites.end(), [](CLevelMapStructure* site) { return IsStarted(*site); }))
+            return;
+        for (engine::CObjectiveTypeGroup* goal : mLevel.mObjectives.mGroups.mList) {
+            const int32_t group = static_cast<const core::CObjectiveTypeGroup*>(goal->mDefinition)->mGroup;
+            mLevel.mMap.GetStructures(&mStructures, true);
+            const auto underway = std::count_if(mStructures.begin(), mStructures.end(), [&](CLevelMapStructure* s) {
+                return s->IsPlayerBuilt() && s->IsActive() && !s->IsDemolishing() && s->IsInGroup(group);
+            });
+            if (goal->mCompleted || goal->mRemaining <= underway || EnabledOfGroup(group) == 0)
+                continue;
+            const core::CStructure* cheapest = *std::min_element(
+                mEnabled.begin(), mEnabled.end(),
+                [](const core::CStructure* a, const core::CStructure* b) { return a->mInitialCost < b->mInitialCost; });
+            if (!mLevel.mBudget.CanAfford(cheapest->mInitialCost))
+                continue;
+            CLevelMapStructure* building = mLevel.mMap.PrepareStructure(cheapest->mType);
+            TPoint spot;
+            if (building && FindFreeSpot(*building, spot))
+                mLevel.TryPlaceStructure(building, spot);
+        }
+    }
+
+    void DemolishRuins()
+    {
+        if (!mData.mObjectives.mDemolish.mObjective)
+            return;
+        mLevel.mMap.GetStructures(&mStructures, true);
+        for (CLevelMapStructure* ruin : mStructures) {
+            if (!ruin->IsPlayerBuilt() && ruin->IsComplete() && !ruin->IsDemolishing() &&
+                !ruin->IsStructureType(CLevelMapStructure::kChateauType))
+                mLevel.DemolishStructure(ruin);
+        }
+    }
+
+    // Every site at work: the objectives' buildings first, then the others.
+    void GatherSites()
+    {
+        mAtWork.clear();
+        for (CLevelMapStructure* site : mSites)
+            if (site->IsActive())
+                mAtWork.push_back(site);
+        mLevel.mMap.GetStructures(&mStructures, true);
+        for (CLevelMapStructure* site : mStructures)
+            if (site->IsActive() && std::find(mSites.begin(), mSites.end(), site) == mSites.end())
+                mAtWork.push_back(site);
+        mLevel.mMap.GetSupports(&mSupports, true);
+        for (CLevelMapSupport* site : mSupports)
+            if (site->IsActive())
+                mAtWork.push_back(site);
+        mLevel.mMap.GetProcessings(&mProcessings, true);
+        for (CLevelMapProcessing* site : mProcessings)
+            if (site->IsActive())
+                mAtWork.push_back(site);
+    }
+
+    void Saw(int32_t planks)
+    {
+        mLevel.mMap.GetProcessings(&mProcessings, true);
+        if (mProcessings.empty())
+            return;
+        CLevelMapProcessing& sawmill = *mProcessings.front();
+        if (!IsStarted(sawmill)) {
+            mLevel.BuildProcessing(&sawmill);
+            return;
+        }
+        if (!sawmill.IsComplete())
+            return;
+        const core::CProcessing& definition = *sawmill.GetDefinition();
+        for (int32_t made = 0; made < planks; made += definition.mProductAmount) {
+            const int32_t wood = mLevel.mMaterials.GetMaterial(kWood)->mStock;
+            if (wood < definition.mSourceAmount &&
+                !mLevel.mMaterials.BuyMaterial(kWood, definition.mSourceAmount - wood))
+                return;
+            mLevel.mMaterials.TakeMaterial(kWood, definition.mSourceAmount);
+            mLevel.mMaterials.AddMaterial(kPlanks, definition.mProductAmount);
+        }
+    }
+
+    void BuyMaterials()
+    {
+        for (CStructure* site : mAtWork) {
+            for (const core::CCost* cost : site->GetMaterialsToPayList()) {
+                if (!cost->mMaterial)
+                    continue;
+                const int32_t missing = cost->mAmount - mLevel.mMaterials.GetMaterial(cost->mMaterial->mId)->mStock;
+                if (missing <= 0)
+                    continue;
+                if (cost->mMaterial->mId == kPlanks)
+                    Saw(missing);
+                else
+                    mLevel.mMaterials.BuyMaterial(cost->mMaterial->mId, missing);
+            }
+        }
+    }
+
+    void SendWorkers()
+    {
+        for (CStructure* site : mAtWork) {
+            site->GetMissingWorkers(&mMissing, true);
+            for (const core::CCost* cost : mMissing) {
+                if (cost->mWorker)
+                    mWorkers.AssignWorkers(cost->mWorker->mId, site, cost->mAmount);
+            }
+        }
+    }
+
+    CLevel& mLevel;
+    engine::CWorkerManager& mWorkers;
+    const core::CLevel& mData;
+    // The buildings the structure objectives name, in their order.
+    std::vector<CLevelMapStructure*> mSites;
+    std::vector<CStructure*> mAtWork;
+    // Scratch lists kept between rounds.
+    std::vector<engine::CLevelCommitable*> mEffects;
+    std::vector<CLevelMapStructure*> mStructures;
+    std::vector<CLevelMapSupport*> mSupports;
+    std::vector<CLevelMapProcessing*> mProcessings;
+    std::vector<const core::CStructure*> mEnabled;
+    CStructure::TCostList mMissing;
+};
+
+class ShippedLevelPlansTest : public TEngineTest {
+protected:
+    static constexpr int kLevels = 35;
+    // Long frames keep the run short; the work sites add up frame times.
+    static constexpr int kFrameMilliseconds = 500;
+
+    void SetUp() override
+    {
+        TEngineTest::SetUp();
+        mInAssets = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
+        ScanAssetFolder("assets", TString());
+        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
+    }
+    void TearDown() override
+    {
+        mInAssets.reset();
+        TEngineTest::TearDown();
+    }
+
+    // Every level draws from the default seed.
+    void StartLevel(int number)
+    {
+        Engine().GetRandom() = TRandom();
+        const std::string file = "levels/level" + std::to_string(number) + ".map";
+        Engine().LoadLevel(file.c_str(), number, false);
+        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
+            Engine().LoadLevelStep(progress);
+        ASSERT_TRUE(Engine().IsLevelDataLoaded()) << file;
+        Engine().StartLevel();
+        Engine().ResumeGame();
+    }
+
+    std::unique_ptr<TCurrentFolder> mInAssets;
+};
+
+} // namespace
+
+TEST_F(ShippedLevelPlansTest, EveryLevelIsWonBeforeItsLastMonth)
+{
+    std::printf("level   won at (s)   allowed (s)\n");
+    for (int number = 1; number <= kLevels; ++number) {
+        StartLevel(number);
+        if (HasFatalFailure())
+            return;
+        CLevel& level = *engine::CGameEngine::GetLevel();
+        const int allowed = static_cast<int>(level.mBudget.mLastMonth) * level.mBudget.mMonthDuration;
+        TPlanPlayer player;
+        TBits bits;
+        Engine().Attach(&bits);
+        const float start = Engine().GetClock().GetGameTime();
+        for (int frame = 0; frame <= allowed * 1000 / kFrameMilliseconds && !level.IsOver(); ++frame) {
+            player.Act();
+            AdvanceManualTime(kFrameMilliseconds);
+            Engine().Update();
+        }
+        Engine().DetachAll();
+        const float won = Engine().GetClock().GetGameTime() - start;
+        std::printf("%5d %12.1f %13d\n", number, won, allowed);
+        EXPECT_NE(bits.mBits & Changes::kLevelWon, 0u) << "level " << number;
+        EXPECT_EQ(bits.mBits & Changes::kLevelLost, 0u) << "level " << number;
+        EXPECT_LT(level.mBudget.mElapsedMonths, level.mBudget.mLastMonth - 1.0f) << "level " << number;
+    }
 }
