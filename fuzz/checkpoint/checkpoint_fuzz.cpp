@@ -27,8 +27,9 @@ void RemoveFolder()
 }
 
 // Definitions the map's entity records name ("HOUS", "CAMP", "MILL", "ROCK",
-// "APPL"), the workers and materials they and the stock refer to, and an
-// event a pending effect may name ("CLPL"), so that whole records resolve.
+// "APPL"), the workers and materials they and the stock refer to, and the
+// event that the events record and a pending effect may name ("CLPL"), so
+// that whole records resolve.
 void DefineLevel()
 {
     core::CCore& data = *engine::CGameEngine::GetCore();
@@ -91,9 +92,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     engine::CGameEngine& game = Engine();
     TPrefsDB* store = engine::CGameEngine::GetPrefsDB();
-    for (const char* key : {"checkpoint_clock", "checkpoint_level", "checkpoint_budget", "checkpoint_matmgr",
-                            "checkpoint_wrkmgr", "checkpoint_lvlmap", "checkpoint_commitable", "checkpoint_uistate",
-                            "checkpoint_tutorials", "checkpoint_tutorialtips"})
+    for (const char* key :
+         {"checkpoint_clock", "checkpoint_level", "checkpoint_budget", "checkpoint_matmgr", "checkpoint_wrkmgr",
+          "checkpoint_lvlmap", "checkpoint_flow", "checkpoint_events", "checkpoint_rain", "checkpoint_skunk",
+          "checkpoint_plague", "checkpoint_burglar", "checkpoint_commitable", "checkpoint_uistate",
+          "checkpoint_tutorials", "checkpoint_tutorialtips"})
         store->SetBinary(key, data, static_cast<int>(size), 0, false);
     engine::CSerializableBuffer buffer("checkpoint");
     game.GetClock().Load(buffer);

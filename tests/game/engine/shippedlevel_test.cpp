@@ -3,18 +3,13 @@
 // the data gives, the refusals of placing and building, the level lost by
 // doing nothing; then every shipped level played by a player who follows
 // its objectives, won before its last month.
-#include "core/platform/filesystem.h"
-#include "game/core/core.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/observer.h"
-#include "tests/game/engine/enginefixture.h"
+#include "tests/game/engine/shippedfixture.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace {
@@ -29,26 +24,17 @@ public:
     uint32_t mBits = 0;
 };
 
-class ShippedLevelTest : public TEngineTest {
+class ShippedLevelTest : public TShippedDataTest {
 protected:
     static constexpr int kFrameMilliseconds = 125;
     static constexpr uint32_t kGard = core::MakeId("GARD");
 
     void SetUp() override
     {
-        TEngineTest::SetUp();
-        // The assembled asset folder: the shipped data with its art.
-        mInAssets = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
-        ScanAssetFolder("assets", TString());
-        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
-        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
-            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
-        Engine().LoadLevel("levels/level1.map", 1, false);
-        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
-            Engine().LoadLevelStep(progress);
-        ASSERT_TRUE(Engine().IsLevelDataLoaded());
-        Engine().StartLevel();
-        Engine().ResumeGame();
+        TShippedDataTest::SetUp();
+        StartShippedLevel(1);
+        if (HasFatalFailure())
+            return;
         // The level view enables the stock when it opens.
         Level().mMaterials.SetEnabled(true);
         Level().mMap.GetStructures(&mGardens, true);
@@ -57,14 +43,7 @@ protected:
         ASSERT_EQ(mSupports.size(), 3u);
         Engine().Attach(&mBits);
     }
-    void TearDown() override
-    {
-        Engine().DetachAll();
-        mInAssets.reset();
-        TEngineTest::TearDown();
-    }
 
-    static CLevel& Level() { return *engine::CGameEngine::GetLevel(); }
     // Runs 125 ms frames until the condition holds after one; answers how
     // many ran, or -1 past the limit.
     template <typename Condition>
@@ -79,7 +58,6 @@ protected:
         return -1;
     }
 
-    std::unique_ptr<TCurrentFolder> mInAssets;
     std::vector<engine::CLevelMapStructure*> mGardens;
     std::vector<engine::CLevelMapSupport*> mSupports;
     TBits mBits;
@@ -169,8 +147,9 @@ TEST_F(ShippedLevelTest, PlacementAnswersItsCodesInOrderAndRefusalsCostNothing)
         Level().mBudget.mMoney = c.money;
         EXPECT_EQ(Level().CheckPlacementAt(&garden, c.at), c.code) << c.what;
         EXPECT_EQ(Level().TryPlaceStructure(&garden, c.at), c.code) << c.what;
-        if (c.code != CLevel::kDone)
+        if (c.code != CLevel::kDone) {
             EXPECT_EQ(Level().mBudget.mMoney, c.money) << c.what;
+        }
     }
     // Placed and started once: a second placement answers 6 and keeps the
     // money.
@@ -590,41 +569,11 @@ private:
     CStructure::TCostList mMissing;
 };
 
-class ShippedLevelPlansTest : public TEngineTest {
+class ShippedLevelPlansTest : public TShippedDataTest {
 protected:
     static constexpr int kLevels = 35;
     // Long frames keep the run short; the work sites add up frame times.
     static constexpr int kFrameMilliseconds = 500;
-
-    void SetUp() override
-    {
-        TEngineTest::SetUp();
-        mInAssets = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
-        ScanAssetFolder("assets", TString());
-        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
-        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
-            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
-    }
-    void TearDown() override
-    {
-        mInAssets.reset();
-        TEngineTest::TearDown();
-    }
-
-    // Every level draws from the default seed.
-    void StartLevel(int number)
-    {
-        Engine().GetRandom() = TRandom();
-        const std::string file = "levels/level" + std::to_string(number) + ".map";
-        Engine().LoadLevel(file.c_str(), number, false);
-        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
-            Engine().LoadLevelStep(progress);
-        ASSERT_TRUE(Engine().IsLevelDataLoaded()) << file;
-        Engine().StartLevel();
-        Engine().ResumeGame();
-    }
-
-    std::unique_ptr<TCurrentFolder> mInAssets;
 };
 
 } // namespace
@@ -633,7 +582,9 @@ TEST_F(ShippedLevelPlansTest, EveryLevelIsWonBeforeItsLastMonth)
 {
     std::printf("level   won at (s)   allowed (s)\n");
     for (int number = 1; number <= kLevels; ++number) {
-        StartLevel(number);
+        // Every level draws from the default seed.
+        Engine().GetRandom() = TRandom();
+        StartShippedLevel(number);
         if (HasFatalFailure())
             return;
         CLevel& level = *engine::CGameEngine::GetLevel();
