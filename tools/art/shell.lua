@@ -58,13 +58,17 @@ font{file = "ui/fonts/appeal.anm", layout = "B", size = 20}
 font{file = "ui/fonts/score.anm", layout = "C", size = 20}
 font{file = "ui/fonts/wide.anm", layout = "D", size = 18}
 
--- The main menu: the estate in nine stages of building (one per menu
--- number, the sky warming as the chateau grows) and the buttons, whose
--- captions come from the string table.
+-- The main menu: the sky in nine stages (one per menu number, warming as
+-- the estate grows), the meadow, the estate's houses and its chateau, and
+-- the buttons, whose captions come from the string table.
 for i = 1, 9 do
-  image{file = string.format("ui/mainmenu/gfx/background%.2d.png", i), shape = "panel", w = 800, h = 600, label = "",
-        colour = {92 + i * 8, 112 + i * 4, 140 - i * 4}}
+  image{file = string.format("ui/mainmenu/gfx/background%.2d.png", i), shape = "plain", w = 800, h = 600, label = "",
+        colour = {90 + i * 12, 140 + i * 4, 210 - i * 8}}
 end
+image{file = "ui/mainmenu/gfx/meadow.png", shape = "tile", w = 800, h = 180, label = ""}
+image{file = "ui/mainmenu/gfx/house.png", shape = "structure", w = 72, h = 72, label = ""}
+image{file = "ui/mainmenu/gfx/chateau.png", shape = "structure", w = 160, h = 140, label = "", colour = "stone"}
+image{file = "ui/mainmenu/gfx/board.png", shape = "panel", w = 260, h = 400, label = ""}
 image{file = "ui/mainmenu/gfx/button.png", shape = "button", w = 200, h = 48, label = ""}
 image{file = "ui/mainmenu/gfx/button_down.png", shape = "button", w = 200, h = 48, label = "", pressed = true}
 image{file = "ui/mainmenu/gfx/button_over.png", shape = "button", w = 200, h = 48, label = "", colour = {90, 170, 120}}
