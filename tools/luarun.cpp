@@ -2,7 +2,7 @@
 // Runs a script (source or compiled chunk) with the standard libraries
 // open; `print' writes to standard output, a failure goes to standard error
 // with exit status 1. Files the script loads itself (require, dofile,
-// loadfile) are virtual names: "::" before a path names a native file.
+// loadfile) are native files written "::path", as the program names them.
 
 #include "core/script/auxlib.h"
 #include "core/script/lualib.h"

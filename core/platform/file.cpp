@@ -1,5 +1,37 @@
 #include "core/platform/file.h"
 
+#include "core/script/scriptfile.h"
+
+#include <memory>
+
+namespace {
+
+class TVirtualScriptFile final : public TScriptFile {
+public:
+    size_t Read(char* buffer, size_t size) override
+    {
+        const int got = mFile.Read(buffer, static_cast<int>(size));
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    }
+    bool Failed() override { return false; }
+
+    TFile mFile;
+};
+
+std::unique_ptr<TScriptFile> OpenVirtualScriptFile(const char* name)
+{
+    auto file = std::make_unique<TVirtualScriptFile>();
+    if (!file->mFile.Open(TString(name), kFileReadBinary))
+        return nullptr;
+    return file;
+}
+
+// Every program that has files has them for its scripts too: script files
+// are virtual names (assets, archive members, data folders, "::" paths).
+[[maybe_unused]] const bool kScriptFilesInstalled = (SetScriptFileOpener(OpenVirtualScriptFile), true);
+
+} // namespace
+
 TFile::~TFile()
 {
     Close();

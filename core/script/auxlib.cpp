@@ -1,6 +1,6 @@
 #include "core/script/auxlib.h"
 
-#include "core/platform/file.h"
+#include "core/script/scriptfile.h"
 #include "core/script/vm.h"
 
 #include <cctype>
@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -410,19 +411,52 @@ void luaL_pushresult(luaL_Buffer* B)
 
 namespace {
 
+// A file read in blocks; a file that begins as text has its carriage returns
+// before line feeds dropped (the line ends of sources written elsewhere).
 struct TLoadFile {
-    TFile* mFile;
-    char mBuffer[LUAL_BUFFERSIZE];
+    std::unique_ptr<TScriptFile> mFile;
+    bool mText = false;
+    bool mCarriedReturn = false;  // the last block ended in a carriage return
+    size_t mPrimed = 0;           // bytes of the first block, read to look at its first byte
+    char mBuffer[LUAL_BUFFERSIZE + 1];
+
+    char* Block() { return mBuffer + 1; }
 };
 
 const char* ReadFile(lua_State*, void* data, size_t* size)
 {
     TLoadFile* lf = static_cast<TLoadFile*>(data);
-    if (FileEof(lf->mFile)) return nullptr;
-    int n = FileRead(lf->mFile, lf->mBuffer, sizeof lf->mBuffer);
-    if (n <= 0) return nullptr;
-    *size = static_cast<size_t>(n);
-    return lf->mBuffer;
+    for (;;) {
+        size_t n = lf->mPrimed;
+        lf->mPrimed = 0;
+        if (n == 0)
+            n = lf->mFile->Read(lf->Block(), LUAL_BUFFERSIZE);
+        if (!lf->mText) {
+            *size = n;
+            return n ? lf->Block() : nullptr;
+        }
+        // Compacted in place: the byte before the block holds a carried return.
+        char* out = lf->mBuffer;
+        const char* in = lf->Block();
+        const char* const end = in + n;
+        if (lf->mCarriedReturn && (n == 0 || *in != '\n'))
+            *out++ = '\r';
+        lf->mCarriedReturn = false;
+        for (; in < end; ++in) {
+            if (*in != '\r') {
+                *out++ = *in;
+            } else if (in + 1 == end) {
+                lf->mCarriedReturn = true;
+            } else if (in[1] != '\n') {
+                *out++ = '\r';
+            }
+        }
+        *size = static_cast<size_t>(out - lf->mBuffer);
+        if (*size > 0)
+            return lf->mBuffer;
+        if (n == 0)
+            return nullptr;
+    }
 }
 
 int FileFailure(lua_State* L, int nameIndex)
@@ -478,20 +512,14 @@ int luaL_loadfile(lua_State* L, const char* filename)
     int nameIndex = lua_gettop(L);
     errno = 0;
     TLoadFile lf;
-    lf.mFile = FileOpen(filename, 1);
+    lf.mFile = OpenScriptFile(filename);
     if (!lf.mFile) return FileFailure(L, nameIndex);
-    int c = FileGetc(lf.mFile);
-    FileUngetc(lf.mFile);
-    if (c != -1 && !std::isspace(c) && !std::isprint(c)) {
-        // A compiled chunk or a 16-bit source: no text-mode translation.
-        FileClose(lf.mFile);
-        lf.mFile = FileOpen(filename, 0);
-        if (!lf.mFile) return FileFailure(L, nameIndex);
-    }
+    lf.mPrimed = lf.mFile->Read(lf.Block(), LUAL_BUFFERSIZE);
+    // A compiled chunk or a 16-bit source begins with a byte that is no text.
+    const int c = lf.mPrimed ? static_cast<unsigned char>(*lf.Block()) : -1;
+    lf.mText = c == -1 || std::isspace(c) || std::isprint(c);
     int status = lua_load(L, ReadFile, &lf, lua_tostring(L, nameIndex));
-    bool failed = FileError(lf.mFile) != 0;
-    FileClose(lf.mFile);
-    if (failed) {
+    if (lf.mFile->Failed()) {
         lua_settop(L, nameIndex);
         return FileFailure(L, nameIndex);
     }

@@ -2,7 +2,7 @@
 // code that registers or calls script functions: argument checks with
 // uniform messages, string buffers (narrow or wide), library registration,
 // array sizes, and loading and running chunks (files come through the
-// engine's virtual file system).
+// installed opener, core/script/scriptfile.h).
 #pragma once
 
 #include "core/script/lua.h"

@@ -2,6 +2,8 @@
 #include "core/platform/filesystem.h"
 #include "core/platform/memoryfile.h"
 #include "core/platform/settings.h"
+#include "core/script/auxlib.h"
+#include "core/script/lualib.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -215,6 +217,40 @@ TEST_F(FileSystemTest, MemoryFiles)
 
     RegisterMemoryFile("block.txt", nullptr, 0);
     EXPECT_FALSE(FileExists("block.txt"));
+}
+
+TEST_F(FileSystemTest, ScriptsLoadFilesByTheirVirtualNames)
+{
+    mRoot.Write("assets/ui/greet.lua", "return 'asset'");
+    mRoot.Write("user/saved.lua", "return 'user'");
+    static const char kBlock[] = "return 'memory'";
+    RegisterMemoryFile("inmemory.lua", kBlock, sizeof kBlock - 1);
+    const std::string native = "::" + (mRoot / "assets/ui/greet.lua");
+    BuildAssetIndex();
+
+    lua_State* L = lua_open();
+    ASSERT_NE(L, nullptr);
+    luaL_openstandardlibs(L);
+    struct TCase {
+        std::string source;
+        std::string result;
+    } cases[] = {
+        {"return dofile('ui/greet.lua')", "asset"},
+        {"return dofile('assets/UI/Greet.lua')", "asset"},
+        {"return dofile('user:saved.lua')", "user"},
+        {"return dofile('inmemory.lua')", "memory"},
+        {"return dofile('" + native + "')", "asset"},
+        {"LUA_PATH = 'assets/ui/?.lua' return require('greet')", "asset"},
+        {"local f, e = loadfile('ui/absent.lua') return e", "cannot read ui/absent.lua: No such file or directory"},
+    };
+    for (const TCase& c : cases) {
+        ASSERT_EQ(luaL_loadbuffer(L, c.source.data(), c.source.size(), "=test"), 0);
+        lua_pcall(L, 0, 1, 0);
+        EXPECT_EQ(lua_tostring(L, -1) ? lua_tostring(L, -1) : "(not a string)", c.result) << c.source;
+        lua_pop(L, 1);
+    }
+    lua_close(L);
+    RegisterMemoryFile("inmemory.lua", nullptr, 0);
 }
 
 TEST(DiskFile, ReadingAtTheEnd)

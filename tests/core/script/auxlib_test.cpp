@@ -1,14 +1,20 @@
 #include "core/script/auxlib.h"
 #include "core/script/embeddedchunk.h"
 #include "core/script/lualib.h"
+#include "core/script/scriptfile.h"
+#include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <unistd.h>
+#include <utility>
 
 extern const TEmbeddedChunk kEmbeddedTestChunk;
 
@@ -185,6 +191,97 @@ TEST_F(AuxLib, FilesLoadAsTextSixteenBitTextOrCompiledChunks)
     const std::string source = "return loadfile('" + text + "')()";
     EXPECT_EQ(Run(source.c_str()), "text1");
     std::filesystem::remove_all(mFolder);
+}
+
+TEST_F(AuxLib, TextLineEndsAreJoinedWhereverTheReadBlocksEnd)
+{
+    // Files are read LUAL_BUFFERSIZE bytes at a time; "return [[" is 9 bytes,
+    // so a padding of 502 puts the tail's first byte last in the first block.
+    struct TCase {
+        size_t padding;
+        std::string tail;
+        std::string result;
+    } cases[] = {
+        {10, "\r\na", "\na"},
+        {502, "\r\na", "\na"},
+        {502, "\ra", "\ra"},
+        {501, "\r\r\na", "\r\na"},
+        {502, "\r\r\na", "\r\na"},
+    };
+    const TTempFolder folder;
+    for (const TCase& c : cases) {
+        const std::string name = "::" + folder.Write("long.lua", "return [[" + std::string(c.padding, 'x') + c.tail + "]]");
+        ASSERT_EQ(luaL_loadfile(L, name.c_str()), 0) << lua_tostring(L, -1);
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+        EXPECT_EQ(std::string(lua_tostring(L, -1), lua_strlen(L, -1)).substr(c.padding), c.result) << c.padding;
+        lua_pop(L, 1);
+    }
+
+    // A compiled chunk keeps its bytes as they are.
+    ASSERT_EQ(luaL_loadbuffer(L, "return 'a\\r\\nb'", 15, "=c"), 0);
+    std::string chunk;
+    lua_dump(L, [](lua_State*, const void* p, size_t size, void* data) {
+        static_cast<std::string*>(data)->append(static_cast<const char*>(p), size);
+        return 0;
+    }, &chunk);
+    lua_pop(L, 1);
+    const std::string compiled = "::" + folder.Write("compiled.luac", chunk);
+    ASSERT_EQ(luaL_loadfile(L, compiled.c_str()), 0) << lua_tostring(L, -1);
+    ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+    EXPECT_STREQ(lua_tostring(L, -1), "a\r\nb");
+    lua_pop(L, 1);
+}
+
+TEST_F(AuxLib, TheInstalledOpenerGivesNamesTheirMeaning)
+{
+    class TTextFile final : public TScriptFile {
+    public:
+        explicit TTextFile(std::string text) : mText(std::move(text)) {}
+        size_t Read(char* buffer, size_t size) override
+        {
+            const size_t n = std::min(size, mText.size() - mAt);
+            std::memcpy(buffer, mText.data() + mAt, n);
+            mAt += n;
+            return n;
+        }
+        bool Failed() override { return false; }
+
+    private:
+        std::string mText;
+        size_t mAt = 0;
+    };
+    struct TRestore {
+        ~TRestore() { SetScriptFileOpener(nullptr); }
+    } restore;
+    SetScriptFileOpener([](const char* name) -> std::unique_ptr<TScriptFile> {
+        if (std::strcmp(name, "greeting") == 0)
+            return std::make_unique<TTextFile>("return 'hello'");
+        errno = ENOENT;
+        return nullptr;
+    });
+    EXPECT_EQ(Run("return dofile('greeting')"), "hello");
+    EXPECT_EQ(Run("local f, e = loadfile('other') return e"), "cannot read other: No such file or directory");
+
+    // On its own the interpreter reads native files named "::path" only.
+    SetScriptFileOpener(nullptr);
+    const TTempFolder folder;
+    folder.Write("plain.lua", "return 'native'");
+    const std::string native = "::" + (folder / "plain.lua");
+    const std::string inFolder = "::" + folder.Path().string();
+    struct TCase {
+        std::string name;
+        std::string result;
+    } cases[] = {
+        {native, "native"},
+        {"greeting", "cannot read greeting: No such file or directory"},
+        {folder / "plain.lua", "cannot read " + (folder / "plain.lua") + ": No such file or directory"},
+        {inFolder, "cannot read " + inFolder + ": Is a directory"},
+    };
+    for (const TCase& c : cases) {
+        lua_pushstring(L, c.name.c_str());
+        lua_setglobal(L, "name");
+        EXPECT_EQ(Run("local f, e = loadfile(name) if f then return f() end return e"), c.result) << c.name;
+    }
 }
 
 TEST_F(AuxLib, FailuresOfDoStringGoToTheAlertFunction)
