@@ -91,6 +91,9 @@ const lua_WChar* luaL_checkwstring(lua_State* L, int narg, size_t* len)
 
 lua_Number luaL_checknumber(lua_State* L, int narg)
 {
+    // Arguments that already are numbers, the usual case, need no conversion.
+    if (narg > 0 && L->base + (narg - 1) < L->top && ttisnumber(L->base + (narg - 1)))
+        return nvalue(L->base + (narg - 1));
     lua_Number d = lua_tonumber(L, narg);
     if (d == 0 && !lua_isnumber(L, narg)) TagError(L, narg, LUA_TNUMBER);
     return d;

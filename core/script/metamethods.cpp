@@ -27,17 +27,6 @@ void luaT_init(lua_State* L)
     }
 }
 
-const TObject* luaT_gettm(Table* events, TMS event, LString* ename)
-{
-    const TObject* tm = luaH_getstr(events, ename);
-    if (ttisnil(tm)) {
-        if (event <= TM_ADD)
-            events->flags |= uint8_t(1u << event);
-        return nullptr;
-    }
-    return tm;
-}
-
 const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS event)
 {
     Table* mt;

@@ -3,11 +3,20 @@
 #pragma once
 
 #include "core/script/state.h"
+#include "core/script/table.h"
 
 void luaT_init(lua_State* L);
 // The raw field of event in metatable events, or null when absent (caching
 // the absence in the table's flags for the first six events).
-const TObject* luaT_gettm(Table* events, TMS event, LString* ename);
+inline const TObject* luaT_gettm(Table* events, TMS event, LString* ename)
+{
+    const TObject* tm = luaH_getstr(events, ename);
+    if (!ttisnil(tm))
+        return tm;
+    if (event <= TM_ADD)
+        events->flags |= uint8_t(1u << event);
+    return nullptr;
+}
 const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS event);
 
 // Fast test through the flags; null when the metatable has no such event.

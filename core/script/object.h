@@ -184,7 +184,14 @@ inline void setsvalue(TObject* o, LString* s) { setgcvalue(o, s, s->tt); } // na
 inline void sethvalue(TObject* o, Table* h) { setgcvalue(o, h, LUA_TTABLE); }
 inline void setclvalue(TObject* o, Closure* c) { setgcvalue(o, c, LUA_TFUNCTION); }
 inline void setuvalue(TObject* o, Udata* u) { setgcvalue(o, u, LUA_TUSERDATA); }
-inline void setobj(TObject* dst, const TObject* src) { *dst = *src; }
+// Field by field, as the setters write them: one 16-byte copy of a value that
+// was just stored in two parts cannot be served from the store buffer and
+// stalls until both stores reach the cache.
+inline void setobj(TObject* dst, const TObject* src)
+{
+    dst->value = src->value;
+    dst->tt = src->tt;
+}
 
 // Shared read-only nil for absent values.
 extern const TObject luaO_nilobject;

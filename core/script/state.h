@@ -58,11 +58,11 @@ enum TMS {
     TM_N
 };
 
-// One place of the string table: the string and its hash, side by side, so
-// a probe compares hashes without touching the strings themselves.
+// One place of the string table, eight bytes: the string's address in the
+// low 48 bits and the top 16 bits of its hash above them, so most probes that
+// meet another string need not read it. 0: never used; 1: freed, probes pass on.
 struct StringSlot {
-    LString* str; // nullptr: never used; luaS_deadslot(): freed, probes pass on
-    uint32_t hash;
+    uint64_t bits;
 };
 
 // Open addressing with linear probing.

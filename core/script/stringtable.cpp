@@ -27,10 +27,27 @@ uint32_t home(uint32_t hash, uint32_t mask)
     return (x ^ (x >> 16)) & mask;
 }
 
-LString* deadslot()
+// User-space addresses on this system fit in 48 bits (the kernel hands out
+// higher ones only to a mapping that asks for them); the hash's top bits fill
+// the rest of a slot.
+constexpr int kAddressBits = 48;
+constexpr uint64_t kAddressMask = (uint64_t(1) << kAddressBits) - 1;
+constexpr uint64_t kEmptySlot = 0;
+constexpr uint64_t kDeadSlot = 1; // no string lives at an odd address
+
+uint64_t tagof(uint32_t hash)
 {
-    alignas(LString) static char marker[sizeof(LString)];
-    return reinterpret_cast<LString*>(marker);
+    return uint64_t(hash >> 16) << kAddressBits;
+}
+
+uint64_t packslot(LString* ts)
+{
+    return reinterpret_cast<uintptr_t>(ts) | tagof(ts->hash);
+}
+
+LString* stringof(uint64_t bits)
+{
+    return reinterpret_cast<LString*>(bits & kAddressMask);
 }
 
 // Places filled by live or freed strings before the table is rebuilt.
@@ -45,19 +62,23 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
     stringtable* tb = &G(L)->strt;
     size_t bytes = l * unitsize;
     uint32_t mask = uint32_t(tb->size - 1);
+    const uint64_t tag = tagof(h);
     StringSlot* freed = nullptr;
     uint32_t i = home(h, mask);
     for (;; i = (i + 1) & mask) {
         StringSlot* slot = &tb->slot[i];
-        if (slot->str == nullptr)
+        const uint64_t bits = slot->bits;
+        if (bits == kEmptySlot)
             break;
-        if (slot->str == deadslot()) {
+        if (bits == kDeadSlot) {
             if (freed == nullptr)
                 freed = slot;
             continue;
         }
-        LString* ts = slot->str;
-        if (slot->hash == h && ts->tt == tt && ts->len == l && (bytes == 0 || std::memcmp(str, ts->str(), bytes) == 0))
+        if ((bits & ~kAddressMask) != tag)
+            continue;
+        LString* ts = stringof(bits);
+        if (ts->hash == h && ts->tt == tt && ts->len == l && (bytes == 0 || std::memcmp(str, ts->str(), bytes) == 0))
             return ts;
     }
     if (l >= 0xFFFFFFFFu)
@@ -76,8 +97,7 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
     StringSlot* slot = freed != nullptr ? freed : &tb->slot[i];
     if (freed != nullptr)
         tb->ndead--;
-    slot->str = ts;
-    slot->hash = h;
+    slot->bits = packslot(ts);
     tb->nuse++;
     if (crowded(tb) && tb->size <= (1 << 29))
         luaS_resize(L, tb->nuse > uint32_t(tb->size) / 2 ? tb->size * 2 : tb->size);
@@ -85,9 +105,20 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
 }
 
 // Walks over all places fetch what they will touch this many places ahead:
-// the strings of a sweep and the new places of a rebuild lie scattered over
-// memory, and overlapping their cache misses is most of the speed of both.
+// the strings of a sweep and of a rebuild lie scattered over memory, as do
+// the new places of a rebuild, and overlapping their cache misses is most of
+// the speed of both. A rebuild reads each string's hash one stride ahead and
+// fetches its new place with it.
 constexpr int kSlotsAhead = 16;
+
+void prefetchstring(const stringtable* tb, int i)
+{
+    if (i < tb->size) {
+        const uint64_t bits = tb->slot[i].bits;
+        if (bits != kEmptySlot && bits != kDeadSlot)
+            __builtin_prefetch(stringof(bits));
+    }
+}
 
 } // namespace
 
@@ -96,18 +127,22 @@ void luaS_resize(lua_State* L, int newsize)
     stringtable* tb = &G(L)->strt;
     StringSlot* fresh = luaM_newvector<StringSlot>(L, newsize);
     for (int i = 0; i < newsize; i++)
-        fresh[i] = StringSlot{nullptr, 0};
+        fresh[i] = StringSlot{kEmptySlot};
     uint32_t mask = uint32_t(newsize - 1);
     for (int i = 0; i < tb->size; i++) {
-        if (i + kSlotsAhead < tb->size)
-            __builtin_prefetch(&fresh[home(tb->slot[i + kSlotsAhead].hash, mask)], 1);
-        const StringSlot& old = tb->slot[i];
-        if (old.str == nullptr || old.str == deadslot())
+        prefetchstring(tb, i + 2 * kSlotsAhead);
+        if (i + kSlotsAhead < tb->size) {
+            const uint64_t ahead = tb->slot[i + kSlotsAhead].bits;
+            if (ahead != kEmptySlot && ahead != kDeadSlot)
+                __builtin_prefetch(&fresh[home(stringof(ahead)->hash, mask)], 1);
+        }
+        const uint64_t old = tb->slot[i].bits;
+        if (old == kEmptySlot || old == kDeadSlot)
             continue;
-        uint32_t j = home(old.hash, mask);
-        while (fresh[j].str != nullptr)
+        uint32_t j = home(stringof(old)->hash, mask);
+        while (fresh[j].bits != kEmptySlot)
             j = (j + 1) & mask;
-        fresh[j] = old;
+        fresh[j].bits = old;
     }
     luaM_freearray(L, tb->slot, tb->size);
     tb->slot = fresh;
@@ -119,18 +154,18 @@ void luaS_sweep(lua_State* L, int limit)
 {
     stringtable* tb = &G(L)->strt;
     for (int i = 0; i < tb->size; i++) {
-        if (i + kSlotsAhead < tb->size)
-            __builtin_prefetch(tb->slot[i + kSlotsAhead].str, 1);
-        LString* ts = tb->slot[i].str;
-        if (ts == nullptr || ts == deadslot())
+        prefetchstring(tb, i + kSlotsAhead);
+        const uint64_t bits = tb->slot[i].bits;
+        if (bits == kEmptySlot || bits == kDeadSlot)
             continue;
+        LString* ts = stringof(bits);
         // Strings carry no weak bits: only the mark and the fixed bit.
         if (ts->marked > limit) {
             ts->marked &= uint8_t(~MARK_BIT);
             continue;
         }
         luaM_free(L, ts, ts->tt == LUA_TSTRING ? sizestring(ts->len) : sizewstring(ts->len));
-        tb->slot[i].str = deadslot();
+        tb->slot[i].bits = kDeadSlot;
         tb->nuse--;
         tb->ndead++;
     }

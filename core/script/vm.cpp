@@ -599,8 +599,16 @@ reentry:
                     luaG_runerror(L, "invalid method key");
                 setobj(ra + 1, rb);
                 const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr;
-                if (v == nullptr || ttisnil(v))
-                    Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
+                if (v == nullptr || ttisnil(v)) {
+                    // Methods usually sit in the table the metatable's __index
+                    // names: one level is looked up here, the rest by the full path.
+                    const TObject* tm = v != nullptr ? fasttm(L, hvalue(rb)->metatable, TM_INDEX) : nullptr;
+                    const TObject* m = tm != nullptr && ttistable(tm) ? luaH_getstr(hvalue(tm), tsvalue(rc)) : nullptr;
+                    if (m != nullptr && !ttisnil(m))
+                        v = m;
+                    else
+                        Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
+                }
                 setobj(RA(i), v);
                 vmbreak;
             }

@@ -94,6 +94,14 @@ TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
         {"local base = {f = function(self) return self.v end} local mid = setmetatable({}, {__index = base})"
          " local obj = setmetatable({v = 5}, {__index = mid}) print(obj:f(), obj[1], obj.f == base.f)",
          "5\tnil\ttrue\n"},
+        {"local C = {} C.__index = C function C:get() return self.v end local o = setmetatable({v = 3}, C)"
+         " print(o:get()) o.get = function() return 'own' end print(o:get()) o.get = nil C.get = false"
+         " print(pcall(function() return o:get() end))",
+         "3\nown\nfalse\ttest:1: attempt to call method `get' (a boolean value)\n"},
+        {"local mt = {} local o = setmetatable({}, mt) print(pcall(function() return o:f() end))"
+         " mt.__index = {f = function() return 'late' end} print(o:f())"
+         " mt.__index = function(t, k) return function() return k end end print(o:g())",
+         "false\ttest:1: attempt to call method `f' (a nil value)\nlate\ng\n"},
         {"local t = setmetatable({}, {__call = function(self, a) return a + 1 end}) print(t(41))", "42\n"},
         {"local t = setmetatable({}, {__unm = function(a) return 'neg' end}) print(-t, -'2')", "neg\t-2\n"},
         {"local t = {} setmetatable(t, {__index = t}) print(t.x)", "error: test:1: loop in gettable"},
