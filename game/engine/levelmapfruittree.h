@@ -49,6 +49,7 @@ public:
     void Update(CGameEngineChanges& changes, const CGameClock& clock);
     // The level map presets every free slot as made by the player.
     void SetLevelId(uint32_t levelId) { mLevelId = levelId; }
+    uint32_t GetLevelId() const { return mLevelId; }
 
     bool IsRipe() const { return mRipe; }
     float GetRipeAgainAt() const { return mRipeAgainAt; }

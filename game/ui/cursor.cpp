@@ -1,5 +1,6 @@
 #include "game/ui/cursor.h"
 
+#include "core/platform/winplatform.h"
 #include "game/engine/gameengine.h"
 #include "game/tutorials/customevent.h"
 #include "game/ui/iwindow.h"
@@ -19,8 +20,50 @@ CCursor::~CCursor() = default;
 
 void CCursor::OnMouseMove(int x, int y)
 {
+    if (mCarrying) {
+        mX = x - mLastX;
+        mY = y - mLastY;
+        mLastX = x;
+        mLastY = y;
+        return;
+    }
     mX = x;
     mY = y;
+}
+
+void CCursor::BeginCarry(TPoint point, TWindow* window)
+{
+    if (TWinPlatform* platform = TWinPlatform::Instance()) {
+        platform->GetMainWindow().ShowSystemCursor(false);
+        platform->GetMainWindow().SetRelativeMode(true);
+    }
+    if (!mCarrying) {
+        mLastX = mX;
+        mLastY = mY;
+    }
+    mCarrying = true;
+    mGrabPoint = point;
+    mGrabWindow = window;
+    mX = 0;
+    mY = 0;
+}
+
+void CCursor::EndCarry()
+{
+    if (!mCarrying)
+        return;
+    mCarrying = false;
+    TPoint screen = mGrabPoint;
+    if (mGrabWindow)
+        mGrabWindow->ClientToScreen(screen);
+    mGrabWindow = nullptr;
+    mX = screen.x;
+    mY = screen.y;
+    if (TWinPlatform* platform = TWinPlatform::Instance()) {
+        platform->GetMainWindow().SetRelativeMode(false);
+        platform->GetMainWindow().ShowSystemCursor(true);
+        platform->GetMainWindow().WarpPointer(screen.x, screen.y);
+    }
 }
 
 void CCursor::Drop(IWindow* target)

@@ -8,6 +8,7 @@
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/cursor.h"
+#include "game/ui/level.h"
 #include "game/ui/mainwindow.h"
 #include "game/ui/window.h"
 #include "game/ui/windowmanager.h"
@@ -121,9 +122,11 @@ void Facebook_Callback_EnterPause()
     gPauseActive = true;
     if (ui::CMainWindow* main = ui::GetMainWindow())
         main->DropWaitingPress();
-    ui::CWindow* level = ui::GetWindowManager().GetLevel();
-    if (level && level->IsVisible())
+    ui::CLevel* level = ui::GetWindowManager().GetLevel();
+    if (level && level->IsVisible()) {
+        level->CancelConstruction(true);
         ui::GetCursor().CancelDrag();
+    }
 }
 
 void Facebook_Callback_RequestScoreData()

@@ -37,6 +37,17 @@ void CEventSerial::Store()
     mValue = GetWindowManager().GetEventSerial();
 }
 
+void SetWindowVisible(TWindow* window, bool visible)
+{
+    if (window)
+        window->SetFlags(visible ? window->GetFlags() | kWindowVisible : window->GetFlags() & ~kWindowVisible);
+}
+
+bool IsWindowVisible(const TWindow* window)
+{
+    return window && (window->GetFlags() & kWindowVisible);
+}
+
 bool ScreenRectContains(const TWindow& window, TPoint point)
 {
     const TRect rect = window.GetScreenRect();

@@ -86,6 +86,12 @@ private:
     uint8_t mValue = 0;
 };
 
+// Shows or hides any window of the tree by its visible flag; nothing for
+// null.
+void SetWindowVisible(TWindow* window, bool visible);
+// The window's own visible flag; false for null.
+bool IsWindowVisible(const TWindow* window);
+
 // The window's screen rectangle holds the screen point, every edge included.
 bool ScreenRectContains(const TWindow& window, TPoint point);
 // The hand cursor lies over the window, the right and bottom edges

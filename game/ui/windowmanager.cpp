@@ -13,6 +13,8 @@
 #include "game/ui/fruitminigame.h"
 #include "game/ui/gathering.h"
 #include "game/ui/highscores.h"
+#include "game/ui/level.h"
+#include "game/ui/leveloverlay.h"
 #include "game/ui/load.h"
 #include "game/ui/mainmenu.h"
 #include "game/ui/mainwindow.h"
@@ -623,26 +625,29 @@ void CWindowManager::OpenBuildPanel()
     SelectWindow(panel);
 }
 
-CWindow* CWindowManager::GetLevel()
+TWindow* CWindowManager::GetWindow(Slot slot)
 {
-    return WindowCast<CWindow>(GetCached(Slot::Level) ? GetCached(Slot::Level) : FindWindowByName("Level"));
+    return GetCached(slot) ? GetCached(slot) : FindWindowByName(SlotName(slot));
+}
+
+CLevel* CWindowManager::GetLevel()
+{
+    return WindowCast<CLevel>(GetWindow(Slot::Level));
 }
 
 CWindow* CWindowManager::GetWarehouse()
 {
-    return WindowCast<CWindow>(GetCached(Slot::Warehouse) ? GetCached(Slot::Warehouse) : FindWindowByName("Warehouse"));
+    return WindowCast<CWindow>(GetWindow(Slot::Warehouse));
 }
 
 CWindow* CWindowManager::GetPanelProcessing()
 {
-    return WindowCast<CWindow>(GetCached(Slot::PanelProcessing) ? GetCached(Slot::PanelProcessing)
-                                                                 : FindWindowByName("PanelProcessing"));
+    return WindowCast<CWindow>(GetWindow(Slot::PanelProcessing));
 }
 
-CWindow* CWindowManager::GetLevelOverlay()
+CLevelOverlay* CWindowManager::GetLevelOverlay()
 {
-    return WindowCast<CWindow>(GetCached(Slot::LevelOverlay) ? GetCached(Slot::LevelOverlay)
-                                                              : FindWindowByName("LevelOverlay"));
+    return WindowCast<CLevelOverlay>(GetWindow(Slot::LevelOverlay));
 }
 
 TWindow* CWindowManager::FindWindowByName(const TString& name)

@@ -17,6 +17,8 @@
 namespace ui {
 
 class CFacebookQuit;
+class CLevel;
+class CLevelOverlay;
 class CLoad;
 class CMessagebox;
 class CWindow;
@@ -151,12 +153,14 @@ public:
     void ShowPanel(CWindow* panel);
     void OpenBuildPanel();
     // The kept window, else the one of that name under the main window.
-    CWindow* GetLevel();
+    TWindow* GetWindow(Slot slot);
+    CLevel* GetLevel();
     CWindow* GetWarehouse();
     CWindow* GetPanelProcessing();
-    CWindow* GetLevelOverlay();
+    CLevelOverlay* GetLevelOverlay();
     TWindow* FindWindowByName(const TString& name);
     void SetInputDisabled(bool disabled) { mInputDisabled = disabled; }
+    bool IsInputDisabled() const { return mInputDisabled; }
     // Forgets every kept window and the opener.
     void ClearCache();
     // Finds the slot's window under the main window and keeps it (the

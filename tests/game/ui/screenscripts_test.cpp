@@ -171,7 +171,9 @@ TEST_F(ScreenScriptTest, TheLevelScreenKeepsItsWindowsHidesTheDialogsAndMovesThe
         bool mVisible;
     } kept[] = {
         {Slot::Level, true},          {Slot::LevelOverlay, true},  {Slot::Warehouse, true},
-        {Slot::PanelSupport, true},   {Slot::Budget, true},        {Slot::LevelScroller, true},
+        {Slot::PanelSupport, true},   {Slot::Budget, true},
+        // No level map larger than the screen here: the scroller stays hidden.
+        {Slot::LevelScroller, false},
         {Slot::Demolish, false},      {Slot::Gathering, false},    {Slot::MedalAchieved, false},
         {Slot::PanelProcessing, false}, {Slot::BuildPanel, false}, {Slot::MiniforceUpgrades, false},
         {Slot::FruitBoost, false},    {Slot::Minishop, false},     {Slot::Burglar, false},
