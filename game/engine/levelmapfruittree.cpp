@@ -17,36 +17,6 @@ CLevelMapFruitTree::CLevelMapFruitTree()
     mMissingWorkers.reserve(4);
 }
 
-bool CLevelMapFruitTree::IsFruitTreeType(int32_t type) const
-{
-    return mDefinition && mDefinition->mType == type;
-}
-
-float CLevelMapFruitTree::GetSizeX() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeX) : 0.0f;
-}
-
-float CLevelMapFruitTree::GetSizeY() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeY) : 0.0f;
-}
-
-int32_t CLevelMapFruitTree::GetRegX() const
-{
-    return mDefinition ? mDefinition->mRegistrationX : 0;
-}
-
-int32_t CLevelMapFruitTree::GetRegY() const
-{
-    return mDefinition ? mDefinition->mRegistrationY : 0;
-}
-
-TRect CLevelMapFruitTree::GetImageRect() const
-{
-    return mDefinition ? mDefinition->mImageRect : TRect{0, 0, 0, 0};
-}
-
 void CLevelMapFruitTree::SetupFromLevelRecord(const core::CLevelMapFruitTree& record)
 {
     mLevelId = static_cast<uint32_t>(record.mNumber);

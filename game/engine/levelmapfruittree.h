@@ -3,6 +3,7 @@
 // definition lists; as soon as every type is there it is harvested (the
 // screens run the fruit game) and ripens again after the game data's
 // recovery time.
+#include "game/engine/definedsite.h"
 #include "game/engine/structure.h"
 
 namespace core {
@@ -14,7 +15,7 @@ namespace engine {
 
 class CGameClock;
 
-class CLevelMapFruitTree : public CMapEntity {
+class CLevelMapFruitTree : public CDefinedSite<CMapEntity, core::CFruitTree> {
 public:
     using TWorkerList = CStructure::TWorkerList;
     using TCostList = CStructure::TCostList;
@@ -25,18 +26,7 @@ public:
     bool Load(CSerializableBuffer& buffer) override;
 
     int GetKind() const override { return kFruitTree; }
-    bool IsInGroup(int32_t) const override { return false; }
-    bool IsFruitTreeType(int32_t type) const override;
-    bool IsObstacleType(int32_t) const override { return false; }
-    bool IsStructureType(int32_t) const override { return false; }
-    bool IsProcessingType(int32_t) const override { return false; }
-    bool IsSupportType(int32_t) const override { return false; }
     TPoint GetPosition() const override { return mPosition; }
-    float GetSizeX() const override;
-    float GetSizeY() const override;
-    int32_t GetRegX() const override;
-    int32_t GetRegY() const override;
-    TRect GetImageRect() const override;
     virtual const char* GetDescriptionLabel() const { return ""; }
     virtual int32_t GetPoints() const { return 0; }
 
@@ -55,12 +45,10 @@ public:
     float GetRipeAgainAt() const { return mRipeAgainAt; }
     const TWorkerList& GetWorkers() const { return mWorkers; }
     const TCostList& GetMissingWorkersList() const { return mMissingWorkers; }
-    const core::CFruitTree* GetDefinition() const { return mDefinition; }
 
 private:
     void RebuildMissingWorkers();
 
-    const core::CFruitTree* mDefinition = nullptr;
     const core::CCostContainer* mHarvestResources = nullptr;
     uint32_t mLevelId = CStructure::kPlayerCreatedId;
     TPoint mPosition;

@@ -8,41 +8,6 @@
 
 namespace engine {
 
-bool CLevelMapObstacle::IsObstacleType(int32_t type) const
-{
-    return mDefinition && mDefinition->mType == type;
-}
-
-float CLevelMapObstacle::GetSizeX() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeX) : 0.0f;
-}
-
-float CLevelMapObstacle::GetSizeY() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeY) : 0.0f;
-}
-
-int32_t CLevelMapObstacle::GetRegX() const
-{
-    return mDefinition ? mDefinition->mRegistrationX : 0;
-}
-
-int32_t CLevelMapObstacle::GetRegY() const
-{
-    return mDefinition ? mDefinition->mRegistrationY : 0;
-}
-
-TRect CLevelMapObstacle::GetImageRect() const
-{
-    return mDefinition ? mDefinition->mImageRect : TRect{0, 0, 0, 0};
-}
-
-const char* CLevelMapObstacle::GetDescriptionLabel() const
-{
-    return mDefinition ? mDefinition->mDescription.mDescription : "";
-}
-
 const char* CLevelMapObstacle::GetFinishedAnimation() const
 {
     return mDefinition ? mDefinition->mStep.mAnimation.mFileName : "";

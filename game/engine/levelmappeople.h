@@ -12,12 +12,6 @@ public:
     CLevelMapPeople() { Reset(); }
 
     int GetKind() const override { return kPeople; }
-    bool IsInGroup(int32_t) const override { return false; }
-    bool IsFruitTreeType(int32_t) const override { return false; }
-    bool IsObstacleType(int32_t) const override { return false; }
-    bool IsStructureType(int32_t) const override { return false; }
-    bool IsProcessingType(int32_t) const override { return false; }
-    bool IsSupportType(int32_t) const override { return false; }
     TPoint GetPosition() const override { return mPosition; }
     float GetSizeX() const override { return mSizeX; }
     float GetSizeY() const override { return mSizeY; }

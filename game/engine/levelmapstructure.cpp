@@ -29,41 +29,6 @@ bool CLevelMapStructure::IsInGroup(int32_t group) const
     return mDefinition && mDefinition->mGroup == group;
 }
 
-bool CLevelMapStructure::IsStructureType(int32_t type) const
-{
-    return mDefinition && mDefinition->mType == type;
-}
-
-float CLevelMapStructure::GetSizeX() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeX) : 0.0f;
-}
-
-float CLevelMapStructure::GetSizeY() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeY) : 0.0f;
-}
-
-int32_t CLevelMapStructure::GetRegX() const
-{
-    return mDefinition ? mDefinition->mRegistrationX : 0;
-}
-
-int32_t CLevelMapStructure::GetRegY() const
-{
-    return mDefinition ? mDefinition->mRegistrationY : 0;
-}
-
-TRect CLevelMapStructure::GetImageRect() const
-{
-    return mDefinition ? mDefinition->mImageRect : TRect{0, 0, 0, 0};
-}
-
-const char* CLevelMapStructure::GetDescriptionLabel() const
-{
-    return mDefinition ? mDefinition->mDescription.mDescription : "";
-}
-
 int32_t CLevelMapStructure::GetPoints() const
 {
     return mDefinition ? mDefinition->mPoints : 0;

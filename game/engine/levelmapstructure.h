@@ -4,6 +4,7 @@
 // definition while the workers each phase needs are present, adds its
 // appeal to the level when the last phase completes, and can be
 // demolished, which returns part of the materials and takes the appeal away.
+#include "game/engine/definedsite.h"
 #include "game/engine/structure.h"
 
 namespace core {
@@ -16,7 +17,7 @@ namespace engine {
 
 class CGameClock;
 
-class CLevelMapStructure : public CStructure {
+class CLevelMapStructure : public CDefinedSite<CStructure, core::CStructure> {
 public:
     // The chateau's definition type: it stands on the map from the start.
     static constexpr int32_t kChateauType = 1;
@@ -31,20 +32,10 @@ public:
 
     int GetKind() const override { return kStructure; }
     bool IsInGroup(int32_t group) const override;
-    bool IsFruitTreeType(int32_t) const override { return false; }
-    bool IsObstacleType(int32_t) const override { return false; }
-    bool IsStructureType(int32_t type) const override;
-    bool IsProcessingType(int32_t) const override { return false; }
-    bool IsSupportType(int32_t) const override { return false; }
     TPoint GetPosition() const override { return mPosition; }
-    float GetSizeX() const override;
-    float GetSizeY() const override;
-    int32_t GetRegX() const override;
-    int32_t GetRegY() const override;
-    TRect GetImageRect() const override;
 
     uint32_t GetLevelId() const override { return mLevelId; }
-    const char* GetDescriptionLabel() const override;
+    const char* GetDescriptionLabel() const override { return GetDefinitionLabel(); }
     bool IsComplete() const override { return mComplete; }
     bool IsActive() const override { return mActive; }
     void ChangeObjectiveHold(bool add) override { mHoldCount += add ? 1 : -1; }
@@ -55,10 +46,6 @@ public:
     float GetProgress() const override { return mConstructionProgress; }
     float GetPhaseDuration() const override { return mPhaseDuration; }
     float GetPhaseElapsed() const override { return mElapsed; }
-    const char* GetPhaseAnimation() const override { return mPhaseAnimation; }
-    const char* GetPhaseSound() const override { return mPhaseSound; }
-    const char* GetPhaseDescription() const override { return mPhaseDescription; }
-    const core::CCostContainer* GetPhaseResources() const override { return mPhaseResources; }
     int32_t GetPhaseCount() const override;
     bool IsDamaged() const override { return mDamaged; }
     float GetAuxProgress() const override { return mAuxProgress; }
@@ -89,7 +76,6 @@ public:
     bool IsDemolishing() const { return mDemolishing; }
     int32_t GetAppeal() const { return mAppeal; }
     float GetEfficiency() const { return mEfficiency; }
-    const core::CStructure* GetDefinition() const { return mDefinition; }
 
 private:
     const core::CStructureStep* GetPhase(int32_t index) const;
@@ -99,7 +85,6 @@ private:
     void SetDemolitionPhase();
 
     uint32_t mLevelId = kPlayerCreatedId;
-    const core::CStructure* mDefinition = nullptr;
     const core::CStructureStepContainer* mPhases = nullptr;
     bool mComplete = false;
     bool mActive = false;

@@ -34,79 +34,17 @@ uint32_t CLevelMapSupport::WorkerTypeFor(int32_t supportType)
     }
 }
 
-bool CLevelMapSupport::IsSupportType(int32_t type) const
-{
-    return mDefinition && mDefinition->mType == type;
-}
-
-float CLevelMapSupport::GetSizeX() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeX) : 0.0f;
-}
-
-float CLevelMapSupport::GetSizeY() const
-{
-    return mDefinition ? static_cast<float>(mDefinition->mSizeY) : 0.0f;
-}
-
-int32_t CLevelMapSupport::GetRegX() const
-{
-    return mDefinition ? mDefinition->mRegistrationX : 0;
-}
-
-int32_t CLevelMapSupport::GetRegY() const
-{
-    return mDefinition ? mDefinition->mRegistrationY : 0;
-}
-
-TRect CLevelMapSupport::GetImageRect() const
-{
-    return mDefinition ? mDefinition->mImageRect : TRect{0, 0, 0, 0};
-}
-
-const char* CLevelMapSupport::GetDescriptionLabel() const
-{
-    return mDefinition ? mDefinition->mDescription.mDescription : "";
-}
-
-int32_t CLevelMapSupport::GetPhaseCount() const
-{
-    return mLevels ? mLevels->GetCount() : 0;
-}
-
-const core::CSupportStep* CLevelMapSupport::GetLevel(int32_t index) const
-{
-    if (!mLevels || index < 0 || index >= mLevels->GetCount())
-        return nullptr;
-    return &(*mLevels)[index];
-}
-
 int32_t CLevelMapSupport::GetLevelCoins(int32_t index) const
 {
     const core::CSupportStep* level = GetLevel(index);
     return level ? level->mCoins : 0;
 }
 
-const char* CLevelMapSupport::GetFinishedAnimation() const
-{
-    const core::CSupportStep* last = GetLevel(GetPhaseCount() - 1);
-    return last ? last->mAnimation.mFileName : "";
-}
-
 void CLevelMapSupport::SetupFromDefinition(const core::CSupport* definition)
 {
     mDefinition = definition;
-    mLevels = definition ? &definition->mSteps : nullptr;
     mWorkerTypeCode = WorkerTypeFor(definition ? definition->mType : 0);
-    mPlayerBuilt = true;
-    mDuration = -1.0f;
-    mLevelIndex = -1;
-    mElapsed = -1.0f;
-    mComplete = false;
-    mActive = false;
-    mNextLevel = 0;
-    mNextLevelCost = GetLevelCoins(0);
-    SetPhaseReferences(nullptr);
+    StandUnbuilt(0, GetLevelCoins(0));
     ClearLists();
     RecomputeFootprint();
 }
@@ -115,19 +53,12 @@ void CLevelMapSupport::SetupFromLevelRecord(const core::CLevelMapSupport& record
 {
     mLevelId = static_cast<uint32_t>(record.mNumber);
     mDefinition = record.mDefinition;
-    mLevels = mDefinition ? &mDefinition->mSteps : nullptr;
     mWorkerTypeCode = WorkerTypeFor(mDefinition ? mDefinition->mType : 0);
-    mActive = false;
     mPanelMark = false;
     const int32_t levelCount = GetPhaseCount();
     if (record.mConstructed && levelCount > 0) {
         // A level outside the definition's levels stands at the nearest one.
         const int32_t level = std::clamp(record.mUpgradeLevel, 1, levelCount);
-        mComplete = true;
-        mPlayerBuilt = false;
-        mProgress = 1.0f;
-        StartLevel(level - 1);
-        mElapsed = mDuration;
         CWorkerManager* workers = CGameEngine::GetWorkerManager();
         if (mWorkerTypeCode != kNoWorkers && workers) {
             int32_t earlier = 0;
@@ -135,28 +66,12 @@ void CLevelMapSupport::SetupFromLevelRecord(const core::CLevelMapSupport& record
                 earlier += GetLevel(i)->mWorkers;
             workers->HireWorkers(mWorkerTypeCode, earlier);
         }
-        FinishLevel(level - 1);
+        StandBuilt(level - 1);
     } else {
-        mComplete = false;
-        mPlayerBuilt = true;
-        mProgress = 0.0f;
-        mDuration = -1.0f;
-        mElapsed = -1.0f;
-        mLevelIndex = -1;
-        mNextLevel = record.mUpgradeLevel - 1;
-        mNextLevelCost = GetLevelCoins(0);
-        SetPhaseReferences(nullptr);
+        StandUnbuilt(record.mUpgradeLevel - 1, GetLevelCoins(0));
     }
     ClearLists();
     RecomputeFootprint();
-}
-
-void CLevelMapSupport::StartLevel(int32_t index)
-{
-    const core::CSupportStep* level = GetLevel(index);
-    mLevelIndex = index;
-    mDuration = level ? level->mDuration : 0.0f;
-    SetPhaseReferences(level);
 }
 
 void CLevelMapSupport::FinishLevel(int32_t index)
@@ -172,18 +87,6 @@ void CLevelMapSupport::FinishLevel(int32_t index)
     CWorkerManager* workers = CGameEngine::GetWorkerManager();
     if (mWorkerTypeCode != kNoWorkers && level && workers)
         workers->HireWorkers(mWorkerTypeCode, level->mWorkers);
-}
-
-int CLevelMapSupport::StartWork()
-{
-    if (mActive || mComplete)
-        return 6;
-    mElapsed = 0.0f;
-    mProgress = 0.0f;
-    mActive = true;
-    StartLevel(0);
-    RebuildLists();
-    return 0;
 }
 
 int CLevelMapSupport::StartNextLevel()
@@ -203,40 +106,13 @@ int CLevelMapSupport::StartNextLevel()
 
 void CLevelMapSupport::Update(CGameEngineChanges& changes, const CGameClock& clock)
 {
-    if (!CanWork(changes))
-        return;
-    int entries = 0;
-    float speed = SumWorkerContributions(kBuildingColumn, entries);
-    if (entries == 0)
-        speed = GetGameEngine().IsTutorialRunning() ? kTutorialSpeed : 1.0f;
-    mElapsed += clock.GetFrameDelta() * speed;
-    mElapsed = std::min(mElapsed, mDuration);
-    mProgress = std::min(mElapsed / mDuration, 1.0f);
-    if (!GetGameEngine().IsInstantCompletion() && mElapsed < mDuration)
-        return;
-    mElapsed = mDuration;
-    mComplete = true;
-    mActive = false;
-    FinishLevel(mLevelIndex);
-    ReleaseAllWorkers();
-    RebuildLists();
+    Work(changes, clock, kBuildingColumn, GetGameEngine().IsTutorialRunning() ? kTutorialSpeed : 1.0f);
 }
 
 bool CLevelMapSupport::Save(CSerializableBuffer& buffer)
 {
     CMapEntity::Save(buffer);
-    buffer.WriteInt(static_cast<int32_t>(mDefinition ? mDefinition->mId : 0));
-    buffer.WriteInt(static_cast<int32_t>(mLevelId));
-    buffer.WriteBool(mComplete);
-    buffer.WriteBool(mActive);
-    buffer.WriteBool(mPlayerBuilt);
-    buffer.WriteByte(mReserved);
-    buffer.WriteInt(mNextLevel);
-    buffer.WriteInt(mNextLevelCost);
-    buffer.WriteInt(mLevelIndex);
-    buffer.WriteFloat(mProgress);
-    buffer.WriteFloat(mDuration);
-    buffer.WriteFloat(mElapsed);
+    SaveRecordHead(buffer);
     buffer.WriteInt(static_cast<int32_t>(mWorkerTypeCode));
     SaveWorkers(buffer, mWorkers);
     return true;
@@ -244,37 +120,17 @@ bool CLevelMapSupport::Save(CSerializableBuffer& buffer)
 
 bool CLevelMapSupport::Load(CSerializableBuffer& buffer)
 {
-    int32_t id, levelId, nextLevel, nextLevelCost, levelIndex, workerType;
-    bool complete, active, playerBuilt;
-    uint8_t reserved;
-    float progress, duration, elapsed;
+    SRecordHead head;
+    int32_t workerType;
     TWorkerList workers;
-    if (!CMapEntity::Load(buffer) || !buffer.ReadInt(id) || !buffer.ReadInt(levelId) || !buffer.ReadBool(complete) ||
-        !buffer.ReadBool(active) || !buffer.ReadBool(playerBuilt) || !buffer.ReadByte(reserved) ||
-        !buffer.ReadInt(nextLevel) || !buffer.ReadInt(nextLevelCost) || !buffer.ReadInt(levelIndex) ||
-        !buffer.ReadFloat(progress) || !buffer.ReadFloat(duration) || !buffer.ReadFloat(elapsed) ||
-        !buffer.ReadInt(workerType) || !ReadWorkers(buffer, workers))
+    if (!ReadRecordHead(buffer, head) || !buffer.ReadInt(workerType) || !ReadWorkers(buffer, workers))
         return false;
     const core::CLevel* data = CGameEngine::GetLevelData();
-    const core::CSupport* definition = data ? data->FindSupportById(static_cast<uint32_t>(id)) : nullptr;
+    const core::CSupport* definition = data ? data->FindSupportById(static_cast<uint32_t>(head.mId)) : nullptr;
     if (!definition)
         return false;
-    mDefinition = definition;
-    mLevels = &definition->mSteps;
-    mLevelId = static_cast<uint32_t>(levelId);
-    mComplete = complete;
-    mActive = active;
-    mPlayerBuilt = playerBuilt;
-    mReserved = reserved;
-    mNextLevel = nextLevel;
-    mNextLevelCost = nextLevelCost;
-    mProgress = progress;
-    mElapsed = elapsed;
     mWorkerTypeCode = static_cast<uint32_t>(workerType);
-    StartLevel(levelIndex);
-    mDuration = duration;
-    AdoptWorkers(mWorkers, workers, this);
-    RebuildLists();
+    TakeRecord(definition, head, workers);
     return true;
 }
 

@@ -39,12 +39,13 @@ public:
     bool Load(CSerializableBuffer& buffer) override;
 
     virtual int GetKind() const = 0;
-    virtual bool IsInGroup(int32_t group) const = 0;
-    virtual bool IsFruitTreeType(int32_t type) const = 0;
-    virtual bool IsObstacleType(int32_t type) const = 0;
-    virtual bool IsStructureType(int32_t type) const = 0;
-    virtual bool IsProcessingType(int32_t type) const = 0;
-    virtual bool IsSupportType(int32_t type) const = 0;
+    // An entity of no group and no definition type answers false to these.
+    virtual bool IsInGroup(int32_t) const { return false; }
+    virtual bool IsFruitTreeType(int32_t) const { return false; }
+    virtual bool IsObstacleType(int32_t) const { return false; }
+    virtual bool IsStructureType(int32_t) const { return false; }
+    virtual bool IsProcessingType(int32_t) const { return false; }
+    virtual bool IsSupportType(int32_t) const { return false; }
     virtual bool IsKind(int kind) const { return kind == GetKind(); }
     // The front-left corner before margins, in map pixels.
     virtual TPoint GetPosition() const = 0;

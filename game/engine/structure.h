@@ -39,27 +39,29 @@ public:
     virtual bool IsComplete() const = 0;
     // A phase runs: construction, clearing, demolition.
     virtual bool IsActive() const = 0;
-    virtual void ChangeObjectiveHold(bool add) = 0;
-    virtual bool IsHeldByObjective() const = 0;
+    // Only structures are held by objectives, score points, get damaged,
+    // are demolished and show their next phase; other sites answer no.
+    virtual void ChangeObjectiveHold(bool) {}
+    virtual bool IsHeldByObjective() const { return false; }
     virtual bool IsPlayerBuilt() const = 0;
-    virtual int32_t GetPoints() const = 0;
+    virtual int32_t GetPoints() const { return 0; }
     virtual int32_t GetPhaseIndex() const = 0;
     virtual float GetProgress() const = 0;
     virtual float GetPhaseDuration() const = 0;
     virtual float GetPhaseElapsed() const = 0;
     // The current phase's texts; empty when there is none.
-    virtual const char* GetPhaseAnimation() const = 0;
-    virtual const char* GetPhaseSound() const = 0;
-    virtual const char* GetPhaseDescription() const = 0;
+    virtual const char* GetPhaseAnimation() const { return mPhaseAnimation; }
+    virtual const char* GetPhaseSound() const { return mPhaseSound; }
+    virtual const char* GetPhaseDescription() const { return mPhaseDescription; }
     // Null when there is no current phase.
-    virtual const core::CCostContainer* GetPhaseResources() const = 0;
+    virtual const core::CCostContainer* GetPhaseResources() const { return mPhaseResources; }
     virtual int32_t GetPhaseCount() const = 0;
-    virtual bool IsDamaged() const = 0;
-    virtual float GetAuxProgress() const = 0;
-    virtual float GetDemolitionProgress() const = 0;
+    virtual bool IsDamaged() const { return false; }
+    virtual float GetAuxProgress() const { return 0.0f; }
+    virtual float GetDemolitionProgress() const { return 0.0f; }
     virtual const char* GetFinishedAnimation() const = 0;
-    virtual const char* GetNextPhaseDescription() const = 0;
-    virtual const core::CCostContainer* GetNextPhaseResources() const = 0;
+    virtual const char* GetNextPhaseDescription() const { return ""; }
+    virtual const core::CCostContainer* GetNextPhaseResources() const { return nullptr; }
     virtual bool HasMissingWorkers() const;
     virtual bool HasMaterialsToPay() const;
     // Counts the assigned workers of the type, copying them to the out list

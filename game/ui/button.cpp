@@ -22,63 +22,17 @@ void CButton::PostCreate(TWindowStyle& description)
         mNotUseBitmap->SetFlags(mNotUseBitmap->GetFlags() & ~kWindowVisible);
 }
 
-bool CButton::OnFrameworkMouseDown(const TPoint& point)
-{
-    if (mEventSerial.Check())
-        return true;
-    return !mEnabled || OnMouseDown(point);
-}
-
 bool CButton::OnMouseButton(const TPoint& point, int button)
 {
     if (mEventSerial.Check() || GetWindowManager().IsFading())
         return true;
-    switch (button) {
-    case kRightUp:
-        return OnRightMouseUp(point);
-    case kRightDown:
-        return OnRightMouseDown(point);
-    case kLongPress:
-        return OnLongPress(point);
-    case kWheelForward:
-        return OnWheelUp();
-    case kWheelBackward:
-        return OnWheelDown();
-    default:
-        return false;
-    }
-}
-
-bool CButton::OnFrameworkMouseUp(const TPoint& point)
-{
-    return mEventSerial.Check() || OnMouseUp(point);
-}
-
-bool CButton::OnFrameworkMouseMove(const TPoint& point)
-{
-    return mEventSerial.Check() || OnMouseMove(point);
-}
-
-bool CButton::OnFrameworkMouseHover(const TPoint& point)
-{
-    return mEventSerial.Check() || CFrameworkInput<TButton>::OnFrameworkMouseHover(point);
-}
-
-bool CButton::OnKeyDown(int, int)
-{
-    mEventSerial.Store();
-    return false;
+    return RouteMouseButton(point, button, false);
 }
 
 void CButton::SetState(int state)
 {
     TButton::SetState(state);
     SetNotUse(mNotUse);
-}
-
-bool CButton::OnLongPress(TPoint point)
-{
-    return OnMouseDown(point);
 }
 
 void CButton::SetSubtreeAlpha(float alpha)
@@ -129,29 +83,6 @@ void CButton::SetNotUse(bool notUse)
                                        : mNotUseBitmap->GetFlags() & ~kWindowVisible);
 }
 
-bool CButton::IsUnderMouse()
-{
-    return IsCursorOver(*this, *this);
-}
-
-void CButton::Show()
-{
-    SetFlags(GetFlags() | kWindowVisible);
-}
-
-void CButton::Hide()
-{
-    SetFlags(GetFlags() & ~kWindowVisible);
-}
-
-void CButton::Refresh() { }
-
-void CButton::OnScrollbarMoved(CScrollbar*) { }
-
-void CButton::OnAction(TWindow*) { }
-
-void CButton::OnMessageBoxClosed(CMessagebox*) { }
-
 bool CButton::OnMouseDown(TPoint point)
 {
     return !mEnabled || TButton::OnMouseDown(point);
@@ -162,54 +93,9 @@ bool CButton::OnMouseUp(TPoint point)
     return !mEnabled || TButton::OnMouseUp(point);
 }
 
-bool CButton::OnRightMouseDown(TPoint)
-{
-    return false;
-}
-
-bool CButton::OnRightMouseUp(TPoint)
-{
-    return false;
-}
-
 bool CButton::OnMouseMove(TPoint point)
 {
     return !mEnabled || TButton::OnMouseMove(point);
-}
-
-bool CButton::OnWheelDown()
-{
-    return false;
-}
-
-bool CButton::OnWheelUp()
-{
-    return false;
-}
-
-bool CButton::ReservedInput1()
-{
-    return false;
-}
-
-bool CButton::OnDragEnter(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CButton::OnDragLeave(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CButton::OnDrop(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CButton::ReservedInput2(void*)
-{
-    return false;
 }
 
 } // namespace ui

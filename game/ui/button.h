@@ -8,7 +8,7 @@
 
 namespace ui {
 
-class CButton : public CWindowClass<CButton, CFrameworkInput<TButton>>, public IWindow {
+class CButton : public CWindowClass<CButton, CFrameworkInput<TButton>> {
 public:
     static constexpr char kClassName[] = "CButton";
 
@@ -24,11 +24,9 @@ public:
     // enables the button.
     void PostCreate(TWindowStyle& description) override;
     bool OnMouseButton(const TPoint& point, int button) override;
-    bool OnKeyDown(int key, int modifiers) override;
     // The shown state changes; the "not in use" picture stays as it was.
     void SetState(int state) override;
 
-    virtual bool OnLongPress(TPoint point);
     virtual void SetSubtreeAlpha(float alpha);
     // The text of "Button_Text", when there is one.
     virtual void SetText(const TString& text);
@@ -43,38 +41,15 @@ public:
     // Shows or hides "Bitmap_NotUse".
     virtual void SetNotUse(bool notUse);
 
-    bool IsUnderMouse() override;
-    void Show() override;
-    void Hide() override;
-    void Refresh() override;
-    void OnScrollbarMoved(CScrollbar* scrollbar) override;
-    void OnAction(TWindow* button) override;
-    void OnMessageBoxClosed(CMessagebox* messagebox) override;
     // The framework button's press, release and move while enabled.
     bool OnMouseDown(TPoint point) override;
     bool OnMouseUp(TPoint point) override;
-    bool OnRightMouseDown(TPoint point) override;
-    bool OnRightMouseUp(TPoint point) override;
     bool OnMouseMove(TPoint point) override;
-    bool OnWheelDown() override;
-    bool OnWheelUp() override;
-    bool ReservedInput1() override;
-    bool OnDragEnter(IWindow* source, IWindow* target) override;
-    bool OnDragLeave(IWindow* source, IWindow* oldTarget) override;
-    bool OnDrop(IWindow* source, IWindow* target) override;
-    bool ReservedInput2(void* argument) override;
 
     static constexpr char kHoverSound[] = "audio/sounds/sound_mouse_button_over?group=1";
     static constexpr char kPressSound[] = "audio/sounds/sound_mouse_button_down?group=1";
 
-protected:
-    bool OnFrameworkMouseDown(const TPoint& point) override;
-    bool OnFrameworkMouseUp(const TPoint& point) override;
-    bool OnFrameworkMouseMove(const TPoint& point) override;
-    bool OnFrameworkMouseHover(const TPoint& point) override;
-
 private:
-    CEventSerial mEventSerial;
     bool mEnabled = false;
     bool mNotUse = false;
     // Children, not owned.

@@ -16,45 +16,16 @@ void CEdit::PostCreate(TWindowStyle& description)
     mEnabled = true;
 }
 
-bool CEdit::OnFrameworkMouseDown(const TPoint& point)
-{
-    mEventSerial.Store();
-    return OnMouseDown(point);
-}
-
 bool CEdit::OnMouseButton(const TPoint& point, int button)
 {
     mEventSerial.Store();
-    switch (button) {
-    case kRightUp:
-        return OnRightMouseUp(point);
-    case kRightDown:
-        return OnRightMouseDown(point);
-    case kWheelForward:
-        return OnWheelUp();
-    case kWheelBackward:
-        return OnWheelDown();
-    default:
-        return false;
-    }
+    return RouteMouseButton(point, button, false);
 }
 
-bool CEdit::OnFrameworkMouseUp(const TPoint& point)
+bool CEdit::IsEventHandled()
 {
     mEventSerial.Store();
-    return OnMouseUp(point);
-}
-
-bool CEdit::OnFrameworkMouseMove(const TPoint& point)
-{
-    mEventSerial.Store();
-    return OnMouseMove(point);
-}
-
-bool CEdit::OnFrameworkMouseHover(const TPoint& point)
-{
-    mEventSerial.Store();
-    return CFrameworkInput<TTextEdit>::OnFrameworkMouseHover(point);
+    return false;
 }
 
 bool CEdit::OnKeyDown(int key, int modifiers)
@@ -90,29 +61,6 @@ bool CEdit::IsEnabled()
     return mEnabled;
 }
 
-bool CEdit::IsUnderMouse()
-{
-    return IsCursorOver(*this, *this);
-}
-
-void CEdit::Show()
-{
-    SetFlags(GetFlags() | kWindowVisible);
-}
-
-void CEdit::Hide()
-{
-    SetFlags(GetFlags() & ~kWindowVisible);
-}
-
-void CEdit::Refresh() { }
-
-void CEdit::OnScrollbarMoved(CScrollbar*) { }
-
-void CEdit::OnAction(TWindow*) { }
-
-void CEdit::OnMessageBoxClosed(CMessagebox*) { }
-
 bool CEdit::OnMouseDown(TPoint point)
 {
     return !mEnabled || TText::OnMouseDown(point);
@@ -123,54 +71,9 @@ bool CEdit::OnMouseUp(TPoint point)
     return !mEnabled || TText::OnMouseUp(point);
 }
 
-bool CEdit::OnRightMouseDown(TPoint)
-{
-    return false;
-}
-
-bool CEdit::OnRightMouseUp(TPoint)
-{
-    return false;
-}
-
 bool CEdit::OnMouseMove(TPoint point)
 {
     return !mEnabled || TText::OnMouseMove(point);
-}
-
-bool CEdit::OnWheelDown()
-{
-    return false;
-}
-
-bool CEdit::OnWheelUp()
-{
-    return false;
-}
-
-bool CEdit::ReservedInput1()
-{
-    return false;
-}
-
-bool CEdit::OnDragEnter(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CEdit::OnDragLeave(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CEdit::OnDrop(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CEdit::ReservedInput2(void*)
-{
-    return false;
 }
 
 } // namespace ui

@@ -7,7 +7,7 @@
 
 namespace ui {
 
-class CEdit : public CWindowClass<CEdit, CFrameworkInput<TTextEdit>>, public IWindow {
+class CEdit : public CWindowClass<CEdit, CFrameworkInput<TTextEdit>> {
 public:
     static constexpr char kClassName[] = "CEdit";
 
@@ -21,40 +21,23 @@ public:
     bool OnText(const TString& text) override;
     // Every edit is accepted.
     bool AllowEdit(int kind, int character) override;
+    // An entry field takes no long press.
+    bool OnLongPress(TPoint) override { return false; }
 
     // A window the field belongs with; not owned.
     virtual void SetLinked(TWindow* window);
     virtual bool IsEnabled();
 
-    bool IsUnderMouse() override;
-    void Show() override;
-    void Hide() override;
-    void Refresh() override;
-    void OnScrollbarMoved(CScrollbar* scrollbar) override;
-    void OnAction(TWindow* button) override;
-    void OnMessageBoxClosed(CMessagebox* messagebox) override;
     // The framework text window's press, release and move while enabled.
     bool OnMouseDown(TPoint point) override;
     bool OnMouseUp(TPoint point) override;
-    bool OnRightMouseDown(TPoint point) override;
-    bool OnRightMouseUp(TPoint point) override;
     bool OnMouseMove(TPoint point) override;
-    bool OnWheelDown() override;
-    bool OnWheelUp() override;
-    bool ReservedInput1() override;
-    bool OnDragEnter(IWindow* source, IWindow* target) override;
-    bool OnDragLeave(IWindow* source, IWindow* oldTarget) override;
-    bool OnDrop(IWindow* source, IWindow* target) override;
-    bool ReservedInput2(void* argument) override;
 
 protected:
-    bool OnFrameworkMouseDown(const TPoint& point) override;
-    bool OnFrameworkMouseUp(const TPoint& point) override;
-    bool OnFrameworkMouseMove(const TPoint& point) override;
-    bool OnFrameworkMouseHover(const TPoint& point) override;
+    // Every event is the field's own: it notes the number and goes on.
+    bool IsEventHandled() override;
 
 private:
-    CEventSerial mEventSerial;
     bool mEnabled = false;
     TWindow* mLinked = nullptr;
 };

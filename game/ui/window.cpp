@@ -94,38 +94,10 @@ TButton* CWindow::BindButton(const TString& name)
     return button;
 }
 
-bool CWindow::OnFrameworkMouseDown(const TPoint& point)
-{
-    return mEventSerial.Check() || OnMouseDown(point);
-}
-
 bool CWindow::OnMouseButton(const TPoint& point, int button)
 {
     mEventSerial.Store();
-    switch (button) {
-    case kRightUp:
-        return OnRightMouseUp(point);
-    case kRightDown:
-        return OnRightMouseDown(point);
-    case kLongPress:
-        return OnLongPress(point);
-    case kWheelForward:
-        return OnWheelUp();
-    case kWheelBackward:
-        return OnWheelDown();
-    default:
-        return mOpen;
-    }
-}
-
-bool CWindow::OnFrameworkMouseUp(const TPoint& point)
-{
-    return mEventSerial.Check() || OnMouseUp(point);
-}
-
-bool CWindow::OnFrameworkMouseMove(const TPoint& point)
-{
-    return mEventSerial.Check() || OnMouseMove(point);
+    return RouteMouseButton(point, button, mOpen);
 }
 
 bool CWindow::OnMouseLeave()
@@ -133,20 +105,9 @@ bool CWindow::OnMouseLeave()
     return false;
 }
 
-bool CWindow::OnKeyDown(int, int)
-{
-    mEventSerial.Store();
-    return false;
-}
-
 bool CWindow::OnFrameworkMouseHover(const TPoint& point)
 {
-    return mEventSerial.Check() || OnMouseHover(point);
-}
-
-bool CWindow::OnLongPress(TPoint point)
-{
-    return OnMouseDown(point);
+    return OnMouseHover(point);
 }
 
 bool CWindow::OnMouseHover(TPoint)
@@ -272,14 +233,6 @@ void CWindow::Hide()
     mOpen = false;
 }
 
-void CWindow::Refresh() { }
-
-void CWindow::OnScrollbarMoved(CScrollbar*) { }
-
-void CWindow::OnAction(TWindow*) { }
-
-void CWindow::OnMessageBoxClosed(CMessagebox*) { }
-
 bool CWindow::OnMouseDown(TPoint)
 {
     GetWindowManager().SelectWindow(this);
@@ -322,31 +275,6 @@ bool CWindow::OnWheelUp()
     const bool taken = (mScrollbar2 && static_cast<IWindow*>(mScrollbar2)->OnWheelUp())
                        || (mScrollbar && static_cast<IWindow*>(mScrollbar)->OnWheelUp());
     return taken && mOpen;
-}
-
-bool CWindow::ReservedInput1()
-{
-    return false;
-}
-
-bool CWindow::OnDragEnter(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CWindow::OnDragLeave(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CWindow::OnDrop(IWindow*, IWindow*)
-{
-    return false;
-}
-
-bool CWindow::ReservedInput2(void*)
-{
-    return false;
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "core/windows/button.h"
 #include "core/windows/window.h"
 #include "game/ui/iwindow.h"
+#include "game/ui/windowmanager.h"
 
 #include <cstdint>
 
@@ -27,25 +28,84 @@ public:
     bool IsKindOf(TWindowCreator id) const override { return id == &Create || Base::IsKindOf(id); }
 };
 
-// The framework window's mouse handlers share their names with the game
-// interface's, which take the point by value. A game window answers the
-// framework through these hooks instead, so that within a game window the
-// names mean the game's side.
+// The number of the last screen-manager event a game window handled. The
+// screen manager delivers one mouse event both through the window tree and
+// to its listeners; the number makes each window handle it once.
+class CEventSerial {
+public:
+    // True when the current event was handled already; otherwise it counts
+    // as handled from now on.
+    bool Check();
+    void Store();
+    uint8_t Get() const { return mValue; }
+
+private:
+    uint8_t mValue = 0;
+};
+
+// The window's screen rectangle holds the screen point, every edge included.
+bool ScreenRectContains(const TWindow& window, TPoint point);
+// The hand cursor lies over the window, the right and bottom edges
+// excluded; never while the cursor hovers over another game object.
+bool IsCursorOver(const TWindow& window, const IWindow& self);
+
+// A game window over a framework window. The framework's mouse handlers
+// share their names with the game interface's, which take the point by
+// value; here the framework's press, release and move are handled once per
+// screen-manager event and then passed to the game's side, so that within a
+// game window the names mean the game's side. Hovering stays with the
+// framework (OnFrameworkMouseHover), and the screen manager's other button
+// codes reach the game's side through RouteMouseButton.
 template <class Framework>
-class CFrameworkInput : public Framework {
+class CFrameworkInput : public Framework, public IWindow {
 public:
     using Framework::Framework;
 
-    bool OnMouseDown(const TPoint& point) override { return OnFrameworkMouseDown(point); }
-    bool OnMouseUp(const TPoint& point) override { return OnFrameworkMouseUp(point); }
-    bool OnMouseMove(const TPoint& point) override { return OnFrameworkMouseMove(point); }
-    bool OnMouseHover(const TPoint& point) override { return OnFrameworkMouseHover(point); }
+    bool OnMouseDown(const TPoint& point) override { return IsEventHandled() || GameSide().OnMouseDown(point); }
+    bool OnMouseUp(const TPoint& point) override { return IsEventHandled() || GameSide().OnMouseUp(point); }
+    bool OnMouseMove(const TPoint& point) override { return IsEventHandled() || GameSide().OnMouseMove(point); }
+    bool OnMouseHover(const TPoint& point) override { return IsEventHandled() || OnFrameworkMouseHover(point); }
+    // A key counts as the current event; the game windows take none.
+    bool OnKeyDown(int, int) override
+    {
+        mEventSerial.Store();
+        return false;
+    }
+
+    // Long press (the screen manager's button code 3): a mouse-down.
+    virtual bool OnLongPress(TPoint point) { return GameSide().OnMouseDown(point); }
+
+    bool IsUnderMouse() override { return IsCursorOver(*this, *this); }
+    void Show() override { this->SetFlags(this->GetFlags() | kWindowVisible); }
+    void Hide() override { this->SetFlags(this->GetFlags() & ~kWindowVisible); }
 
 protected:
-    virtual bool OnFrameworkMouseDown(const TPoint& point) { return Framework::OnMouseDown(point); }
-    virtual bool OnFrameworkMouseUp(const TPoint& point) { return Framework::OnMouseUp(point); }
-    virtual bool OnFrameworkMouseMove(const TPoint& point) { return Framework::OnMouseMove(point); }
+    // True when the window handled the current screen-manager event already;
+    // otherwise it counts as handled from now on.
+    virtual bool IsEventHandled() { return mEventSerial.Check(); }
     virtual bool OnFrameworkMouseHover(const TPoint& point) { return Framework::OnMouseHover(point); }
+    // The right button, the long press and the wheel on the game's side; any
+    // other code answers `otherwise`.
+    bool RouteMouseButton(const TPoint& point, int button, bool otherwise)
+    {
+        switch (button) {
+        case kRightUp:
+            return GameSide().OnRightMouseUp(point);
+        case kRightDown:
+            return GameSide().OnRightMouseDown(point);
+        case kLongPress:
+            return OnLongPress(point);
+        case kWheelForward:
+            return GameSide().OnWheelUp();
+        case kWheelBackward:
+            return GameSide().OnWheelDown();
+        default:
+            return otherwise;
+        }
+    }
+    IWindow& GameSide() { return *this; }
+
+    CEventSerial mEventSerial;
 };
 
 // The window as a T when its type test accepts the id (by default T's own
@@ -71,34 +131,13 @@ private:
     float mLast = 0.0f;
 };
 
-// The number of the last screen-manager event a game window handled. The
-// screen manager delivers one mouse event both through the window tree and
-// to its listeners; the number makes each window handle it once.
-class CEventSerial {
-public:
-    // True when the current event was handled already; otherwise it counts
-    // as handled from now on.
-    bool Check();
-    void Store();
-    uint8_t Get() const { return mValue; }
-
-private:
-    uint8_t mValue = 0;
-};
-
 // Shows or hides any window of the tree by its visible flag; nothing for
 // null.
 void SetWindowVisible(TWindow* window, bool visible);
 // The window's own visible flag; false for null.
 bool IsWindowVisible(const TWindow* window);
 
-// The window's screen rectangle holds the screen point, every edge included.
-bool ScreenRectContains(const TWindow& window, TPoint point);
-// The hand cursor lies over the window, the right and bottom edges
-// excluded; never while the cursor hovers over another game object.
-bool IsCursorOver(const TWindow& window, const IWindow& self);
-
-class CWindow : public CWindowClass<CWindow, CFrameworkInput<TWindow>>, public IWindow {
+class CWindow : public CWindowClass<CWindow, CFrameworkInput<TWindow>> {
 public:
     static constexpr char kClassName[] = "CWindow";
 
@@ -127,14 +166,11 @@ public:
     // A window leaving the tree also leaves the screen manager's lists.
     ~CWindow() override;
 
-    // Framework input: each screen-manager event is handled once (see
-    // CheckSerial), then passed to the game's side.
+    // The screen manager's button codes count as the current event; any
+    // code without a game-side handler answers whether the window is open.
     bool OnMouseButton(const TPoint& point, int button) override;
     bool OnMouseLeave() override;
-    bool OnKeyDown(int key, int modifiers) override;
 
-    // Long press (the screen manager's button code 3): a mouse-down.
-    virtual bool OnLongPress(TPoint point);
     virtual bool OnMouseHover(TPoint point);
     // The hand cursor came over the window (true) or left it (false).
     virtual bool OnHoverChanged(bool over);
@@ -165,13 +201,11 @@ public:
     virtual bool ContainsPoint(TPoint point, bool flag);
 
     // The game's side.
+    // Shown and hidden windows are no longer open.
     bool IsUnderMouse() override;
     void Show() override;
     void Hide() override;
-    void Refresh() override;
-    void OnScrollbarMoved(CScrollbar* scrollbar) override;
-    void OnAction(TWindow* button) override;
-    void OnMessageBoxClosed(CMessagebox* messagebox) override;
+    // Unhandled input falls through unless the window is open.
     bool OnMouseDown(TPoint point) override;
     bool OnMouseUp(TPoint point) override;
     bool OnRightMouseDown(TPoint point) override;
@@ -179,18 +213,11 @@ public:
     bool OnMouseMove(TPoint point) override;
     bool OnWheelDown() override;
     bool OnWheelUp() override;
-    bool ReservedInput1() override;
-    bool OnDragEnter(IWindow* source, IWindow* target) override;
-    bool OnDragLeave(IWindow* source, IWindow* oldTarget) override;
-    bool OnDrop(IWindow* source, IWindow* target) override;
-    bool ReservedInput2(void* argument) override;
 
     uint8_t GetEventSerial() const { return mEventSerial.Get(); }
 
 protected:
-    bool OnFrameworkMouseDown(const TPoint& point) override;
-    bool OnFrameworkMouseUp(const TPoint& point) override;
-    bool OnFrameworkMouseMove(const TPoint& point) override;
+    // Hovering goes to the game's side.
     bool OnFrameworkMouseHover(const TPoint& point) override;
     // Finds the named button below the window and binds its presses to
     // OnAction; null when there is no such button.
@@ -202,7 +229,6 @@ protected:
     // Not owned.
     CScrollbar* mScrollbar = nullptr;
     CScrollbar* mScrollbar2 = nullptr;
-    CEventSerial mEventSerial;
 };
 
 } // namespace ui
