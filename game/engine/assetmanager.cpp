@@ -335,6 +335,12 @@ bool CAssetManager::LoadStoryElementAssets(const core::CStoryElement& element, i
         } else if (step == 2) {
             for (const core::CMusic& music : element.mMusics)
                 AddSoundWithId(*mCurrentLevel, music.mId, music.mFileName, false);
+        } else if (step == 4 && element.GetType() == core::CStoryElement::kDialogue) {
+            // The faces a dialogue shows over its background.
+            for (const core::CStoryCharacter& character : static_cast<const core::CStoryDlg&>(element).mCharacters) {
+                for (const core::CStoryCharacterExpression& expression : character.mExpressions)
+                    mCurrentLevel->AddAsset(expression.mImage);
+            }
         }
     }
     step = total;

@@ -13,6 +13,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/levelmapfruittree.h"
 #include "game/engine/metrics.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/tutorials/customevent.h"
@@ -553,6 +554,40 @@ void CGameEngine::SelectTutorial(int number)
 void CGameEngine::EnableTip(int id)
 {
     mTips.EnableTip(id, true);
+}
+
+CMaterial* CGameEngine::GetMaterial(uint32_t id)
+{
+    return mLevel.mMaterials.GetMaterial(id);
+}
+
+int CGameEngine::GetCommitables(std::vector<CLevelCommitable*>* out, bool clearFirst)
+{
+    return mLevel.mCommitables.GetActive(out, clearFirst);
+}
+
+int32_t CGameEngine::AssignWorkersToStructure(uint32_t typeCode, CStructure* structure, int32_t count)
+{
+    return mLevel.mWorkers.AssignWorkers(typeCode, structure, count);
+}
+
+int32_t CGameEngine::ReleaseWorkersFromStructure(uint32_t typeCode, CStructure* structure, int32_t count)
+{
+    return mLevel.mWorkers.ReleaseWorkers(typeCode, structure, count);
+}
+
+int32_t CGameEngine::AssignWorkersToEntity(uint32_t typeCode, CMapEntity* entity, int32_t count)
+{
+    if (!entity || entity->GetKind() != CMapEntity::kFruitTree)
+        return 0;
+    return mLevel.mWorkers.AssignWorkersToFruitTree(typeCode, static_cast<CLevelMapFruitTree*>(entity), count);
+}
+
+int32_t CGameEngine::ReleaseWorkersFromEntity(uint32_t typeCode, CMapEntity* entity, int32_t count)
+{
+    if (!entity || entity->GetKind() != CMapEntity::kFruitTree)
+        return 0;
+    return mLevel.mWorkers.ReleaseWorkersFromFruitTree(typeCode, static_cast<CLevelMapFruitTree*>(entity), count);
 }
 
 } // namespace engine

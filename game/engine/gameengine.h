@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TPrefsDB;
 class TSoundInstance;
@@ -142,6 +143,20 @@ public:
     void SetInstantCompletion(bool on) { mInstantCompletion = on; }
     bool IsInstantCompletion() const { return mInstantCompletion && IsCheatMode(); }
     void EnableTip(int id);
+
+    // The running level's material of the four-character id; null when the
+    // level has none.
+    CMaterial* GetMaterial(uint32_t id);
+    // Copies the level's pending effects (commitables) into the list;
+    // answers how many there are.
+    int GetCommitables(std::vector<CLevelCommitable*>* out, bool clearFirst);
+    // Sends up to count free workers of the type to the site, or takes up
+    // to count of its workers of the type back; answers how many moved.
+    int32_t AssignWorkersToStructure(uint32_t typeCode, CStructure* structure, int32_t count);
+    int32_t ReleaseWorkersFromStructure(uint32_t typeCode, CStructure* structure, int32_t count);
+    // The same for a fruit tree; any other entity takes and gives none.
+    int32_t AssignWorkersToEntity(uint32_t typeCode, CMapEntity* entity, int32_t count);
+    int32_t ReleaseWorkersFromEntity(uint32_t typeCode, CMapEntity* entity, int32_t count);
 
     // Counts, money and times in the forms the string tables give.
     static TString FormatNumber(int32_t value);

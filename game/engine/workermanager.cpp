@@ -184,7 +184,8 @@ bool CWorkerManager::FreeWorker(CWorker* worker, CMapEntity* site)
     return true;
 }
 
-int32_t CWorkerManager::AssignWorkers(uint32_t typeCode, CStructure* site, int32_t count)
+template <class Site>
+int32_t CWorkerManager::AssignTo(uint32_t typeCode, Site* site, int32_t count)
 {
     const int type = TypeIndex(typeCode);
     if (type < 0 || !site)
@@ -202,25 +203,18 @@ int32_t CWorkerManager::AssignWorkers(uint32_t typeCode, CStructure* site, int32
     return sent;
 }
 
-int32_t CWorkerManager::AssignWorkersToFruitTree(uint32_t typeCode, CLevelMapFruitTree* tree, int32_t count)
+int32_t CWorkerManager::AssignWorkers(uint32_t typeCode, CStructure* site, int32_t count)
 {
-    const int type = TypeIndex(typeCode);
-    if (type < 0 || !tree)
-        return 0;
-    int32_t sent = 0;
-    while (sent < count) {
-        CWorker* worker = FindFreeWorker(type);
-        if (!worker || !tree->AcceptWorker(worker))
-            break;
-        worker->mSite = tree;
-        worker->mBusy = true;
-        ++mTypes[type].mBusyCount;
-        ++sent;
-    }
-    return sent;
+    return AssignTo(typeCode, site, count);
 }
 
-int32_t CWorkerManager::ReleaseWorkers(uint32_t typeCode, CStructure* site, int32_t count)
+int32_t CWorkerManager::AssignWorkersToFruitTree(uint32_t typeCode, CLevelMapFruitTree* tree, int32_t count)
+{
+    return AssignTo(typeCode, tree, count);
+}
+
+template <class Site>
+int32_t CWorkerManager::ReleaseFrom(uint32_t typeCode, Site* site, int32_t count)
 {
     if (!site)
         return 0;
@@ -236,20 +230,14 @@ int32_t CWorkerManager::ReleaseWorkers(uint32_t typeCode, CStructure* site, int3
     return released;
 }
 
+int32_t CWorkerManager::ReleaseWorkers(uint32_t typeCode, CStructure* site, int32_t count)
+{
+    return ReleaseFrom(typeCode, site, count);
+}
+
 int32_t CWorkerManager::ReleaseWorkersFromFruitTree(uint32_t typeCode, CLevelMapFruitTree* tree, int32_t count)
 {
-    if (!tree)
-        return 0;
-    std::vector<CWorker*> workers;
-    tree->CountWorkersOfType(typeCode, &workers, true);
-    int32_t released = 0;
-    for (CWorker* worker : workers) {
-        if (released == count)
-            break;
-        tree->ReleaseWorker(worker);
-        ++released;
-    }
-    return released;
+    return ReleaseFrom(typeCode, tree, count);
 }
 
 void CWorkerManager::DismissWorker(CWorker* worker)

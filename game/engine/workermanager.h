@@ -87,6 +87,11 @@ private:
     // index; nothing else changes.
     void BindDefinitions();
     CWorker* FindFreeWorker(int type);
+    // Assigning and releasing, the same for work sites and fruit trees.
+    template <class Site>
+    int32_t AssignTo(uint32_t typeCode, Site* site, int32_t count);
+    template <class Site>
+    static int32_t ReleaseFrom(uint32_t typeCode, Site* site, int32_t count);
 };
 
 } // namespace engine

@@ -410,3 +410,37 @@ TEST_F(EngineLoadingTest, BuildPressesOnOtherLevelsAskForNothing)
         EXPECT_EQ(flags & engine::CGameEngineChanges::kBuildRequest, 0u);
     Engine().Detach(&observer);
 }
+
+TEST_F(EngineLoadingTest, StoryScenesLoadTheirPicturesAndADialogueItsFaces)
+{
+    const std::string images = MQ_SOURCE_DIR "/tests/core/graphics/images/";
+    for (const char* name : {"story/sky.png", "story/hill.png", "story/room.png", "story/anna.png", "story/bert.png"})
+        Copy(images + "grey.png", name);
+    ScanAssetFolder("assets", TString());
+    LoadGameData();
+    const core::CStoryPiece& piece = engine::CGameEngine::GetCore()->mStory.GetPiece(0);
+    engine::CAssetManager& assets = Engine().GetAssets();
+    const auto missing = [&](std::initializer_list<const char*> names) {
+        SetLogFolder(mFolder.Path().c_str());
+        for (const char* name : names)
+            assets.GetTexture(name);
+        SetLogFolder(nullptr);
+        const std::string log = mFolder.Read("logfile.txt");
+        std::filesystem::remove(mFolder.Path() / "logfile.txt");
+        return log;
+    };
+
+    int total = 0;
+    int step = 0;
+    ASSERT_TRUE(assets.LoadStoryElementAssets(*piece.GetFirstBefore(), total, step));
+    EXPECT_EQ(total, 4);
+    EXPECT_EQ(step, 4);
+    EXPECT_TRUE(assets.AreStoryAssetsLoaded());
+    EXPECT_EQ(missing({"story/sky.png", "story/hill.png"}), "");
+    // A narrated scene has no faces.
+    EXPECT_NE(missing({"story/anna.png"}).find("Missing picture story/anna.png"), std::string::npos);
+
+    step = 0;
+    ASSERT_TRUE(assets.LoadStoryElementAssets(*piece.GetFirstAfter(), total, step));
+    EXPECT_EQ(missing({"story/room.png", "story/anna.png", "story/bert.png"}), "");
+}

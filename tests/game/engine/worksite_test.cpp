@@ -334,3 +334,47 @@ TEST_F(WorkSiteTest, AnUnfinishedStructureRefundsThePhasesItWorkedOn)
     EXPECT_EQ(Level().mAppeal, -10);
     EXPECT_EQ(Level().mCommitables.GetActive(nullptr, false), 0);
 }
+
+TEST_F(WorkSiteTest, TheScreensMoveWorkersAndReadTheLevelThroughTheEngine)
+{
+    const core::CObstacle& hill = DefineObstacle("HILL", 2, 2, {40.0f, {Needs(kGard)}});
+    const core::CFruitTree& apple = DefineFruitTree("APPL", {Needs(kGard)});
+    PlaceObstacle(hill, 300, 300);
+    PlaceFruitTree(apple, 600, 300);
+    StartMap();
+    Workers().HireWorkers(kGard, 3);
+    std::vector<engine::CLevelMapObstacle*> obstacles;
+    std::vector<engine::CLevelMapFruitTree*> trees;
+    ASSERT_EQ(Map().GetObstacles(&obstacles, true), 1);
+    ASSERT_EQ(Map().GetFruitTrees(&trees, true), 1);
+    engine::CLevelMapObstacle* site = obstacles[0];
+    engine::CLevelMapFruitTree* tree = trees[0];
+
+    // Only as many as are free go; another type finds nobody.
+    EXPECT_EQ(Engine().AssignWorkersToStructure(kGard, site, 2), 2);
+    EXPECT_EQ(Engine().AssignWorkersToStructure(kBuil, site, 1), 0);
+    EXPECT_EQ(Engine().AssignWorkersToEntity(kGard, tree, 5), 1);
+    EXPECT_EQ(Type(kGard).mBusyCount, 3);
+    EXPECT_EQ(Engine().ReleaseWorkersFromStructure(kGard, site, 5), 2);
+    EXPECT_EQ(Engine().ReleaseWorkersFromEntity(kGard, tree, 1), 1);
+    EXPECT_EQ(Type(kGard).mBusyCount, 0);
+    // An entity that is no fruit tree, or none at all, moves nobody.
+    EXPECT_EQ(Engine().AssignWorkersToEntity(kGard, site, 1), 0);
+    EXPECT_EQ(Engine().AssignWorkersToEntity(kGard, nullptr, 1), 0);
+    EXPECT_EQ(Engine().AssignWorkersToStructure(kGard, nullptr, 1), 0);
+    EXPECT_EQ(Type(kGard).mBusyCount, 0);
+
+    EXPECT_EQ(Engine().GetMaterial(kMt01), Materials().GetMaterial(kMt01));
+    EXPECT_NE(Engine().GetMaterial(kMt01), nullptr);
+    EXPECT_EQ(Engine().GetMaterial(core::MakeId("NONE")), nullptr);
+
+    Level().mCommitables.Reset();
+    engine::CLevelCommitable* first = Level().mCommitables.Acquire();
+    engine::CLevelCommitable* second = Level().mCommitables.Acquire();
+    std::vector<engine::CLevelCommitable*> pending{nullptr};
+    EXPECT_EQ(Engine().GetCommitables(&pending, false), 2);
+    EXPECT_EQ(pending, (std::vector<engine::CLevelCommitable*>{nullptr, first, second}));
+    Level().DiscardCommitable(first);
+    EXPECT_EQ(Engine().GetCommitables(&pending, true), 1);
+    EXPECT_EQ(pending, std::vector<engine::CLevelCommitable*>{second});
+}
