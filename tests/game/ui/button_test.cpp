@@ -1,10 +1,14 @@
-// The game's button and entry field: presses while enabled and disabled,
-// the "not in use" picture, the button text, and the cursor tests of both.
+// The game's button and entry field: presses and sounds while enabled and
+// disabled, the "not in use" picture, the button text, and the cursor tests
+// of both.
+#include "core/sound/sound.h"
 #include "core/windows/text.h"
 #include "game/ui/button.h"
 #include "game/ui/edit.h"
 #include "tests/game/ui/screenfixture.h"
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,38 @@ TEST_F(ButtonTest, EnablingWithTheCurrentValueSwitchesNothing)
     mButton->SetEnabled(false);
     EXPECT_EQ(mButton->GetState(), TButton::kPressed);
     EXPECT_FALSE(mButton->IsEnabled());
+}
+
+TEST_F(ButtonTest, EnablingWithTheCurrentValuePlaysNothing)
+{
+    // A playing sound leaves an instance that stopping it finds.
+    for (const char* name : {"sound_mouse_button_over.ogg", "sound_mouse_button_down.ogg"}) {
+        const std::filesystem::path target = mFolder.Path() / "assets/audio/sounds" / name;
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(MQ_SOURCE_DIR "/tests/core/sound/data/chirp_mono.ogg", target);
+    }
+    ScanAssetFolder("assets", TString());
+    mApplication->InitSound();
+    mManager->RunLuaString(mOwner, "CButton{ name = 'Button_Sound', x = 50, y = 100, w = 50, h = 30 }()");
+    ui::CButton* button = Find<ui::CButton>("Button_Sound");
+    ASSERT_NE(button, nullptr) << Log();
+    const std::shared_ptr<TSound> hover = TSound::Get(ui::CButton::kHoverSound, true, 0);
+    const std::shared_ptr<TSound> press = TSound::Get(ui::CButton::kPressSound, true, 0);
+    ASSERT_NE(hover, nullptr) << Log();
+    ASSERT_NE(press, nullptr) << Log();
+    const auto played = [&] {
+        const bool hovered = hover->StopAllInstances();
+        return press->StopAllInstances() || hovered;
+    };
+
+    button->SetState(TButton::kHover);
+    EXPECT_TRUE(played());
+    button->SetEnabled(true);
+    EXPECT_FALSE(played());
+    button->SetEnabled(false);
+    button->SetEnabled(false);
+    EXPECT_FALSE(played());
+    EXPECT_EQ(button->GetState(), TButton::kClicked);
 }
 
 TEST_F(ButtonTest, TheNotInUsePictureFollowsItsFlagAcrossStateChanges)

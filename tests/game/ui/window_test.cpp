@@ -1,6 +1,8 @@
 // The game window layer: the class skeleton every game window shares, the
-// default input of a plain game window, its rectangle test, its labels and
-// the frame step of the game windows' clocks.
+// default input of a plain game window, its rectangle test, its labels, the
+// frame step of the game windows' clocks and the alpha given to a subtree.
+#include "core/graphics/imagefile.h"
+#include "core/graphics/renderer.h"
 #include "core/windows/textedit.h"
 #include "game/ui/budget.h"
 #include "game/ui/button.h"
@@ -59,7 +61,9 @@
 #include "game/ui/tooltip.h"
 #include "game/ui/woodprocessingminigame.h"
 #include "tests/game/ui/screenfixture.h"
+#include "tests/support/goldenimage.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -252,4 +256,40 @@ TEST_F(WindowTest, AStallOfSixTenthsOfASecondCountsAsAnOrdinaryFrame)
     EXPECT_FLOAT_EQ(clock.Step(10.25f), 0.25f);
     EXPECT_FLOAT_EQ(clock.Step(11.0f), 0.16f);
     EXPECT_FLOAT_EQ(clock.Step(11.5f), 0.5f);
+}
+
+TEST_F(WindowTest, SubtreeAlphaReachesEveryPictureBelowTheWindowAndNothingElse)
+{
+    const std::string grey = "::" + (mFolder.Path() / "grey.png").string();
+    const std::vector<uint32_t> greyPixels(16, 0xFF808080);
+    ASSERT_TRUE(SavePng(TString(grey.c_str()), greyPixels.data(), 4, 4, 16));
+    Run("CWindow{ name = 'Faded', w = 100, h = 100,\n"
+        "  Bitmap{ name = 'Inner', image = '" + grey + "' },\n"
+        "  CWindow{ name = 'Nested', w = 50, h = 50, Bitmap{ name = 'Deep', image = '" + grey + "' } },\n"
+        "}()\n"
+        "Bitmap{ name = 'Outside', image = '" + grey + "' }()");
+    ui::CWindow* faded = Find<ui::CWindow>("Faded");
+    ASSERT_NE(faded, nullptr) << Log();
+    // The red of the picture's top-left pixel drawn alone on black.
+    const auto drawn = [](TWindow* picture) {
+        TRenderer* renderer = TRenderer::Instance();
+        renderer->PushViewport(TRect(0, 0, 800, 600));
+        EXPECT_TRUE(renderer->BeginDraw());
+        renderer->FillRect(TRect(0, 0, 800, 600), TColor(0, 0, 0, 1), nullptr);
+        // The picture opens and closes its own 2-D drawing.
+        picture->Draw();
+        const std::vector<uint32_t> pixels = ReadBackBuffer(1, 1);
+        TPlatform::Instance()->EndDraw(false);
+        renderer->EndDraw();
+        renderer->PopViewport();
+        return static_cast<int>((pixels[0] >> 16) & 0xFF);
+    };
+    const int full = drawn(Find("Outside"));
+    ASSERT_GT(full, 20) << Log();
+    EXPECT_EQ(drawn(Find("Deep")), full);
+
+    faded->SetSubtreeAlpha(0.5f);
+    for (const char* name : {"Inner", "Deep"})
+        EXPECT_NEAR(drawn(Find(name)), full / 2, 2) << name;
+    EXPECT_EQ(drawn(Find("Outside")), full);
 }
