@@ -9,12 +9,15 @@
 #include "game/ui/budget.h"
 #include "game/ui/cursor.h"
 #include "game/ui/demolish.h"
+#include "game/ui/facebookhooks.h"
 #include "game/ui/facebookquit.h"
 #include "game/ui/fruitminigame.h"
 #include "game/ui/gathering.h"
 #include "game/ui/highscores.h"
 #include "game/ui/level.h"
+#include "game/ui/levelevent.h"
 #include "game/ui/leveloverlay.h"
+#include "game/ui/levelrequest.h"
 #include "game/ui/load.h"
 #include "game/ui/mainmenu.h"
 #include "game/ui/mainwindow.h"
@@ -31,7 +34,9 @@
 #include "game/ui/panelwarehouse.h"
 #include "game/ui/panelwarehouseburglar.h"
 #include "game/ui/story.h"
+#include "game/ui/tipmoney.h"
 #include "game/ui/tooltip.h"
+#include "game/ui/tutorial.h"
 #include "game/ui/window.h"
 
 #include <algorithm>
@@ -520,9 +525,25 @@ void CWindowManager::ShowTooltip(const TString& text)
                  rect.mTop - std::max(0, rect.mBottom - kTooltipBottom));
 }
 
+void CWindowManager::OpenTutorialPanel(engine::CTutorialStep* step)
+{
+    if (CTutorial* panel = Cached<CTutorial>(Slot::Tutorial)) {
+        panel->ShowStep(step);
+        panel->Show();
+    }
+}
+
 void CWindowManager::HideTutorialPanel()
 {
     HideSlot(Slot::Tutorial);
+}
+
+void CWindowManager::OpenTipMoney(int32_t value)
+{
+    if (CTipMoney* notice = Cached<CTipMoney>(Slot::TipMoney)) {
+        notice->SetValue(value);
+        notice->Show();
+    }
 }
 
 void CWindowManager::OpenPauseScreen(TWindow* opener)
@@ -531,7 +552,8 @@ void CWindowManager::OpenPauseScreen(TWindow* opener)
     if (!GetCached(Slot::Paused) || !quit || (quit->GetFlags() & kWindowVisible))
         return;
     engine::GetGameEngine().PauseApplication();
-    ShowSlot(Slot::Paused);
+    if (!IsFacebookPauseActive())
+        ShowSlot(Slot::Paused);
     mOpener = opener;
 }
 
@@ -542,6 +564,24 @@ void CWindowManager::ClosePauseScreen(TWindow* opener)
     HideSlot(Slot::Paused);
     engine::GetGameEngine().ResumeApplication();
     mOpener = opener;
+}
+
+void CWindowManager::OpenLevelRequest(engine::CObjective* request)
+{
+    for (Slot slot : {Slot::Tooltip, Slot::Messagebox, Slot::Tutorial, Slot::LevelEvent})
+        HideSlot(slot);
+    if (CLevelRequest* bubble = Cached<CLevelRequest>(Slot::LevelRequest)) {
+        bubble->SetRequest(request);
+        bubble->Show();
+    }
+}
+
+void CWindowManager::OpenLevelEvent(engine::CLevelCommitable* event)
+{
+    if (CLevelEvent* letter = Cached<CLevelEvent>(Slot::LevelEvent)) {
+        letter->QueueEvent(event);
+        letter->Show();
+    }
 }
 
 void CWindowManager::OpenLevelFlow(TWindow* window)

@@ -14,6 +14,12 @@
 #include <list>
 #include <vector>
 
+namespace engine {
+class CLevelCommitable;
+class CObjective;
+class CTutorialStep;
+} // namespace engine
+
 namespace ui {
 
 class CFacebookQuit;
@@ -138,12 +144,20 @@ public:
     void HideTooltip();
     // At the hand cursor, kept inside the screen's right and bottom margins.
     void ShowTooltip(const TString& text);
+    void OpenTutorialPanel(engine::CTutorialStep* step);
     void HideTutorialPanel();
+    // The money notice closing itself at the amount.
+    void OpenTipMoney(int32_t value);
     // Only inside a level ("Paused" and "Quit" kept) and while the quit
-    // screen is not up.
+    // screen is not up; the screen stays hidden while a social-network
+    // dialog holds the game.
     void OpenPauseScreen(TWindow* opener);
     void ClosePauseScreen(TWindow* opener);
+    // The objective's request over everything else of the level.
+    void OpenLevelRequest(engine::CObjective* request);
     void OpenLevelFlow(TWindow* window);
+    // A letter for a level event's money change.
+    void OpenLevelEvent(engine::CLevelCommitable* event);
     void OpenMetaReward(int level, bool seal, bool finalLevel);
     void OpenMessageBox(int kind, IWindow* owner, const TString& titleLabel, const TString& textLabel,
                         TWindow* opener);

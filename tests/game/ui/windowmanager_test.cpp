@@ -1,10 +1,13 @@
 // The screen manager: mouse dispatch with fades and carried workers,
 // selection, the hit test, the cursor images, the openers with their
-// scripts, message boxes and the pause screen.
+// scripts, message boxes, the pause screen and the level screen's notices.
 #include "core/script/lua.h"
 #include "core/windows/text.h"
 #include "game/ui/budget.h"
+#include "game/ui/facebookhooks.h"
 #include "game/ui/help.h"
+#include "game/ui/levelevent.h"
+#include "game/ui/levelrequest.h"
 #include "game/ui/medalachieved.h"
 #include "game/ui/messagebox.h"
 #include "game/ui/metareward.h"
@@ -13,7 +16,9 @@
 #include "game/ui/paused.h"
 #include "game/ui/profiles.h"
 #include "game/ui/quit.h"
+#include "game/ui/tipmoney.h"
 #include "game/ui/tooltip.h"
+#include "game/ui/tutorial.h"
 #include "tests/game/ui/screenfixture.h"
 
 #include <functional>
@@ -258,6 +263,88 @@ TEST_F(WindowManagerTest, ThePauseScreenNeedsALevel)
     Manager().ClosePauseScreen(nullptr);
     EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
     EXPECT_FALSE(paused->IsVisible());
+}
+
+TEST_F(WindowManagerTest, ThePauseScreenStaysHiddenWhileASocialNetworkDialogHoldsTheGame)
+{
+    AddType<ui::CPaused>();
+    AddType<ui::CQuit>();
+    Run("CPaused{ name = 'Paused', w = 10, h = 10 }()\nCQuit{ name = 'Quit', w = 10, h = 10 }()");
+    ASSERT_NE(Manager().CacheWindow(ui::CWindowManager::Slot::Paused), nullptr);
+    ASSERT_NE(Manager().CacheWindow(ui::CWindowManager::Slot::Quit), nullptr);
+    auto* paused = Find<ui::CPaused>("Paused");
+    paused->Hide();
+    Find<ui::CQuit>("Quit")->Hide();
+
+    Facebook_Callback_EnterPause();
+    ASSERT_TRUE(IsFacebookPauseActive());
+    Manager().OpenPauseScreen(nullptr);
+    EXPECT_TRUE(engine::GetGameEngine().IsAppPaused());
+    EXPECT_FALSE(paused->IsVisible());
+    Facebook_Callback_ExitPause();
+
+    Manager().OpenPauseScreen(nullptr);
+    EXPECT_TRUE(engine::GetGameEngine().IsAppPaused());
+    EXPECT_TRUE(paused->IsVisible());
+    Manager().ClosePauseScreen(nullptr);
+    EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
+}
+
+TEST_F(WindowManagerTest, TheLevelScreensNoticesOpenOverTheLevel)
+{
+    using Slot = ui::CWindowManager::Slot;
+    // Outside a level there is nothing to open.
+    Manager().OpenLevelRequest(nullptr);
+    Manager().OpenLevelEvent(nullptr);
+    Manager().OpenTutorialPanel(nullptr);
+    Manager().OpenTipMoney(500);
+
+    AddType<ui::CTooltip>();
+    AddType<ui::CMessagebox>();
+    AddType<ui::CTutorial>();
+    AddType<ui::CLevelEvent>();
+    AddType<ui::CLevelRequest>();
+    AddType<ui::CTipMoney>();
+    Run("CTooltip{ name = 'Tooltip', w = 10, h = 10 }()\n"
+        "CMessagebox{ name = 'Messagebox', w = 10, h = 10 }()\n"
+        "CTutorial{ name = 'Tutorial', w = 10, h = 10 }()\n"
+        "CLevelEvent{ name = 'LevelEvent', w = 10, h = 10 }()\n"
+        "CLevelRequest{ name = 'LevelRequest', w = 10, h = 10 }()\n"
+        "CTipMoney{ name = 'TipMoney', w = 10, h = 10 }()");
+    const Slot slots[] = {Slot::Tooltip, Slot::Messagebox, Slot::Tutorial, Slot::LevelEvent, Slot::LevelRequest,
+                          Slot::TipMoney};
+    for (Slot slot : slots) {
+        TWindow* window = Manager().CacheWindow(slot);
+        ASSERT_NE(window, nullptr) << Log();
+        window->SetFlags(window->GetFlags() & ~kWindowVisible);
+    }
+    const auto visible = [&](Slot slot) { return (Manager().GetCached(slot)->GetFlags() & kWindowVisible) != 0; };
+
+    struct TCase {
+        const char* opener;
+        std::function<void()> open;
+        Slot shown;
+    } cases[] = {
+        {"OpenLevelEvent", [&] { Manager().OpenLevelEvent(nullptr); }, Slot::LevelEvent},
+        {"OpenTutorialPanel", [&] { Manager().OpenTutorialPanel(nullptr); }, Slot::Tutorial},
+        {"OpenTipMoney", [&] { Manager().OpenTipMoney(500); }, Slot::TipMoney},
+    };
+    for (const TCase& c : cases) {
+        c.open();
+        EXPECT_TRUE(visible(c.shown)) << c.opener;
+    }
+    Manager().HideTutorialPanel();
+    EXPECT_FALSE(visible(Slot::Tutorial));
+
+    // A request hides the tooltip, the message box, the tutorial and the
+    // event letter; the money notice stays.
+    for (Slot slot : slots)
+        ui::WindowCast<ui::CWindow>(Manager().GetCached(slot))->Show();
+    Manager().OpenLevelRequest(nullptr);
+    for (Slot slot : {Slot::Tooltip, Slot::Messagebox, Slot::Tutorial, Slot::LevelEvent})
+        EXPECT_FALSE(visible(slot)) << static_cast<int>(slot);
+    EXPECT_TRUE(visible(Slot::LevelRequest));
+    EXPECT_TRUE(visible(Slot::TipMoney));
 }
 
 TEST_F(WindowManagerTest, AMessageBoxShowsItsTextsWithTheValueInPlaceOfEveryStar)
