@@ -1,9 +1,8 @@
--- The screens of the game, run as the screen coroutine of the window
--- script. Until the game's own screens exist it opens with the splash (the
--- opening movie where a movie player exists, else the splash picture for
--- three seconds, which a key or a click skips), then shows the framework's
--- sample dialog and keeps what closed it.
+-- The game's screens. The main window covers the screen and every game
+-- screen opens under it, the main menu first as the window comes up; the
+-- screens run from then on by the main window's frame, so the screen
+-- coroutine has nothing left to do.
+CMainWindow{ name = "MainWindow" }()
+
 return function()
-    DisplaySplash("movies/splash.swf", "ui/splash/splash.png", 3000)
-    gSampleResult = DoModal("ui/sampledialog.lua")
 end

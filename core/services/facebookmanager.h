@@ -82,6 +82,9 @@ public:
     TString GetSessionSecret() const { return mSessionSecret; }
     bool IsLoggedIn() const { return !mSessionKey.IsEmpty(); }
     bool IsVersionTwo() const { return (mFlags & kVersionTwo) != 0; }
+    // Set while the post window "fb_connect_post" is up.
+    bool IsPostActive() const { return mPostActive; }
+    void SetPostActive(bool active) { mPostActive = active; }
 
     void StartLogin(int x, int y, int alignment);
     int UpdateLogin();
@@ -123,6 +126,7 @@ private:
     int mProfileRow = -1;
     TString mStorageKey;
     TFacebookAnimTask* mPumpTask = nullptr;
+    bool mPostActive = false;
 };
 
 // Sets the game-state key to "0" when it has no value yet.

@@ -165,6 +165,7 @@ public:
 
     // The metrics listener: sees every game event first, runs every frame.
     void SetEventListener(CMetrics* listener) { mEventListener = listener; }
+    CMetrics* GetEventListener() const { return mEventListener; }
 
     CAssetManager& GetAssets() { return *mAssets; }
     CGameClock& GetClock() { return mClock; }

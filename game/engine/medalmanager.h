@@ -35,6 +35,7 @@ public:
 
     // The rules stay registered for the program's life; null unregisters.
     void RegisterRules(CMedalsRules* rules) { mRules = rules; }
+    CMedalsRules* GetRules() const { return mRules; }
     // Empties the rules' awarded list and resets them (level start).
     void Reset();
     // Reports the awarded medals with kMedalAwarded, in award order.

@@ -9,6 +9,7 @@
 #include "game/engine/gameengine.h"
 #include "game/ui/cursor.h"
 #include "game/ui/level.h"
+#include "game/ui/level.h"
 #include "game/ui/mainwindow.h"
 #include "game/ui/window.h"
 #include "game/ui/windowmanager.h"

@@ -13,8 +13,6 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
-#include "game/medals/medalsrules.h"
-#include "game/metrics/metrics.h"
 #include "game/ui/cursor.h"
 #include "game/ui/facebookhooks.h"
 #include "game/ui/windowmanager.h"
@@ -278,12 +276,6 @@ void GameMain(TApplication* application, const TString& commandLine)
         windows->AddWindowType(type.mName, type.mFactory);
 
     InitGameEngineAndOptions();
-    // The rules for play statistics and medals, registered with the engine
-    // for the whole run.
-    metrics::CMetrics metrics;
-    medals::CMedalsRules medals;
-    engine::GetGameEngine().SetEventListener(&metrics);
-    engine::GetGameEngine().GetMedals().RegisterRules(&medals);
     application->SetMouseCursor(TTexture::GetSimple("ui/cursors/gfx/cursor_software.png"), 1, 1, false);
     application->SetMouseCursor(TTexture::Get("ui/cursors/gfx/cursor_hardware.png", 0), 1, 1, true);
 
@@ -293,7 +285,10 @@ void GameMain(TApplication* application, const TString& commandLine)
     // to the string table's labels of the same names.
     WYFacebook::TFacebookManager::Instance()->Init(GetConfig("facebook_app_id"), GetConfig("facebook_api_key"),
                                                     TString(), engine::CGameEngine::GetPrefsDB(), 23);
-    script->RunScriptFile(kMainLoopScript);
+    // The screen is the script's current window, so that the main window
+    // it builds stands on it and the function it returns becomes the screen
+    // coroutine.
+    windows->RunLuaFile(windows->GetTopModal(), kMainLoopScript);
     renderer->SetOption("fps", "0");
 
     RunMainLoop(application);
@@ -304,8 +299,6 @@ void GameMain(TApplication* application, const TString& commandLine)
         if (!survey.IsEmpty() && survey != "#####")
             application->OpenUrl(survey);
     }
-    engine::GetGameEngine().GetMedals().RegisterRules(nullptr);
-    engine::GetGameEngine().SetEventListener(nullptr);
     engine::GetGameEngine().Shutdown();
     WYFacebook::TFacebookManager::Shutdown();
 }

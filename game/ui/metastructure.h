@@ -11,6 +11,11 @@ public:
     // The level just completed.
     virtual void SetCompletedLevel(int level);
 
+    // The highest level the map shows as reached.
+    int32_t mReachedLevel = 0;
+    // Set by a debug key: the map queues a medal in the medal popup once.
+    static inline bool sQueueDebugMedal = false;
+
 private:
     int mCompletedLevel = 0;
 };

@@ -81,6 +81,8 @@ public:
     // until nothing else is queued. False when nothing is pending.
     bool TakeMessage(TNativeMessage& out);
     bool IsQuitPending() const;
+    // Posted messages wait to be taken.
+    bool HasPostedMessages() const { return !mQueue.empty(); }
     void WaitForInput(unsigned milliseconds);
 
     // Input, called by the event sources. Points are in window pixels;

@@ -118,7 +118,10 @@ void TSdlEventSource::Translate(TNativeWindow& window, const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_QUIT:
-        window.InputCloseRequest();
+        // Only signals bring it (the window's close button is a close
+        // request the game answers by asking the player): the system or a
+        // terminal ends the program, which then shuts down in order.
+        window.PostQuit(0);
         break;
     case SDL_WINDOWEVENT:
         TranslateWindowEvent(window, event.window);

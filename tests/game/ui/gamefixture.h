@@ -9,9 +9,13 @@
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
 #include "core/script/lua.h"
+#include "core/platform/stringtable.h"
 #include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/gamemain.h"
+#include "game/ui/mainwindow.h"
+#include "game/ui/windowmanager.h"
 #include "port/system/systemtime.h"
 #include "port/window/nativewindow.h"
 #include "tests/support/tempfolder.h"
@@ -24,6 +28,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 // A global of the script state as text ("" for nil).
 inline std::string GlobalText(lua_State* state, const char* name)
@@ -41,6 +47,13 @@ public:
 
     void Collect(TNativeWindow& window) override
     {
+        // The steps begin once the main screen script has built the main
+        // window.
+        if (mWaitForMainWindow && !ui::IsMainWindowCreated())
+            return;
+        // The game takes what the last step gave before the next one runs.
+        if (window.HasPostedMessages())
+            return;
         if (mSteps.empty()) {
             // A game that does not leave on quit stops the test instead of hanging it.
             if (++mIdle > 100000)
@@ -57,12 +70,13 @@ public:
     void Wait(TNativeWindow&, unsigned) override { }
 
     std::deque<TStep> mSteps;
+    bool mWaitForMainWindow = true;
     bool mQuitPosted = false;
     int mIdle = 0;
 };
 
 class TGameTest : public ::testing::Test {
-protected:
+public:
     // Milliseconds of manual time per frame step: one tick of the main
     // window's 16 ms timer.
     static constexpr uint32_t kFrame = 17;
@@ -110,6 +124,37 @@ protected:
     }
     // Lets the given milliseconds pass, one frame at a time.
     void Wait(uint32_t milliseconds) { Frames(static_cast<int>((milliseconds + kFrame - 1) / kFrame)); }
+
+    // Input as the player gives it, in window pixels.
+    void Press(TPointerButton button, int x, int y)
+    {
+        Then([=](TNativeWindow& window) { window.InputButton(button, true, x, y); });
+    }
+    void Release(TPointerButton button, int x, int y)
+    {
+        Then([=](TNativeWindow& window) { window.InputButton(button, false, x, y); });
+    }
+    void Key(int virtualKey, unsigned held = 0)
+    {
+        Then([=](TNativeWindow& window) {
+            window.InputKey(virtualKey, false, true, held);
+            window.InputKey(virtualKey, false, false, held);
+        });
+    }
+    // Runs script text with the main window as the current window.
+    static void Run(const std::string& text) { Windows()->RunLuaString(ui::GetMainWindow(), text.c_str()); }
+    static lua_State* Script() { return Windows()->GetWindowScript()->GetState(); }
+    // Adds labels and their texts to the application's string table.
+    static void LoadStrings(const std::vector<std::pair<std::string, std::string>>& rows)
+    {
+        std::string sheet = "<?xml version=\"1.0\"?>\n<Workbook><Worksheet><Table>\n";
+        for (const auto& [label, text] : rows) {
+            sheet += "<Row><Cell><Data ss:Type=\"String\">" + label
+                     + "</Data></Cell><Cell><Data ss:Type=\"String\">" + text + "</Data></Cell></Row>\n";
+        }
+        sheet += "</Table></Worksheet></Workbook>\n";
+        App()->GetStringTable()->LoadText(sheet.data(), static_cast<unsigned>(sheet.size()));
+    }
 
     static TApplication* App() { return TApplication::Instance(); }
     static TWindowManager* Windows() { return App()->GetWindowManager(); }

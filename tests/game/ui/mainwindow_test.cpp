@@ -1,5 +1,6 @@
 // The program's main window on a real X server: Xvfb is started on a free
-// display, the game runs on it, its window is photographed and closed.
+// display, the game runs on it, its window is photographed and closed, and
+// a signal ends it.
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -266,7 +267,7 @@ protected:
     TVirtualServer mServer;
 };
 
-TEST_F(MainWindowTest, TheGameShowsItsWindowAndEndsWhenItIsClosed)
+TEST_F(MainWindowTest, TheGameShowsItsWindowAsksBeforeClosingAndEndsOnASignal)
 {
     const pid_t game = StartGame("");
     ASSERT_GT(game, 0);
@@ -280,7 +281,10 @@ TEST_F(MainWindowTest, TheGameShowsItsWindowAndEndsWhenItIsClosed)
     const pid_t second = StartGame("");
     EXPECT_EQ(WaitForExit(second, kWaitMilliseconds), 0);
 
+    // Closing the window asks the player: the game goes on.
     mServer.Close(windows[0]);
+    EXPECT_EQ(WaitForExit(game, 3000), -1);
+    kill(game, SIGTERM);
     EXPECT_EQ(WaitForExit(game, kWaitMilliseconds), 0);
 }
 
@@ -292,8 +296,8 @@ TEST_F(MainWindowTest, WithMultipleTwoGamesRunSideBySide)
     ASSERT_GT(second, 0);
     const std::vector<Window> windows = mServer.WaitForWindows(800, 600, 2);
     EXPECT_EQ(windows.size(), 2u);
-    for (Window window : windows)
-        mServer.Close(window);
+    kill(first, SIGTERM);
+    kill(second, SIGTERM);
     EXPECT_EQ(WaitForExit(first, kWaitMilliseconds), 0);
     EXPECT_EQ(WaitForExit(second, kWaitMilliseconds), 0);
 }

@@ -16,6 +16,8 @@
 #include "game/ui/windowmanager.h"
 #include "tests/core/windows/windowfixture.h"
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -76,8 +78,17 @@ protected:
         mInFolder = std::make_unique<TCurrentFolder>(mFolder.Path());
         engine::ResetGameEngine();
         engine::GetGameEngine().Init();
+        // The main window loads the shipped medals as it is built.
+        mFolder.Write("assets/thequorvane.xml", ReadShippedAsset("thequorvane.xml"));
+        ScanAssetFolder("assets", TString());
         mMain = Place(new ui::CMainWindow, mScreen, 0, 0, 800, 600);
         mMain->SetName("MainWindow");
+        // The screens start faded in, on a clock at 0 and held as the
+        // engine's start leaves it.
+        EndFade();
+        engine::GetGameEngine().GetClock().Reset();
+        engine::GetGameEngine().GetClock().Pause();
+        ui::GetWindowManager().Update();
         AddType<ui::CWindow>();
         mScript = mManager->GetWindowScript();
     }
@@ -87,9 +98,7 @@ protected:
         ui::GetWindowManager().ClearCache();
         ui::GetCursor().ResetDrag(false);
         ui::GetWindowManager().SetInputDisabled(false);
-        // Ends a fade a test left running.
-        ui::GetWindowManager().StartFadeIn(1000.0f, false);
-        Frame(100);
+        EndFade();
         ui::GetWindowManager().SelectWindow(nullptr);
         engine::GetGameEngine().Shutdown();
         engine::ResetGameEngine();
@@ -98,6 +107,19 @@ protected:
         mInFolder.reset();
         ClearFileIndex();
         ClearSettings();
+    }
+
+    // Ends a running fade with the screen shown.
+    void EndFade()
+    {
+        ui::GetWindowManager().StartFadeIn(1000.0f, false);
+        Frame(100);
+    }
+
+    static std::string ReadShippedAsset(const std::string& name)
+    {
+        std::ifstream file(std::string(MQ_ASSETS_DIR) + "/" + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     }
 
     // Registers the class's factory under its class name.

@@ -84,7 +84,7 @@ TClass Of(TWindowCreator base = ui::CWindow::GetFactory())
 const std::vector<TClass>& Classes()
 {
     static const std::vector<TClass> classes = {
-        Of<ui::CWindow>(), Of<ui::CMainWindow>(), Of<ui::CLoad>(), Of<ui::CMessagebox>(), Of<ui::CMainMenu>(),
+        Of<ui::CWindow>(), Of<ui::CMainWindow>(&TWindow::Create), Of<ui::CLoad>(), Of<ui::CMessagebox>(), Of<ui::CMainMenu>(),
         Of<ui::CProfiles>(), Of<ui::CProfile>(), Of<ui::CName>(), Of<ui::COptions>(), Of<ui::CHighScores>(),
         Of<ui::CMedalInfo>(), Of<ui::CMedals>(), Of<ui::CMedalAchieved>(), Of<ui::CCredits>(),
         Of<ui::CEndCredits>(), Of<ui::CHelp>(), Of<ui::CQuit>(), Of<ui::CPaused>(), Of<ui::CForeglance>(),

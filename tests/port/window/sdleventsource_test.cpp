@@ -62,15 +62,15 @@ TEST_F(SdlEventSourceTest, WindowEventsAreSentToTheHandler)
     PushQuit();
     PushWindow(SDL_WINDOWEVENT_EXPOSED);
 
+    // A signal's quit ends the program; the window's close is a request.
     std::vector<TNativeMessage> posted = Drain();
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].id, kMsgPaint);
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].id, kMsgQuit);
+    EXPECT_EQ(posted[1].id, kMsgPaint);
     std::vector<unsigned> sent;
     for (const TNativeMessage& message : mRecorder.mSent)
         sent.push_back(message.id);
-    // A signal's quit is a close request like the window's own.
-    EXPECT_EQ(sent, (std::vector<unsigned>{kMsgSize, kMsgSize, kMsgWindowPosChanged, kMsgActivateApp, kMsgClose,
-                                           kMsgClose}));
+    EXPECT_EQ(sent, (std::vector<unsigned>{kMsgSize, kMsgSize, kMsgWindowPosChanged, kMsgActivateApp, kMsgClose}));
 }
 
 TEST_F(SdlEventSourceTest, DestroyingTheWindowTellsTheHandler)
