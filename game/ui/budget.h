@@ -19,6 +19,9 @@ public:
     virtual TPoint GetAppealTarget();
     virtual TPoint GetMoneyTarget();
 
+    int GetAppealShown() const { return mAppealShown; }
+    int GetMoneyShown() const { return mMoneyShown; }
+
 private:
     int mAppealShown = 0;
     int mMoneyShown = 0;

@@ -1,12 +1,27 @@
 #pragma once
-// Appeal tokens flying from the map to the budget bar.
-#include "game/ui/window.h"
+// Appeal gained by a building rises from it and flies to the appeal
+// counter of the budget bar.
+#include "game/ui/levelflyingtokens.h"
 
 namespace ui {
 
-class CLevelFlyingAppeals : public CWindowClass<CLevelFlyingAppeals, CWindow> {
+class CLevelFlyingAppeals : public CWindowClass<CLevelFlyingAppeals, CLevelFlyingTokens> {
 public:
     static constexpr char kClassName[] = "CLevelFlyingAppeals";
+    static constexpr int kCapacity = 500;
+
+    // A token carrying the value, reading the formatted value.
+    virtual void LaunchAppeal(CLevelStructure* structure, int32_t value);
+    // A token carrying the structure's current appeal, reading "+value"
+    // and the appeal label, or the no-appeal text when it is below 1.
+    virtual void LaunchStructureAppeal(CLevelStructure* structure);
+
+protected:
+    uint32_t GetFontId() const override;
+    int GetCapacity() const override { return kCapacity; }
+    void OnLaunched(CBudget& budget, int32_t value) override;
+    void OnArrived(CBudget& budget, int32_t value) override;
+    TPoint GetTarget(CBudget& budget) override;
 };
 
 } // namespace ui

@@ -1,0 +1,219 @@
+#pragma once
+// The level screen of the level fixture with the windows of the map's work
+// sites: structure windows, their mini displays, fireworks and people made
+// on demand under the map, the two heads-up displays, the token windows,
+// the off-screen alarms and a budget bar whose counters sit where the test
+// puts them. The game data has two worker kinds and two materials; sites
+// are built by hand at map points and worked by the engine's update.
+#include "game/core/material.h"
+#include "game/core/worker.h"
+#include "game/engine/levelmapstructure.h"
+#include "game/engine/material.h"
+#include "game/engine/materialmanager.h"
+#include "game/engine/workermanager.h"
+#include "game/ui/budget.h"
+#include "game/ui/levelflyingappeals.h"
+#include "game/ui/levelflyingpaydays.h"
+#include "game/ui/levelflyingscores.h"
+#include "game/ui/levelmaterialalert.h"
+#include "game/ui/levelpeople.h"
+#include "game/ui/levelstructure.h"
+#include "game/ui/levelstructurealarms.h"
+#include "game/ui/levelstructurefireworks.h"
+#include "game/ui/levelstructurehud.h"
+#include "game/ui/levelstructureminihud.h"
+#include "game/ui/levelworkeralert.h"
+#include "tests/game/ui/levelfixture.h"
+
+#include <initializer_list>
+#include <string>
+
+// A budget bar whose counters stand where the test wants the tokens to go.
+class TTestBudget : public ui::CWindowClass<TTestBudget, ui::CBudget> {
+public:
+    static constexpr char kClassName[] = "TTestBudget";
+
+    TPoint GetAppealTarget() override { return mAppealTarget; }
+    TPoint GetMoneyTarget() override { return mMoneyTarget; }
+
+    TPoint mAppealTarget{700, 10};
+    TPoint mMoneyTarget{100, 10};
+};
+
+class TStructureTest : public TLevelScreenTest {
+protected:
+    static constexpr uint32_t kBuil = core::MakeId("BUIL");
+    static constexpr uint32_t kGard = core::MakeId("GARD");
+    static constexpr uint32_t kMt01 = core::MakeId("MT01");
+    static constexpr uint32_t kMt02 = core::MakeId("MT02");
+
+    // One construction phase: its duration and its resources.
+    struct TPhase {
+        float mDuration;
+        std::initializer_list<core::CCost> mResources;
+    };
+
+    void SetUp() override
+    {
+        TLevelScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddType<ui::CLevelStructure>();
+        AddType<ui::CLevelStructureHud>();
+        AddType<ui::CLevelStructureMiniHud>();
+        AddType<ui::CLevelStructureFireworks>();
+        AddType<ui::CLevelStructureAlarms>();
+        AddType<ui::CLevelPeople>();
+        AddType<ui::CLevelFlyingAppeals>();
+        AddType<ui::CLevelFlyingPaydays>();
+        AddType<ui::CLevelFlyingScores>();
+        AddType<ui::CLevelWorkerAlert>();
+        AddType<ui::CLevelMaterialAlert>();
+        AddType<TTestBudget>();
+        core::CCore& data = *engine::CGameEngine::GetCore();
+        for (const char* id : {"BUIL", "GARD"}) {
+            core::CWorker& worker = *data.mWorkers.TakeSlot();
+            worker.mId = worker.mType = core::MakeId(id);
+        }
+        for (const char* id : {"MT01", "MT02"}) {
+            core::CMaterial& material = *data.mMaterials.TakeSlot();
+            material.mId = material.mType = core::MakeId(id);
+            core::CMaterialTypeResume& entry = *LevelData().mMaterials.TakeSlot();
+            entry.mMaterial = material.mId;
+            entry.mInitialNumber = 5;
+        }
+        MakeAnimation("site", 5, 40, 30, 0xFFFFFFFFu, 20, 30);
+    }
+
+    static core::CCost Needs(uint32_t type, int32_t amount = 1)
+    {
+        core::CCost cost;
+        cost.mAmount = amount;
+        cost.mWorker = engine::CGameEngine::GetCore()->FindWorker(type);
+        return cost;
+    }
+    static core::CCost Costs(uint32_t material, int32_t amount)
+    {
+        core::CCost cost;
+        cost.mAmount = amount;
+        cost.mMaterial = engine::CGameEngine::GetCore()->FindMaterial(material);
+        return cost;
+    }
+
+    // A structure type of the level with its phases, each showing the
+    // five-frame animation "anims/site.xml".
+    static core::CStructure& DefineSite(const char* id, int32_t type, std::initializer_list<TPhase> phases)
+    {
+        core::CStructure& definition = DefineStructure(id, type, 2, 10, 0);
+        definition.mMonthReward = 25;
+        definition.mSteps.Clear();
+        for (const TPhase& phase : phases) {
+            core::CStructureStep& step = *definition.mSteps.TakeSlot();
+            step.mDuration = phase.mDuration;
+            for (const core::CCost& cost : phase.mResources)
+                step.mResources.Append(cost);
+            std::snprintf(step.mAnimation.mFileName, sizeof step.mAnimation.mFileName, "anims/site.xml");
+        }
+        return definition;
+    }
+
+    // The level and its screen with the windows of this fixture: both
+    // displays, the token windows, the alarms and the test's budget bar.
+    void OpenScreen()
+    {
+        StartLevel();
+        OpenLevelScreen();
+        if (TWindow* old = Find("Budget"))
+            old->SetName("UnusedBudget");
+        Run("TTestBudget{ name = 'Budget', w = 800, h = 40 }()\n"
+            "CLevelFlyingAppeals{ name = 'LevelFlyingAppeals', w = 800, h = 600 }()\n"
+            "CLevelFlyingPaydays{ name = 'LevelFlyingPaydays', w = 800, h = 600 }()\n"
+            "CLevelFlyingScores{ name = 'LevelFlyingScores', w = 800, h = 600 }()\n"
+            "CLevelStructureAlarms{ name = 'LevelStructureAlarms', w = 800, h = 600,\n"
+            "  Bitmap{ name = 'Bitmap_Alert', image = 'ui/cross.png' } }()\n");
+        ui::GetWindowManager().CacheWindow(ui::CWindowManager::Slot::Budget);
+        mBudget = Find<TTestBudget>("Budget");
+        mAppeals = Find<ui::CLevelFlyingAppeals>("LevelFlyingAppeals");
+        mPaydays = Find<ui::CLevelFlyingPaydays>("LevelFlyingPaydays");
+        mScores = Find<ui::CLevelFlyingScores>("LevelFlyingScores");
+        mAlarms = Find<ui::CLevelStructureAlarms>("LevelStructureAlarms");
+        mMap = Find("LevelMap");
+    }
+
+    // A site of the type the player placed at the map point, started.
+    static engine::CLevelMapStructure* Build(int32_t type, int32_t x, int32_t y)
+    {
+        engine::CLevelMapStructure* site = Level().mMap.PrepareStructure(type);
+        if (!site)
+            return nullptr;
+        site->SetPosition(TPoint{x, y});
+        site->RecomputeFootprint();
+        Level().mMap.AddStructure(site);
+        site->StartWork();
+        return site;
+    }
+
+    // The windows of a site, made from the fixture's templates under the
+    // map and bound to it.
+    struct TSiteWindows {
+        ui::CLevelStructure* mStructure = nullptr;
+        ui::CLevelStructureMiniHud* mMiniHud = nullptr;
+        ui::CLevelStructureFireworks* mFireworks = nullptr;
+    };
+    TSiteWindows Windows(engine::CStructure* site)
+    {
+        const std::string n = std::to_string(++mSiteWindows);
+        mManager->RunLuaString(mMap, ("CLevelStructure{ name = 'site" + n + "' }()\n"
+                                      "CLevelStructureMiniHud{ name = 'minihud" + n + "', w = 60, h = 40 }()\n"
+                                      "CLevelStructureFireworks{ name = 'fireworks" + n + "', w = 400, h = 300,\n"
+                                      "  Text{ name = 'Text_Step_Completed', w = 100, h = 20 },\n"
+                                      "  Text{ name = 'Text_Building_Completed', w = 100, h = 20 },\n"
+                                      "  Bitmap{ name = 'Bitmap_Step_Completed', x = 150, y = 200, w = 100, h = 20 },\n"
+                                      "  Bitmap{ name = 'Bitmap_Building_Completed', x = 150, y = 200, w = 100, h = 20 },\n"
+                                      "  Bitmap{ name = 'Bitmap_Firework_Blue_FirstStage', x = 150, y = 220, image = 'ui/dot.png' },\n"
+                                      "  Bitmap{ name = 'Bitmap_Firework_Red_FirstStage', x = 200, y = 220, image = 'ui/dot.png' } }()\n")
+                                         .c_str());
+        TSiteWindows windows;
+        windows.mStructure = Find<ui::CLevelStructure>(("site" + n).c_str());
+        windows.mMiniHud = Find<ui::CLevelStructureMiniHud>(("minihud" + n).c_str());
+        windows.mFireworks = Find<ui::CLevelStructureFireworks>(("fireworks" + n).c_str());
+        windows.mStructure->Init(site, windows.mMiniHud);
+        windows.mMiniHud->Init(windows.mStructure);
+        windows.mFireworks->Init(windows.mStructure);
+        return windows;
+    }
+
+    // One frame: the engine's update (which steps the clock), then the
+    // level screen's windows and the fixture's own.
+    void SiteFrame(unsigned milliseconds = 16)
+    {
+        AdvanceManualTime(milliseconds);
+        Engine().Update();
+        LevelFrame(0);
+        for (TWindow* window : {static_cast<TWindow*>(mAppeals), static_cast<TWindow*>(mPaydays),
+                                static_cast<TWindow*>(mScores), static_cast<TWindow*>(mAlarms)}) {
+            if (window)
+                window->OnTimer();
+        }
+        for (TWindow* window : mTicking)
+            window->OnTimer();
+    }
+    void SiteFrames(int count, unsigned milliseconds = 16)
+    {
+        for (int i = 0; i < count; ++i)
+            SiteFrame(milliseconds);
+    }
+
+    static engine::CWorkerManager& Workers() { return Level().mWorkers; }
+    static int Stock(uint32_t material) { return Level().mMaterials.GetMaterial(material)->mStock; }
+
+    TTestBudget* mBudget = nullptr;
+    ui::CLevelFlyingAppeals* mAppeals = nullptr;
+    ui::CLevelFlyingPaydays* mPaydays = nullptr;
+    ui::CLevelFlyingScores* mScores = nullptr;
+    ui::CLevelStructureAlarms* mAlarms = nullptr;
+    TWindow* mMap = nullptr;
+    // Windows the test wants stepped every frame too.
+    std::vector<TWindow*> mTicking;
+    int mSiteWindows = 0;
+};
