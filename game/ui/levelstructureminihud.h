@@ -52,6 +52,7 @@ public:
     bool AreUnitsShown() const { return mUnitsShown; }
     int GetLiveSparkles() const { return mLiveSparkles; }
     int GetLivePuffs() const { return mLivePuffs; }
+    float GetNextSparkleTime() const { return mNextSparkleTime; }
 
 private:
     // The progress the clock shows: the demolition's while demolishing.

@@ -217,3 +217,32 @@ protected:
     std::vector<TWindow*> mTicking;
     int mSiteWindows = 0;
 };
+
+// The two heads-up displays of the level view from the full template:
+// step, four backgrounds with their alerts and the message panel. The
+// background pictures are 100 x 40 (small) to 160 x 60 (large).
+inline std::string HudScript(const std::string& name)
+{
+    const auto alert = [](const std::string& kind, const std::string& alertName, const std::string& picture) {
+        return kind + "{ name = '" + alertName + "', w = 40, h = 30, Bitmap{ name = '" + picture
+               + "' }, Bitmap{ name = 'Bitmap_Units', w = 10, h = 10 }, Text{ name = 'Text_Units', w = 20, h = 10 } },\n";
+    };
+    const auto background = [&alert](const std::string& backgroundName, const std::string& image, int materials,
+                                      bool next) {
+        std::string text = "Bitmap{ name = '" + backgroundName + "', image = '" + image + "',\n";
+        text += alert("CLevelWorkerAlert", "WorkerAlert", "Bitmap_Worker");
+        for (int i = 0; i < materials; ++i)
+            text += alert("CLevelMaterialAlert", "MaterialAlert0" + std::to_string(i), "Bitmap_Material");
+        text += "Text{ name = 'Description', w = 100, h = 20 },\n";
+        if (next)
+            text += "Text{ name = 'Text_AllDone', w = 100, h = 20 },\n";
+        return text + "},\n";
+    };
+    return "CLevelStructureHud{ name = '" + name + "',\n"
+           "Bitmap{ name = 'Bitmap_Step', image = 'ui/dot.png' }, Text{ name = 'Text_Step', w = 100, h = 20 },\n"
+           + background("Hud_Background_Small", "ui/hudsmall.png", 1, false)
+           + background("Hud_Background_Medium", "ui/hudmedium.png", 2, false)
+           + background("Hud_Background_Large", "ui/hudlarge.png", 2, false)
+           + background("Hud_Background_Next", "ui/hudnext.png", 2, true)
+           + "Bitmap{ name = 'Hud_Bitmap_Message', image = 'ui/hudsmall.png', Text{ name = 'Text_Message', w = 100, h = 20 } } }()\n";
+}

@@ -1,0 +1,106 @@
+// People by the finished buildings of the fixture level: only by finished
+// ones, indoors during rain, away during a placement.
+#include "tests/game/ui/structurefixture.h"
+
+namespace {
+
+class PeopleTest : public TStructureTest {
+protected:
+    void SetUp() override
+    {
+        TStructureTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        DefineSite("ST01", 5, {{5.0f, {Needs(kBuil)}}});
+        PlaceStructure(LevelData().mStructures[0], 500, 400, true);
+        OpenScreen();
+        std::vector<engine::CStructure*> sites;
+        Level().mMap.GetSortedStructuresAndObstacles(&sites, true);
+        ASSERT_EQ(sites.size(), 1u);
+        mPerson = Person(sites[0]);
+    }
+
+    // A walker bound to one of the site's people, stepped every frame.
+    ui::CLevelPeople* Person(engine::CStructure* site)
+    {
+        std::vector<engine::CLevelMapPeople*> people;
+        Level().mMap.PopulateStructure(site, &people, true);
+        EXPECT_FALSE(people.empty());
+        const std::string name = "people" + std::to_string(++mPeople);
+        mManager->RunLuaString(mMap, ("CLevelPeople{ name = '" + name + "' }()").c_str());
+        auto* person = Find<ui::CLevelPeople>(name.c_str());
+        const TSiteWindows windows = Windows(site);
+        person->Init(windows.mStructure, people.empty() ? nullptr : people[0]);
+        mTicking.push_back(person);
+        return person;
+    }
+
+    // Frames until the person stands fully visible, with at least the
+    // seconds of its stay left.
+    void UntilVisible(float stay = 0.0f)
+    {
+        for (int i = 0; i < 8000 && (mPerson->GetAlpha() < 1.0f || mPerson->GetWalkTime() < stay); ++i)
+            SiteFrame(125);
+        ASSERT_FLOAT_EQ(mPerson->GetAlpha(), 1.0f);
+        ASSERT_GE(mPerson->GetWalkTime(), stay);
+    }
+
+    // Rain that lasts until the test stops it.
+    static void SetRain(bool raining)
+    {
+        Level().mRain.mRaining = raining;
+        Level().mRain.mNextTime = 1.0e6f;
+    }
+
+    ui::CLevelPeople* mPerson = nullptr;
+    int mPeople = 0;
+};
+
+TEST_F(PeopleTest, PeopleOfABuildingUnderConstructionStayHidden)
+{
+    ui::CLevelPeople* person = Person(Build(5, 900, 500));
+    SiteFrames(40, 125);
+    EXPECT_FALSE(person->IsShown());
+    EXPECT_FLOAT_EQ(person->GetAlpha(), 0.0f);
+    EXPECT_LT(person->GetWalkerKind(), 16);
+}
+
+TEST_F(PeopleTest, RainSendsPeopleIndoorsAfterFourSecondsAndKeepsThemAwayFiveSecondsAfter)
+{
+    UntilVisible(15.0f);
+    SetRain(true);
+    SiteFrames(31, 125);
+    EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 1.0f);
+    SiteFrames(5, 125);
+    EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 0.0f);
+
+    SetRain(false);
+    SiteFrames(39, 125);
+    EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 0.0f);
+    SiteFrames(4, 125);
+    EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 1.0f);
+}
+
+// A shower shorter than the grace still lets people come back.
+TEST_F(PeopleTest, AfterAShortShowerPeopleComeBack)
+{
+    UntilVisible(15.0f);
+    SetRain(true);
+    SiteFrames(8, 125);
+    SetRain(false);
+    SiteFrames(48, 125);
+    EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 1.0f);
+}
+
+TEST_F(PeopleTest, EveryoneFadesOutWhileABuildingIsBeingPlaced)
+{
+    UntilVisible();
+    ASSERT_EQ(mLevel->BeginConstruction(Prepare(5)), 0);
+    SiteFrames(4, 125);
+    EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 0.0f);
+    mLevel->CancelConstruction(false);
+    SiteFrames(4, 125);
+    EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 1.0f);
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+// The pinned and hover displays of a site and its mini display on the
+// fixture level.
+#include "tests/game/ui/structurefixture.h"
+
+namespace {
+
+class StructureHudTest : public TStructureTest {
+protected:
+    void SetUp() override
+    {
+        TStructureTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        WriteImage("ui/hudsmall.png", 100, 40, 0xFF804020u);
+        WriteImage("ui/hudmedium.png", 130, 50, 0xFF804020u);
+        WriteImage("ui/hudlarge.png", 160, 60, 0xFF804020u);
+        WriteImage("ui/hudnext.png", 140, 50, 0xFF804020u);
+        LoadStrings({{"IDS_MAPENTITYHUD_TREE_OBSTACLE_MESSAGE", "clear me"},
+                     {"IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE", "cut me"}});
+        // Step 1: two kinds of workers and two materials; step 2: one
+        // builder.
+        DefineSite("ST01", 5, {{5.0f, {Needs(kBuil), Needs(kGard), Costs(kMt01, 9)}}, {5.0f, {Needs(kBuil)}}});
+        DefineSite("ST02", 6, {{5.0f, {Needs(kBuil)}}});
+        DefineSite("ST03", 7, {{5.0f, {Needs(kBuil), Needs(kGard), Costs(kMt01, 9), Costs(kMt02, 9)}}});
+        mTree = &DefineSite("TREE", 23, {{1.0f, {Needs(kGard)}}});
+        PlaceStructure(*mTree, 200, 300, true);
+        PlaceObstacle(DefineObstacle("OB01", 1), 600, 300);
+        OpenScreen();
+        for (const char* name : {"StructureHudA", "StructureHudB"}) {
+            Find(name)->SetName(TString("Unused").Concat(name));
+            mManager->RunLuaString(mLevel, HudScript(name).c_str());
+        }
+        mPinned = Find<ui::CLevelStructureHud>("StructureHudA");
+        mHover = Find<ui::CLevelStructureHud>("StructureHudB");
+        mPinned->SetPeers(nullptr, mHover);
+        mHover->SetPeers(mPinned, nullptr);
+        mTicking = {mPinned, mHover};
+    }
+
+    // The site's windows, the site shown by the display.
+    TSiteWindows Show(ui::CLevelStructureHud* hud, engine::CStructure* site)
+    {
+        const TSiteWindows windows = Windows(site);
+        hud->SetStructure(windows.mStructure);
+        hud->Show();
+        mTicking.push_back(windows.mStructure);
+        mTicking.push_back(windows.mMiniHud);
+        return windows;
+    }
+
+    engine::CStructure* LevelSite(int kind)
+    {
+        std::vector<engine::CStructure*> sites;
+        Level().mMap.GetSortedStructuresAndObstacles(&sites, true);
+        for (engine::CStructure* site : sites) {
+            if (site->IsKind(kind))
+                return site;
+        }
+        return nullptr;
+    }
+
+    core::CStructure* mTree = nullptr;
+    ui::CLevelStructureHud* mPinned = nullptr;
+    ui::CLevelStructureHud* mHover = nullptr;
+};
+
+TEST_F(StructureHudTest, OnTheSameSiteThePinnedDisplayWins)
+{
+    engine::CLevelMapStructure* site = Build(6, 500, 400);
+    const TSiteWindows windows = Show(mPinned, site);
+    mHover->SetStructure(windows.mStructure);
+    mHover->Show();
+    SiteFrames(20, 50);
+    EXPECT_FLOAT_EQ(mPinned->GetShownAlpha(), 1.0f);
+    EXPECT_FLOAT_EQ(mHover->GetShownAlpha(), 0.0f);
+    mHover->OnHoverChanged(true);
+    EXPECT_FALSE(mHover->OnMouseDown(TPoint{}));
+    EXPECT_TRUE(mPinned->IsMouseOver());
+
+    // The pointer leaving closes the hover display, which goes at once
+    // while the pinned one shows the same site.
+    mHover->OnHoverChanged(false);
+    EXPECT_FALSE(mHover->IsVisible());
+    EXPECT_TRUE(mPinned->IsVisible());
+    EXPECT_FLOAT_EQ(mHover->GetAlpha(), 0.0f);
+}
+
+TEST_F(StructureHudTest, DisplaysFadeInAndOutAtThreePerSecond)
+{
+    engine::CLevelMapStructure* site = Build(6, 500, 400);
+    Show(mPinned, site);
+    SiteFrame(100);
+    EXPECT_NEAR(mPinned->GetAlpha(), 0.3f, 1e-4f);
+    SiteFrames(3, 100);
+    EXPECT_FLOAT_EQ(mPinned->GetAlpha(), 1.0f);
+    mPinned->Hide();
+    EXPECT_TRUE(mPinned->IsVisible());
+    SiteFrames(3, 100);
+    EXPECT_NEAR(mPinned->GetAlpha(), 0.1f, 1e-4f);
+    SiteFrame(100);
+    EXPECT_FALSE(mPinned->IsVisible());
+}
+
+TEST_F(StructureHudTest, TreesAndUntouchedObstaclesShowAMessage)
+{
+    Show(mPinned, LevelSite(engine::CMapEntity::kObstacle));
+    SiteFrame(16);
+    EXPECT_TRUE(mPinned->IsMessageShown());
+    EXPECT_STREQ(mPinned->GetMessageLabel().CStr(), "IDS_MAPENTITYHUD_TREE_OBSTACLE_MESSAGE");
+    EXPECT_EQ(mPinned->GetBackground(), nullptr);
+
+    Show(mHover, LevelSite(engine::CMapEntity::kStructure));
+    SiteFrame(16);
+    EXPECT_TRUE(mHover->IsMessageShown());
+    EXPECT_STREQ(mHover->GetMessageLabel().CStr(), "IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE");
+}
+
+// The panel follows the number of needs left: one to three pick a
+// background, more leave the panel as it was.
+TEST_F(StructureHudTest, ThePanelFollowsTheNumberOfNeeds)
+{
+    engine::CLevelMapStructure* site = Build(5, 500, 400);
+    Show(mPinned, site);
+    SiteFrame(16);
+    // Two workers and a material short.
+    EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kLarge);
+
+    // Enough of the material: two workers.
+    Level().mMaterials.AddMaterial(kMt01, 10);
+    SiteFrame(16);
+    EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kMedium);
+    Workers().HireWorkers(kGard, 1);
+    ASSERT_EQ(Workers().AssignWorkers(kGard, site, 1), 1);
+    SiteFrame(16);
+    EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kSmall);
+}
+
+TEST_F(StructureHudTest, FourNeedsLeaveThePanelUnchanged)
+{
+    engine::CLevelMapStructure* site = Build(7, 500, 400);
+    ASSERT_NE(site, nullptr);
+    Level().mMaterials.AddMaterial(kMt02, 10);
+    Show(mPinned, site);
+    SiteFrame(16);
+    ASSERT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kLarge);
+    Level().mMaterials.AddMaterial(kMt02, -10);
+    SiteFrame(16);
+    EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kLarge);
+}
+
+TEST_F(StructureHudTest, APanelWithoutRoomAboveGoesBelowTheMiniDisplay)
+{
+    for (const int y : {400, 80}) {
+        SCOPED_TRACE(y);
+        const TSiteWindows windows = Show(mPinned, Build(6, 300 + y, y));
+        SiteFrame(16);
+        ASSERT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kSmall);
+        const TPoint anchor = windows.mMiniHud->GetCentre();
+        EXPECT_EQ(mPinned->GetAnchor().x, anchor.x - 50);
+        EXPECT_EQ(mPinned->GetAnchor().y, y == 400 ? anchor.y - 40 - 30 : anchor.y + 20);
+    }
+}
+
+TEST_F(StructureHudTest, WithNothingMissingTheNextStepShowsUntilTheLastStep)
+{
+    Workers().HireWorkers(kBuil, 1);
+    engine::CLevelMapStructure* last = Build(6, 300, 400);
+    ASSERT_EQ(Workers().AssignWorkers(kBuil, last, 1), 1);
+    Show(mPinned, last);
+    SiteFrame(16);
+    EXPECT_EQ(mPinned->GetShownPanel(), -1);
+    EXPECT_EQ(mPinned->GetBackground(), nullptr);
+    EXPECT_FALSE(mPinned->IsMessageShown());
+}
+
+TEST_F(StructureHudTest, AMissingWorkerStopsTheWorkAnimationAndBlinksTheAlert)
+{
+    engine::CLevelMapStructure* site = Build(6, 500, 400);
+    const TSiteWindows windows = Show(mPinned, site);
+    ui::CLevelStructureMiniHud* mini = windows.mMiniHud;
+    float lowest = 1.0f;
+    float highest = 0.0f;
+    for (int i = 0; i < 8; ++i) {
+        SiteFrame(125);
+        EXPECT_EQ(mini->GetWorkFrame(), 0);
+        lowest = std::min(lowest, mini->GetAlertAlpha());
+        highest = std::max(highest, mini->GetAlertAlpha());
+    }
+    EXPECT_FLOAT_EQ(lowest, 0.0f);
+    EXPECT_FLOAT_EQ(highest, 1.0f);
+    EXPECT_EQ(mini->GetLiveSparkles(), 0);
+}
+
+TEST_F(StructureHudTest, SparklesComeAtMostEveryThreeSecondsAndNotOnceTheLevelIsOver)
+{
+    Workers().HireWorkers(kBuil, 1);
+    engine::CLevelMapStructure* site = Build(6, 500, 400);
+    ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
+    ui::CLevelStructureMiniHud* mini = Show(mPinned, site).mMiniHud;
+    SiteFrame(125);
+    const float first = mini->GetNextSparkleTime();
+    EXPECT_GT(first, 0.0f);
+    EXPECT_FLOAT_EQ(mini->GetAlertAlpha(), 0.0f);
+    SiteFrames(22, 125);
+    EXPECT_FLOAT_EQ(mini->GetNextSparkleTime(), first);
+    SiteFrames(2, 125);
+    EXPECT_FLOAT_EQ(mini->GetNextSparkleTime(), first + 3.0f);
+
+    Level().mOver = true;
+    SiteFrames(30, 125);
+    EXPECT_FLOAT_EQ(mini->GetNextSparkleTime(), first + 3.0f);
+}
+
+} // namespace
