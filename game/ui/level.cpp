@@ -16,7 +16,12 @@
 #include "game/ui/levelchateaumark.h"
 #include "game/ui/levelconstructionpreview.h"
 #include "game/ui/levelinvalidmark.h"
+#include "game/ui/levelpeople.h"
 #include "game/ui/levelscroller.h"
+#include "game/ui/levelstructure.h"
+#include "game/ui/levelstructurefireworks.h"
+#include "game/ui/levelstructurehud.h"
+#include "game/ui/levelstructureminihud.h"
 #include "game/ui/windowmanager.h"
 
 #include <algorithm>
@@ -170,6 +175,12 @@ void CLevel::PostCreate(TWindowStyle& description)
     mFireworks[0] = findHidden("Fireworks00");
     mHudA = FindChild("StructureHudA", -1);
     mHudB = FindChild("StructureHudB", -1);
+    auto* pinned = WindowCast<CLevelStructureHud>(mHudA);
+    auto* hover = WindowCast<CLevelStructureHud>(mHudB);
+    if (pinned)
+        pinned->SetPeers(nullptr, hover);
+    if (hover)
+        hover->SetPeers(pinned, nullptr);
 
     mStructureCount = 1;
     if (level) {
@@ -265,8 +276,10 @@ void CLevel::ReturnFromEnding()
     MoveTo(0, 0);
 }
 
-void CLevel::ShowHudA(TWindow*)
+void CLevel::ShowHudA(TWindow* structure)
 {
+    if (auto* hud = WindowCast<CLevelStructureHud>(mHudA))
+        hud->SetStructure(WindowCast<CLevelStructure>(structure));
     Reveal(mHudA, true);
 }
 
@@ -275,8 +288,10 @@ void CLevel::HideHudA()
     Reveal(mHudA, false);
 }
 
-void CLevel::ShowHudB(TWindow*)
+void CLevel::ShowHudB(TWindow* structure)
 {
+    if (auto* hud = WindowCast<CLevelStructureHud>(mHudB))
+        hud->SetStructure(WindowCast<CLevelStructure>(structure));
     Reveal(mHudB, true);
 }
 
@@ -673,12 +688,23 @@ TWindow* CLevel::CreateStructureWindows(engine::CStructure* entity)
             mFireworks[slot] = firework;
         }
     }
-    if (engine::CLevel* level = engine::CGameEngine::GetLevel()) {
-        std::vector<engine::CLevelMapPeople*> people;
+    std::vector<engine::CLevelMapPeople*> people;
+    if (engine::CLevel* level = engine::CGameEngine::GetLevel())
         level->mMap.PopulateStructure(entity, &people, true);
-    }
     TWindow* structure = mStructures[slot];
     Reveal(structure, true);
+    auto* site = WindowCast<CLevelStructure>(structure);
+    auto* miniHud = WindowCast<CLevelStructureMiniHud>(mMiniHuds[slot]);
+    if (site)
+        site->Init(entity, miniHud);
+    if (miniHud)
+        miniHud->Init(site);
+    if (auto* fireworks = WindowCast<CLevelStructureFireworks>(mFireworks[slot]); fireworks && !entity->IsComplete())
+        fireworks->Init(site);
+    for (size_t i = 0; i < people.size() && i < static_cast<size_t>(kPeoplePerSlot); ++i) {
+        if (auto* person = WindowCast<CLevelPeople>(mPeople[slot][i]))
+            person->Init(site, people[i]);
+    }
     Reveal(mFireworks[slot], false);
     ++mStructureCount;
     return structure;
