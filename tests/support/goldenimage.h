@@ -38,8 +38,9 @@ inline void ExpectGoldenImage(const std::string& golden, const std::vector<uint3
                               int tolerance, const std::filesystem::path& differenceFolder)
 {
     const std::string path = std::string(MQ_SOURCE_DIR "/") + golden;
-    if (std::getenv("MQ_UPDATE_GOLDEN"))
+    if (std::getenv("MQ_UPDATE_GOLDEN")) {
         ASSERT_TRUE(SavePng(TString("::").Concat(path.c_str()), actual.data(), width, height, width * 4));
+    }
     TDecodedImage expected;
     ASSERT_TRUE(LoadPng(TString("::").Concat(path.c_str()), expected)) << path;
     ASSERT_EQ(expected.mWidth, width);

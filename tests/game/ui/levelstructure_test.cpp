@@ -125,8 +125,9 @@ TEST_F(StructureWindowTest, RefusedDropsEndTheCarry)
         Workers().HireWorkers(kBuil, test.mHired);
         engine::CStructure* site = test.mSiteX == 800 ? static_cast<engine::CStructure*>(built) : prepared;
         ui::CLevelStructure* window = Windows(site).mStructure;
-        if (test.mDropBefore)
+        if (test.mDropBefore) {
             ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
+        }
         const size_t working = site->GetWorkers().size();
         Carry(kBuil, 1);
         EXPECT_TRUE(window->OnDrop(nullptr, window));
