@@ -216,19 +216,23 @@ TEST_F(WindowManagerTest, TheHitTestStopsAtSpecialPanelsAndOpenWindows)
 
 TEST_F(WindowManagerTest, CursorImagesLoadOnlyWhenTheKindChanges)
 {
+    // The main window has set up the normal cursor already; count what each change loads on top of that.
     Manager().SetCursorKind(0);
     const std::string normal = "Missing picture ui/cursors/gfx/cursor_software.png";
     const std::string click = "Missing picture ui/cursors/gfx/cursor_software_click.png";
+    const std::string hardware = "Missing picture ui/cursors/gfx/cursor_hardware.png";
+    const int normalBefore = Count(normal);
+    const int hardwareBefore = Count(hardware);
     Manager().SetCursorKind(2);
     Manager().SetCursorKind(2);
     EXPECT_EQ(Count(click), 1);
     EXPECT_EQ(Count("Missing picture ui/cursors/gfx/cursor_hardware_click.png"), 1);
     Manager().SetCursorKind(3);
-    EXPECT_EQ(Count(normal), 0);
+    EXPECT_EQ(Count(normal), normalBefore);
     EXPECT_EQ(Count(click), 1);
     Manager().SetCursorKind(1);
-    EXPECT_EQ(Count(normal), 1);
-    EXPECT_EQ(Count("Missing picture ui/cursors/gfx/cursor_hardware.png"), 1);
+    EXPECT_EQ(Count(normal), normalBefore + 1);
+    EXPECT_EQ(Count(hardware), hardwareBefore + 1);
 }
 
 TEST_F(WindowManagerTest, ThePauseScreenNeedsALevel)
