@@ -134,13 +134,19 @@ TEST_F(FriendFeedTest, PicturesAreShrunkIntoTheirBoxWhenDrawn)
     LogIn("3");
     TFBUI_FriendFeed* feed = BuildFeed();
     ASSERT_NE(feed, nullptr);
-    // The first story's picture, shown at full alpha once faded in (the
-    // frame drawn a second later is still before the fade-out).
-    ASSERT_TRUE(TickUntil(TFBUI_FriendFeed::kTimerPeriod, [&] {
-        return feed->GetPicture() && feed->GetPicture()->GetWidth() == 100 && feed->GetAlpha() == 1.0f;
-    }));
-    DrawFrame();
-    ASSERT_EQ(feed->GetAlpha(), 1.0f);
+    // The first story's picture drawn at full alpha. The picture arrives from
+    // another thread, possibly late in its story; a frame that lands in the
+    // fade-out is drawn again in a later round of the stories.
+    const auto drawnAtFullAlpha = [&] {
+        const auto shown = [&] {
+            return feed->GetPicture() && feed->GetPicture()->GetWidth() == 100 && feed->GetAlpha() == 1.0f;
+        };
+        if (!shown())
+            return false;
+        DrawFrame();
+        return shown();
+    };
+    ASSERT_TRUE(TickUntil(TFBUI_FriendFeed::kTimerPeriod, drawnAtFullAlpha));
     // 100 x 50 at (10, 10) in a box of 50 x 50: drawn 50 x 25.
     const uint32_t inside = BackPixel(58, 33);
     EXPECT_NEAR(static_cast<int>((inside >> 16) & 0xff), 200, 8);
