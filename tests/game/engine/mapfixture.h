@@ -6,10 +6,11 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelmap.h"
 #include "tests/game/engine/economyfixture.h"
+#include "tests/game/engine/levelrecords.h"
 
 #include <initializer_list>
 
-class TLevelMapTest : public TEconomyTest {
+class TLevelMapTest : public TEconomyTest, protected TLevelRecords {
 protected:
     static constexpr uint32_t kMt01 = core::MakeId("MT01");
     static constexpr uint32_t kMt02 = core::MakeId("MT02");
@@ -30,20 +31,6 @@ protected:
         Engine().GetClock().Reset();
     }
 
-    static core::CCost Needs(uint32_t type, int32_t amount = 1)
-    {
-        core::CCost cost;
-        cost.mAmount = amount;
-        cost.mWorker = engine::CGameEngine::GetCore()->FindWorker(type);
-        return cost;
-    }
-    static core::CCost Costs(uint32_t material, int32_t amount)
-    {
-        core::CCost cost;
-        cost.mAmount = amount;
-        cost.mMaterial = engine::CGameEngine::GetCore()->FindMaterial(material);
-        return cost;
-    }
     template <typename Step>
     static void FillStep(Step& step, const TPhase& phase)
     {
@@ -137,25 +124,6 @@ protected:
         record.mNumber = 200 + LevelData().mMap.mProcessings.GetCount();
         record.mDefinition = &definition;
         record.mConstructed = constructed;
-    }
-    static void PlaceStructure(const core::CStructure& definition, int32_t x, int32_t y, bool constructed)
-    {
-        core::CLevelMapStructure& record = *LevelData().mMap.mStructures.TakeSlot();
-        record = core::CLevelMapStructure();
-        record.mNumber = 300 + LevelData().mMap.mStructures.GetCount();
-        record.mDefinition = &definition;
-        record.mPositionX = x;
-        record.mPositionY = y;
-        record.mConstructed = constructed;
-    }
-    static void PlaceObstacle(const core::CObstacle& definition, int32_t x, int32_t y)
-    {
-        core::CLevelMapObstacle& record = *LevelData().mMap.mObstacles.TakeSlot();
-        record = core::CLevelMapObstacle();
-        record.mNumber = 400 + LevelData().mMap.mObstacles.GetCount();
-        record.mDefinition = &definition;
-        record.mPositionX = x;
-        record.mPositionY = y;
     }
     static void PlaceFruitTree(const core::CFruitTree& definition, int32_t x, int32_t y)
     {

@@ -125,8 +125,9 @@ TEST_F(ObjectivesTest, AppealIsAnnouncedEachTimeItIsReachedAgain)
         EXPECT_EQ((changes.mFlags & engine::CGameEngineChanges::kObjectiveCompleted) != 0, step.mAnnounced)
             << step.mAppeal;
         EXPECT_EQ(Objectives().mAppeal.mCompleted, step.mCompleted) << step.mAppeal;
-        if (step.mAnnounced)
+        if (step.mAnnounced) {
             EXPECT_EQ(changes.mCompletedObjectives, std::vector<engine::CObjective*>{&Objectives().mAppeal});
+        }
     }
 }
 

@@ -27,6 +27,7 @@
 #include "game/ui/leveloverlaylayer.h"
 #include "game/ui/levelscroller.h"
 #include "game/ui/messagebox.h"
+#include "tests/game/engine/levelrecords.h"
 #include "tests/game/ui/screenfixture.h"
 
 #include <filesystem>
@@ -48,7 +49,7 @@ public:
     std::vector<int> mCodes;
 };
 
-class TLevelScreenTest : public TScreenTest {
+class TLevelScreenTest : public TScreenTest, protected TLevelRecords {
 protected:
     static constexpr int kMapWidth = 1600;
     static constexpr int kMapHeight = 1200;
@@ -123,26 +124,6 @@ protected:
         const int group = core::CLevelMap::kLivingQuarters;
         map.mEnabled[group][map.mEnabledCount[group]++] = definition.mId;
         return definition;
-    }
-    // A structure of the level file, standing or waiting to be built.
-    static void PlaceStructure(const core::CStructure& definition, int32_t x, int32_t y, bool constructed)
-    {
-        core::CLevelMapStructure& record = *LevelData().mMap.mStructures.TakeSlot();
-        record = core::CLevelMapStructure();
-        record.mNumber = 300 + LevelData().mMap.mStructures.GetCount();
-        record.mDefinition = &definition;
-        record.mPositionX = x;
-        record.mPositionY = y;
-        record.mConstructed = constructed;
-    }
-    static void PlaceObstacle(const core::CObstacle& definition, int32_t x, int32_t y)
-    {
-        core::CLevelMapObstacle& record = *LevelData().mMap.mObstacles.TakeSlot();
-        record = core::CLevelMapObstacle();
-        record.mNumber = 400 + LevelData().mMap.mObstacles.GetCount();
-        record.mDefinition = &definition;
-        record.mPositionX = x;
-        record.mPositionY = y;
     }
     static core::CObstacle& DefineObstacle(const char* id, int32_t size)
     {

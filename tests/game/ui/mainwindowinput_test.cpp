@@ -88,8 +88,9 @@ TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
         Then([&] {
             EXPECT_EQ(mRecorder->mLog, c.mLog);
             // A quick click arrives whole at the release.
-            if (c.mLog.size() == 2 && c.mLog[0].starts_with("down"))
+            if (c.mLog.size() == 2 && c.mLog[0].starts_with("down")) {
                 EXPECT_EQ(mRecorder->mTimes[0], mRecorder->mTimes[1]);
+            }
         });
         EXPECT_EQ(RunGame(), 0);
     }

@@ -85,20 +85,6 @@ protected:
         MakeAnimation("site", 5, 40, 30, 0xFFFFFFFFu, 20, 30);
     }
 
-    static core::CCost Needs(uint32_t type, int32_t amount = 1)
-    {
-        core::CCost cost;
-        cost.mAmount = amount;
-        cost.mWorker = engine::CGameEngine::GetCore()->FindWorker(type);
-        return cost;
-    }
-    static core::CCost Costs(uint32_t material, int32_t amount)
-    {
-        core::CCost cost;
-        cost.mAmount = amount;
-        cost.mMaterial = engine::CGameEngine::GetCore()->FindMaterial(material);
-        return cost;
-    }
 
     // A structure type of the level with its phases, each showing the
     // five-frame animation "anims/site.xml".
