@@ -362,6 +362,10 @@ int TScript::RunFunction(int argCount, int resultCount)
             Schedule(0, true, true, false);
         if (lua_resume(mState, 0) != 0)
             WriteLog("lua_resume error: %s", GetLuaString(mState, -1).CStr());
+        // A function that finished in its first run leaves nothing to
+        // resume: the task would only meet a dead coroutine.
+        if (!IsSuspended())
+            Stop();
     }
     return 0;
 }

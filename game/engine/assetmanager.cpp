@@ -139,6 +139,12 @@ std::shared_ptr<TTexture> CAssetManager::GetTexture(const TString& name)
         return mCurrentLevel->GetTexture(name);
     if (mCommon.HasAsset(name))
         return mCommon.GetTexture(name);
+    // The pointer pictures are held apart from the common assets, but the
+    // screens switch between them by name.
+    for (const TCursor& cursor : mCursors) {
+        if (cursor.mTexture && cursor.mName == name)
+            return cursor.mTexture;
+    }
     WriteLog("Missing picture %s", name.CStr());
     return mFallbackTexture;
 }

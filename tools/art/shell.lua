@@ -1,10 +1,13 @@
 -- The game shell: cursors, fallbacks, the interface animations loaded for
 -- the whole game, the glyph fonts, the main menu and the interface sounds.
 
--- Mouse cursors: the software pair is drawn on the colour key.
+-- Mouse cursors: the software pair is drawn on the colour key, the pair
+-- laid over the screen keeps its transparency.
 for _, kind in ipairs({"software", "hardware"}) do
-  image{file = "ui/cursors/gfx/cursor_" .. kind .. ".png", shape = "cursor", w = 32, h = 32}
-  image{file = "ui/cursors/gfx/cursor_" .. kind .. "_click.png", shape = "cursor", w = 32, h = 32, pressed = true}
+  local keyed = kind == "software"
+  image{file = "ui/cursors/gfx/cursor_" .. kind .. ".png", shape = "cursor", w = 32, h = 32, keyed = keyed}
+  image{file = "ui/cursors/gfx/cursor_" .. kind .. "_click.png", shape = "cursor", w = 32, h = 32, pressed = true,
+        keyed = keyed}
 end
 
 -- What a missing picture or animation is replaced with.

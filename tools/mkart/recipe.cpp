@@ -213,7 +213,7 @@ void MakeImage(Fields& f, Context& c)
     ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
     Image image(w, h);
     DrawShape(image, c.lettering, shape, 0, 0, w, h, style);
-    if (shape == Shape::Cursor)
+    if (f.Flag("keyed"))
         FlattenToKey(image);
     c.output.Write(file, EndsWith(file, ".jpg") ? image.EncodeJpeg() : image.EncodePng());
 }

@@ -76,6 +76,14 @@ TEST(ScriptTest, ReturnedFunctionRunsAsCoroutineUntilItFinishes)
     TScript once;
     once.DoLuaString("return 7");
     EXPECT_FALSE(once.IsScheduled());
+
+    // A screen function with nothing to wait for ends in its first run and
+    // is not scheduled again.
+    TScript done;
+    done.DoLuaString("return function() finished = 1 end");
+    EXPECT_EQ(GlobalNumber(done.GetState(), "finished"), 1);
+    EXPECT_FALSE(done.IsSuspended());
+    EXPECT_FALSE(done.IsScheduled());
 }
 
 TEST(ScriptTest, CallOnSuspendedScriptRunsAsClosureWithAtMostSixArguments)

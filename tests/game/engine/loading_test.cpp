@@ -280,6 +280,9 @@ TEST_F(EngineLoadingTest, ShippedCommonAndFixedGameAssetsAreAllThere)
     for (int calls = 0; !assets.AreGameAssetsLoaded() && calls < 100; ++calls)
         Engine().LoadGameAssetsStep(progress);
     EXPECT_EQ(progress, 44);
+    // The screens ask for the pointer pictures by name.
+    EXPECT_EQ(assets.GetTexture("ui/cursors/gfx/cursor_software.png"), assets.GetSoftwareCursor(0));
+    EXPECT_EQ(assets.GetTexture("ui/cursors/gfx/cursor_software_click.png"), assets.GetSoftwareCursor(1));
     EXPECT_EQ(mFolder.Read("logfile.txt"), "");
     SetLogFolder(nullptr);
     EXPECT_NE(assets.GetSoftwareCursor(0), nullptr);

@@ -179,8 +179,16 @@ TEST(AssetsTest, EveryLabelTheGameNamesResolves)
     }
 }
 
-TEST(AssetsTest, SoftwareCursorsAreColourKeyed)
+TEST(AssetsTest, SoftwareCursorsAreColourKeyedAndTheOverlayPairTransparent)
 {
+    // The overlay pointer is blended by its alpha: a keyed one would show
+    // the key colour around the arrow.
+    for (const char* overlay : {"ui/cursors/gfx/cursor_hardware.png", "ui/cursors/gfx/cursor_hardware_click.png"}) {
+        artfixture::Pixels image;
+        ASSERT_TRUE(artfixture::DecodePng(ReadFile(kAssets + overlay), image)) << overlay;
+        EXPECT_EQ(image.At(image.width - 1, image.height - 1)[3], 0) << overlay;
+        EXPECT_EQ(image.At(1, 1)[3], 255) << overlay;
+    }
     artfixture::Pixels cursor;
     ASSERT_TRUE(artfixture::DecodePng(ReadFile(kAssets + "ui/cursors/gfx/cursor_software.png"), cursor));
     int keyed = 0, drawn = 0;
