@@ -16,6 +16,7 @@
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/metrics.h"
 #include "game/engine/serializablebuffer.h"
+#include "game/engine/soundlistener.h"
 #include "game/tutorials/customevent.h"
 
 #include <cstring>
@@ -35,6 +36,21 @@ constexpr int32_t kButtonPressEvent = 1000;
 CGameEngine* sEngine = nullptr;
 TPrefsDB* sPrefsDB = nullptr;
 std::unique_ptr<CGameEngine> sOwnedEngine;
+CSoundListener* sSoundListener = nullptr;
+
+void Report(CSoundListener::TRequest request, const TString& sound)
+{
+    if (sSoundListener)
+        sSoundListener->OnSoundRequest(request, sound);
+}
+
+void Report(CSoundListener::TRequest request, uint32_t id)
+{
+    char text[5] = {};
+    for (int i = 0; i < 4; ++i)
+        text[i] = static_cast<char>((id >> (8 * i)) & 0xFFu);
+    Report(request, TString(text));
+}
 
 // The application's window script; null while no window manager stands.
 TWindowScript* WindowScript()
@@ -449,6 +465,7 @@ void CGameEngine::SetSoundsPaused(bool paused)
 
 void CGameEngine::StopAllSounds()
 {
+    Report(CSoundListener::kStopAll, TString());
     if (mSoundManager)
         mSoundManager->StopGroup(kEveryGroup);
 }
@@ -469,6 +486,7 @@ bool Play(const std::shared_ptr<TSound>& sound, bool loop, std::shared_ptr<TSoun
 
 bool CGameEngine::PlaySound(uint32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance)
 {
+    Report(loop ? CSoundListener::kLoop : CSoundListener::kPlay, id);
     return Play(mAssets->FindSound(id), loop, instance);
 }
 
@@ -479,11 +497,13 @@ bool CGameEngine::PlayMusic(uint32_t id, bool loop, std::shared_ptr<TSoundInstan
 
 bool CGameEngine::PlaySoundByName(const TString& name, bool loop, std::shared_ptr<TSoundInstance>* instance)
 {
+    Report(loop ? CSoundListener::kLoop : CSoundListener::kPlay, name);
     return Play(mAssets->FindSoundByName(name), loop, instance);
 }
 
 bool CGameEngine::StopSound(uint32_t id)
 {
+    Report(CSoundListener::kStop, id);
     const std::shared_ptr<TSound> sound = mAssets->FindSound(id);
     return sound && sound->StopAllInstances();
 }
@@ -495,6 +515,7 @@ bool CGameEngine::StopMusic(uint32_t id)
 
 bool CGameEngine::StartLoopSound(const TString& name)
 {
+    Report(CSoundListener::kStartLoop, name);
     for (TLoopSound& slot : mLoopSounds) {
         if (slot.mInUse && slot.mName == name) {
             ++slot.mReferences;
@@ -518,6 +539,7 @@ bool CGameEngine::StartLoopSound(const TString& name)
 
 bool CGameEngine::StopLoopSound(const TString& name)
 {
+    Report(CSoundListener::kStopLoop, name);
     for (TLoopSound& slot : mLoopSounds) {
         if (!slot.mInUse || !(slot.mName == name))
             continue;
@@ -534,6 +556,7 @@ bool CGameEngine::StopLoopSound(const TString& name)
 
 void CGameEngine::StopAllLoopSounds()
 {
+    Report(CSoundListener::kStopLoops, TString());
     for (TLoopSound& slot : mLoopSounds) {
         if (!slot.mInUse)
             continue;
@@ -542,6 +565,11 @@ void CGameEngine::StopAllLoopSounds()
         slot.mInUse = false;
         slot.mInstance.reset();
     }
+}
+
+void CGameEngine::SetSoundListener(CSoundListener* listener)
+{
+    sSoundListener = listener;
 }
 
 void CGameEngine::SelectTutorial(int number)

@@ -36,6 +36,7 @@ class CCustomEvent;
 namespace engine {
 
 class CMetrics;
+class CSoundListener;
 
 // The "cheatmode" setting: the debug keys and shortcuts act only with it.
 bool IsCheatMode();
@@ -127,6 +128,9 @@ public:
     bool StartLoopSound(const TString& name);
     bool StopLoopSound(const TString& name);
     void StopAllLoopSounds();
+    // One listener for the whole program (it outlives engine restarts);
+    // null stops the reports.
+    static void SetSoundListener(CSoundListener* listener);
 
     // Runs the text, then the file, in the window script: with the window as
     // the script's current window, or in the script's own state without one.

@@ -4,6 +4,7 @@
 #include "game/engine/assetmanager.h"
 #include "core/sound/soundmanager.h"
 #include "tests/game/engine/enginefixture.h"
+#include "tests/game/engine/soundrecorder.h"
 
 #include <filesystem>
 
@@ -110,4 +111,31 @@ TEST_F(EngineSoundTest, OptionsReachTheSoundGroups)
     Engine().GetOptions(fullScreen, muted, effects, music);
     EXPECT_TRUE(muted);
     EXPECT_EQ(effects, 100);
+}
+
+TEST_F(EngineSoundTest, RecorderHearsEveryRequestInOrderKnownOrNot)
+{
+    TSoundRecorder sounds;
+    EXPECT_TRUE(Engine().PlaySound(core::MakeId("MBO1"), false));
+    EXPECT_FALSE(Engine().PlaySound(core::MakeId("NONE"), false));
+    EXPECT_TRUE(Engine().PlayMusic(core::MakeId("INT1"), true));
+    EXPECT_TRUE(Engine().StopMusic(core::MakeId("INT1")));
+    EXPECT_TRUE(Engine().StartLoopSound(kOver));
+    EXPECT_TRUE(Engine().StopLoopSound(kOver));
+    EXPECT_FALSE(Engine().PlaySoundByName("audio/sounds/none?group=1", false));
+    Engine().StopAllLoopSounds();
+    Engine().StopAllSounds();
+    const std::string over = kOver;
+    EXPECT_EQ(sounds.mRequests, (std::vector<std::string>{"play MBO1", "play NONE", "loop INT1", "stop INT1",
+                                                          "startloop " + over, "stoploop " + over,
+                                                          "play audio/sounds/none?group=1", "stoploops", "stopall"}));
+    EXPECT_EQ(sounds.Played(), (std::vector<std::string>{"MBO1", "NONE", "INT1", over, "audio/sounds/none?group=1"}));
+    EXPECT_EQ(sounds.Count("play MBO1"), 1);
+
+    // The listener belongs to the program, not to one engine.
+    sounds.Clear();
+    engine::ResetGameEngine();
+    Engine().Init();
+    Engine().PlaySound(core::MakeId("WASB"), false);
+    EXPECT_EQ(sounds.mRequests, std::vector<std::string>{"play WASB"});
 }
