@@ -15,6 +15,8 @@ class CWorkerTypeResume : public CGameEngineComponent {
 public:
     // The file of the definition's picture with that id, or "*Missing*".
     const char* GetImageFile(uint32_t imageId) const;
+    // Hired workers not at work.
+    int32_t GetIdleCount() const { return mHiredCount - mBusyCount; }
 
     // Part of the worker manager's record (31 bytes); a load fails when the
     // stored definition id is not the one the manager bound.

@@ -1,92 +1,213 @@
 #include "game/ui/cursor.h"
 
+#include "core/platform/application.h"
 #include "core/platform/winplatform.h"
+#include "game/core/corecontainer.h"
+#include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/level.h"
 #include "game/tutorials/customevent.h"
-#include "game/ui/iwindow.h"
+#include "game/ui/level.h"
+#include "game/ui/levelfruittree.h"
+#include "game/ui/leveloverlay.h"
+#include "game/ui/levelstructure.h"
+#include "game/ui/levelstructurehud.h"
+#include "game/ui/levelworkeralert.h"
+#include "game/ui/mainpanelbuilding.h"
+#include "game/ui/medalachieved.h"
+#include "game/ui/panelprocessingbuilding.h"
+#include "game/ui/panelsupport.h"
+#include "game/ui/panelwarehouseburglar.h"
+#include "game/ui/windowmanager.h"
 
 namespace ui {
 
 namespace {
 
-// The game event of a drag given up with workers in hand.
+// Game events of the hand.
 constexpr int32_t kEventDragCancelled = 1021;
+constexpr int32_t kEventWorkersReturned = 1022;
+constexpr int32_t kEventDropped = 1071;
+constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+constexpr uint32_t kBuilders = core::MakeId("BUIL");
+constexpr uint32_t kCarriedIcon = core::MakeId("IMGP");
+
+engine::CWorkerTypeResume* FindTypeResume(uint32_t typeCode)
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return level ? level->mWorkers.FindTypeResume(typeCode) : nullptr;
+}
+
+// The level screen is up while the screen manager keeps its support panel.
+CPanelSupport* LevelSupportPanel()
+{
+    return WindowCast<CPanelSupport>(GetWindowManager().GetCached(CWindowManager::Slot::PanelSupport));
+}
+
+// The window is of one of the classes, tested in order.
+template <class... Classes>
+bool IsOneOf(const TWindow* window)
+{
+    return window && (window->IsKindOf(Classes::GetFactory()) || ...);
+}
+
+void ShowSystemPointer(bool shown)
+{
+    if (TApplication* application = TApplication::Instance())
+        application->ShowMouseCursor(shown);
+}
+
+void SetRelativeMouse(bool relative)
+{
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->GetMainWindow().SetRelativeMode(relative);
+}
 
 } // namespace
 
-CCursor::CCursor() = default;
+// ------------------------------------------------------------ attachment
+
+void CCursorWorkerAttachment::Reset()
+{
+    mTypeCode = kBuilders;
+    mCount = 0;
+}
+
+void CCursorWorkerAttachment::SetPayload(uint32_t typeCode)
+{
+    // An unknown type has no idle worker.
+    engine::CWorkerTypeResume* summary = FindTypeResume(typeCode);
+    const int32_t idle = summary ? summary->GetIdleCount() : 0;
+    if (typeCode == mTypeCode) {
+        if (mCount >= idle)
+            return;
+        ++mCount;
+    } else {
+        if (CPanelSupport* panel = LevelSupportPanel())
+            panel->SetReservedWorkers(mTypeCode, 0);
+        mTypeCode = typeCode;
+        // Workers of the old type never count as the new type's.
+        if (idle < 1) {
+            Clear();
+            return;
+        }
+        mCount = 1;
+    }
+    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay()) {
+        const TString image = summary->GetImageFile(kCarriedIcon);
+        overlay->SetCarried(engine::GetGameEngine().GetAssets().GetTexture(image), mCount);
+    }
+}
+
+void CCursorWorkerAttachment::Drop(CWindow* target)
+{
+    if (IsOneOf<CLevelStructure, CLevelStructureHud, CMainPanelBuilding, CPanelProcessingBuilding,
+                CPanelWarehouseBurglar, CLevelWorkerAlert, CLevelFruitTree>(target))
+        return;
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    if (mCount > 0)
+        engine.DispatchEvent(tutorials::CCustomEvent(kEventWorkersReturned, nullptr));
+    engine.DispatchEvent(tutorials::CCustomEvent(kEventDropped, nullptr));
+    engine.PlaySound(kSoundRefused, false);
+    Clear();
+}
+
+void CCursorWorkerAttachment::CancelOnRightButton()
+{
+    Clear();
+}
+
+void CCursorWorkerAttachment::Clear()
+{
+    if (!LevelSupportPanel())
+        return;
+    mCount = 0;
+    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+        overlay->ClearCarried();
+}
+
+// ------------------------------------------------------------ cursor
+
+CCursor::CCursor() : mAttachment(this) { }
 
 CCursor::~CCursor() = default;
 
+CWindow* CCursor::FindCandidate() const
+{
+    if (mScrolling)
+        return nullptr;
+    const std::vector<CWindow*>& hits = GetWindowManager().CollectWindowsAt(TPoint{mX, mY}, false);
+    const auto first = [&hits](TWindowCreator id) -> CWindow* {
+        for (CWindow* window : hits) {
+            if (window->IsKindOf(id))
+                return window;
+        }
+        return nullptr;
+    };
+    for (TWindowCreator id : {CLevelStructure::GetFactory(), CMainPanelBuilding::GetFactory(),
+                              CPanelProcessingBuilding::GetFactory(), CLevelStructureHud::GetFactory(),
+                              CLevelFruitTree::GetFactory(), CMedalAchieved::GetFactory()}) {
+        if (CWindow* window = first(id))
+            return window;
+    }
+    return nullptr;
+}
+
 void CCursor::OnMouseMove(int x, int y)
 {
-    if (mCarrying) {
+    if (mScrolling) {
         mX = x - mLastX;
         mY = y - mLastY;
         mLastX = x;
         mLastY = y;
-        return;
+    } else {
+        mX = x;
+        mY = y;
     }
-    mX = x;
-    mY = y;
-}
-
-void CCursor::BeginCarry(TPoint point, TWindow* window)
-{
-    if (TWinPlatform* platform = TWinPlatform::Instance()) {
-        platform->GetMainWindow().ShowSystemCursor(false);
-        platform->GetMainWindow().SetRelativeMode(true);
+    CWindow* candidate = FindCandidate();
+    if (candidate != mHovered) {
+        if (auto* old = dynamic_cast<CWindow*>(mHovered))
+            old->OnHoverChanged(false);
+        if (candidate)
+            candidate->OnHoverChanged(true);
+        mHovered = candidate;
     }
-    if (!mCarrying) {
-        mLastX = mX;
-        mLastY = mY;
-    }
-    mCarrying = true;
-    mGrabPoint = point;
-    mGrabWindow = window;
-    mX = 0;
-    mY = 0;
-}
-
-void CCursor::EndCarry()
-{
-    if (!mCarrying)
-        return;
-    mCarrying = false;
-    TPoint screen = mGrabPoint;
-    if (mGrabWindow)
-        mGrabWindow->ClientToScreen(screen);
-    mGrabWindow = nullptr;
-    mX = screen.x;
-    mY = screen.y;
-    if (TWinPlatform* platform = TWinPlatform::Instance()) {
-        platform->GetMainWindow().SetRelativeMode(false);
-        platform->GetMainWindow().ShowSystemCursor(true);
-        platform->GetMainWindow().WarpPointer(screen.x, screen.y);
+    if (mAttachment.IsCarrying() && candidate != mDropTarget) {
+        if (mDropTarget)
+            mDropTarget->OnDragLeave(nullptr, mDropTarget);
+        mDropTarget = candidate;
+        if (candidate)
+            candidate->OnDragEnter(nullptr, candidate);
     }
 }
 
-void CCursor::Drop(IWindow* target)
+bool CCursor::Drop(IWindow*)
 {
+    if (!mDropTarget)
+        OnMouseMove(mX, mY);
+    CWindow* target = mDropTarget;
+    mAttachment.Drop(target);
     if (target)
-        target->OnDrop(mDragSource, target);
-    ResetDrag(false);
+        target->OnDrop(nullptr, target);
+    mDropTarget = nullptr;
+    return true;
 }
 
 void CCursor::CancelDrag()
 {
-    if (mCarriedCount > 0)
+    if (mAttachment.IsCarrying())
         engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventDragCancelled, nullptr));
-    ResetDrag(false);
+    mAttachment.CancelOnRightButton();
+    mDropTarget = nullptr;
 }
 
-void CCursor::ResetDrag(bool)
+void CCursor::ResetDrag(bool resetAttachment)
 {
     mHovered = nullptr;
-    mCarriedCount = 0;
-    mCarriedType = 0;
-    mDragSource = nullptr;
+    ShowSystemPointer(true);
     mDropTarget = nullptr;
+    if (resetAttachment)
+        mAttachment.Reset();
 }
 
 void CCursor::OnLeftButtonDown() { }
@@ -95,7 +216,42 @@ void CCursor::OnLeftButtonUp() { }
 
 void CCursor::OnRightButtonDown() { }
 
-void CCursor::OnRightButtonUp() { }
+void CCursor::OnRightButtonUp()
+{
+    mAttachment.CancelOnRightButton();
+}
+
+void CCursor::BeginScrollGrab(int x, int y, TWindow* window)
+{
+    ShowSystemPointer(false);
+    if (!mScrolling) {
+        mLastX = mX;
+        mLastY = mY;
+    }
+    mScrolling = true;
+    mGrabPoint = TPoint{x, y};
+    mGrabWindow = window;
+    mX = 0;
+    mY = 0;
+    SetRelativeMouse(true);
+}
+
+void CCursor::EndScrollGrab()
+{
+    if (!mScrolling)
+        return;
+    ShowSystemPointer(true);
+    mScrolling = false;
+    TPoint screen = mGrabPoint;
+    if (mGrabWindow)
+        mGrabWindow->ClientToScreen(screen);
+    mGrabWindow = nullptr;
+    mX = screen.x;
+    mY = screen.y;
+    SetRelativeMouse(false);
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->GetMainWindow().WarpPointer(screen.x, screen.y);
+}
 
 CCursor& GetCursor()
 {

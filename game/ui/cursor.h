@@ -1,15 +1,55 @@
 #pragma once
-// The hand cursor: where the mouse is, what it hovers over on the level and
-// the workers it carries to a drop target. The screen manager and the game
-// windows read its members and call its hooks.
+// The hand cursor: the game's one in-game pointer state. It follows the
+// mouse, finds the level object under it, carries the workers the player
+// picked up to the object they are dropped on, and holds the middle-button
+// scroll grab of the level view. The screen manager and the main window drive
+// it; the game windows read its members and call its hooks.
 #include "core/windows/window.h"
 
 #include <cstdint>
 
-
 namespace ui {
 
+class CCursor;
+class CWindow;
 class IWindow;
+
+// The workers the hand carries, shown with their picture and count on the
+// level overlay.
+class CCursorWorkerAttachment {
+public:
+    explicit CCursorWorkerAttachment(CCursor* cursor) : mCursor(cursor) { }
+    virtual ~CCursorWorkerAttachment() = default;
+    CCursorWorkerAttachment(const CCursorWorkerAttachment&) = delete;
+    CCursorWorkerAttachment& operator=(const CCursorWorkerAttachment&) = delete;
+
+    // Builders, none carried.
+    void Reset();
+    // Picks up one more worker of the type, as long as the type has idle
+    // workers to spare; another type replaces what was carried.
+    void SetPayload(uint32_t typeCode);
+    // The workers were let go over the target. Level objects that take
+    // workers deliver them themselves; anywhere else they go back, with the
+    // refusal sound.
+    void Drop(CWindow* target);
+    // Lets go of whatever is carried without delivering it.
+    void CancelOnRightButton();
+    // The four-character code of the carried type; 0 before the first reset.
+    uint32_t GetTypeCode() const { return mTypeCode; }
+    bool IsCarrying() const { return mCount > 0; }
+
+    // The carried type by its code: the engine's summaries go with the
+    // level, the hand outlives every level.
+    uint32_t mTypeCode = 0;
+    int32_t mCount = 0;
+
+private:
+    // The hand empties and the overlay stops showing it, while the level
+    // screen exists.
+    void Clear();
+
+    CCursor* mCursor;
+};
 
 class CCursor {
 public:
@@ -18,44 +58,51 @@ public:
     CCursor(const CCursor&) = delete;
     CCursor& operator=(const CCursor&) = delete;
 
-    // Stores the position (screen coordinates); while carrying, the
-    // movement since the previous move instead.
+    // Stores the position (screen coordinates) and updates the hovered level
+    // object and, while workers are carried, the drop target. During the
+    // scroll grab the position is the movement since the previous move.
     void OnMouseMove(int x, int y);
-    // Grabs the pointer at the point (in the window's coordinates): the
-    // system cursor hides and later moves report relative movement.
-    void BeginCarry(TPoint point, TWindow* window);
-    // Shows the system cursor again and puts the pointer back on the grab
-    // point; the position is absolute again.
-    void EndCarry();
-    bool IsCarrying() const { return mCarrying; }
-    // Drops the carried payload on the target.
-    void Drop(IWindow* target);
-    // Ends a drag; when workers were carried, the game hears event 1021.
+    // A left press while workers are carried: they go to the drop target.
+    // The argument is not used.
+    bool Drop(IWindow* unused);
+    // A right press while workers are carried: the game hears event 1021
+    // and the hand empties; the drop target is not told.
     void CancelDrag();
-    // Forgets the hovered object, the payload, its source and the target.
-    void ResetDrag(bool restart);
+    // When a screen opens: nothing hovered, no drop target, the system
+    // pointer shown; with true the carried workers are forgotten too.
+    void ResetDrag(bool resetAttachment);
     void OnLeftButtonDown();
     void OnLeftButtonUp();
     void OnRightButtonDown();
-    // Called on a right press: ends an active worker attachment.
+    // A right press while nothing is carried.
     void OnRightButtonUp();
+    // The middle-button grab of the level view at the point (in the
+    // window's coordinates): the system pointer hides and later moves report
+    // relative movement.
+    void BeginScrollGrab(int x, int y, TWindow* window);
+    // Shows the system pointer again and puts it back on the grab point;
+    // positions are absolute again.
+    void EndScrollGrab();
+    bool IsScrolling() const { return mScrolling; }
 
     int32_t mX = 0;
     int32_t mY = 0;
-    // The workers carried and the four-character code of their type.
-    int32_t mCarriedCount = 0;
-    uint32_t mCarriedType = 0;
-    // Not owned.
-    IWindow* mDragSource = nullptr;
-    IWindow* mDropTarget = nullptr;
+    bool mScrolling = false;
+    TPoint mGrabPoint;
+    // Not owned; converts the grab point at the end of the grab.
+    TWindow* mGrabWindow = nullptr;
+    // Not owned: the level object the carried workers would go to now.
+    CWindow* mDropTarget = nullptr;
+    CCursorWorkerAttachment mAttachment;
+    // Not owned: the level object under the mouse.
     IWindow* mHovered = nullptr;
 
 private:
-    bool mCarrying = false;
-    TPoint mGrabPoint;
-    // Not owned; only converts the grab point at EndCarry.
-    TWindow* mGrabWindow = nullptr;
-    // The last absolute position while carrying.
+    // The first level object under the point, by the classes that answer
+    // the hand; none during the scroll grab.
+    CWindow* FindCandidate() const;
+
+    // The last absolute position during the scroll grab.
     int32_t mLastX = 0;
     int32_t mLastY = 0;
 };

@@ -39,8 +39,6 @@ constexpr uint32_t kBackgroundLoop = core::MakeId("LVLB");
 constexpr uint32_t kSoundBlocked = core::MakeId("WASB");
 constexpr uint32_t kSoundAppeal = core::MakeId("APPY");
 constexpr uint32_t kSoundNoAppeal = core::MakeId("APPN");
-// Triangle lists of the renderer.
-constexpr int kTriangleList = 4;
 // Where the view waits, out of sight, while the ending plays.
 constexpr int kOutOfSightX = 5000;
 
@@ -305,22 +303,7 @@ void CLevel::PostDraw()
     CWindow::PostDraw();
     if (mVeilColour.mAlpha <= 0.0f)
         return;
-    TRenderer* renderer = TRenderer::Instance();
-    T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
-    renderer->SetTexture(nullptr);
-    const TColor32 colour(mVeilColour);
-    const TVec2 corners[] = {TVec2(0.0f, 0.0f), TVec2(800.0f, 0.0f), TVec2(800.0f, 600.0f),
-                             TVec2(0.0f, 0.0f), TVec2(800.0f, 600.0f), TVec2(0.0f, 600.0f)};
-    TVertex vertices[6];
-    for (int i = 0; i < 6; ++i) {
-        vertices[i].x = corners[i].x;
-        vertices[i].y = corners[i].y;
-        vertices[i].z = 0.1f;
-        vertices[i].rhw = 0.5f;
-        vertices[i].diffuse = colour;
-        vertices[i].specular = TColor32(0, 0, 0, 255);
-    }
-    renderer->DrawVertices(kTriangleList, TVertexArray(reinterpret_cast<const TVec3*>(vertices), 6));
+    DrawScreenCover(mVeilColour);
 }
 
 // ------------------------------------------------------------ frame step
@@ -357,7 +340,7 @@ bool CLevel::OnTimer()
         return RunClosingFade();
 
     CCursor& cursor = GetCursor();
-    if (cursor.mCarriedCount > 0 && (IsShown(static_cast<int>(Slot::Paused)) || IsShown(static_cast<int>(Slot::Quit))))
+    if (cursor.mAttachment.IsCarrying() && (IsShown(static_cast<int>(Slot::Paused)) || IsShown(static_cast<int>(Slot::Quit))))
         cursor.CancelDrag();
 
     mVeil = std::clamp(mVeil + mVeilRate * mDt, 0.0f, 1.0f);

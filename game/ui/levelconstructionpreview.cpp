@@ -89,7 +89,7 @@ bool CLevelConstructionPreview::IsChateau() const
 
 bool CLevelConstructionPreview::ShowsGhost() const
 {
-    return mEntity && !mSuppressed && GetCursor().mCarriedCount == 0 && !IsChateau();
+    return mEntity && !mSuppressed && !GetCursor().mAttachment.IsCarrying() && !IsChateau();
 }
 
 bool CLevelConstructionPreview::IsInterfaceUnderMouse(TPoint mouse) const
@@ -132,7 +132,7 @@ void CLevelConstructionPreview::Update()
         point.y -= mEntity->mCenterOffset.y;
     }
     mBlocked = level->CheckPlacementAt(mEntity, point) == kBlocked;
-    SetWindowVisible(mCross, mBlocked && !mSuppressed && cursor.mCarriedCount == 0);
+    SetWindowVisible(mCross, mBlocked && !mSuppressed && !cursor.mAttachment.IsCarrying());
     if (mBlocked || mSuppressed || IsChateau()) {
         HideAppealMessage();
         return;

@@ -119,7 +119,7 @@ bool CLevelScroller::OnLongPress(TPoint point)
     TWindow* map = GetWindowManager().FindWindowByName("LevelMap");
     if (map)
         map->ScreenToClient(grab);
-    cursor.BeginCarry(grab, map);
+    cursor.BeginScrollGrab(grab.x, grab.y, map);
     return false;
 }
 
@@ -135,7 +135,7 @@ bool CLevelScroller::OnMouseMove(TPoint)
 bool CLevelScroller::OnMouseUp(TPoint)
 {
     if (mDragging)
-        GetCursor().EndCarry();
+        GetCursor().EndScrollGrab();
     mDragging = mDragStarted = false;
     return false;
 }

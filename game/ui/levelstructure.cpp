@@ -97,23 +97,7 @@ bool IsPlacing()
 // showing them.
 void EndCarry()
 {
-    CCursor& cursor = GetCursor();
-    if (cursor.mCarriedCount <= 0)
-        return;
-    cursor.ResetDrag(false);
-    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
-        overlay->ClearCarried();
-}
-
-// One more worker of the type hangs at the hand cursor; another type
-// starts the count afresh.
-void AddCarriedWorker(uint32_t type)
-{
-    CCursor& cursor = GetCursor();
-    if (cursor.mCarriedType != type)
-        cursor.mCarriedCount = 0;
-    cursor.mCarriedType = type;
-    ++cursor.mCarriedCount;
+    GetCursor().mAttachment.CancelOnRightButton();
 }
 
 } // namespace
@@ -427,7 +411,7 @@ int CLevelStructure::Demolish()
 bool CLevelStructure::OnHoverChanged(bool over)
 {
     mHovered = over;
-    if (over && GetCursor().mCarriedCount > 0)
+    if (over && GetCursor().mAttachment.IsCarrying())
         Engine().PlaySound(kSoundWorkersOver, false);
     if (!mEntity || (mEntity->IsComplete() && !mDemolishableTree))
         return true;
@@ -453,7 +437,7 @@ bool CLevelStructure::OnMouseDown(TPoint)
         const uint32_t type = workers.front()->GetTypeCode();
         engine::CWorkerManager* manager = engine::CGameEngine::GetWorkerManager();
         if (Post(kEventTakeWorker, this) && manager && manager->ReleaseWorkers(type, mEntity, 1) > 0)
-            AddCarriedWorker(type);
+            GetCursor().mAttachment.SetPayload(type);
     } else if (mEntity->IsComplete()) {
         if (level)
             level->HideHudA();
@@ -479,14 +463,15 @@ bool CLevelStructure::OnLongPress(TPoint point)
 
 bool CLevelStructure::OnDrop(IWindow*, IWindow*)
 {
-    const CCursor& cursor = GetCursor();
-    if (!mEntity || cursor.mCarriedCount <= 0)
+    const CCursorWorkerAttachment& carried = GetCursor().mAttachment;
+    if (!mEntity || !carried.IsCarrying())
         return false;
-    if (mEntity->IsComplete() && cursor.mCarriedType == kBuilders && !mEntity->IsKind(engine::CMapEntity::kObstacle)) {
-        GetWindowManager().OpenDemolish(this, cursor.mCarriedCount);
+    const uint32_t type = carried.GetTypeCode();
+    if (mEntity->IsComplete() && type == kBuilders && !mEntity->IsKind(engine::CMapEntity::kObstacle)) {
+        GetWindowManager().OpenDemolish(this, carried.mCount);
         return true;
     }
-    if (!SendWorkers(cursor.mCarriedType, cursor.mCarriedCount))
+    if (!SendWorkers(type, carried.mCount))
         Post(kEventWorkersRefused, this);
     if (CLevel* level = GetWindowManager().GetLevel())
         level->ShowHudA(this);

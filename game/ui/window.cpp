@@ -1,5 +1,6 @@
 #include "game/ui/window.h"
 
+#include "core/graphics/renderer.h"
 #include "core/platform/application.h"
 #include "core/platform/stringtable.h"
 #include "core/windows/image.h"
@@ -21,6 +22,28 @@ float CFrameClock::Step(float now)
     const float step = now - mLast;
     mLast = now;
     return LimitFrameStep(step);
+}
+
+void DrawScreenCover(const TColor& colour)
+{
+    // The renderer's code of a triangle list.
+    constexpr int kTriangleList = 4;
+    TRenderer* renderer = TRenderer::Instance();
+    T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
+    renderer->SetTexture(nullptr);
+    const TColor32 diffuse(colour);
+    const TVec2 corners[] = {TVec2(0.0f, 0.0f), TVec2(800.0f, 0.0f), TVec2(800.0f, 600.0f),
+                             TVec2(0.0f, 0.0f), TVec2(800.0f, 600.0f), TVec2(0.0f, 600.0f)};
+    TVertex vertices[6];
+    for (int i = 0; i < 6; ++i) {
+        vertices[i].x = corners[i].x;
+        vertices[i].y = corners[i].y;
+        vertices[i].z = 0.1f;
+        vertices[i].rhw = 0.5f;
+        vertices[i].diffuse = diffuse;
+        vertices[i].specular = TColor32(0, 0, 0, 255);
+    }
+    renderer->DrawVertices(kTriangleList, TVertexArray(reinterpret_cast<const TVec3*>(vertices), 6));
 }
 
 bool CEventSerial::Check()

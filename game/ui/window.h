@@ -2,6 +2,7 @@
 // The game window layer: the frame every game window class is built on, and
 // ui::CWindow, the plain game window, which answers the framework's input
 // once per screen-manager event and offers the game's window interface.
+#include "core/platform/color.h"
 #include "core/platform/string.h"
 #include "core/windows/button.h"
 #include "core/windows/window.h"
@@ -130,6 +131,10 @@ public:
 private:
     float mLast = 0.0f;
 };
+
+// A full-screen cover: one triangle list over the fixed 800 x 600 screen in
+// one colour, drawn in the renderer's 2-D mode.
+void DrawScreenCover(const TColor& colour);
 
 // Shows or hides any window of the tree by its visible flag; nothing for
 // null.

@@ -819,6 +819,7 @@ void CWindowManager::OpenLevelScreen()
     else
         engine.SelectTutorial(-1);
     TearDownScreen();
+    GetCursor().ResetDrag(true);
 
     int paydays = 0;
     int objectives = 0;
@@ -907,7 +908,7 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
     // Carried workers go where the cursor drops them, never to the window
     // under the point.
     CCursor& cursor = GetCursor();
-    if (cursor.mCarriedCount > 0) {
+    if (cursor.mAttachment.IsCarrying()) {
         if (type == kEventMouseMove) {
             notify(1, move);
             return true;

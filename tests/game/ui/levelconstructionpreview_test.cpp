@@ -137,7 +137,7 @@ TEST_F(ConstructionPreviewTest, TheBudgetBarHidesGhostCrossAndMessageEvenOnABloc
 TEST_F(ConstructionPreviewTest, CarriedWorkersHideCrossAndGhostButTheMessageStillFollows)
 {
     mPreview->SetEntity(mHouse);
-    ui::GetCursor().mCarriedCount = 2;
+    ui::GetCursor().mAttachment.mCount = 2;
     PointAt(OverStanding());
     EXPECT_TRUE(mPreview->IsBlocked());
     EXPECT_FALSE(CrossShown());
@@ -145,7 +145,7 @@ TEST_F(ConstructionPreviewTest, CarriedWorkersHideCrossAndGhostButTheMessageStil
     PointAt(TPoint{220, 460});
     EXPECT_TRUE(Messages().IsAppealMessageVisible());
     EXPECT_EQ(Messages().GetAppealPoint().x, 220);
-    ui::GetCursor().mCarriedCount = 0;
+    ui::GetCursor().mAttachment.mCount = 0;
 }
 
 TEST_F(ConstructionPreviewTest, TheChateauHasNoGhostNorMessageButItsCrossFollowsItsOwnPlace)

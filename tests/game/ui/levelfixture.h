@@ -27,6 +27,7 @@
 #include "game/ui/leveloverlaylayer.h"
 #include "game/ui/levelscroller.h"
 #include "game/ui/messagebox.h"
+#include "game/ui/panelsupport.h"
 #include "tests/game/engine/levelrecords.h"
 #include "tests/game/ui/screenfixture.h"
 
@@ -70,6 +71,7 @@ protected:
         AddType<ui::CLevelOverlay>();
         AddType<ui::CMessagebox>();
         AddType<ui::CBuildPanel>();
+        AddType<ui::CPanelSupport>();
         mManager->AddWindowType("CLevelOverlayLayer", ui::CLevelOverlaylayer::GetFactory());
 
         core::CLevel& data = LevelData();
@@ -236,9 +238,11 @@ protected:
               "  Text{ name = 'Text_Units', w = 30, h = 20 },\n"
               "  Bitmap{ name = 'Bitmap_Units', w = 30, h = 20 } }()\n"
               "CWindow{ name = 'Budget', x = 0, y = 0, w = 800, h = 40 }()\n"
-              "CBuildPanel{ name = 'BuildPanel', x = 0, y = 400, w = 800, h = 200 }()\n");
+              "CBuildPanel{ name = 'BuildPanel', x = 0, y = 400, w = 800, h = 200 }()\n"
+              "CPanelSupport{ name = 'PanelSupport' }()\n");
         using Slot = ui::CWindowManager::Slot;
-        for (Slot slot : {Slot::Level, Slot::LevelOverlay, Slot::LevelScroller, Slot::Budget, Slot::BuildPanel})
+        for (Slot slot :
+             {Slot::Level, Slot::LevelOverlay, Slot::LevelScroller, Slot::Budget, Slot::BuildPanel, Slot::PanelSupport})
             ui::GetWindowManager().CacheWindow(slot);
         SetWindowVisible(Find("BuildPanel"), false);
         mLevel = Find<ui::CLevel>("Level");

@@ -61,7 +61,7 @@ TEST_F(LevelScrollerTest, ADragPushesTheViewFrameByFrameAsWorkedOutByHand)
     EXPECT_TRUE(ui::IsWindowVisible(mScroller));
     Drag(TPoint{400, 300}, TPoint{-10, 0});
     EXPECT_TRUE(mScroller->IsDragStarted());
-    EXPECT_TRUE(ui::GetCursor().IsCarrying());
+    EXPECT_TRUE(ui::GetCursor().IsScrolling());
     // Moved 10 pixels left: a push of 100 to the right.
     ExpectNear(mScroller->GetForce(), 100.0f, 0.0f, "push");
 
@@ -93,7 +93,7 @@ TEST_F(LevelScrollerTest, ADragPushesTheViewFrameByFrameAsWorkedOutByHand)
 
     static_cast<ui::IWindow*>(mScroller)->OnMouseUp(TPoint{390, 300});
     EXPECT_FALSE(mScroller->IsDragStarted());
-    EXPECT_FALSE(ui::GetCursor().IsCarrying());
+    EXPECT_FALSE(ui::GetCursor().IsScrolling());
 }
 
 TEST_F(LevelScrollerTest, AMapEdgeStopsTheMotionAlongItsAxisOnly)
@@ -134,7 +134,7 @@ TEST_F(LevelScrollerTest, AMessageBoxEndsTheDrag)
     ScrollFrame(16);
     EXPECT_FALSE(mScroller->IsEnabled());
     EXPECT_FALSE(mScroller->IsDragStarted());
-    EXPECT_FALSE(ui::GetCursor().IsCarrying());
+    EXPECT_FALSE(ui::GetCursor().IsScrolling());
 }
 
 TEST_F(LevelScrollerTest, TheGlideMovesAtTwoHundredPixelsASecondAndAStallCountsAsOneFrame)

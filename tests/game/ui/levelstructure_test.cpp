@@ -54,8 +54,8 @@ protected:
 
     static void Carry(uint32_t type, int count)
     {
-        ui::GetCursor().mCarriedType = type;
-        ui::GetCursor().mCarriedCount = count;
+        ui::GetCursor().mAttachment.mTypeCode = type;
+        ui::GetCursor().mAttachment.mCount = count;
     }
 
     bool IsHoverHudShown() { return IsWindowVisible(Find("StructureHudB")); }
@@ -131,7 +131,7 @@ TEST_F(StructureWindowTest, RefusedDropsEndTheCarry)
         const size_t working = site->GetWorkers().size();
         Carry(kBuil, 1);
         EXPECT_TRUE(window->OnDrop(nullptr, window));
-        EXPECT_EQ(ui::GetCursor().mCarriedCount, 0);
+        EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
         EXPECT_EQ(mEvents.Count(1071), 1);
         EXPECT_EQ(mEvents.Count(1022), 1);
         EXPECT_EQ(mEvents.Count(1023), test.m1023);
@@ -149,15 +149,15 @@ TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)
     EXPECT_EQ(mEvents.Count(1020), 1);
     EXPECT_EQ(mEvents.Count(1071), 0);
     EXPECT_EQ(site->GetWorkers().size(), 2u);
-    EXPECT_EQ(ui::GetCursor().mCarriedCount, 0);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
 
     // A click takes a worker back onto the hand cursor.
     window->OnHoverChanged(true);
     EXPECT_TRUE(window->OnMouseDown(TPoint{}));
     EXPECT_EQ(mEvents.Count(1019), 1);
     EXPECT_EQ(site->GetWorkers().size(), 1u);
-    EXPECT_EQ(ui::GetCursor().mCarriedCount, 1);
-    EXPECT_EQ(ui::GetCursor().mCarriedType, kBuil);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 1);
+    EXPECT_EQ(ui::GetCursor().mAttachment.GetTypeCode(), kBuil);
 }
 
 // The long stall event counts the time a shortage lasted on a structure.

@@ -96,7 +96,7 @@ protected:
     void TearDown() override
     {
         ui::GetWindowManager().ClearCache();
-        ui::GetCursor().ResetDrag(false);
+        ui::GetCursor().ResetDrag(true);
         ui::GetWindowManager().SetInputDisabled(false);
         EndFade();
         ui::GetWindowManager().SelectWindow(nullptr);

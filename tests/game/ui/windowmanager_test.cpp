@@ -108,6 +108,10 @@ TEST_F(WindowManagerTest, CarriedWorkersGoToTheDropAndTheListenersNeverToTheWind
     for (int kind : {1, 2, 4})
         listener->AddInputListener(kind);
     TGameRecorder* target = Recorder("target", mMain, 400, 400, 50, 50);
+    // The hand lets go of its workers only while a level screen is up.
+    AddType<ui::CPanelSupport>();
+    Run("CPanelSupport{ name = 'PanelSupport' }()");
+    Manager().CacheWindow(ui::CWindowManager::Slot::PanelSupport);
     ui::CCursor& cursor = ui::GetCursor();
 
     struct Case {
@@ -124,12 +128,12 @@ TEST_F(WindowManagerTest, CarriedWorkersGoToTheDropAndTheListenersNeverToTheWind
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected.back());
-        cursor.mCarriedCount = 2;
+        cursor.mAttachment.mCount = 2;
         cursor.mDropTarget = target;
         mLog.clear();
         Mouse(c.type, 50, 50, c.code);
         EXPECT_EQ(mLog, c.expected);
-        EXPECT_EQ(cursor.mCarriedCount > 0, c.carried);
+        EXPECT_EQ(cursor.mAttachment.mCount > 0, c.carried);
     }
     // Without workers the window under the point has the press first.
     cursor.ResetDrag(false);
@@ -341,10 +345,12 @@ TEST_F(WindowManagerTest, TheLevelScreensNoticesOpenOverTheLevel)
     EXPECT_FALSE(visible(Slot::Tutorial));
 
     // A request hides the tooltip, the message box, the tutorial and the
-    // event letter; the money notice stays.
+    // event letter; the money notice stays. The message box fades out first.
     for (Slot slot : slots)
         ui::WindowCast<ui::CWindow>(Manager().GetCached(slot))->Show();
     Manager().OpenLevelRequest(nullptr);
+    Frame(16);
+    Manager().GetCached(Slot::Messagebox)->OnTimer();
     for (Slot slot : {Slot::Tooltip, Slot::Messagebox, Slot::Tutorial, Slot::LevelEvent})
         EXPECT_FALSE(visible(slot)) << static_cast<int>(slot);
     EXPECT_TRUE(visible(Slot::LevelRequest));
@@ -362,8 +368,8 @@ TEST_F(WindowManagerTest, AMessageBoxShowsItsTextsWithTheValueInPlaceOfEveryStar
     Manager().OpenMessageBoxWithValue(2, owner, "IDS_TITLE", "IDS_TEXT", "250", opener);
     auto* box = ui::WindowCast<ui::CMessagebox>(Manager().GetCached(ui::CWindowManager::Slot::Messagebox));
     ASSERT_NE(box, nullptr) << Log();
-    EXPECT_EQ(box->GetTitleText(), TString("Short of money"));
-    EXPECT_EQ(box->GetMessageText(), TString("You need 250 coins, 250 more than now"));
+    EXPECT_EQ(box->GetTitle(), TString("Short of money"));
+    EXPECT_EQ(box->GetMessage(), TString("You need 250 coins, 250 more than now"));
     EXPECT_EQ(box->GetKind(), 2);
     EXPECT_EQ(box->GetOwner(), owner);
     EXPECT_TRUE(box->IsVisible());
@@ -380,7 +386,7 @@ TEST_F(WindowManagerTest, AMessageBoxShowsItsTextsWithTheValueInPlaceOfEveryStar
     window->ShowMessageBox(owner, "IDS_TITLE", "IDS_TEXT");
     box = ui::WindowCast<ui::CMessagebox>(Manager().GetCached(ui::CWindowManager::Slot::Messagebox));
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetMessageText(), TString("You need * coins, * more than now"));
+    EXPECT_EQ(box->GetMessage(), TString("You need * coins, * more than now"));
     EXPECT_EQ(box->GetKind(), 1);
 }
 
