@@ -39,6 +39,8 @@ public:
     // its start; false, with the buffer empty, when the record is absent.
     bool Fetch(const TString& key, int row);
     void Clear();
+    // Reads start again from the record's first byte.
+    void Rewind() { mPosition = 0; }
 
     int GetLength() const { return mLength; }
     int GetPosition() const { return mPosition; }

@@ -273,8 +273,10 @@ void CMetrics::CompleteLevel(int code)
     SetIntState("FinalIncome", level ? level->mBudget.mEarned : 0);
     SetIntState("NobleAppeal", level ? level->mAppeal : 0);
     SetIntState("EndState", code == 1053 ? 0 : code - 1053);
+    // The manager forgets a finished tutorial but keeps its number.
     const engine::CTutorialManager& tutorials = engine::GetGameEngine().GetTutorials();
-    SetIntState("TutorialEnd", tutorials.IsRunning() ? 1 : -1);
+    const engine::CTutorial* tutorial = tutorials.IsEnabled() ? tutorials.GetTutorial(tutorials.GetTutorialNumber()) : nullptr;
+    SetIntState("TutorialEnd", !tutorial ? -1 : tutorial->mFinished ? 0 : 1);
     static const struct {
         const char* mKey;
         int32_t mSupportType;

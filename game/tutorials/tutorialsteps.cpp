@@ -1,0 +1,807 @@
+#include "game/tutorials/tutorialsteps.h"
+
+#include "core/windows/window.h"
+#include "game/core/corecontainer.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/engine/material.h"
+#include "game/engine/serializablebuffer.h"
+#include "game/engine/structure.h"
+#include "game/engine/workertyperesume.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/mainpanelminiforceupgrades.h"
+
+namespace tutorials {
+
+namespace {
+
+constexpr int32_t kButtonPress = 1000;
+constexpr int32_t kPickUp = 1002;
+constexpr int32_t kHire = 1003;
+constexpr int32_t kMaterialBuy = 1008;
+constexpr int32_t kPanelRest = 1012;
+constexpr int32_t kMaterialRest = 1015;
+constexpr int32_t kUpgradesClosing = 1017;
+constexpr int32_t kSend = 1020;
+constexpr int32_t kPlaced = 1026;
+constexpr int32_t kWorkStarted = 1033;
+constexpr int32_t kStepFinished = 1034;
+constexpr int32_t kSupportStepDone = 1036;
+constexpr int32_t kMoneyArrived = 1040;
+constexpr int32_t kResultsExtra = 1043;
+constexpr int32_t kLevelWon = 1044;
+
+bool IsButton(const CCustomEvent& event, const char* name)
+{
+    return event.mCode == kButtonPress && event.mWindow && event.mWindow->GetName() == name;
+}
+
+// The stock of the material; 0 when the level has none of it.
+int32_t Stock(const char* material)
+{
+    const engine::CMaterial* record = engine::GetGameEngine().GetMaterial(core::MakeId(material));
+    return record ? record->mStock : 0;
+}
+
+// The current profile holds the quality mark of the running level.
+bool HasLevelQuality()
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
+    if (!profile)
+        return false;
+    int score, time;
+    bool quality;
+    profile->GetLevelRecord(engine.GetLevelNumber(), score, time, quality);
+    return quality;
+}
+
+// Workers are sent to a chateau that then has two or more.
+bool MansChateau(const CCustomEvent& event)
+{
+    const engine::CStructure* chateau = CCustomStep::StructureOf(event.mTarget);
+    return event.mCode == kSend && CCustomStep::IsStructureOfType(chateau, CCustomStep::kChateau) &&
+           static_cast<int>(chateau->GetWorkers().size()) + event.mCount >= 2;
+}
+
+bool IsOnChateau(const CCustomEvent& event, int32_t code)
+{
+    return event.mCode == code &&
+           CCustomStep::IsStructureOfType(CCustomStep::StructureOf(event.mWindow), CCustomStep::kChateau);
+}
+
+} // namespace
+
+// Tutorial 1: a garden through the build panel, its gardeners, a second
+// garden, and the level seen through.
+
+CTutorial1Step01_0::CTutorial1Step01_0() : CCustomStep(0x1010)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP1", 140, 320);
+    AddHighlight(7, "Level", 364, 465);
+    Await({Button("Button_Build")});
+}
+
+CTutorial1Step02_0::CTutorial1Step02_0() : CCustomStep(0x10200)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP2", 140, 335);
+    AddHighlight(5, "Level", 182, 90);
+    Await({Button("Button_Tab2")});
+}
+
+CTutorial1Step03_0::CTutorial1Step03_0() : CCustomStep(0x10300)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP3", 140, 335);
+    AddHighlight(5, "Bitmap_Tab2", 85, 120);
+    Await({Button("Button_Garden")});
+}
+
+CTutorial1Step04_0::CTutorial1Step04_0() : CCustomStep(0x10400)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP4", 140, 65);
+    mShowPanel = false;
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
+    Await({Code(kPlaced)});
+}
+
+CTutorial1Step04_1::CTutorial1Step04_1() : CCustomStep(0x10401)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP4", 140, 325);
+    Await({Code(1011)});
+}
+
+CTutorial1Step05_0::CTutorial1Step05_0() : CCustomStep(0x10500)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP5", 140, 445);
+    AddHighlight(5, "StructureHudA_Hud_Background_Small", -45, 35);
+    AddHighlight(5, "StructureHudB_Hud_Background_Small", -45, 35);
+    AddHighlight(7, "Level", 18, 476);
+    Allow({PickUp("GARD")});
+    Await({Code(kWorkStarted)});
+}
+
+CTutorial1Step06_0::CTutorial1Step06_0() : CCustomStep(0x10600)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP6", 10, 70);
+    AddHighlight(3, "Level", 120, 35);
+    AddHighlight(3, "Level", 305, 35);
+    Await({Code(kStepFinished)});
+}
+
+CTutorial1Step07_0::CTutorial1Step07_0() : CCustomStep(0x1007)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP7", 140, 320);
+    AddHighlight(7, "Level", 364, 465);
+    AddHighlight(3, "Level", 560, 30);
+    Await({Button("Button_Build")});
+}
+
+CTutorial1Step08_0::CTutorial1Step08_0() : CCustomStep(0x10800)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP8", 140, 335);
+    AddHighlight(5, "Bitmap_Tab2", 85, 120);
+    Await({Button("Button_Garden")});
+}
+
+CTutorial1Step08_1::CTutorial1Step08_1() : CCustomStep(0x10801)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP8", 140, 335);
+    mShowPanel = false;
+    AddHighlight(5, "Bitmap_Tab2", 85, 120);
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
+    Await({Code(kPlaced)});
+}
+
+CTutorial1Step09_0::CTutorial1Step09_0() : CCustomStep(0x10900)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 320);
+    AddHighlight(7, "Level", 364, 465);
+    Await({Button("Button_Build")});
+}
+
+CTutorial1Step09_1::CTutorial1Step09_1() : CCustomStep(0x10901)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 320);
+    Allow({Button("Button_Build"), Button("Button_Tab2")});
+    Await({Button("Button_Garden")});
+}
+
+CTutorial1Step09_2::CTutorial1Step09_2() : CCustomStep(0x10902)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 65);
+    mShowPanel = false;
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
+    Await({Code(kPlaced)});
+}
+
+CTutorial1Step10_0::CTutorial1Step10_0() : CCustomStep(0x1100)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP10", 140, 445);
+    mAllowsEverything = true;
+}
+
+void CTutorial1Step10_0::OnStart()
+{
+    mGardenSends = 0;
+}
+
+bool CTutorial1Step10_0::Decide(const CCustomEvent& event)
+{
+    if (mGardenSends >= 2)
+        mGardenSends = 0;
+    const engine::CStructure* structure = StructureOf(event.mCode == kSend ? event.mTarget : event.mWindow);
+    const bool garden = IsStructureOfType(structure, kGarden);
+    if (event.mCode == kSend && garden && !structure->IsComplete())
+        ++mGardenSends;
+    if (mGardenSends >= 2)
+        Advance();
+    if (event.mCode == kStepFinished && garden && structure->IsComplete()) {
+        // A finished garden makes the last step's point already.
+        mGardenSends = 0;
+        Advance();
+        Advance();
+    }
+    return true;
+}
+
+bool CTutorial1Step10_0::Save(engine::CSerializableBuffer& buffer)
+{
+    CTutorialStep::Save(buffer);
+    buffer.WriteInt(mGardenSends);
+    return true;
+}
+
+bool CTutorial1Step10_0::Load(engine::CSerializableBuffer& buffer)
+{
+    int32_t sends;
+    if (!CTutorialStep::Load(buffer) || !buffer.ReadInt(sends))
+        return false;
+    mGardenSends = sends;
+    return true;
+}
+
+CTutorial1Step11_0::CTutorial1Step11_0() : CCustomStep(0x11100)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL1_STEP11", 140, 445);
+    mAllowsEverything = true;
+    Await({Code(kLevelWon), OnCompleteStructure(kStepFinished, kGarden)});
+}
+
+// Tutorial 2: fountains and their drafters, three constructions at once,
+// the mini-shop, a gazebo, and the level seen through.
+
+int32_t CTutorial2Step06_0::sWorkStarted = 0;
+int32_t CTutorial2Step06_0::sStructuresLeft = 3;
+
+CTutorial2Step01_0::CTutorial2Step01_0() : CCustomStep(0x2010)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP1", 140, 320);
+    AddHighlight(7, "Level", 364, 465);
+    Await({Button("Button_Build")});
+}
+
+CTutorial2Step02_0::CTutorial2Step02_0() : CCustomStep(0x20200)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP2", 140, 335);
+    AddHighlight(5, "Level", 182, 90);
+    Await({Button("Button_Tab2")});
+}
+
+CTutorial2Step03_0::CTutorial2Step03_0() : CCustomStep(0x20300)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP3", 140, 335);
+    AddHighlight(5, "Bitmap_Tab2", 195, 70);
+    AddHighlight(3, "Level", 305, 35);
+    Await({Button("Button_Fountain")});
+}
+
+CTutorial2Step03_1::CTutorial2Step03_1() : CCustomStep(0x20301)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP3", 140, 325);
+    mShowPanel = false;
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
+    Await({Code(kPlaced)});
+}
+
+CTutorial2Step04_0::CTutorial2Step04_0() : CCustomStep(0x20400)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP4", 140, 325);
+    Await({Code(1011)});
+}
+
+CTutorial2Step05_0::CTutorial2Step05_0() : CCustomStep(0x20500)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP5", 165, 445);
+    AddHighlight(4, "structure124", 0, 65);
+    AddHighlight(7, "Level", 101, 476);
+    Allow({PickUp("ARCH")});
+    Await({OnStructure(kWorkStarted, kFountain)});
+}
+
+CTutorial2Step06_0::CTutorial2Step06_0() : CCustomStep(0x20600)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP6", 5, 35);
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"), Code(kPickUp)});
+    sWorkStarted = 0;
+    sStructuresLeft = 3;
+}
+
+void CTutorial2Step06_0::OnStart()
+{
+    mPlaced = 0;
+    sWorkStarted = 0;
+    sStructuresLeft = 3;
+}
+
+bool CTutorial2Step06_0::Count(const CCustomEvent& event)
+{
+    const engine::CStructure* structure = StructureOf(event.mWindow);
+    if (event.mCode == kWorkStarted &&
+        (IsStructureOfType(structure, kFountain) || IsStructureOfType(structure, kGarden))) {
+        ++sWorkStarted;
+        return true;
+    }
+    if (event.mCode == kStepFinished && structure && structure->IsComplete()) {
+        --sStructuresLeft;
+        return true;
+    }
+    return false;
+}
+
+bool CTutorial2Step06_0::Decide(const CCustomEvent& event)
+{
+    if (mPlaced >= 2) {
+        mPlaced = 0;
+        sWorkStarted = 0;
+        sStructuresLeft = 3;
+    }
+    bool allowed = CCustomStep::Decide(event);
+    if (event.mCode == kPlaced)
+        ++mPlaced;
+    allowed = Count(event) || allowed;
+    if (mPlaced == 2)
+        Advance();
+    return allowed;
+}
+
+bool CTutorial2Step06_0::Save(engine::CSerializableBuffer& buffer)
+{
+    CTutorialStep::Save(buffer);
+    buffer.WriteInt(sWorkStarted);
+    buffer.WriteInt(sStructuresLeft);
+    return true;
+}
+
+bool CTutorial2Step06_0::Load(engine::CSerializableBuffer& buffer)
+{
+    int32_t workStarted, structuresLeft;
+    if (!CTutorialStep::Load(buffer) || !buffer.ReadInt(workStarted) || !buffer.ReadInt(structuresLeft))
+        return false;
+    sWorkStarted = workStarted;
+    sStructuresLeft = structuresLeft;
+    return true;
+}
+
+CTutorial2Step07_0::CTutorial2Step07_0() : CCustomStep(0x20700)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP7", 5, 35);
+    Allow({PickUp("BUIL"), PickUp("GARD")});
+}
+
+bool CTutorial2Step07_0::Decide(const CCustomEvent& event)
+{
+    bool allowed = CCustomStep::Decide(event);
+    allowed = CTutorial2Step06_0::Count(event) || allowed;
+    if (CTutorial2Step06_0::sWorkStarted >= 3) {
+        allowed = true;
+        Advance();
+    }
+    return allowed;
+}
+
+CTutorial2Step08_0::CTutorial2Step08_0() : CCustomStep(0x20800)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP8", 5, 95);
+    AddHighlight(3, "Level", 125, 60);
+    mAllowsEverything = true;
+}
+
+bool CTutorial2Step08_0::Decide(const CCustomEvent& event)
+{
+    bool allowed = true;
+    if (IsButton(event, "Button_Build")) {
+        // The next step asks for the same button with its own words.
+        allowed = false;
+        Advance();
+    }
+    const engine::CStructure* structure = StructureOf(event.mWindow);
+    if (event.mCode == kStepFinished && structure && structure->IsComplete())
+        --CTutorial2Step06_0::sStructuresLeft;
+    if (CTutorial2Step06_0::sStructuresLeft <= 0) {
+        allowed = true;
+        Advance();
+        Advance();
+    }
+    return allowed;
+}
+
+CTutorial2Step09_0::CTutorial2Step09_0() : CCustomStep(0x20900)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 325);
+    AddHighlight(7, "Level", 364, 465);
+    Await({Button("Button_Build")});
+}
+
+CTutorial2Step09_1::CTutorial2Step09_1() : CCustomStep(0x20901)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 335);
+    Allow({Button("Button_Build"), Button("Button_Tab2")});
+    Await({Button("Button_Fountain")});
+}
+
+CTutorial2Step09_2::CTutorial2Step09_2() : CCustomStep(0x20902)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 325);
+    mShowPanel = false;
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
+    Await({Code(kPlaced)});
+}
+
+CTutorial2Step10_0::CTutorial2Step10_0() : CCustomStep(0x21000)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP10", 165, 445);
+    AddHighlight(5, "StructureHudA_Hud_Background_Small", -45, 35);
+    AddHighlight(5, "StructureHudB_Hud_Background_Small", -45, 35);
+    AddHighlight(7, "Level", 101, 476);
+    Allow({PickUp("ARCH")});
+    Await({Code(kWorkStarted)});
+}
+
+CTutorial2Step11_0::CTutorial2Step11_0() : CCustomStep(0x21100)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP11", 10, 450);
+    AddHighlight(6, "Level", 500, 500);
+    AddHighlight(6, "Level", 565, 500);
+    Allow({OnMaterial(kMaterialRest, "MT01"), OnMaterial(kMaterialRest, "MT03"), OnMaterial(kMaterialBuy, "MT01"),
+           OnMaterial(kMaterialBuy, "MT03")});
+}
+
+bool CTutorial2Step11_0::Decide(const CCustomEvent& event)
+{
+    const bool allowed = CCustomStep::Decide(event);
+    if (Stock("MT01") < 2 || Stock("MT03") < 1)
+        return allowed;
+    Advance();
+    return true;
+}
+
+CTutorial2Step12_0::CTutorial2Step12_0() : CCustomStep(0x21200)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP12", 245, 445);
+    Allow({PickUp("BUIL")});
+    Await({Code(kWorkStarted)});
+}
+
+CTutorial2Step13_0::CTutorial2Step13_0() : CCustomStep(0x21300)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 335);
+    Allow({Button("Button_Build"), Button("Button_Tab2")});
+    Await({Button("Button_Gazebo")});
+}
+
+CTutorial2Step13_1::CTutorial2Step13_1() : CCustomStep(0x21301)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 325);
+    mShowPanel = false;
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Gazebo")});
+    Await({Code(kPlaced)});
+}
+
+CTutorial2Step13_2::CTutorial2Step13_2() : CCustomStep(0x21302)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 325);
+    mShowPanel = false;
+    mAllowsEverything = true;
+    Await({OnStructure(kWorkStarted, kGazebo)});
+}
+
+CTutorial2Step14_0::CTutorial2Step14_0() : CCustomStep(0x21400)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP14", 10, 445);
+    Allow({OnMaterial(kMaterialRest, "MT01"), OnMaterial(kMaterialRest, "MT03"), OnMaterial(kMaterialBuy, "MT01"),
+           OnMaterial(kMaterialBuy, "MT03")});
+}
+
+bool CTutorial2Step14_0::Decide(const CCustomEvent& event)
+{
+    const bool allowed = CCustomStep::Decide(event);
+    if (Stock("MT01") < 1 || Stock("MT03") < 1)
+        return allowed;
+    Advance();
+    return true;
+}
+
+CTutorial2Step14_1::CTutorial2Step14_1() : CCustomStep(0x21401)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP14", 140, 445);
+    mShowPanel = false;
+    mAllowsEverything = true;
+    Await({Code(kLevelWon)});
+}
+
+CTutorial2Step15_0::CTutorial2Step15_0() : CCustomStep(0x21500)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL2_STEP15", 140, 450);
+    mAllowsEverything = true;
+    Await({Button("Button_LevelContinue")});
+}
+
+// Tutorial 3: an obstacle cleared, the chateau built with drafters and
+// builders, an ornament bought, and the quality reward explained when it
+// was earned in this play.
+
+bool CTutorial3Step01_0::sHadQuality = false;
+
+CTutorial3Step01_0::CTutorial3Step01_0() : CCustomStep(0x30100)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP1", 270, 335);
+    AddHighlight(7, "Level", 175, 476);
+    AddHighlight(4, "structure110", -7, 75);
+    Allow({PickUp("BUIL")});
+}
+
+bool CTutorial3Step01_0::Decide(const CCustomEvent& event)
+{
+    const bool allowed = CCustomStep::Decide(event);
+    const engine::CStructure* structure = StructureOf(event.mWindow);
+    if (event.mCode != kStepFinished || !structure || !structure->IsKind(kObstacleKind))
+        return allowed;
+    Advance();
+    sHadQuality = HasLevelQuality();
+    return true;
+}
+
+bool CTutorial3Step01_0::Save(engine::CSerializableBuffer& buffer)
+{
+    CTutorialStep::Save(buffer);
+    buffer.WriteBool(sHadQuality);
+    return true;
+}
+
+bool CTutorial3Step01_0::Load(engine::CSerializableBuffer& buffer)
+{
+    bool hadQuality;
+    if (!CTutorialStep::Load(buffer) || !buffer.ReadBool(hadQuality))
+        return false;
+    sHadQuality = hadQuality;
+    return true;
+}
+
+CTutorial3Step02_0::CTutorial3Step02_0() : CCustomStep(0x30200)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP2", 140, 335);
+    AddHighlight(5, "Bitmap_Tab1", 85, 120);
+    Allow({Button("Button_Build"), Button("Button_Tab1"), Button("Button_Chateau")});
+    Await({Code(kPlaced)});
+}
+
+CTutorial3Step03_0::CTutorial3Step03_0() : CCustomStep(0x30300)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP3", 140, 325);
+    AddHighlight(4, "structure08", -20, 75);
+    AddHighlight(7, "Level", 101, 476);
+    Allow({PickUp("ARCH")});
+    Await({OnStructure(kWorkStarted, kChateau)});
+}
+
+CTutorial3Step03_1::CTutorial3Step03_1() : CCustomStep(0x30301)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP3", 140, 325);
+    mShowPanel = false;
+    mAllowsEverything = true;
+    Await({OnStructure(kStepFinished, kChateau)});
+}
+
+CTutorial3Step04_0::CTutorial3Step04_0() : CCustomStep(0x30400)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP4", 280, 335);
+    AddHighlight(4, "structure08", -20, 75);
+    AddHighlight(7, "Level", 175, 476);
+    mAllowsEverything = true;
+}
+
+bool CTutorial3Step04_0::Decide(const CCustomEvent& event)
+{
+    // A later construction step means workers are on the chateau anyway.
+    if (MansChateau(event) ||
+        (IsOnChateau(event, kStepFinished) && StructureOf(event.mWindow)->GetPhaseIndex() > 1))
+        Advance();
+    return true;
+}
+
+CTutorial3Step05_0::CTutorial3Step05_0() : CCustomStep(0x3050)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP5", 140, 300);
+    AddHighlight(5, "BuildPanel", 555, 90);
+    Allow({Button("Button_Build")});
+    Await({Button("Button_Tab4")});
+}
+
+CTutorial3Step06_0::CTutorial3Step06_0() : CCustomStep(0x3060)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP6", 140, 320);
+    AddHighlight(5, "Bitmap_Tab4", 85, 115);
+    Allow({Button("Button_Build"), Button("Button_Tab4")});
+    Await({Hover("Button_Vase1")});
+}
+
+CTutorial3Step07_0::CTutorial3Step07_0() : CCustomStep(0x3070)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP7", 140, 320);
+    Allow({Button("Button_Build"), Button("Button_Tab4")});
+    Await({Button("Button_Vase1")});
+}
+
+CTutorial3Step07_1::CTutorial3Step07_1() : CCustomStep(0x3071)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP7", 140, 320);
+    mShowPanel = false;
+    mAllowsEverything = true;
+}
+
+bool CTutorial3Step07_1::Decide(const CCustomEvent& event)
+{
+    if (event.mCode != kResultsExtra)
+        return true;
+    Advance();
+    // The reward is explained only when the mark was earned in this play.
+    if (CTutorial3Step01_0::sHadQuality || !HasLevelQuality())
+        Advance();
+    return true;
+}
+
+CTutorial3Step08_0::CTutorial3Step08_0() : CCustomStep(0x30800)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL3_STEP8", 5, 380);
+    mCharacter = 1;
+    mShowReward = true;
+    mAllowsEverything = true;
+    Await({Button("Button_LevelContinue")});
+}
+
+// Tutorial 4: lodgings hired, the build panel, the camp settlement's
+// upgrade, and workers on the chateau.
+
+CTutorial4Step01_0::CTutorial4Step01_0() : CCustomStep(0x40100)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL4_STEP1", 140, 325);
+    AddHighlight(8, "Button_Hire00", 40, -23);
+    AddHighlight(8, "Button_Hire01", 40, -23);
+    Allow({Code(kHire)});
+}
+
+void CTutorial4Step01_0::OnStart()
+{
+    mPlanningRoomDone = false;
+    mGardenerRoomDone = false;
+}
+
+bool CTutorial4Step01_0::Decide(const CCustomEvent& event)
+{
+    if (mPlanningRoomDone && mGardenerRoomDone) {
+        mPlanningRoomDone = false;
+        mGardenerRoomDone = false;
+    }
+    bool allowed = CCustomStep::Decide(event);
+    if (IsButton(event, "Button_Tab1")) {
+        allowed = false;
+        mPlanningRoomDone = false;
+        mGardenerRoomDone = false;
+    }
+    if (event.mCode == kSupportStepDone && PanelServes(event.mWindow, kPlanningRoom)) {
+        allowed = true;
+        mPlanningRoomDone = true;
+    }
+    if (event.mCode == kSupportStepDone && PanelServes(event.mWindow, kGardenerRoom)) {
+        allowed = true;
+        mGardenerRoomDone = true;
+    }
+    if (mPlanningRoomDone && mGardenerRoomDone)
+        Advance();
+    return allowed;
+}
+
+bool CTutorial4Step01_0::Save(engine::CSerializableBuffer& buffer)
+{
+    CTutorialStep::Save(buffer);
+    buffer.WriteBool(mPlanningRoomDone);
+    buffer.WriteBool(mGardenerRoomDone);
+    return true;
+}
+
+bool CTutorial4Step01_0::Load(engine::CSerializableBuffer& buffer)
+{
+    bool planningRoomDone, gardenerRoomDone;
+    if (!CTutorialStep::Load(buffer) || !buffer.ReadBool(planningRoomDone) || !buffer.ReadBool(gardenerRoomDone))
+        return false;
+    mPlanningRoomDone = planningRoomDone;
+    mGardenerRoomDone = gardenerRoomDone;
+    return true;
+}
+
+CTutorial4Step02_0::CTutorial4Step02_0() : CCustomStep(0x40200)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL4_STEP2", 270, 75);
+    AddHighlight(3, "Level", 430, 50);
+    mAllowsEverything = true;
+    Await({Button("Button_Build")});
+}
+
+CTutorial4Step02_1::CTutorial4Step02_1() : CCustomStep(0x40201)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL4_STEP2", 140, 325);
+    mShowPanel = false;
+    mAllowsEverything = true;
+    Refuse({Sending("BUIL", kChateau)});
+}
+
+void CTutorial4Step02_1::OnStart()
+{
+    mChateauStepDone = false;
+}
+
+bool CTutorial4Step02_1::Decide(const CCustomEvent& event)
+{
+    const bool allowed = CCustomStep::Decide(event);
+    const bool chateauStep = IsOnChateau(event, kStepFinished);
+    if (chateauStep)
+        mChateauStepDone = true;
+    if (!chateauStep && !(event.mCode == kMoneyArrived && mChateauStepDone))
+        return allowed;
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    const engine::CLevelMapSupport* camp = level ? level->mMap.FindSupportByType(kCampSettlement) : nullptr;
+    if (!camp || level->mBudget.mMoney < camp->GetNextLevelCost())
+        return allowed;
+    const engine::CWorkerTypeResume* builders = level->mWorkers.FindTypeResume(core::MakeId("BUIL"));
+    // With four builders hired already the upgrade is not needed.
+    const int advances = builders && builders->mHiredCount >= 4 ? 4 : 1;
+    for (int advance = 0; advance < advances; ++advance)
+        Advance();
+    return true;
+}
+
+bool CTutorial4Step02_1::Save(engine::CSerializableBuffer& buffer)
+{
+    CTutorialStep::Save(buffer);
+    buffer.WriteBool(mChateauStepDone);
+    return true;
+}
+
+bool CTutorial4Step02_1::Load(engine::CSerializableBuffer& buffer)
+{
+    bool chateauStepDone;
+    if (!CTutorialStep::Load(buffer) || !buffer.ReadBool(chateauStepDone))
+        return false;
+    mChateauStepDone = chateauStepDone;
+    return true;
+}
+
+CTutorial4Step03_0::CTutorial4Step03_0() : CCustomStep(0x40300)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL4_STEP3", 280, 335);
+    mHideBuildPanel = true;
+    AddHighlight(7, "Level", 175, 476);
+    Allow({Button("Button_Tab1"), Button("Button_Tab2"), Button("Button_Tab3"), Button("Button_Tab4"),
+           Button("Button_Tab1_Cancel"), Button("Button_Tab2_Cancel"), Button("Button_Tab3_Cancel"),
+           Button("Button_Tab4_Cancel")});
+    Refuse({Sending("BUIL", kChateau)});
+    Await({OnPanel(kPanelRest, kCampSettlement)});
+}
+
+CTutorial4Step04_0::CTutorial4Step04_0() : CCustomStep(0x40400)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL4_STEP4", 280, 335);
+    AddHighlight(5, "MiniforceUpgrades", -42, 85);
+    Refuse({Code(kUpgradesClosing)});
+    Allow({OnPanel(kPanelRest, kCampSettlement)});
+}
+
+bool CTutorial4Step04_0::Decide(const CCustomEvent& event)
+{
+    bool allowed = CCustomStep::Decide(event);
+    if (!IsButton(event, "Button_Workforce"))
+        return allowed;
+    TWindow* holder = event.mWindow->GetParent();
+    TWindow* popup = holder ? holder->GetParent() : nullptr;
+    if (popup && popup->IsKindOf(ui::CMainPanelMiniforceUpgrades::GetFactory()) &&
+        PanelServes(popup, kCampSettlement)) {
+        allowed = true;
+        Advance();
+    }
+    return allowed;
+}
+
+CTutorial4Step04_1::CTutorial4Step04_1() : CCustomStep(0x40401)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL4_STEP4", 280, 335);
+    mShowPanel = false;
+    mAllowsEverything = true;
+    Await({OnPanel(kSupportStepDone, kCampSettlement)});
+}
+
+CTutorial4Step05_0::CTutorial4Step05_0() : CCustomStep(0x40500)
+{
+    SetText("IDS_TUTORIAL_TUTORIAL4_STEP5", 280, 335);
+    AddHighlight(4, "structure16", -20, 75);
+    AddHighlight(7, "Level", 175, 476);
+    mAllowsEverything = true;
+}
+
+bool CTutorial4Step05_0::Decide(const CCustomEvent& event)
+{
+    if (MansChateau(event) || IsOnChateau(event, kStepFinished))
+        Advance();
+    return true;
+}
+
+} // namespace tutorials
