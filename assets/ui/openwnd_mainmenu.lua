@@ -1,14 +1,38 @@
 -- The main menu: the estate as far as the player has built it (the game
 -- hands in "menu_number" 1 to 9, which sets the sky and the houses standing
--- beside the chateau, and the chateau "parts"), the title and the six
--- choices on their board.
+-- beside the chateau, and the chateau "parts"), clouds drifting over it,
+-- the title, the choices on their board, the current player's badge and
+-- the places of the social-network connect button and friend feed.
 ReadFile("ui/screenparts.lua")
 local dir = "ui/mainmenu/gfx/"
 local images = {dir .. "button.png", dir .. "button_down.png", dir .. "button_over.png"}
 local stage = menu_number or 1
 
 local function Choice(name, label, row)
-    return GameButton(name, label, 30, 30 + row * 58, images, 200, 48)
+    return GameButton(name, label, 30, 20 + row * 52, images, 200, 44)
+end
+
+-- The choices; the container with More games is used when the cross-sell
+-- data is installed.
+local function Choices(name, moreGames)
+    local buttons = {
+        Choice("Button_Play", "IDS_MAINMENU_PLAY", 0),
+        Choice("Button_Options", "IDS_MAINMENU_OPTIONS", 1),
+        Choice("Button_Help", "IDS_MAINMENU_HELP", 2),
+        Choice("Button_Trophies", "IDS_MAINMENU_TROPHIES", 3),
+        Choice("Button_HighScores", "IDS_MAINMENU_HIGHSCORES", 4),
+        Choice("Button_Credits", "IDS_MAINMENU_CREDITS", 5),
+    }
+    if moreGames then
+        table.insert(buttons, Choice("Button_MoreGames", "IDS_MAINMENU_MOREGAMES", 6))
+        table.insert(buttons, Choice("Button_Quit", "IDS_MAINMENU_QUIT", 7))
+    else
+        table.insert(buttons, Choice("Button_Quit", "IDS_MAINMENU_QUIT", 6))
+    end
+    return Window{ name = name, x = 40, y = 130, w = 260, h = 440,
+        Bitmap{ name = "Bitmap_Board", image = dir .. "board.png" },
+        Group(buttons),
+    }
 end
 
 local estate = {}
@@ -19,16 +43,20 @@ end
 
 CMainMenu{ name = "MainMenu", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Background", image = string.format(dir .. "background%.2d.png", stage) },
+    Bitmap{ name = "Bitmap_CloudsA", y = 10, image = dir .. "clouds.png" },
+    Bitmap{ name = "Bitmap_CloudsB", x = 800, y = 10, image = dir .. "clouds.png" },
     Bitmap{ name = "Bitmap_Meadow", y = 420, image = dir .. "meadow.png" },
-    Bitmap{ name = "Bitmap_Chateau", x = 560, y = 300, image = dir .. "chateau.png" },
+    Bitmap{ name = "Chateau", x = 560, y = 300, image = dir .. "chateau.png" },
     Group(estate),
-    Caption("Text_Title", "APP_TITLE", 300, 40, 480, 80, 56),
-    Bitmap{ name = "Bitmap_Board", x = 40, y = 150, image = dir .. "board.png",
-        Choice("Button_Play", "IDS_MAINMENU_PLAY", 0),
-        Choice("Button_Options", "IDS_MAINMENU_OPTIONS", 1),
-        Choice("Button_Help", "IDS_MAINMENU_HELP", 2),
-        Choice("Button_HighScores", "IDS_MAINMENU_HIGHSCORES", 3),
-        Choice("Button_Credits", "IDS_MAINMENU_CREDITS", 4),
-        Choice("Button_Quit", "IDS_MAINMENU_QUIT", 5),
-    },
+    Bitmap{ name = "Bitmap_Nobles", x = 470, y = 500, image = dir .. "nobles.png" },
+    Bitmap{ name = "Bitmap_Family", x = 400, y = 500, image = dir .. "family.png" },
+    Bitmap{ name = "Bitmap_Logo", x = 320, y = 30, image = dir .. "logo.png",
+        Caption("Text_Title", "APP_TITLE", 0, 0, 440, 90, 52) },
+    Choices("MainMenu_Buttons", false),
+    Choices("MainMenu_Buttons_MoreGames", true),
+    Bitmap{ name = "Bitmap_Profile", x = 40, y = 40, image = dir .. "profile.png",
+        Caption("Text_Profile", "", 10, 6, 240, 30, 18),
+        GameButton("Button_Profile", "IDS_MAINMENU_PROFILE", 60, 40, images, 140, 32) },
+    Window{ name = "Facebook_Button_Holder", x = 610, y = 10, w = 180, h = 40 },
+    Window{ name = "friendfeed", x = 800, y = 120, w = 165, h = 300 },
 }()

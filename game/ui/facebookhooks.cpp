@@ -171,7 +171,7 @@ bool Facebook_Callback_CheckUsers()
 {
     if (engine::GetGameEngine().GetProfiles().GetProfileCount() > 0)
         return true;
-    ui::GetWindowManager().OpenNameEntry(TString(), 2, nullptr);
+    ui::GetWindowManager().OpenNameEntry(nullptr, 2, nullptr);
     return false;
 }
 

@@ -262,6 +262,11 @@ TString LookupLabel(TApplication* application, const char* label)
 
 } // namespace
 
+bool IsPreviewOrPrereleaseBuild()
+{
+    return IsEnabled("foreglance") || IsEnabled("prerelease");
+}
+
 void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),

@@ -36,5 +36,10 @@ void GameMain(TApplication* application, const TString& commandLine);
 // (the current profile's, else those stored for everyone).
 void InitGameEngineAndOptions();
 
+// A preview-programme or prerelease build ("foreglance" or "prerelease"
+// on): the menu keeps its trophies and high scores shut and no medal is
+// announced.
+bool IsPreviewOrPrereleaseBuild();
+
 // Takes one event per turn until the game ends.
 void RunMainLoop(TApplication* application);

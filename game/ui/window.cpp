@@ -104,6 +104,14 @@ bool CWindow::CWindowFader::Visit(TWindow* window)
     return true;
 }
 
+TString EscapeMarkup(const TString& text)
+{
+    TString escaped = text;
+    escaped.Replace("<", "\xE2\x80\xB9", TString::kReplaceAll);
+    escaped.Replace(">", "\xE2\x80\xBA", TString::kReplaceAll);
+    return escaped;
+}
+
 CWindow::~CWindow()
 {
     GetWindowManager().ForgetWindow(this);

@@ -136,6 +136,11 @@ private:
 // one colour, drawn in the renderer's 2-D mode.
 void DrawScreenCover(const TColor& colour);
 
+// A player's text (a profile name) made safe to place in a marked-up text:
+// the markup's angle brackets become look-alike quotation marks, so the text
+// can start neither a tag nor a link.
+TString EscapeMarkup(const TString& text);
+
 // Shows or hides any window of the tree by its visible flag; nothing for
 // null.
 void SetWindowVisible(TWindow* window, bool visible);

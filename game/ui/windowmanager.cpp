@@ -313,11 +313,11 @@ void CWindowManager::OpenProfiles(TWindow* opener)
     mOpener = opener;
 }
 
-void CWindowManager::OpenNameEntry(const TString& text, int mode, TWindow* opener)
+void CWindowManager::OpenNameEntry(engine::CProfile* profile, int mode, TWindow* opener)
 {
     OpenLazily(Slot::Name, "ui/openwnd_name.lua");
     if (CName* name = Cached<CName>(Slot::Name)) {
-        name->SetProfile(text);
+        name->SetProfile(profile);
         name->SetMode(mode);
         name->Show();
     }

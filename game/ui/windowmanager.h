@@ -17,6 +17,7 @@
 namespace engine {
 class CLevelCommitable;
 class CObjective;
+class CProfile;
 class CTutorialStep;
 } // namespace engine
 
@@ -116,7 +117,8 @@ public:
     void CloseEnding();
     void CloseStory();
     void OpenProfiles(TWindow* opener);
-    void OpenNameEntry(const TString& text, int mode, TWindow* opener);
+    // Renames the profile, or creates one for null.
+    void OpenNameEntry(engine::CProfile* profile, int mode, TWindow* opener);
     void OpenHighScores(TWindow* opener);
     void OpenMedals(TWindow* opener);
     void ShowMedalInfo(int medal);

@@ -208,8 +208,13 @@ TEST_F(ScreenScriptTest, TheMainMenuDrawsAsTheGoldenImageOnceFadedIn)
     // The game starts on a black screen that lightens over a second.
     Manager().StartFadeOut(-1.0f, true);
     Manager().OpenMainMenu();
-    for (int frame = 0; frame < 20 && Manager().IsFading(); ++frame)
+    TWindow* menu = Manager().GetCached(Slot::MainMenu);
+    ASSERT_NE(menu, nullptr);
+    // The menu rises out of black on its own timer.
+    for (int frame = 0; frame < 20 && Manager().IsFading(); ++frame) {
         Frame(100);
+        menu->OnTimer();
+    }
     EXPECT_FALSE(Manager().IsFading());
     AdvanceManualTime(1000);
     mManager->Invalidate();
