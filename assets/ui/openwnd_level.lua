@@ -143,10 +143,8 @@ CDemolish{ name = "Demolish", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBo
     GameButton("Button_No", "IDS_BUTTON_NO", 234, 230),
 }()
 CGathering{ name = "Gathering", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
-CMedalAchieved{ name = "MedalAchieved", x = 290, y = 60, w = 220, h = 60,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "tooltip.png" },
-    Label("Text_Message", 8, 4, 204, 52, 14, ink),
-}()
+ReadFile("ui/medalachieved.lua")
+MedalAchievedPopup(240, 60)
 
 -- Letters, requests and the level's beginning and end.
 CLevelEvent{ name = "LevelEvent", x = 220, y = 120, w = 360, h = 300,

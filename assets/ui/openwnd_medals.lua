@@ -1,20 +1,29 @@
--- The medal cabinet: one place per medal, and the popup that describes
--- the medal under the pointer.
+-- The medal cabinet: a place per medal in five rows of five, shown only for
+-- the medals the player has earned, and the info box that describes the
+-- medal under the pointer.
 ReadFile("ui/screenparts.lua")
 local medals = {}
 for i = 0, 24 do
-    table.insert(medals, CMedal{ name = string.format("Medal%.2d", i), x = 30 + math.mod(i, 9) * 40,
-                                 y = 56 + math.floor(i / 9) * 48, w = 36, h = 36,
-                                 graphics = {"ui/widgets/mark_off.png", "ui/widgets/mark_on.png",
-                                             "ui/widgets/mark_off_hover.png"} })
+    table.insert(medals, CMedal{ name = string.format("Medal_%.2d", i), x = 80 + math.mod(i, 5) * 90,
+                                 y = 70 + math.floor(i / 5) * 72, w = 56, h = 56,
+                                 graphics = {string.format("ui/medals/gfx/medal%.2d.png", i),
+                                             string.format("ui/medals/gfx/medal%.2d.png", i),
+                                             string.format("ui/medals/gfx/medal%.2d.png", i)} })
 end
-CMedals{ name = "Medals", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight,
-    Board("IDS_MEDALS_TITLE"),
-    Group(medals),
-    GameButton("Button_Ok", "IDS_BUTTON_OK", 162, 240),
+CMedals{ name = "Medals", w = kScreenWidth, h = kScreenHeight,
+    Bitmap{ name = "Bitmap_Background", image = "ui/mainmenu/gfx/background03.png" },
+    Bitmap{ name = "Bitmap_Cabinet", x = 100, y = 60, image = "ui/medals/gfx/cabinet.png",
+        Caption("Text_Title", "IDS_MEDALS_TITLE", 20, 14, 560, 30, 24),
+        Group(medals),
+        GameButton("Button_Back", "IDS_BUTTON_BACK", 252, 420),
+    },
 }()
-CMedalInfo{ name = "MedalInfo", x = 290, y = 420, w = 220, h = 60,
-    Bitmap{ name = "Bitmap_Background", image = "ui/level/gfx/tooltip.png", w = 220, h = 60 },
-    Text{ name = "Text_Message", x = 10, y = 4, w = 200, h = 52, label = "",
+CMedalInfo{ name = "MedalInfo", w = 240, h = 80,
+    Bitmap{ name = "Bitmap_Background", image = "ui/medals/gfx/info.png" },
+    Bitmap{ name = "Bitmap_MedalInfo_Left", x = 240, y = 32, image = "ui/medals/gfx/pointer_left.png" },
+    Bitmap{ name = "Bitmap_MedalInfo_Up", x = 112, y = 80, image = "ui/medals/gfx/pointer_up.png" },
+    Bitmap{ name = "Bitmap_MedalInfo_Right", x = -16, y = 32, image = "ui/medals/gfx/pointer_right.png" },
+    Bitmap{ name = "Bitmap_MedalInfo_Down", x = 112, y = -16, image = "ui/medals/gfx/pointer_down.png" },
+    Text{ name = "Text_Medal", x = 10, y = 4, w = 220, h = 72, label = "",
           font = {"__DEFAULT", 14, {0.2, 0.15, 0.1, 1}}, flags = kHAlignCenter + kVAlignCenter },
 }()

@@ -15,8 +15,5 @@ CMetaStructure{ name = "MetaStructure", w = kScreenWidth, h = kScreenHeight,
               font = {"__DEFAULT", 14, {0.2, 0.15, 0.1, 1}}, flags = kHAlignCenter + kVAlignCenter },
     },
 }()
-CMedalAchieved{ name = "MedalAchieved", x = 290, y = 20, w = 220, h = 60,
-    Bitmap{ name = "Bitmap_Background", image = "ui/level/gfx/tooltip.png" },
-    Text{ name = "Text_Message", x = 8, y = 4, w = 204, h = 52, label = "",
-          font = {"__DEFAULT", 14, {0.2, 0.15, 0.1, 1}}, flags = kHAlignCenter + kVAlignCenter },
-}()
+ReadFile("ui/medalachieved.lua")
+MedalAchievedPopup(240, 20)

@@ -25,7 +25,6 @@ namespace {
 constexpr int kFeedSlide = 165;
 constexpr int kBadgeDrop = 45;
 constexpr float kSocialSlideRate = 2.0f;
-constexpr float kCloudSpeed = 20.0f;
 
 engine::CGameEngine& Engine()
 {
@@ -272,16 +271,7 @@ void CMainMenu::Update()
         options && options->IsVisible() && mOptionsButton)
         mOptionsButton->OnMouseLeave();
 
-    if (mCloudsA) {
-        const float width = static_cast<float>(mCloudsA->GetWidth());
-        mCloudOffset -= kCloudSpeed * mDelta;
-        if (width > 0.0f && mCloudOffset <= -width)
-            mCloudOffset += width;
-        const int x = static_cast<int>(mCloudOffset);
-        mCloudsA->MoveTo(x, mCloudsA->GetRect().mTop);
-        if (mCloudsB)
-            mCloudsB->MoveTo(x + mCloudsA->GetWidth(), mCloudsB->GetRect().mTop);
-    }
+    DriftCloudBands(mCloudOffset, mDelta, mCloudsA, mCloudsB);
 
     mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
 

@@ -1,11 +1,33 @@
 #include "game/ui/screencover.h"
 
+#include "core/windows/window.h"
+
 namespace ui {
+
+namespace {
+
+constexpr float kCloudSpeed = 20.0f;
+
+} // namespace
 
 TColor BlendColour(const TColor& from, const TColor& to, float amount)
 {
     return TColor(from.mRed + (to.mRed - from.mRed) * amount, from.mGreen + (to.mGreen - from.mGreen) * amount,
                   from.mBlue + (to.mBlue - from.mBlue) * amount, from.mAlpha + (to.mAlpha - from.mAlpha) * amount);
+}
+
+void DriftCloudBands(float& offset, float delta, TWindow* first, TWindow* second)
+{
+    if (!first)
+        return;
+    const int width = first->GetWidth();
+    offset -= kCloudSpeed * delta;
+    if (width > 0 && offset <= -static_cast<float>(width))
+        offset += static_cast<float>(width);
+    const int x = static_cast<int>(offset);
+    first->MoveTo(x, first->GetRect().mTop);
+    if (second)
+        second->MoveTo(x + width, second->GetRect().mTop);
 }
 
 } // namespace ui

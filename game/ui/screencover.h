@@ -1,13 +1,19 @@
 #pragma once
 // What the menus and dialogs share beside the full-screen cover
 // (ui::DrawScreenCover): the cover's colour blended between two colours as a
-// screen fades in and out.
+// screen fades in and out, and the cloud bands drifting over their scenes.
 #include "core/platform/color.h"
+
+class TWindow;
 
 namespace ui {
 
 // The colour the amount of the way from one colour to the other, channel by
 // channel.
 TColor BlendColour(const TColor& from, const TColor& to, float amount);
+// Drifts two cloud bands side by side to the left at 20 pixels per second
+// without a seam: the offset is the first band's x and wraps by its width;
+// the bands keep their heights.
+void DriftCloudBands(float& offset, float delta, TWindow* first, TWindow* second);
 
 } // namespace ui

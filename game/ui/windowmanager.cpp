@@ -21,7 +21,10 @@
 #include "game/ui/load.h"
 #include "game/ui/mainmenu.h"
 #include "game/ui/mainwindow.h"
+#include "game/ui/credits.h"
+#include "game/ui/foreglance.h"
 #include "game/ui/medalachieved.h"
+#include "game/ui/medal.h"
 #include "game/ui/medalinfo.h"
 #include "game/ui/medals.h"
 #include "game/ui/messagebox.h"
@@ -282,8 +285,10 @@ void CWindowManager::HideLevelInfo()
 void CWindowManager::OpenForeglance(TWindow* opener)
 {
     RunScript(TString(), "ui/openwnd_foreglance.lua");
-    CacheWindow(Slot::Foreglance);
-    ShowSlot(Slot::Foreglance);
+    if (CForeglance* screen = WindowCast<CForeglance>(CacheWindow(Slot::Foreglance))) {
+        screen->ShowMedals();
+        screen->Show();
+    }
     mOpener = opener;
 }
 
@@ -350,7 +355,7 @@ void CWindowManager::OpenMedals(TWindow* opener)
     mOpener = opener;
 }
 
-void CWindowManager::ShowMedalInfo(int medal)
+void CWindowManager::ShowMedalInfo(CMedal* medal)
 {
     if (CMedalInfo* info = Cached<CMedalInfo>(Slot::MedalInfo)) {
         info->SetMedal(medal);
@@ -376,7 +381,11 @@ void CWindowManager::OpenOptions(int profile, TWindow* opener)
 void CWindowManager::OpenCredits(TWindow* opener)
 {
     OpenLazily(Slot::Credits, "ui/openwnd_credits.lua");
-    ShowSlot(Slot::Credits);
+    if (CCredits* credits = Cached<CCredits>(Slot::Credits)) {
+        // The medals won since the last visit show too.
+        credits->ShowMedals();
+        credits->Show();
+    }
     mOpener = opener;
 }
 

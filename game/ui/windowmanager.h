@@ -27,6 +27,7 @@ class CFacebookQuit;
 class CLevel;
 class CLevelOverlay;
 class CLoad;
+class CMedal;
 class CMessagebox;
 class CWindow;
 class IWindow;
@@ -121,7 +122,7 @@ public:
     void OpenNameEntry(engine::CProfile* profile, int mode, TWindow* opener);
     void OpenHighScores(TWindow* opener);
     void OpenMedals(TWindow* opener);
-    void ShowMedalInfo(int medal);
+    void ShowMedalInfo(CMedal* medal);
     void HideMedalInfo();
     void OpenOptions(int profile, TWindow* opener);
     void OpenCredits(TWindow* opener);
