@@ -88,7 +88,8 @@ TEST_F(FacebookHooksTest, CheckUsersOpensTheNameEntryOnlyWithoutAProfile)
     ASSERT_NE(name, nullptr);
     EXPECT_TRUE(name->IsVisible());
 
-    name->Hide();
+    // Put away at once (its own Hide fades it out first).
+    name->ui::CWindow::Hide();
     MakeProfile();
     Run("gAnswer = tostring(Facebook_Callback_CheckUsers())");
     EXPECT_EQ(Global("gAnswer"), "true");

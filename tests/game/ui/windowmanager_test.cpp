@@ -191,7 +191,9 @@ TEST_F(WindowManagerTest, TheHitTestStopsAtSpecialPanelsAndOpenWindows)
         // An open window hides its siblings behind it wherever the point is.
         {"open outside", plain, true, true, {50, 50}, {}},
         {"hidden", plain, false, false, {150, 150}, {"back"}},
-        {"medal", [] { return new ui::CMedalAchieved; }, false, true, {150, 150}, {"front", "frontchild"}},
+        // The medal popup holds the point only while the mouse is over its
+        // board; this one has none, so the point passes on.
+        {"medal", [] { return new ui::CMedalAchieved; }, false, true, {150, 150}, {"frontchild", "back"}},
         {"support", [] { return new ui::CPanelSupport; }, true, true, {150, 150}, {"front", "frontchild"}},
         {"support outside", [] { return new ui::CPanelSupport; }, false, true, {50, 50}, {"back"}},
         {"warehouse", [] { return new ui::CPanelWarehouse; }, false, true, {150, 150}, {}},
