@@ -51,8 +51,8 @@ protected:
     }
 
     ui::CMessagebox* Box() { return Cached<ui::CMessagebox>(Slot::Messagebox); }
-    std::string BoxTitle() { return Box() ? Box()->GetTitleText().CStr() : ""; }
-    std::string BoxText() { return Box() ? Box()->GetMessageText().CStr() : ""; }
+    std::string BoxTitle() { return Box() ? Box()->GetTitle().CStr() : ""; }
+    std::string BoxText() { return Box() ? Box()->GetMessage().CStr() : ""; }
     void TearDownProfiles()
     {
         while (Profiles().GetProfileCount() > 0)
