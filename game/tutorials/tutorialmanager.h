@@ -120,7 +120,8 @@ public:
     bool Load(CSerializableBuffer& buffer) override;
 
     bool IsEnabled() const { return mEnabled; }
-    bool IsRunning() const { return mTutorial != nullptr; }
+    // A tutorial is current and has not finished.
+    bool IsRunning() const { return mTutorial && !mTutorial->mFinished; }
     CTutorial* GetCurrentTutorial() const { return mTutorial; }
     int GetStepIndex() const { return mStepIndex; }
     int GetTutorialNumber() const { return mTutorialNumber; }

@@ -11,6 +11,8 @@
 #include "game/tutorials/customevent.h"
 #include "game/ui/mainpanelminiforceupgrades.h"
 
+#include <memory>
+
 namespace tutorials {
 
 namespace {
@@ -70,7 +72,34 @@ bool IsOnChateau(const CCustomEvent& event, int32_t code)
            CCustomStep::IsStructureOfType(CCustomStep::StructureOf(event.mWindow), CCustomStep::kChateau);
 }
 
+template <class... Steps>
+std::unique_ptr<engine::CTutorial> MakeTutorial()
+{
+    auto tutorial = std::make_unique<engine::CTutorial>(static_cast<int32_t>(sizeof...(Steps)));
+    (tutorial->AddStep(std::make_unique<Steps>()), ...);
+    return tutorial;
+}
+
 } // namespace
+
+void AddTutorials(engine::CTutorialManager& manager)
+{
+    manager.AddTutorial(MakeTutorial<CTutorial1Step01_0, CTutorial1Step02_0, CTutorial1Step03_0, CTutorial1Step04_0,
+                                     CTutorial1Step04_1, CTutorial1Step05_0, CTutorial1Step06_0, CTutorial1Step07_0,
+                                     CTutorial1Step08_0, CTutorial1Step08_1, CTutorial1Step09_0, CTutorial1Step09_1,
+                                     CTutorial1Step09_2, CTutorial1Step10_0, CTutorial1Step11_0>());
+    manager.AddTutorial(MakeTutorial<CTutorial2Step01_0, CTutorial2Step02_0, CTutorial2Step03_0, CTutorial2Step03_1,
+                                     CTutorial2Step04_0, CTutorial2Step05_0, CTutorial2Step06_0, CTutorial2Step07_0,
+                                     CTutorial2Step08_0, CTutorial2Step09_0, CTutorial2Step09_1, CTutorial2Step09_2,
+                                     CTutorial2Step10_0, CTutorial2Step11_0, CTutorial2Step12_0, CTutorial2Step13_0,
+                                     CTutorial2Step13_1, CTutorial2Step13_2, CTutorial2Step14_0, CTutorial2Step14_1,
+                                     CTutorial2Step15_0>());
+    manager.AddTutorial(MakeTutorial<CTutorial3Step01_0, CTutorial3Step02_0, CTutorial3Step03_0, CTutorial3Step03_1,
+                                     CTutorial3Step04_0, CTutorial3Step05_0, CTutorial3Step06_0, CTutorial3Step07_0,
+                                     CTutorial3Step07_1, CTutorial3Step08_0>());
+    manager.AddTutorial(MakeTutorial<CTutorial4Step01_0, CTutorial4Step02_0, CTutorial4Step02_1, CTutorial4Step03_0,
+                                     CTutorial4Step04_0, CTutorial4Step04_1, CTutorial4Step05_0>());
+}
 
 // Tutorial 1: a garden through the build panel, its gardeners, a second
 // garden, and the level seen through.
@@ -508,6 +537,7 @@ CTutorial3Step01_0::CTutorial3Step01_0() : CCustomStep(0x30100)
     AddHighlight(7, "Level", 175, 476);
     AddHighlight(4, "structure110", -7, 75);
     Allow({PickUp("BUIL")});
+    sHadQuality = false;
 }
 
 bool CTutorial3Step01_0::Decide(const CCustomEvent& event)

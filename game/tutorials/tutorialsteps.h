@@ -7,6 +7,10 @@
 
 namespace tutorials {
 
+// Adds the four tutorials, each with its steps in the order the player
+// takes them.
+void AddTutorials(engine::CTutorialManager& manager);
+
 class CTutorial1Step01_0 final : public CCustomStep {
 public:
     CTutorial1Step01_0();

@@ -103,16 +103,7 @@ T* ShownScreen(CWindowManager::Slot slot)
     return window && window->IsVisible() ? window : nullptr;
 }
 
-// The four tutorials, each with its steps in the order the player takes
-// them, and the twenty-one tips.
-template <class... Steps>
-std::unique_ptr<engine::CTutorial> MakeTutorial()
-{
-    auto tutorial = std::make_unique<engine::CTutorial>(static_cast<int>(sizeof...(Steps)));
-    (tutorial->AddStep(std::make_unique<Steps>()), ...);
-    return tutorial;
-}
-
+// The four tutorials and the twenty-one tips.
 template <class... Tips>
 void AddTips(engine::CTutorialTipManager& tips)
 {
@@ -122,22 +113,7 @@ void AddTips(engine::CTutorialTipManager& tips)
 void BuildTutorials(engine::CGameEngine& engine)
 {
     using namespace tutorials;
-    engine::CTutorialManager& manager = engine.GetTutorials();
-    manager.AddTutorial(MakeTutorial<CTutorial1Step01_0, CTutorial1Step02_0, CTutorial1Step03_0, CTutorial1Step04_0,
-                                     CTutorial1Step04_1, CTutorial1Step05_0, CTutorial1Step06_0, CTutorial1Step07_0,
-                                     CTutorial1Step08_0, CTutorial1Step08_1, CTutorial1Step09_0, CTutorial1Step09_1,
-                                     CTutorial1Step09_2, CTutorial1Step10_0, CTutorial1Step11_0>());
-    manager.AddTutorial(MakeTutorial<CTutorial2Step01_0, CTutorial2Step02_0, CTutorial2Step03_0, CTutorial2Step03_1,
-                                     CTutorial2Step04_0, CTutorial2Step05_0, CTutorial2Step06_0, CTutorial2Step07_0,
-                                     CTutorial2Step08_0, CTutorial2Step09_0, CTutorial2Step09_1, CTutorial2Step09_2,
-                                     CTutorial2Step10_0, CTutorial2Step11_0, CTutorial2Step12_0, CTutorial2Step13_0,
-                                     CTutorial2Step13_1, CTutorial2Step13_2, CTutorial2Step14_0, CTutorial2Step14_1,
-                                     CTutorial2Step15_0>());
-    manager.AddTutorial(MakeTutorial<CTutorial3Step01_0, CTutorial3Step02_0, CTutorial3Step03_0, CTutorial3Step03_1,
-                                     CTutorial3Step04_0, CTutorial3Step05_0, CTutorial3Step06_0, CTutorial3Step07_0,
-                                     CTutorial3Step07_1, CTutorial3Step08_0>());
-    manager.AddTutorial(MakeTutorial<CTutorial4Step01_0, CTutorial4Step02_0, CTutorial4Step02_1, CTutorial4Step03_0,
-                                     CTutorial4Step04_0, CTutorial4Step04_1, CTutorial4Step05_0>());
+    AddTutorials(engine.GetTutorials());
     AddTips<CTutorialTip01, CTutorialTip02, CTutorialTip03, CTutorialTip04, CTutorialTip05, CTutorialTip06,
             CTutorialTip07, CTutorialTip08, CTutorialTip09, CTutorialTip10, CTutorialTip11, CTutorialTip12,
             CTutorialTip13, CTutorialTip14, CTutorialTip15, CTutorialTip16, CTutorialTip17, CTutorialTip18,

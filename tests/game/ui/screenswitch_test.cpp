@@ -6,6 +6,7 @@
 #include "core/script/lua.h"
 #include "core/platform/settings.h"
 #include "game/engine/profiles.h"
+#include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialsteps.h"
 #include "game/ui/button.h"
 #include "game/ui/mainmenu.h"
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -75,21 +77,7 @@ protected:
     // The four tutorials as the game builds them at start-up.
     void BuildTutorials()
     {
-        using namespace tutorials;
-        auto tutorial = [](int steps) { return std::make_unique<engine::CTutorial>(steps); };
-        engine::CTutorialManager& manager = engine::GetGameEngine().GetTutorials();
-        auto first = tutorial(15);
-        first->AddStep(std::make_unique<CTutorial1Step01_0>());
-        manager.AddTutorial(std::move(first));
-        auto second = tutorial(21);
-        second->AddStep(std::make_unique<CTutorial2Step01_0>());
-        manager.AddTutorial(std::move(second));
-        auto third = tutorial(10);
-        third->AddStep(std::make_unique<CTutorial3Step01_0>());
-        manager.AddTutorial(std::move(third));
-        auto fourth = tutorial(7);
-        fourth->AddStep(std::make_unique<CTutorial4Step01_0>());
-        manager.AddTutorial(std::move(fourth));
+        tutorials::AddTutorials(engine::GetGameEngine().GetTutorials());
     }
 
     // Only the running level's number matters to the tutorial choice; the
@@ -208,6 +196,56 @@ TEST_F(ScreenSwitchTest, APlayerWithoutTutorialsStartsTheFirstLevelWithoutOne)
     SetRunningLevel(1);
     Manager().OpenLevelScreen();
     EXPECT_FALSE(engine::GetGameEngine().GetTutorials().IsRunning());
+}
+
+TEST_F(ScreenSwitchTest, OnTheFirstLevelTheTutorialRefusesWhatItsStepDoesNotExpectUntilItEnds)
+{
+    BuildTutorials();
+    engine::CProfile* profile = CreateProfile();
+    ASSERT_NE(profile, nullptr);
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    std::vector<std::unique_ptr<ui::CWindow>> buttons;
+    auto post = [&](int32_t code, const char* button) {
+        TWindow* window = nullptr;
+        if (button) {
+            buttons.push_back(std::make_unique<ui::CWindow>());
+            buttons.back()->SetName(button);
+            window = buttons.back().get();
+        }
+        const bool allowed = engine.DispatchEvent(tutorials::CCustomEvent(code, window));
+        engine.Update();
+        return allowed;
+    };
+    // What the first tutorial waits for up to the step that counts worker
+    // drops on gardens.
+    const struct {
+        int32_t mCode;
+        const char* mButton;
+    } awaited[] = {{1000, "Button_Build"}, {1000, "Button_Tab2"}, {1000, "Button_Garden"}, {1026, nullptr},
+                   {1011, nullptr},        {1033, nullptr},       {1034, nullptr},          {1000, "Button_Build"},
+                   {1000, "Button_Garden"}, {1026, nullptr},      {1000, "Button_Build"},   {1000, "Button_Garden"},
+                   {1026, nullptr}};
+    for (const bool enabled : {true, false}) {
+        profile->SetInt("tutsenabled", enabled ? 1 : 0);
+        SetRunningLevel(1);
+        Manager().OpenLevelScreen();
+        engine.ResumeGame();
+        ASSERT_EQ(engine.GetTutorials().IsRunning(), enabled);
+        for (const auto& action : awaited) {
+            // Taking workers back is never what the first steps ask for.
+            EXPECT_EQ(post(1019, nullptr), !enabled) << action.mCode;
+            EXPECT_TRUE(post(action.mCode, action.mButton)) << action.mCode;
+        }
+        if (enabled) {
+            engine::CTutorial& tutorial = *engine.GetTutorials().GetTutorial(0);
+            ASSERT_EQ(tutorial.mIndex, 13);
+            tutorial.GetStep(13)->Advance();
+            EXPECT_TRUE(post(1044, nullptr));
+            EXPECT_TRUE(tutorial.mFinished);
+        }
+        EXPECT_TRUE(post(1019, nullptr));
+        EXPECT_TRUE(post(1000, "Button_Tab1"));
+    }
 }
 
 TEST(TutorialTest, StepsAndTutorialsBeyondTheirRoomAreDropped)
