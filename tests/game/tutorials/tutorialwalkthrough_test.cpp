@@ -1,0 +1,467 @@
+// Each tutorial from its first step to its end on a small level: game
+// events carrying the real structure windows, worker panels, upgrade panels
+// and buttons go through the engine's dispatch, and after each the answer
+// and the step the tutorial stands at are checked.
+#include "game/engine/material.h"
+#include "game/engine/serializablebuffer.h"
+#include "game/engine/workertyperesume.h"
+#include "game/tutorials/customevent.h"
+#include "game/tutorials/tutorialsteps.h"
+#include "game/ui/levelstructure.h"
+#include "game/ui/mainpanelbuilding.h"
+#include "game/ui/mainpanelminiforceupgrades.h"
+#include "tests/game/engine/mapfixture.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFinished = -1;
+
+// One event of a walk, what the dispatch answers and the step index after
+// it (kFinished once the tutorial has ended). The set-up, when given, runs
+// before the event.
+struct TRow {
+    const char* mLabel;
+    tutorials::CCustomEvent mEvent;
+    bool mAllowed;
+    int mIndex;
+    std::function<void()> mBefore = nullptr;
+};
+
+class TutorialWalkthroughTest : public TLevelMapTest {
+protected:
+    void SetUp() override
+    {
+        TLevelMapTest::SetUp();
+        ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+        const TPhase phase{10.0f, {Needs(kBuil)}};
+        core::CStructure& chateau = DefineStructure("CHAT", 1, 2, 2, {phase, phase, phase});
+        core::CStructure& fountain = DefineStructure("FONT", 2, 1, 1, {phase, phase});
+        core::CStructure& gazebo = DefineStructure("GAZB", 3, 1, 1, {phase});
+        core::CStructure& garden = DefineStructure("GRDN", 6, 1, 1, {phase, phase});
+        for (const core::CStructure* definition : {&fountain, &gazebo, &garden})
+            EnableStructure(*definition);
+        const core::CObstacle& rock = DefineObstacle("ROCK", 1, 1, phase);
+        const TLevel level{phase, 100, 2};
+        mSupports = {&DefineSupport("CAMP", 1, {level, level, level}), &DefineSupport("PLAN", 3, {level, level}),
+                     &DefineSupport("GRRM", 5, {level, level})};
+        PlaceStructure(chateau, 20, 20, false);
+        PlaceStructure(chateau, 30, 20, true);
+        PlaceStructure(fountain, 20, 30, true);
+        PlaceStructure(garden, 30, 30, true);
+        PlaceObstacle(rock, 40, 40);
+        tutorials::AddTutorials(Engine().GetTutorials());
+    }
+    void TearDown() override
+    {
+        mStructures.clear();
+        mPopups.clear();
+        mPanels.clear();
+        mButtons.clear();
+        TLevelMapTest::TearDown();
+    }
+
+    // The map from the level data, with or without the camp settlement,
+    // and the windows the steps look at.
+    void StartLevelMap(bool withCamp = true)
+    {
+        for (const core::CSupport* support : mSupports) {
+            if (withCamp || support->mType != 1)
+                PlaceSupport(*support, true, 0);
+        }
+        StartMap();
+        for (const char* id : {"MT01", "MT03"})
+            Stock(id) = 0;
+        Budget().mMoney = 1000;
+
+        std::vector<engine::CLevelMapStructure*> standing;
+        Map().GetStructures(&standing, true);
+        mChateau = Window(standing[0]);
+        mDoneChateau = Window(standing[1]);
+        mDoneFountain = Window(standing[2]);
+        mDoneGarden = Window(standing[3]);
+        mFountain = Window(Build(2, 20, 40));
+        mGazebo = Window(Build(3, 24, 40));
+        mGarden = Window(Build(6, 28, 40));
+        std::vector<engine::CLevelMapObstacle*> obstacles;
+        Map().GetObstacles(&obstacles, true);
+        mRock = Window(obstacles[0]);
+
+        for (const char* type : {"ARCH", "BUIL", "SCUL", "GARD"}) {
+            auto panel = std::make_unique<ui::CMainPanelBuilding>();
+            panel->mResume = Workers().FindTypeResume(core::MakeId(type));
+            mPanels.push_back(std::move(panel));
+        }
+        for (int32_t supportType : {1, 3, 5}) {
+            auto panel = std::make_unique<ui::CMainPanelBuilding>();
+            panel->mSupport = Map().FindSupportByType(supportType);
+            mPanels.push_back(std::move(panel));
+            auto popup = std::make_unique<ui::CMainPanelMiniforceUpgrades>();
+            popup->mSupport = Map().FindSupportByType(supportType);
+            auto* holder = new ui::CWindow;
+            auto* button = new ui::CWindow;
+            button->SetName("Button_Workforce");
+            popup->AddChild(holder, false);
+            holder->AddChild(button, false);
+            mWorkforceButtons.push_back(button);
+            mPopups.push_back(std::move(popup));
+        }
+    }
+
+    ui::CLevelStructure* Window(engine::CStructure* structure)
+    {
+        auto window = std::make_unique<ui::CLevelStructure>();
+        window->Init(structure, nullptr);
+        mStructures.push_back(std::move(window));
+        return mStructures.back().get();
+    }
+    static int32_t& Stock(const char* id) { return Engine().GetMaterial(core::MakeId(id))->mStock; }
+
+    // Events as the windows post them.
+    TWindow* Button(const char* name)
+    {
+        auto button = std::make_unique<ui::CWindow>();
+        button->SetName(name);
+        mButtons.push_back(std::move(button));
+        return mButtons.back().get();
+    }
+    tutorials::CCustomEvent Press(const char* name) { return tutorials::CCustomEvent(1000, Button(name)); }
+    tutorials::CCustomEvent Hover(const char* name) { return tutorials::CCustomEvent(1013, Button(name)); }
+    static tutorials::CCustomEvent Bare(int32_t code) { return tutorials::CCustomEvent(code, nullptr); }
+    static tutorials::CCustomEvent On(int32_t code, TWindow* window) { return tutorials::CCustomEvent(code, window); }
+    static tutorials::CCustomEvent Send(TWindow* target, const char* type, int32_t count)
+    {
+        tutorials::CCustomEvent event(1020, target);
+        event.mTarget = target;
+        event.mWorkerType = static_cast<int32_t>(core::MakeId(type));
+        event.mCount = count;
+        return event;
+    }
+    static tutorials::CCustomEvent Shop(int32_t code, const char* material)
+    {
+        tutorials::CCustomEvent event(code, nullptr);
+        event.mId = static_cast<int32_t>(core::MakeId(material));
+        return event;
+    }
+    // The panels of the worker types, then those of the camp settlement,
+    // the planning room and the gardener room.
+    TWindow* Panel(const char* type)
+    {
+        const std::string name = type;
+        const char* order[] = {"ARCH", "BUIL", "SCUL", "GARD", "CAMP", "PLAN", "GRRM"};
+        for (size_t i = 0; i < 7; ++i) {
+            if (name == order[i])
+                return mPanels[i].get();
+        }
+        return nullptr;
+    }
+    tutorials::CCustomEvent PickUp(const char* type) { return On(1002, Panel(type)); }
+    // "Button_Workforce" of the upgrades pop-up of the camp (0), the
+    // planning room (1) or the gardener room (2).
+    tutorials::CCustomEvent Workforce(int popup) { return On(1000, mWorkforceButtons[static_cast<size_t>(popup)]); }
+
+    static engine::CTutorial& Tutorial(int number) { return *Engine().GetTutorials().GetTutorial(number - 1); }
+    // Posts each row's event, then runs a frame; stops at the first row
+    // that fails.
+    void Walk(int number, const std::vector<TRow>& rows)
+    {
+        for (const TRow& row : rows) {
+            if (row.mBefore)
+                row.mBefore();
+            const bool allowed = Engine().DispatchEvent(row.mEvent);
+            const engine::CTutorial& tutorial = Tutorial(number);
+            const int index = tutorial.mFinished ? kFinished : tutorial.mIndex;
+            Engine().Update();
+            ASSERT_EQ(allowed, row.mAllowed) << row.mLabel;
+            ASSERT_EQ(index, row.mIndex) << row.mLabel;
+        }
+    }
+    void Select(int number)
+    {
+        Engine().SelectTutorial(number);
+        Engine().Update();
+    }
+    static void SetQuality(bool quality)
+    {
+        Profiles().GetCurrentProfile()->SaveLevelRecord(Engine().GetLevelNumber(), 10, 10, quality);
+    }
+
+    // The camp settlement, the planning room and the gardener room.
+    std::vector<const core::CSupport*> mSupports;
+    std::vector<std::unique_ptr<ui::CLevelStructure>> mStructures;
+    std::vector<std::unique_ptr<ui::CWindow>> mButtons;
+    std::vector<std::unique_ptr<ui::CMainPanelBuilding>> mPanels;
+    std::vector<std::unique_ptr<ui::CMainPanelMiniforceUpgrades>> mPopups;
+    std::vector<TWindow*> mWorkforceButtons;
+    ui::CLevelStructure* mChateau = nullptr;
+    ui::CLevelStructure* mDoneChateau = nullptr;
+    ui::CLevelStructure* mDoneFountain = nullptr;
+    ui::CLevelStructure* mDoneGarden = nullptr;
+    ui::CLevelStructure* mFountain = nullptr;
+    ui::CLevelStructure* mGazebo = nullptr;
+    ui::CLevelStructure* mGarden = nullptr;
+    ui::CLevelStructure* mRock = nullptr;
+};
+
+} // namespace
+
+TEST_F(TutorialWalkthroughTest, TutorialOneToItsLastStep)
+{
+    StartLevelMap();
+    Select(1);
+    Walk(1, {
+        {"a press the step does not ask for", Press("Button_Tab2"), false, 0},
+        {"open the build panel", Press("Button_Build"), true, 1},
+        {"a press an earlier step asked for", Press("Button_Build"), false, 1},
+        {"second tab", Press("Button_Tab2"), true, 2},
+        {"garden button", Press("Button_Garden"), true, 3},
+        {"first tab while placing", Press("Button_Tab1"), false, 3},
+        {"garden button again", Press("Button_Garden"), true, 3},
+        {"picking workers up while placing", PickUp("GARD"), false, 3},
+        {"placed", Bare(1026), true, 4},
+        {"pointer on a structure", On(1011, mGarden), true, 5},
+        {"builders", PickUp("BUIL"), false, 5},
+        {"gardeners", PickUp("GARD"), true, 5},
+        {"work begins", On(1033, mGarden), true, 6},
+        {"a construction step done", On(1034, mGarden), true, 7},
+        {"build panel", Press("Button_Build"), true, 8},
+        {"garden", Press("Button_Garden"), true, 9},
+        {"first tab", Press("Button_Tab1"), false, 9},
+        {"placed", Bare(1026), true, 10},
+        {"build panel", Press("Button_Build"), true, 11},
+        {"second tab", Press("Button_Tab2"), true, 11},
+        {"garden", Press("Button_Garden"), true, 12},
+        {"placed", Bare(1026), true, 13},
+        {"gardeners to a fountain", Send(mFountain, "GARD", 1), true, 13},
+        {"first drop on a garden", Send(mGarden, "GARD", 1), true, 13},
+        {"second drop on a garden", Send(mGarden, "GARD", 1), true, 14},
+        {"a fountain complete", On(1034, mDoneFountain), true, 14},
+        {"a garden complete", On(1034, mDoneGarden), true, kFinished},
+        {"after the end", Press("Button_Tab1"), true, kFinished},
+    });
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialOneEndsAtOnceWhenAGardenIsCompleteAndResumesItsCount)
+{
+    StartLevelMap();
+    Select(1);
+    for (int index = 0; index < 13; ++index)
+        Tutorial(1).GetStep(index)->Advance();
+    Engine().Update();
+    Walk(1, {{"one drop", Send(mGarden, "GARD", 2), true, 13}});
+
+    // Saved after one drop and loaded over a fresh count, one more drop
+    // still advances.
+    engine::CSerializableBuffer buffer("checkpoint");
+    ASSERT_TRUE(Engine().GetTutorials().Save(buffer));
+    auto& step = static_cast<tutorials::CTutorial1Step10_0&>(*Tutorial(1).GetStep(13));
+    step.mGardenSends = 0;
+    ASSERT_TRUE(Engine().GetTutorials().Load(buffer));
+    EXPECT_EQ(step.mGardenSends, 1);
+    Engine().Update();
+    Walk(1, {{"one more drop", Send(mGarden, "GARD", 1), true, 14}});
+
+    Select(1);
+    for (int index = 0; index < 13; ++index)
+        Tutorial(1).GetStep(index)->Advance();
+    Engine().Update();
+    EXPECT_EQ(step.mGardenSends, 0);
+    Walk(1, {
+        {"an unfinished garden's step", On(1034, mGarden), true, 13},
+        {"a garden complete", On(1034, mDoneGarden), true, kFinished},
+    });
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
+{
+    StartLevelMap();
+    Select(2);
+    Walk(2, {
+        {"build panel", Press("Button_Build"), true, 1},
+        {"second tab", Press("Button_Tab2"), true, 2},
+        {"fountain", Press("Button_Fountain"), true, 3},
+        {"placed", Bare(1026), true, 4},
+        {"pointer on it", On(1011, mFountain), true, 5},
+        {"builders", PickUp("BUIL"), false, 5},
+        {"drafters", PickUp("ARCH"), true, 5},
+        {"work on a garden", On(1033, mGarden), false, 5},
+        {"work on the fountain", On(1033, mFountain), true, 6},
+        {"sculptors while placing two", PickUp("SCUL"), true, 6},
+        {"first tab", Press("Button_Tab1"), false, 6},
+        {"first placement", Bare(1026), true, 6},
+        {"work on the fountain", On(1033, mFountain), true, 6},
+        {"second placement without more work", Bare(1026), true, 7},
+        {"sculptors", PickUp("SCUL"), false, 7},
+        {"gardeners", PickUp("GARD"), true, 7},
+        {"work on a garden", On(1033, mGarden), true, 7},
+        {"a construction done", On(1034, mDoneGarden), true, 7},
+        {"third start of work", On(1033, mFountain), true, 8},
+        {"another construction done", On(1034, mDoneFountain), true, 8},
+        {"build panel refused, the next step follows", Press("Button_Build"), false, 9},
+        {"build panel", Press("Button_Build"), true, 10},
+        {"fountain", Press("Button_Fountain"), true, 11},
+        {"placed", Bare(1026), true, 12},
+        {"drafters", PickUp("ARCH"), true, 12},
+        {"work on the gazebo", On(1033, mGazebo), true, 13},
+        {"another material", Shop(1015, "MT02"), false, 13},
+        {"first material", Shop(1015, "MT01"), true, 13},
+        {"a pack bought", Shop(1008, "MT03"), true, 13, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
+        {"stock enough for any event", Press("Button_Tab1"), true, 14, [] { Stock("MT01") = 2; }},
+        {"builders", PickUp("BUIL"), true, 14},
+        {"work on anything", On(1033, mGarden), true, 15},
+        {"gazebo", Press("Button_Gazebo"), true, 16},
+        {"placed", Bare(1026), true, 17},
+        {"work on a fountain", On(1033, mFountain), true, 17},
+        {"work on the gazebo", On(1033, mGazebo), true, 18},
+        {"shop", Shop(1015, "MT01"), true, 18, [] { Stock("MT01") = 0; Stock("MT03") = 0; }},
+        {"stock enough", Bare(1039), true, 19, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
+        {"anything", Press("Button_Tab1"), true, 19},
+        {"level won", Bare(1044), true, 20},
+        {"continue", Press("Button_LevelContinue"), true, kFinished},
+    });
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialTwoSkipsAheadWhenThreeConstructionsAreDone)
+{
+    StartLevelMap();
+    for (bool withBuildPress : {false, true}) {
+        Select(2);
+        for (int index = 0; index < 6; ++index)
+            Tutorial(2).GetStep(index)->Advance();
+        Engine().Update();
+        Walk(2, {
+            {"placed", Bare(1026), true, 6},
+            {"done", On(1034, mDoneGarden), true, 6},
+            {"placed", Bare(1026), true, 7},
+            {"done", On(1034, mDoneFountain), true, 7},
+            {"done", On(1034, mDoneChateau), true, 7},
+            {"work", On(1033, mGarden), true, 7},
+            {"work", On(1033, mGarden), true, 7},
+            {"third work", On(1033, mFountain), true, 8},
+        });
+        EXPECT_EQ(tutorials::CTutorial2Step06_0::sStructuresLeft, 0);
+        if (withBuildPress)
+            Walk(2, {{"build panel allowed after all", Press("Button_Build"), true, 11}});
+        else
+            Walk(2, {{"any event", Bare(1039), true, 10}});
+    }
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialThreeWithAndWithoutTheQualityMark)
+{
+    StartLevelMap();
+    const std::vector<TRow> untilResults = {
+        {"drafters", PickUp("ARCH"), false, 0},
+        {"builders", PickUp("BUIL"), true, 0},
+        {"a chateau's step", On(1034, mDoneChateau), false, 0},
+        {"obstacle cleared", On(1034, mRock), true, 1},
+        {"second tab", Press("Button_Tab2"), false, 1},
+        {"build panel", Press("Button_Build"), true, 1},
+        {"first tab", Press("Button_Tab1"), true, 1},
+        {"chateau", Press("Button_Chateau"), true, 1},
+        {"placed", Bare(1026), true, 2},
+        {"drafters", PickUp("ARCH"), true, 2},
+        {"work on a fountain", On(1033, mFountain), false, 2},
+        {"work on the chateau", On(1033, mChateau), true, 3},
+        {"anything", Press("Button_Tab3"), true, 3},
+        {"chateau step", On(1034, mChateau), true, 4},
+        {"an early chateau step", On(1034, mChateau), true, 4},
+        {"one worker", Send(mChateau, "BUIL", 1), true, 4},
+        {"two workers", Send(mChateau, "ARCH", 2), true, 5},
+        {"second tab", Press("Button_Tab2"), false, 5},
+        {"build panel", Press("Button_Build"), true, 5},
+        {"fourth tab", Press("Button_Tab4"), true, 6},
+        {"another ornament", Hover("Button_Vase2"), false, 6},
+        {"the vase", Hover("Button_Vase1"), true, 7},
+        {"bought", Press("Button_Vase1"), true, 8},
+    };
+    // Not earned, earned in this play, held before.
+    for (const bool earned : {false, true}) {
+        Select(3);
+        SetQuality(false);
+        Walk(3, untilResults);
+        SetQuality(earned);
+        Walk(3, {{"extra results", Bare(1043), true, earned ? 9 : kFinished}});
+    }
+    const auto& reward = static_cast<const tutorials::CCustomStep&>(*Tutorial(3).GetStep(9));
+    EXPECT_EQ(reward.mCharacter, 1);
+    EXPECT_TRUE(reward.mShowReward);
+    EXPECT_EQ(reward.mPanelX, 5);
+    EXPECT_EQ(reward.mPanelY, 380);
+    Walk(3, {{"continue", Press("Button_LevelContinue"), true, kFinished}});
+
+    Select(3);
+    SetQuality(true);
+    Walk(3, untilResults);
+    Walk(3, {{"extra results, mark held before", Bare(1043), true, kFinished}});
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialThreeAcceptsALaterChateauStep)
+{
+    StartLevelMap();
+    Select(3);
+    for (int index = 0; index < 4; ++index)
+        Tutorial(3).GetStep(index)->Advance();
+    Engine().Update();
+    Walk(3, {{"a later chateau step", On(1034, mDoneChateau), true, 5}});
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialFourToItsLastStep)
+{
+    StartLevelMap();
+    Select(4);
+    Walk(4, {
+        {"first tab", Press("Button_Tab1"), false, 0},
+        {"hire", Bare(1003), true, 0},
+        {"planning room step", On(1036, Panel("PLAN")), true, 0},
+        {"first tab forgets it", Press("Button_Tab1"), false, 0},
+        {"gardener room step", On(1036, Panel("GRRM")), true, 0},
+        {"planning room again", On(1036, Panel("PLAN")), true, 1},
+        {"anything", Press("Button_Tab1"), true, 1},
+        {"build panel", Press("Button_Build"), true, 2},
+        {"builders to the chateau", Send(mChateau, "BUIL", 1), false, 2},
+        {"drafters to the chateau", Send(mChateau, "ARCH", 1), true, 2},
+        {"money before a chateau step", Bare(1040), true, 2},
+        {"chateau step, upgrade affordable", On(1034, mChateau), true, 3},
+        {"builders to the chateau", Send(mChateau, "BUIL", 1), false, 3},
+        {"a tab closed", Press("Button_Tab3_Cancel"), true, 3},
+        {"build panel", Press("Button_Build"), false, 3},
+        {"planning room panel", On(1012, Panel("PLAN")), false, 3},
+        {"camp panel", On(1012, Panel("CAMP")), true, 4},
+        {"closing the pop-up", Bare(1017), false, 4},
+        {"planning room panel", On(1012, Panel("PLAN")), false, 4},
+        {"camp panel", On(1012, Panel("CAMP")), true, 4},
+        {"another building's upgrade", Workforce(1), false, 4},
+        {"camp upgrade", Workforce(0), true, 5},
+        {"camp upgraded", On(1036, Panel("CAMP")), true, 6},
+        {"one builder", Send(mChateau, "BUIL", 1), true, 6},
+        {"two builders", Send(mChateau, "BUIL", 2), true, kFinished},
+    });
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialFourWithFourBuildersOrWithoutACamp)
+{
+    StartLevelMap();
+    Select(4);
+    Workers().FindTypeResume(kBuil)->mHiredCount = 4;
+    Walk(4, {{"rooms", On(1036, Panel("PLAN")), true, 0},
+             {"rooms", On(1036, Panel("GRRM")), true, 1},
+             {"build panel", Press("Button_Build"), true, 2},
+             {"money arrives after a chateau step", Bare(1040), true, 2, [] { Budget().mMoney = 0; }},
+             {"chateau step without the money", On(1034, mChateau), true, 2},
+             {"money arrives", Bare(1040), true, 6, [] { Budget().mMoney = 1000; }}});
+}
+
+TEST_F(TutorialWalkthroughTest, TutorialFourWaitsForeverWithoutACampSettlement)
+{
+    StartLevelMap(false);
+    Select(4);
+    for (int index = 0; index < 2; ++index)
+        Tutorial(4).GetStep(index)->Advance();
+    Engine().Update();
+    Walk(4, {{"chateau step", On(1034, mChateau), true, 2}, {"money", Bare(1040), true, 2}});
+}
