@@ -15,6 +15,7 @@
 #include "game/ui/levelbackground.h"
 #include "game/ui/levelchateaumark.h"
 #include "game/ui/levelconstructionpreview.h"
+#include "game/ui/levelflow.h"
 #include "game/ui/levelinvalidmark.h"
 #include "game/ui/levelpeople.h"
 #include "game/ui/levelscroller.h"
@@ -491,6 +492,8 @@ void CLevel::OnLevelWon()
     if (mCompletedText)
         mCompletedText->SetAlpha(1.0f);
     mCompletedTimer = kCompletedTime;
+    if (CLevelFlow* flow = WindowCast<CLevelFlow>(Cached(static_cast<int>(Slot::LevelFlow))))
+        flow->OnLevelWon();
 }
 
 // -------------------------------------------------------------- placement

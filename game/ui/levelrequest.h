@@ -1,6 +1,14 @@
 #pragma once
-// A structure's request bubble.
+// A noble's request: a speech bubble beside the noble's picture over a grey
+// veil that darkens the whole view. The veil darkens in half a second of
+// real time; only then does the Continue button appear, and pressing it
+// fades everything out again.
+#include "core/platform/color.h"
 #include "game/ui/window.h"
+
+class TButton;
+class TImage;
+class TText;
 
 namespace engine {
 class CObjective;
@@ -12,11 +20,31 @@ class CLevelRequest : public CWindowClass<CLevelRequest, CWindow> {
 public:
     static constexpr char kClassName[] = "CLevelRequest";
 
-    // The objective whose request has come due.
+    void PostCreate(TWindowStyle& description) override;
+    void Draw() override;
+    bool OnTimer() override;
+    void Show() override;
+    void Hide() override;
+    void OnAction(TWindow* button) override;
+
+    // The objective whose request has come due: its message becomes the
+    // bubble's text.
     virtual void SetRequest(engine::CObjective* request);
 
+    float GetFade() const { return mT; }
+    const TColor& GetColour() const { return mColour; }
+
 private:
-    engine::CObjective* mRequest = nullptr;
+    CFrameClock mClock;
+    TText* mText = nullptr;
+    TImage* mBubble = nullptr;
+    TImage* mNoble = nullptr;
+    TButton* mContinue = nullptr;
+    float mT = 0.0f;
+    float mFadeSpeed = 0.0f;
+    TColor mColour;
+    TColor mColourFrom;
+    TColor mColourTo;
 };
 
 } // namespace ui

@@ -26,24 +26,7 @@ float CFrameClock::Step(float now)
 
 void DrawScreenCover(const TColor& colour)
 {
-    // The renderer's code of a triangle list.
-    constexpr int kTriangleList = 4;
-    TRenderer* renderer = TRenderer::Instance();
-    T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
-    renderer->SetTexture(nullptr);
-    const TColor32 diffuse(colour);
-    const TVec2 corners[] = {TVec2(0.0f, 0.0f), TVec2(800.0f, 0.0f), TVec2(800.0f, 600.0f),
-                             TVec2(0.0f, 0.0f), TVec2(800.0f, 600.0f), TVec2(0.0f, 600.0f)};
-    TVertex vertices[6];
-    for (int i = 0; i < 6; ++i) {
-        vertices[i].x = corners[i].x;
-        vertices[i].y = corners[i].y;
-        vertices[i].z = 0.1f;
-        vertices[i].rhw = 0.5f;
-        vertices[i].diffuse = diffuse;
-        vertices[i].specular = TColor32(0, 0, 0, 255);
-    }
-    renderer->DrawVertices(kTriangleList, TVertexArray(reinterpret_cast<const TVec3*>(vertices), 6));
+    FillScreenRect(0.0f, 0.0f, 800.0f, 600.0f, colour);
 }
 
 bool CEventSerial::Check()
@@ -69,6 +52,40 @@ void SetWindowVisible(TWindow* window, bool visible)
 bool IsWindowVisible(const TWindow* window)
 {
     return window && (window->GetFlags() & kWindowVisible);
+}
+
+void SetWindowAlpha(TWindow* window, float alpha)
+{
+    if (window)
+        CWindow::CWindowFader(alpha).Visit(window);
+}
+
+TColor MixColour(const TColor& from, const TColor& to, float t)
+{
+    return TColor(from.mRed + (to.mRed - from.mRed) * t, from.mGreen + (to.mGreen - from.mGreen) * t,
+                  from.mBlue + (to.mBlue - from.mBlue) * t, from.mAlpha + (to.mAlpha - from.mAlpha) * t);
+}
+
+void FillScreenRect(float left, float top, float right, float bottom, const TColor& colour)
+{
+    // The renderer's code of a triangle list.
+    constexpr int kTriangleList = 4;
+    TRenderer* renderer = TRenderer::Instance();
+    T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
+    renderer->SetTexture(nullptr);
+    const TColor32 packed(colour);
+    const TVec2 corners[] = {TVec2(left, top),  TVec2(right, top),    TVec2(right, bottom),
+                             TVec2(left, top),  TVec2(right, bottom), TVec2(left, bottom)};
+    TVertex vertices[6];
+    for (int i = 0; i < 6; ++i) {
+        vertices[i].x = corners[i].x;
+        vertices[i].y = corners[i].y;
+        vertices[i].z = 0.1f;
+        vertices[i].rhw = 0.5f;
+        vertices[i].diffuse = packed;
+        vertices[i].specular = TColor32(0, 0, 0, 255);
+    }
+    renderer->DrawVertices(kTriangleList, TVertexArray(reinterpret_cast<const TVec3*>(vertices), 6));
 }
 
 bool ScreenRectContains(const TWindow& window, TPoint point)

@@ -146,6 +146,15 @@ TString EscapeMarkup(const TString& text);
 void SetWindowVisible(TWindow* window, bool visible);
 // The window's own visible flag; false for null.
 bool IsWindowVisible(const TWindow* window);
+// Gives a text, an image or every text and image below any other window
+// one alpha; nothing for null.
+void SetWindowAlpha(TWindow* window, float alpha);
+// The colour a fraction t of the way from one colour to another, per
+// channel.
+TColor MixColour(const TColor& from, const TColor& to, float t);
+// Fills the screen rectangle in one colour: two untextured triangles, inside
+// a 2-D block of the renderer.
+void FillScreenRect(float left, float top, float right, float bottom, const TColor& colour);
 
 class CWindow : public CWindowClass<CWindow, CFrameworkInput<TWindow>> {
 public:
