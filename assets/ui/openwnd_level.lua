@@ -7,6 +7,7 @@
 -- displays that belong to map positions lie above it. The panels, the
 -- letters and the level flow stay in place on the screen in front of it.
 ReadFile("ui/screenparts.lua")
+ReadFile("ui/level_sidepanel.lua")
 local gfx = "ui/level/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
 
@@ -114,18 +115,13 @@ CBudget{ name = "Budget", x = 0, y = 0, w = 200, h = 60,
 CPanelWarehouse{ name = "Warehouse", x = 600, y = 0, w = 200, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" },
 }()
-CPanelSupport{ name = "PanelSupport", x = 0, y = 450, w = 200, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" },
-    GameButton("Button_Build", "IDS_LEVEL_BUILD", 40, 104, {gfx .. "button_build.png", gfx .. "button_build_down.png",
-                                                            gfx .. "button_build.png"}, 120, 36),
-}()
+MakeSupportPanel()
 CPanelProcessing{ name = "PanelProcessing", x = 600, y = 150, w = 200, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
 CObjectives{ name = "Objectives", x = 600, y = 450, w = 200, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
 CObjectiveCompleted{ name = "ObjectiveCompleted", x = 300, y = 0, w = 200, h = 60 }()
-CBuildPanel{ name = "BuildPanel", x = 200, y = 450, w = 400, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
+MakeBuildPanel()
 CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 200, y = 450, w = 400, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
 CMainPanelMinishop{ name = "Minishop", x = 200, y = 450, w = 400, h = 150,

@@ -151,7 +151,10 @@ bool CMessagebox::OnTimer()
         mFade = 1.0f;
     if (mFade < 0.0f) {
         mFade = 0.0f;
+        // The owner may leave the screen (and this box with it) when told;
+        // a closed box has nothing more to move.
         CloseAndNotify();
+        return true;
     }
     mDim = Between(mDimFrom, mDimTo, mFade);
     mPos.x = Between(mPosFrom.x, mPosTo.x, mFade);

@@ -1,0 +1,76 @@
+-- The level's side panel and its build menu. The level screen
+-- (ui/openwnd_level.lua) reads this file after the shared pieces and makes
+-- each window where it belongs among the others.
+local gfx = "ui/level/gfx/"
+local ink = {0.2, 0.15, 0.1, 1}
+
+local function Label(name, x, y, w, h, size, colour)
+    return Text{ name = name, x = x, y = y, w = w, h = h, label = "", font = {"__DEFAULT", size, colour or kTextColour},
+                 flags = kHAlignCenter + kVAlignCenter }
+end
+
+-- The support panel: the Build and Menu buttons and the level number over
+-- its clickable background.
+function MakeSupportPanel()
+    CPanelSupport{ name = "PanelSupport", x = 0, y = 450, w = 200, h = 150,
+        Bitmap{ name = "Background", image = gfx .. "panel.png", w = 200, h = 150 },
+        Label("Text_Level", 10, 8, 180, 24, 18),
+        GameButton("Button_Build", "IDS_LEVEL_BUILD", 40, 60, {gfx .. "button_build.png", gfx .. "button_build_down.png",
+                                                             gfx .. "button_build.png"}, 120, 36),
+        GameButton("Button_Menu", "IDS_LEVEL_MENU", 40, 104, {gfx .. "button_ok.png", gfx .. "button_ok_down.png",
+                                                            gfx .. "button_ok.png"}, 120, 36),
+    }()
+end
+
+-- The build menu: four tabs, each a page of structure buttons with a cost
+-- plate (coin and amount) below each; the support and processing buttons
+-- along the bottom; the balloon with the hovered structure's reward and
+-- appeal.
+local kTabButtons = {
+    {"Chateau", "Stable", "GuestHouse", "ServantsHouse", "Chapel"},
+    {"Fountain", "Garden", "Gazebo", "BotanicGarden", "Lake"},
+    {"Auditorium", "ArtGallery", "Menagerie", "Opera"},
+    {"Tree1", "Statue1", "Vase1", "Myth1", "Hero1"},
+}
+local kSupportButtons = {
+    {"Warehouse", "IDS_BUILDPANEL_WAREHOUSE"}, {"PlanningRoom", "IDS_BUILDPANEL_PLANNINGROOM"},
+    {"SculptorStudio", "IDS_BUILDPANEL_SCULPTORSTUDIO"}, {"GardenerRoom", "IDS_BUILDPANEL_GARDENERROOM"},
+    {"Infirmary", "IDS_BUILDPANEL_INFIRMARY"}, {"Security", "IDS_BUILDPANEL_SECURITY"},
+    {"WoodProcessing", "IDS_BUILDPANEL_WOODPROCESSING"},
+}
+local kButtonImages = {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"}
+
+local function Page(tab)
+    local page = { name = "Bitmap_Tab" .. tab, x = 0, y = 26, w = 600, h = 150, image = gfx .. "papyrus.png",
+        GameButton("Button_Tab" .. tab .. "_Cancel", "", 570, 4, {gfx .. "button_cancel.png",
+                                                                 gfx .. "button_cancel_down.png",
+                                                                 gfx .. "button_cancel.png"}, 24, 24) }
+    for i, suffix in ipairs(kTabButtons[tab]) do
+        local x = 10 + (i - 1) * 112
+        table.insert(page, GameButton("Button_" .. suffix, "", x, 8,
+                                      kButtonImages, 104, 80))
+        table.insert(page, Bitmap{ name = "Bitmap_Cost_" .. suffix, x = x, y = 94, w = 104, h = 26,
+                                   image = gfx .. "tooltip.png",
+            Bitmap{ name = "Bitmap_Coin", x = 4, y = 5, w = 16, h = 16, image = gfx .. "alert.png" },
+            Label("Text_Cost_" .. suffix, 22, 0, 80, 26, 14, ink) })
+    end
+    return Bitmap(page)
+end
+
+function MakeBuildPanel()
+    local panel = { name = "BuildPanel", x = 200, y = 400, w = 600, h = 200 }
+    for tab = 1, 4 do
+        table.insert(panel, GameButton("Button_Tab" .. tab, "IDS_BUILDPANEL_TAB" .. tab, (tab - 1) * 100, 0,
+                                       kButtonImages, 96, 26))
+        table.insert(panel, Bitmap{ name = "Image_HeaderTab" .. tab, x = (tab - 1) * 100, y = 22, w = 96, h = 4,
+                                    image = gfx .. "alert.png" })
+        table.insert(panel, Page(tab))
+    end
+    for i, support in ipairs(kSupportButtons) do
+        table.insert(panel, GameButton("Button_" .. support[1], support[2], (i - 1) * 85, 176, kButtonImages, 82, 22))
+    end
+    table.insert(panel, Bitmap{ name = "Bitmap_MonthReward", w = 160, h = 56, image = gfx .. "chat_bubble.png",
+        Label("Text_MonthReward", 0, 4, 160, 22, 14, ink),
+        Label("Text_NobleAppeal", 0, 26, 160, 22, 14, ink) })
+    CBuildPanel(panel)()
+end
