@@ -1022,6 +1022,13 @@ void CWindowManager::ForgetWindow(TWindow* window)
     if (mOpener == window)
         mOpener = nullptr;
     std::replace(mCache.begin(), mCache.end(), window, static_cast<TWindow*>(nullptr));
+    // The hand cursor tells its hovered object and drop target when they
+    // change; a window that is gone is neither.
+    CCursor& cursor = GetCursor();
+    if (cursor.mHovered && cursor.mHovered == dynamic_cast<IWindow*>(window))
+        cursor.mHovered = nullptr;
+    if (static_cast<TWindow*>(cursor.mDropTarget) == window)
+        cursor.mDropTarget = nullptr;
 }
 
 // ------------------------------------------------------ frame, fade, cursor
