@@ -230,7 +230,7 @@ TEST_F(BuildPanelTest, TheBalloonShowsTheHoveredStructureEveryTick)
     EXPECT_EQ(mEvents.Count(1013), 3);
     EXPECT_TRUE(Shown("Bitmap_MonthReward"));
     EXPECT_EQ(Label("Text_MonthReward"), "Reward " + std::string(engine::CGameEngine::FormatMoney(25).CStr()));
-    EXPECT_EQ(Label("Text_NobleAppeal"), "Appeal 50");
+    EXPECT_EQ(Label("Text_NobleAppeal"), "Appeal " + std::string(engine::CGameEngine::FormatNumber(50).CStr()));
     // Centred over the button, 115 pixels up, moved by the panel's origin.
     const TRect balloon = Find("Bitmap_MonthReward")->GetRect();
     EXPECT_EQ(balloon.mLeft, button.mLeft + 50 - 60);
