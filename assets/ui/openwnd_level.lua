@@ -3,8 +3,8 @@
 --
 -- "Level" is the map view the scroller moves: the backdrop "LevelMap"
 -- holds the per-entity windows (the templates below are copied for every
--- structure, person and firework), and the marks, tokens and heads-up
--- displays that belong to map positions lie above it. The panels, the
+-- structure, person and firework), the marks and the construction preview;
+-- the tokens and heads-up displays lie above it. The panels, the
 -- letters and the level flow stay in place on the screen in front of it.
 ReadFile("ui/screenparts.lua")
 ReadFile("ui/level_sidepanel.lua")
@@ -75,15 +75,17 @@ CLevel{ name = "Level", w = kScreenWidth, h = kScreenHeight,
         CLevelStructureMiniHud{ name = "StructureMiniHud00", w = 96, h = 40 },
         CLevelStructureFireworks{ name = "Fireworks00", w = 128, h = 160 },
         CLevelSkunk{ name = "LevelSkunk", w = 48, h = 48 },
+        -- In map coordinates and sized to the map: the tint, the marks and
+        -- the ghost of the building being placed, above the map's windows.
+        CLevelFilter{ name = "LevelFilter", w = kScreenWidth, h = kScreenHeight,
+            Bitmap{ name = "Bitmap_Filter", image = gfx .. "filter.png" } },
+        CLevelChateauMark{ name = "LevelChateauMark", w = kScreenWidth, h = kScreenHeight,
+            Bitmap{ name = "Bitmap_Dot", image = gfx .. "dot.png" } },
+        CLevelInvalidMark{ name = "LevelInvalidMark", w = kScreenWidth, h = kScreenHeight,
+            Bitmap{ name = "Bitmap_Dot", image = gfx .. "dot.png" } },
+        CLevelConstructionPreview{ name = "LevelConstructionPreview", w = 128, h = 128,
+            Bitmap{ name = "Bitmap_Cross", image = gfx .. "cross.png" } },
     },
-    CLevelFilter{ name = "LevelFilter", w = kScreenWidth, h = kScreenHeight,
-        Bitmap{ name = "Bitmap_Filter", image = gfx .. "panel.png" } },
-    CLevelChateauMark{ name = "LevelChateauMark", w = kScreenWidth, h = kScreenHeight,
-        Bitmap{ name = "Bitmap_Dot", image = "ui/widgets/mark_on.png" } },
-    CLevelInvalidMark{ name = "LevelInvalidMark", w = kScreenWidth, h = kScreenHeight,
-        Bitmap{ name = "Bitmap_Dot", image = "ui/widgets/mark_off.png" } },
-    CLevelConstructionPreview{ name = "LevelConstructionPreview", w = 128, h = 128,
-        Bitmap{ name = "Bitmap_Cross", image = gfx .. "alert.png" } },
     CLevelRain{ name = "LevelRain", w = kScreenWidth, h = kScreenHeight,
         Bitmap{ name = "Bitmap_Raindrop", image = "ui/widgets/rail_mid.png" } },
     CLevelFlyingPaydays{ name = "LevelFlyingPaydays", w = kScreenWidth, h = kScreenHeight },

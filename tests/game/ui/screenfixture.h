@@ -16,6 +16,7 @@
 #include "game/ui/windowmanager.h"
 #include "tests/core/windows/windowfixture.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -107,6 +108,17 @@ protected:
         mInFolder.reset();
         ClearFileIndex();
         ClearSettings();
+    }
+
+    // Reads scripts, pictures and texts from the assembled asset folder
+    // instead of the test's own.
+    void UseShippedAssets()
+    {
+        ClearFileIndex();
+        mInFolder.reset();
+        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
+        ScanAssetFolder("assets", TString());
+        ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
     }
 
     // Ends a running fade with the screen shown.

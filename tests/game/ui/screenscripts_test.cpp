@@ -2,7 +2,6 @@
 // types and creates each window the game looks up, of the class the game
 // expects; the level screen keeps its windows, hides the dialogs and puts
 // the objectives into the level flow.
-#include "core/platform/filesystem.h"
 #include "game/ui/gamemain.h"
 #include "game/ui/level.h"
 #include "game/ui/levelflow.h"
@@ -10,8 +9,6 @@
 #include "tests/game/ui/screenfixture.h"
 #include "tests/support/goldenimage.h"
 
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,11 +124,9 @@ protected:
         TScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        ClearFileIndex();
-        mInFolder.reset();
-        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
-        ScanAssetFolder("assets", TString());
-        ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
+        UseShippedAssets();
+        if (HasFatalFailure())
+            return;
         for (const TGameWindowType& type : GetGameWindowTypes())
             mManager->AddWindowType(type.mName, type.mFactory);
     }
@@ -200,6 +195,19 @@ TEST_F(ScreenScriptTest, TheLevelScreenKeepsItsWindowsHidesTheDialogsAndMovesThe
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(objectives->GetParent(), flow);
     EXPECT_FALSE(engine::GetGameEngine().GetTutorials().IsRunning());
+}
+
+TEST_F(ScreenScriptTest, TheMarksAndThePreviewLieOnTheMapWithTheTemplates)
+{
+    engine::CGameEngine::RunScript(mMain, TString(), "ui/openwnd_level.lua");
+    TWindow* map = Find("LevelMap");
+    ASSERT_NE(map, nullptr);
+    for (const char* name : {"Structure00", "People00", "StructureMiniHud00", "Fireworks00", "LevelSkunk", "LevelFilter",
+                             "LevelChateauMark", "LevelInvalidMark", "LevelConstructionPreview"}) {
+        TWindow* window = Find(name);
+        ASSERT_NE(window, nullptr) << name;
+        EXPECT_EQ(window->GetParent(), map) << name;
+    }
 }
 
 TEST_F(ScreenScriptTest, TheMainMenuDrawsAsTheGoldenImageOnceFadedIn)

@@ -37,12 +37,9 @@ protected:
         TScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        // The scripts and pictures of the assembled asset folder.
-        ClearFileIndex();
-        mInFolder.reset();
-        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
-        ScanAssetFolder("assets", TString());
-        ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
+        UseShippedAssets();
+        if (HasFatalFailure())
+            return;
         AddType<ui::CButton>();
         AddType<ui::CMainMenu>();
         AddType<ui::CMetaStructure>();
