@@ -1,13 +1,47 @@
 #include "game/engine/definedsite.h"
 
 #include "game/core/fruittree.h"
+#include "game/core/level.h"
 #include "game/core/obstacle.h"
 #include "game/core/processing.h"
 #include "game/core/structure.h"
 #include "game/core/support.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/serializablebuffer.h"
 #include "game/engine/structure.h"
 
 namespace engine {
+
+namespace {
+
+// The level data's definition of each kind by id; the last argument only
+// chooses the kind.
+const core::CStructure* FindDefinition(const core::CLevel& data, uint32_t id, const core::CStructure*)
+{
+    return data.FindStructureById(id);
+}
+
+const core::CSupport* FindDefinition(const core::CLevel& data, uint32_t id, const core::CSupport*)
+{
+    return data.FindSupportById(id);
+}
+
+const core::CProcessing* FindDefinition(const core::CLevel& data, uint32_t id, const core::CProcessing*)
+{
+    return data.FindProcessingById(id);
+}
+
+const core::CObstacle* FindDefinition(const core::CLevel& data, uint32_t id, const core::CObstacle*)
+{
+    return data.FindObstacleById(id);
+}
+
+const core::CFruitTree* FindDefinition(const core::CLevel& data, uint32_t id, const core::CFruitTree*)
+{
+    return data.FindFruitTreeById(id);
+}
+
+} // namespace
 
 template <class Base, class Definition>
 bool CDefinedSite<Base, Definition>::IsKindOfType(int kind, int32_t type) const
@@ -49,6 +83,28 @@ template <class Base, class Definition>
 const char* CDefinedSite<Base, Definition>::GetDefinitionLabel() const
 {
     return mDefinition ? mDefinition->mDescription.mDescription : "";
+}
+
+template <class Base, class Definition>
+void CDefinedSite<Base, Definition>::SaveRecordStart(CSerializableBuffer& buffer, uint32_t levelId)
+{
+    CMapEntity::Save(buffer);
+    buffer.WriteInt(static_cast<int32_t>(mDefinition ? mDefinition->mId : 0));
+    buffer.WriteInt(static_cast<int32_t>(levelId));
+}
+
+template <class Base, class Definition>
+bool CDefinedSite<Base, Definition>::ReadRecordStart(CSerializableBuffer& buffer, const Definition*& definition,
+                                                     uint32_t& levelId)
+{
+    int32_t id = 0;
+    int32_t level = 0;
+    if (!CMapEntity::Load(buffer) || !buffer.ReadInt(id) || !buffer.ReadInt(level))
+        return false;
+    const core::CLevel* data = CGameEngine::GetLevelData();
+    definition = data ? FindDefinition(*data, static_cast<uint32_t>(id), definition) : nullptr;
+    levelId = static_cast<uint32_t>(level);
+    return definition != nullptr;
 }
 
 template class CDefinedSite<CStructure, core::CStructure>;

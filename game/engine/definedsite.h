@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class CSerializableBuffer;
+
 template <class Base, class Definition>
 class CDefinedSite : public Base {
 public:
@@ -28,6 +30,12 @@ public:
 protected:
     // The definition's description label; empty without a definition.
     const char* GetDefinitionLabel() const;
+    // Every site's checkpoint record opens alike: the base record, the
+    // definition's id (0 without one) and the level id.
+    void SaveRecordStart(CSerializableBuffer& buffer, uint32_t levelId);
+    // Reads that opening and finds the definition in the running level's
+    // data; false when the record ends early or names no such definition.
+    bool ReadRecordStart(CSerializableBuffer& buffer, const Definition*& definition, uint32_t& levelId);
 
     const Definition* mDefinition = nullptr;
 

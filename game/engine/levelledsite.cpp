@@ -104,10 +104,9 @@ void CLevelledSite<Definition, Step>::Work(CGameEngineChanges& changes, const CG
 }
 
 template <class Definition, class Step>
-void CLevelledSite<Definition, Step>::SaveRecordHead(CSerializableBuffer& buffer) const
+void CLevelledSite<Definition, Step>::SaveRecordHead(CSerializableBuffer& buffer)
 {
-    buffer.WriteInt(static_cast<int32_t>(this->mDefinition ? this->mDefinition->mId : 0));
-    buffer.WriteInt(static_cast<int32_t>(mLevelId));
+    this->SaveRecordStart(buffer, mLevelId);
     buffer.WriteBool(mComplete);
     buffer.WriteBool(mActive);
     buffer.WriteBool(mPlayerBuilt);
@@ -123,19 +122,17 @@ void CLevelledSite<Definition, Step>::SaveRecordHead(CSerializableBuffer& buffer
 template <class Definition, class Step>
 bool CLevelledSite<Definition, Step>::ReadRecordHead(CSerializableBuffer& buffer, SRecordHead& head)
 {
-    return CMapEntity::Load(buffer) && buffer.ReadInt(head.mId) && buffer.ReadInt(head.mLevelId) &&
-           buffer.ReadBool(head.mComplete) && buffer.ReadBool(head.mActive) && buffer.ReadBool(head.mPlayerBuilt) &&
+    return this->ReadRecordStart(buffer, head.mDefinition, head.mLevelId) && buffer.ReadBool(head.mComplete) && buffer.ReadBool(head.mActive) && buffer.ReadBool(head.mPlayerBuilt) &&
            buffer.ReadByte(head.mReserved) && buffer.ReadInt(head.mNextLevel) && buffer.ReadInt(head.mNextLevelCost) &&
            buffer.ReadInt(head.mLevelIndex) && buffer.ReadFloat(head.mProgress) && buffer.ReadFloat(head.mDuration) &&
            buffer.ReadFloat(head.mElapsed);
 }
 
 template <class Definition, class Step>
-void CLevelledSite<Definition, Step>::TakeRecord(const Definition* definition, const SRecordHead& head,
-                                                 const CStructure::TWorkerList& workers)
+void CLevelledSite<Definition, Step>::TakeRecord(const SRecordHead& head, const CStructure::TWorkerList& workers)
 {
-    this->mDefinition = definition;
-    mLevelId = static_cast<uint32_t>(head.mLevelId);
+    this->mDefinition = head.mDefinition;
+    mLevelId = head.mLevelId;
     mComplete = head.mComplete;
     mActive = head.mActive;
     mPlayerBuilt = head.mPlayerBuilt;

@@ -40,8 +40,8 @@ public:
 protected:
     // The record's fields after the base record, up to the kind's own.
     struct SRecordHead {
-        int32_t mId = 0;
-        int32_t mLevelId = 0;
+        const Definition* mDefinition = nullptr;
+        uint32_t mLevelId = 0;
         bool mComplete = false;
         bool mActive = false;
         bool mPlayerBuilt = false;
@@ -67,11 +67,12 @@ protected:
     // A frame of work on the running level at the workers' speed, or at the
     // given speed when the level needs no workers.
     void Work(CGameEngineChanges& changes, const CGameClock& clock, CStructure::EWorkColumn column, float idleSpeed);
-    void SaveRecordHead(CSerializableBuffer& buffer) const;
-    // The base record and the head; false when the record ends early.
+    // The base record and the head.
+    void SaveRecordHead(CSerializableBuffer& buffer);
+    // False when the record ends early or names no definition of the level.
     bool ReadRecordHead(CSerializableBuffer& buffer, SRecordHead& head);
-    // Takes a read record over with its found definition and workers.
-    void TakeRecord(const Definition* definition, const SRecordHead& head, const CStructure::TWorkerList& workers);
+    // Takes a read record over with its workers.
+    void TakeRecord(const SRecordHead& head, const CStructure::TWorkerList& workers);
 
     uint32_t mLevelId = CStructure::kPlayerCreatedId;
     bool mComplete = false;

@@ -57,9 +57,7 @@ void CLevelMapObstacle::Update(CGameEngineChanges& changes, const CGameClock& cl
 
 bool CLevelMapObstacle::Save(CSerializableBuffer& buffer)
 {
-    CMapEntity::Save(buffer);
-    buffer.WriteInt(static_cast<int32_t>(mDefinition ? mDefinition->mId : 0));
-    buffer.WriteInt(static_cast<int32_t>(mLevelId));
+    SaveRecordStart(buffer, mLevelId);
     buffer.WriteBool(mCleared);
     buffer.WriteBool(mActive);
     buffer.WriteInt(mPosition.x);
@@ -75,22 +73,20 @@ bool CLevelMapObstacle::Save(CSerializableBuffer& buffer)
 
 bool CLevelMapObstacle::Load(CSerializableBuffer& buffer)
 {
-    int32_t id, levelId, reserved1, reserved2, phaseIndex;
+    const core::CObstacle* definition = nullptr;
+    uint32_t levelId = 0;
+    int32_t reserved1, reserved2, phaseIndex;
     bool cleared, active;
     TPoint position;
     float progress, elapsed;
     TWorkerList workers;
-    if (!CMapEntity::Load(buffer) || !buffer.ReadInt(id) || !buffer.ReadInt(levelId) || !buffer.ReadBool(cleared) ||
-        !buffer.ReadBool(active) || !buffer.ReadInt(position.x) || !buffer.ReadInt(position.y) ||
-        !buffer.ReadInt(reserved1) || !buffer.ReadInt(reserved2) || !buffer.ReadInt(phaseIndex) ||
-        !buffer.ReadFloat(progress) || !buffer.ReadFloat(elapsed) || !ReadWorkers(buffer, workers))
-        return false;
-    const core::CLevel* data = CGameEngine::GetLevelData();
-    const core::CObstacle* definition = data ? data->FindObstacleById(static_cast<uint32_t>(id)) : nullptr;
-    if (!definition)
+    if (!ReadRecordStart(buffer, definition, levelId) || !buffer.ReadBool(cleared) || !buffer.ReadBool(active) ||
+        !buffer.ReadInt(position.x) || !buffer.ReadInt(position.y) || !buffer.ReadInt(reserved1) ||
+        !buffer.ReadInt(reserved2) || !buffer.ReadInt(phaseIndex) || !buffer.ReadFloat(progress) ||
+        !buffer.ReadFloat(elapsed) || !ReadWorkers(buffer, workers))
         return false;
     mDefinition = definition;
-    mLevelId = static_cast<uint32_t>(levelId);
+    mLevelId = levelId;
     mCleared = cleared;
     mActive = active;
     mPosition = position;

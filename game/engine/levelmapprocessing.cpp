@@ -66,7 +66,6 @@ void CLevelMapProcessing::Update(CGameEngineChanges& changes, const CGameClock& 
 
 bool CLevelMapProcessing::Save(CSerializableBuffer& buffer)
 {
-    CMapEntity::Save(buffer);
     SaveRecordHead(buffer);
     buffer.WriteInt(mReserved32);
     buffer.WriteInt(static_cast<int32_t>(mSourceMaterial ? mSourceMaterial->GetId() : 0));
@@ -83,17 +82,15 @@ bool CLevelMapProcessing::Load(CSerializableBuffer& buffer)
     if (!ReadRecordHead(buffer, head) || !buffer.ReadInt(reserved32) || !buffer.ReadInt(sourceId) ||
         !buffer.ReadInt(productId) || !ReadWorkers(buffer, workers))
         return false;
-    const core::CLevel* data = CGameEngine::GetLevelData();
-    const core::CProcessing* definition = data ? data->FindProcessingById(static_cast<uint32_t>(head.mId)) : nullptr;
     CMaterialManager* materials = CGameEngine::GetMaterialManager();
     CMaterial* source = sourceId && materials ? materials->GetMaterial(static_cast<uint32_t>(sourceId)) : nullptr;
     CMaterial* product = productId && materials ? materials->GetMaterial(static_cast<uint32_t>(productId)) : nullptr;
-    if (!definition || (sourceId && !source) || (productId && !product))
+    if ((sourceId && !source) || (productId && !product))
         return false;
     mReserved32 = reserved32;
     mSourceMaterial = source;
     mProductMaterial = product;
-    TakeRecord(definition, head, workers);
+    TakeRecord(head, workers);
     return true;
 }
 

@@ -305,9 +305,7 @@ void CLevelMapStructure::RefundMaterials(CGameEngineChanges& changes)
 
 bool CLevelMapStructure::Save(CSerializableBuffer& buffer)
 {
-    CMapEntity::Save(buffer);
-    buffer.WriteInt(static_cast<int32_t>(mDefinition ? mDefinition->mId : 0));
-    buffer.WriteInt(static_cast<int32_t>(mLevelId));
+    SaveRecordStart(buffer, mLevelId);
     buffer.WriteBool(mComplete);
     buffer.WriteBool(mActive);
     buffer.WriteBool(mDemolishing);
@@ -330,26 +328,23 @@ bool CLevelMapStructure::Save(CSerializableBuffer& buffer)
 
 bool CLevelMapStructure::Load(CSerializableBuffer& buffer)
 {
-    int32_t id, levelId, holdCount, phaseIndex, appeal;
+    const core::CStructure* definition = nullptr;
+    uint32_t levelId = 0;
+    int32_t holdCount, phaseIndex, appeal;
     bool complete, active, demolishing, playerBuilt, damaged;
     float efficiency, progress, elapsed, startTime, stallDelay, demolition;
     TPoint position;
     TWorkerList workers;
-    if (!CMapEntity::Load(buffer) || !buffer.ReadInt(id) || !buffer.ReadInt(levelId) || !buffer.ReadBool(complete) ||
-        !buffer.ReadBool(active) || !buffer.ReadBool(demolishing) || !buffer.ReadBool(playerBuilt) ||
-        !buffer.ReadFloat(efficiency) || !buffer.ReadInt(position.x) || !buffer.ReadInt(position.y) ||
-        !buffer.ReadInt(holdCount) || !buffer.ReadBool(damaged) || !buffer.ReadInt(phaseIndex) ||
-        !buffer.ReadFloat(progress) || !buffer.ReadFloat(elapsed) || !buffer.ReadFloat(startTime) ||
-        !buffer.ReadFloat(stallDelay) || !buffer.ReadFloat(demolition) || !buffer.ReadInt(appeal) ||
-        !ReadWorkers(buffer, workers))
-        return false;
-    const core::CLevel* data = CGameEngine::GetLevelData();
-    const core::CStructure* definition = data ? data->FindStructureById(static_cast<uint32_t>(id)) : nullptr;
-    if (!definition)
+    if (!ReadRecordStart(buffer, definition, levelId) || !buffer.ReadBool(complete) || !buffer.ReadBool(active) ||
+        !buffer.ReadBool(demolishing) || !buffer.ReadBool(playerBuilt) || !buffer.ReadFloat(efficiency) ||
+        !buffer.ReadInt(position.x) || !buffer.ReadInt(position.y) || !buffer.ReadInt(holdCount) ||
+        !buffer.ReadBool(damaged) || !buffer.ReadInt(phaseIndex) || !buffer.ReadFloat(progress) ||
+        !buffer.ReadFloat(elapsed) || !buffer.ReadFloat(startTime) || !buffer.ReadFloat(stallDelay) ||
+        !buffer.ReadFloat(demolition) || !buffer.ReadInt(appeal) || !ReadWorkers(buffer, workers))
         return false;
     mDefinition = definition;
     mPhases = &definition->mSteps;
-    mLevelId = static_cast<uint32_t>(levelId);
+    mLevelId = levelId;
     mComplete = complete;
     mActive = active;
     mDemolishing = demolishing;

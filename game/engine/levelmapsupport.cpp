@@ -111,7 +111,6 @@ void CLevelMapSupport::Update(CGameEngineChanges& changes, const CGameClock& clo
 
 bool CLevelMapSupport::Save(CSerializableBuffer& buffer)
 {
-    CMapEntity::Save(buffer);
     SaveRecordHead(buffer);
     buffer.WriteInt(static_cast<int32_t>(mWorkerTypeCode));
     SaveWorkers(buffer, mWorkers);
@@ -125,12 +124,8 @@ bool CLevelMapSupport::Load(CSerializableBuffer& buffer)
     TWorkerList workers;
     if (!ReadRecordHead(buffer, head) || !buffer.ReadInt(workerType) || !ReadWorkers(buffer, workers))
         return false;
-    const core::CLevel* data = CGameEngine::GetLevelData();
-    const core::CSupport* definition = data ? data->FindSupportById(static_cast<uint32_t>(head.mId)) : nullptr;
-    if (!definition)
-        return false;
     mWorkerTypeCode = static_cast<uint32_t>(workerType);
-    TakeRecord(definition, head, workers);
+    TakeRecord(head, workers);
     return true;
 }
 
