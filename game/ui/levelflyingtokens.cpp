@@ -66,9 +66,6 @@ void CLevelFlyingTokens::Launch(CLevelStructure* structure, int32_t value, const
                                    [](const TToken& token) { return !token.mInUse; });
     if (free == mTokens.begin() + GetCapacity())
         return;
-    CBudget* budget = GetLevelBudget();
-    if (budget)
-        OnLaunched(*budget, value);
     TToken& token = *free;
     token = TToken();
     token.mInUse = true;
@@ -81,10 +78,19 @@ void CLevelFlyingTokens::Launch(CLevelStructure* structure, int32_t value, const
     token.mStartY = token.mY = static_cast<float>(anchor.y) + view.y;
     token.mRiseX = token.mStartX;
     token.mRiseY = token.mStartY - kRise;
-    const TPoint target = budget ? GetTarget(*budget) : TPoint();
+    Aim(token);
+    mActive.push_back(&token);
+}
+
+void CLevelFlyingTokens::Aim(TToken& token)
+{
+    CBudget* budget = GetLevelBudget();
+    if (!budget)
+        return;
+    OnLaunched(*budget, token.mValue);
+    const TPoint target = GetTarget(*budget);
     token.mTargetX = static_cast<float>(target.x);
     token.mTargetY = static_cast<float>(target.y);
-    mActive.push_back(&token);
 }
 
 bool CLevelFlyingTokens::OnTimer()
@@ -92,22 +98,21 @@ bool CLevelFlyingTokens::OnTimer()
     mNow = GameTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
+    if (IsHeld())
+        return true;
     for (auto it = mActive.begin(); it != mActive.end();) {
         TToken& token = **it;
-        if (token.mPhase == kArriving && token.mT == 1.0f) {
+        if (Advance(token)) {
+            ++it;
+        } else {
             token.mInUse = false;
             it = mActive.erase(it);
-            if (CBudget* budget = GetLevelBudget())
-                OnArrived(*budget, token.mValue);
-            continue;
         }
-        Advance(token);
-        ++it;
     }
     return true;
 }
 
-void CLevelFlyingTokens::Advance(TToken& token)
+bool CLevelFlyingTokens::Advance(TToken& token)
 {
     switch (token.mPhase) {
     case kRising:
@@ -115,11 +120,12 @@ void CLevelFlyingTokens::Advance(TToken& token)
         if (token.mT >= 1.0f) {
             token.mPhase = kWaiting;
             token.mT = 0.0f;
+            OnRisen(token);
         } else {
             token.mX = token.mStartX + (token.mRiseX - token.mStartX) * token.mT;
             token.mY = token.mStartY + (token.mRiseY - token.mStartY) * token.mT;
         }
-        break;
+        return true;
     case kWaiting:
         OnWaiting();
         token.mT += kPhaseRate * mDelta;
@@ -128,7 +134,15 @@ void CLevelFlyingTokens::Advance(TToken& token)
             token.mT = 0.0f;
             BeginFlight(token);
         }
-        break;
+        return true;
+    default:
+        return Fly(token);
+    }
+}
+
+bool CLevelFlyingTokens::Fly(TToken& token)
+{
+    switch (token.mPhase) {
     case kFlying:
         if (token.mArriveNow) {
             token.mS = 0.0f;
@@ -143,10 +157,16 @@ void CLevelFlyingTokens::Advance(TToken& token)
         }
         token.mX = token.mDx * token.mS + token.mTargetX;
         token.mY = (token.mS * token.mS - 1.0f) * token.mDy + token.mRiseY;
-        break;
+        return true;
     default:
+        // A pop that ended last frame lets the counter catch up.
+        if (token.mT == 1.0f) {
+            if (CBudget* budget = GetLevelBudget())
+                OnArrived(*budget, token.mValue);
+            return false;
+        }
         token.mT = std::min(token.mT + kPopRate * mDelta, 1.0f);
-        break;
+        return true;
     }
 }
 
@@ -165,35 +185,39 @@ void CLevelFlyingTokens::BeginFlight(TToken& token)
 
 void CLevelFlyingTokens::Draw()
 {
-    if (mActive.empty())
+    if (mActive.empty() || IsHeld())
         return;
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
     TPoint own{0, 0};
     ClientToScreen(own);
     const TVec2 view = GetViewOrigin();
-    for (const TToken* token : mActive) {
-        float x = token->mX - static_cast<float>(own.x);
-        float y = token->mY - static_cast<float>(own.y);
-        float alpha = 1.0f;
-        float scale = 1.0f;
-        switch (token->mPhase) {
-        case kRising:
-            alpha = scale = token->mT;
-            [[fallthrough]];
-        case kWaiting:
-            x -= view.x;
-            y -= view.y;
-            break;
-        case kArriving:
-            alpha = token->mT;
-            scale = 1.0f + token->mT * kPopGrowth;
-            break;
-        default:
-            break;
-        }
-        mDigits.Draw(x, y, token->mText, alpha, scale, true);
+    for (const TToken* token : mActive)
+        DrawToken(*token, own, view);
+}
+
+void CLevelFlyingTokens::DrawToken(const TToken& token, TPoint own, TVec2 view)
+{
+    float x = token.mX - static_cast<float>(own.x);
+    float y = token.mY - static_cast<float>(own.y);
+    float alpha = 1.0f;
+    float scale = 1.0f;
+    switch (token.mPhase) {
+    case kRising:
+        alpha = scale = token.mT;
+        [[fallthrough]];
+    case kWaiting:
+        x -= view.x;
+        y -= view.y;
+        break;
+    case kArriving:
+        alpha = token.mT;
+        scale = 1.0f + token.mT * kPopGrowth;
+        break;
+    default:
+        break;
     }
+    mDigits.Draw(x, y, token.mText, alpha, scale, true);
 }
 
 } // namespace ui

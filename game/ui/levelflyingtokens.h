@@ -1,10 +1,11 @@
 #pragma once
-// The common design of the appeal and coin tokens: a number rises 50 pixels
-// from a building, waits, then flies along a parabola to its counter on the
-// budget bar, where it pops and is released. Rise and wait happen on the map
-// (the number stays with the building while the view scrolls), the flight
-// and the pop on the screen. Tokens live in a fixed pool; a launch finding
-// the pool full is dropped before the budget bar hears of it.
+// The common design of the flying numbers: a number rises 50 pixels from a
+// building and waits there, on the map (it stays with the building while
+// the view scrolls); then it goes on its way and is released. By default
+// the way is the flight of the appeal and coin tokens: along a parabola on
+// the screen to a counter of the budget bar, where it pops. Tokens live in
+// a fixed pool; a launch finding the pool full is dropped before the budget
+// bar hears of it.
 #include "core/platform/string.h"
 #include "core/platform/vec.h"
 #include "game/ui/textdrawer.h"
@@ -63,19 +64,36 @@ protected:
     // How many records of the pool this kind of token may use.
     virtual int GetCapacity() const = 0;
     // The budget bar hears of a launch and of an arrival.
-    virtual void OnLaunched(CBudget& budget, int32_t value) = 0;
-    virtual void OnArrived(CBudget& budget, int32_t value) = 0;
-    virtual TPoint GetTarget(CBudget& budget) = 0;
+    virtual void OnLaunched(CBudget&, int32_t) { }
+    virtual void OnArrived(CBudget&, int32_t) { }
+    virtual TPoint GetTarget(CBudget&) { return TPoint{}; }
     // Every frame a token spends waiting.
     virtual void OnWaiting() { }
+    // While held, tokens neither move nor show.
+    virtual bool IsHeld() const { return false; }
+
+    // Where a launched token goes: the counter the budget bar gives.
+    virtual void Aim(TToken& token);
+    // The rise is over.
+    virtual void OnRisen(TToken&) { }
+    // The wait is over: the flight to the counter is set up on the screen.
+    virtual void BeginFlight(TToken& token);
+    // One step of a token past its wait; false releases it.
+    virtual bool Fly(TToken& token);
+    // One token at its place; `own` is the window's top-left on the screen,
+    // `view` the view's top-left on the map.
+    virtual void DrawToken(const TToken& token, TPoint own, TVec2 view);
 
     // Starts a token from the structure window's anchor point; nothing when
     // the pool is full.
     void Launch(CLevelStructure* structure, int32_t value, const TString& text);
 
+    float GetDelta() const { return mDelta; }
+    CTextDrawer& GetDigits() { return mDigits; }
+
 private:
-    void Advance(TToken& token);
-    void BeginFlight(TToken& token);
+    // False releases the token.
+    bool Advance(TToken& token);
 
     float mLastTime = 0.0f;
     float mNow = 0.0f;
