@@ -2,6 +2,8 @@
 // the chateau placed at its own place after the view glides there, the
 // won level's picture, the construct panel, and the structure slots.
 #include "core/windows/image.h"
+#include "game/ui/gamemain.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelfixture.h"
 
 namespace {
@@ -18,6 +20,7 @@ protected:
         MakeAnimation("CHAT", 1, 100, 80, 0xFFE0E0E0u, 50, 70);
         const core::CStructure& house = DefineStructure("HOUS", 5, 2, 10, 50);
         DefineStructure("BARE", 6, 2, 0, 50);
+        DefineStructure("SMEL", 7, 2, -5, 50);
         const core::CStructure& chateau = DefineStructure("CHAT", 1, 3, 40, 100);
         PlaceStructure(house, 400, 300, true);
         PlaceStructure(chateau, 1300, 1000, false);
@@ -61,7 +64,87 @@ protected:
     engine::CLevelMapStructure* mChateau = nullptr;
 };
 
+// The same level behind the level screen the game opens: the shipped screen
+// scripts over the fixture's pictures, every game window type.
+class ShippedLevelScreenTest : public LevelViewTest {
+protected:
+    void SetUp() override
+    {
+        LevelViewTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        const std::filesystem::path shipped = std::filesystem::path(MQ_ASSETS_DIR) / "ui";
+        for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+            if (entry.path().extension() == ".lua")
+                mFolder.Write("assets/ui/" + entry.path().filename().string(),
+                              ReadShippedAsset("ui/" + entry.path().filename().string()));
+        }
+        ScanAssetFolder("assets", TString());
+        for (const TGameWindowType& type : GetGameWindowTypes())
+            mManager->AddWindowType(type.mName, type.mFactory);
+    }
+
+    void OpenShipped()
+    {
+        StartLevel();
+        ui::GetWindowManager().OpenLevelScreen();
+        FindLevelWindows();
+        ASSERT_NE(mLevel, nullptr);
+        // The level's briefing opened over the view; the player closes it.
+        SetWindowVisible(Find("LevelFlow"), false);
+        std::vector<engine::CLevelMapStructure*> structures;
+        Level().mMap.GetStructures(&structures, true);
+        ASSERT_EQ(structures.size(), 2u);
+        mStanding = structures[0];
+        mChateau = structures[1];
+    }
+};
+
 } // namespace
+
+TEST_F(ShippedLevelScreenTest, TheOpenedScreenPlaysTheLevelsLoopsAndPlacesUnderThePointerOfAScrolledView)
+{
+    TSoundRecorder sounds;
+    OpenShipped();
+    EXPECT_EQ(sounds.mRequests, (std::vector<std::string>{"stopall", "loop LVLM", "loop LVLB"}));
+    EXPECT_TRUE(ui::IsWindowVisible(mLevel));
+    // The view looks at the map 300 pixels right and 200 down.
+    ASSERT_NE(mScroller, nullptr);
+    mScroller->SetView(TVec2(300.0f, 200.0f));
+    LevelFrame();
+    ASSERT_EQ(Level().mViewLeft, 300);
+
+    engine::CLevelMapStructure* house = Prepare(5);
+    ASSERT_EQ(mLevel->BeginConstruction(house), engine::CLevel::kDone);
+    sounds.Clear();
+    const TPoint standing = mStanding->GetPosition();
+    Click(TPoint{standing.x - 300 + house->mCenterOffset.x, standing.y - 200 + house->mCenterOffset.y});
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
+    EXPECT_EQ(mEvents.Count(1070), 1);
+    EXPECT_TRUE(mLevel->IsPlacing());
+
+    ui::GetCursor().OnMouseMove(400, 450);
+    static_cast<ui::IWindow*>(mLevel)->OnMouseMove(TPoint{400, 450});
+    LevelFrame();
+    ASSERT_TRUE(mLevel->IsPlacing());
+    // The ghost stands under the pointer on the scrolled map.
+    TPoint ghost{0, 0};
+    mPreview->ClientToScreen(ghost);
+    EXPECT_EQ(ghost.x, 400 - house->mCenterOffset.x - house->GetRegX());
+    EXPECT_EQ(ghost.y, 450 - house->mCenterOffset.y - house->GetRegY());
+    Click(TPoint{400, 450});
+    // The new structure window then starts its own work sounds.
+    const std::vector<std::string> played = sounds.Played();
+    ASSERT_GE(played.size(), 2u);
+    EXPECT_EQ(played[0], "WASB");
+    EXPECT_EQ(played[1], "APPY");
+    EXPECT_TRUE(house->IsActive());
+    EXPECT_EQ(house->GetPosition().x, 700 - house->mCenterOffset.x);
+    EXPECT_EQ(house->GetPosition().y, 650 - house->mCenterOffset.y);
+    TWindow* placed = Find("structure00");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->GetParent(), Find("LevelMap"));
+}
 
 TEST_F(LevelViewTest, ABlockedClickKeepsPlacingAndAFreeOnePlacesTheBuilding)
 {
@@ -73,13 +156,16 @@ TEST_F(LevelViewTest, ABlockedClickKeepsPlacingAndAFreeOnePlacesTheBuilding)
     EXPECT_TRUE(Engine().GetUiState().mConstructionMode);
     EXPECT_EQ(Engine().GetUiState().mStructureType, 5);
 
+    TSoundRecorder sounds;
     Click(OverStanding(*house));
     EXPECT_EQ(mEvents.Count(1070), 1);
     EXPECT_EQ(mEvents.Count(1026), 0);
     EXPECT_TRUE(mLevel->IsPlacing());
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
 
     Click(TPoint{200, 450});
     EXPECT_EQ(mEvents.Count(1026), 1);
+    EXPECT_EQ(sounds.Played(), (std::vector<std::string>{"WASB", "APPY"}));
     EXPECT_TRUE(house->IsActive());
     EXPECT_FALSE(mLevel->IsPlacing());
     EXPECT_FALSE(Engine().GetUiState().mConstructionMode);
@@ -99,11 +185,56 @@ TEST_F(LevelViewTest, TooLittleMoneyShowsTheMessageBoxAndKeepsPlacing)
     engine::CLevelMapStructure* house = Prepare(5);
     ASSERT_EQ(mLevel->BeginConstruction(house), engine::CLevel::kDone);
     Level().mBudget.mMoney = 10;
+    TSoundRecorder sounds;
     Click(TPoint{200, 450});
     EXPECT_TRUE(Shown("Messagebox"));
     EXPECT_TRUE(mLevel->IsPlacing());
     EXPECT_EQ(mEvents.Count(1026), 0);
     EXPECT_FALSE(house->IsActive());
+    EXPECT_TRUE(sounds.mRequests.empty());
+}
+
+TEST_F(LevelViewTest, APlacedBuildingSoundsWhetherItsDefinitionHasAppeal)
+{
+    Open();
+    struct Case {
+        int32_t type;
+        TPoint at;
+        const char* sound;
+    };
+    // Definitions' appeal 10, 0 and -5.
+    for (const Case& c : {Case{5, {200, 450}, "APPY"}, Case{6, {200, 150}, "APPN"}, Case{7, {650, 450}, "APPN"}}) {
+        ASSERT_EQ(mLevel->BeginConstruction(Prepare(c.type)), engine::CLevel::kDone) << c.type;
+        TSoundRecorder sounds;
+        Click(c.at);
+        ASSERT_FALSE(mLevel->IsPlacing()) << c.type;
+        EXPECT_EQ(sounds.Played(), std::vector<std::string>{c.sound}) << c.type;
+    }
+}
+
+TEST_F(LevelViewTest, TheLevelsMusicAndBackgroundLoopFromTheShowUntilTheLevelEnds)
+{
+    struct Case {
+        const char* what;
+        int flag;
+    };
+    for (const Case& c : {Case{"won", engine::CGameEngineChanges::kLevelWon},
+                          Case{"lost", engine::CGameEngineChanges::kLevelLost}}) {
+        TSoundRecorder sounds;
+        if (!mLevel)
+            Open();
+        else
+            mLevel->Show();
+        EXPECT_EQ(sounds.mRequests, (std::vector<std::string>{"loop LVLM", "loop LVLB"})) << c.what;
+        sounds.Clear();
+        engine::CGameEngineChanges changes;
+        changes.mFlags = c.flag;
+        mLevel->Notify(changes);
+        EXPECT_EQ(sounds.Count("stoploops"), 1) << c.what;
+        EXPECT_EQ(sounds.Count("stop LVLM"), 1) << c.what;
+        EXPECT_EQ(sounds.Count("stop LVLB"), 1) << c.what;
+        EXPECT_TRUE(sounds.Played().empty()) << c.what;
+    }
 }
 
 TEST_F(LevelViewTest, ARightClickCancelsWithItsEventTheBuildPanelWithout)

@@ -245,6 +245,12 @@ protected:
              {Slot::Level, Slot::LevelOverlay, Slot::LevelScroller, Slot::Budget, Slot::BuildPanel, Slot::PanelSupport})
             ui::GetWindowManager().CacheWindow(slot);
         SetWindowVisible(Find("BuildPanel"), false);
+        FindLevelWindows();
+    }
+
+    // The screen's windows the frames step and the tests look at.
+    void FindLevelWindows()
+    {
         mLevel = Find<ui::CLevel>("Level");
         mScroller = Find<ui::CLevelScroller>("LevelScroller");
         mOverlay = Find<ui::CLevelOverlay>("LevelOverlay");

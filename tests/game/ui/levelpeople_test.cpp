@@ -20,21 +20,6 @@ protected:
         mPerson = Person(sites[0]);
     }
 
-    // A walker bound to one of the site's people, stepped every frame.
-    ui::CLevelPeople* Person(engine::CStructure* site)
-    {
-        std::vector<engine::CLevelMapPeople*> people;
-        Level().mMap.PopulateStructure(site, &people, true);
-        EXPECT_FALSE(people.empty());
-        const std::string name = "people" + std::to_string(++mPeople);
-        mManager->RunLuaString(mMap, ("CLevelPeople{ name = '" + name + "' }()").c_str());
-        auto* person = Find<ui::CLevelPeople>(name.c_str());
-        const TSiteWindows windows = Windows(site);
-        person->Init(windows.mStructure, people.empty() ? nullptr : people[0]);
-        mTicking.push_back(person);
-        return person;
-    }
-
     // Frames until the person stands fully visible, with at least the
     // seconds of its stay left.
     void UntilVisible(float stay = 0.0f)
@@ -53,7 +38,6 @@ protected:
     }
 
     ui::CLevelPeople* mPerson = nullptr;
-    int mPeople = 0;
 };
 
 TEST_F(PeopleTest, PeopleOfABuildingUnderConstructionStayHidden)

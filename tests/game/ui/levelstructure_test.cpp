@@ -3,6 +3,7 @@
 // shortages and steps.
 #include "game/ui/cursor.h"
 #include "game/ui/demolish.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/structurefixture.h"
 
 namespace {
@@ -130,7 +131,9 @@ TEST_F(StructureWindowTest, RefusedDropsEndTheCarry)
         }
         const size_t working = site->GetWorkers().size();
         Carry(kBuil, 1);
+        TSoundRecorder sounds;
         EXPECT_TRUE(window->OnDrop(nullptr, window));
+        EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
         EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
         EXPECT_EQ(mEvents.Count(1071), 1);
         EXPECT_EQ(mEvents.Count(1022), 1);
@@ -145,7 +148,9 @@ TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)
     ui::CLevelStructure* window = Windows(site).mStructure;
     Workers().HireWorkers(kBuil, 2);
     Carry(kBuil, 2);
+    TSoundRecorder sounds;
     EXPECT_TRUE(window->OnDrop(nullptr, window));
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASG"});
     EXPECT_EQ(mEvents.Count(1020), 1);
     EXPECT_EQ(mEvents.Count(1071), 0);
     EXPECT_EQ(site->GetWorkers().size(), 2u);
@@ -158,6 +163,12 @@ TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)
     EXPECT_EQ(site->GetWorkers().size(), 1u);
     EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 1);
     EXPECT_EQ(ui::GetCursor().mAttachment.GetTypeCode(), kBuil);
+
+    // Carried workers over a structure make themselves heard.
+    sounds.Clear();
+    window->OnHoverChanged(false);
+    window->OnHoverChanged(true);
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WOVR"});
 }
 
 // The long stall event counts the time a shortage lasted on a structure.
@@ -187,8 +198,10 @@ TEST_F(StructureWindowTest, EveryStepFromTheFirstOnIsReportedDoneOnce)
     engine::CLevelMapStructure* site = Build(5, 800, 400);
     ui::CLevelStructure* window = Windows(site).mStructure;
     mTicking = {window};
+    TSoundRecorder sounds;
     SiteFrames(3);
     EXPECT_EQ(mEvents.Count(1034), 0);
+    EXPECT_EQ(sounds.Count("play STPS"), 0);
     ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
     std::vector<int> stepsDone;
     for (int i = 0; i < 200 && !site->IsComplete(); ++i) {
@@ -203,6 +216,11 @@ TEST_F(StructureWindowTest, EveryStepFromTheFirstOnIsReportedDoneOnce)
     SiteFrames(3);
     EXPECT_EQ(stepsDone, (std::vector<int>{1, 2}));
     EXPECT_EQ(mEvents.Count(1034), 2);
+    // Work starting is heard before the first step is done, and every step
+    // done once.
+    ASSERT_FALSE(sounds.Played().empty());
+    EXPECT_EQ(sounds.Played().front(), "STPS");
+    EXPECT_EQ(sounds.Count("play STPD"), 2);
     EXPECT_EQ(window->GetFrame(), 4);
     EXPECT_TRUE(window->IsHitTarget());
 }

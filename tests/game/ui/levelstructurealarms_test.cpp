@@ -1,5 +1,6 @@
 // Off-screen alarms for stuck sites and the fireworks of finished steps,
 // on the fixture level.
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/structurefixture.h"
 
 #include <vector>
@@ -73,6 +74,7 @@ TEST_F(AlarmsTest, EachStepIsCelebratedOnceAndTwoStepsInOneShowOnlyOnce)
     Workers().HireWorkers(kBuil, 1);
     ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
 
+    TSoundRecorder sounds;
     bool playing = false;
     std::vector<int> startedAt;
     for (int i = 0; i < 400 && !site->IsComplete(); ++i) {
@@ -87,6 +89,8 @@ TEST_F(AlarmsTest, EachStepIsCelebratedOnceAndTwoStepsInOneShowOnlyOnce)
     // Step 1 started a show of 2.5 s; step 2 came 1 s later, during it, and
     // had none of its own. The completion has its show with rockets.
     EXPECT_EQ(startedAt, (std::vector<int>{1, 3}));
+    // Only the completed building's show is heard.
+    EXPECT_EQ(sounds.Count("play BACM"), 1);
     ASSERT_TRUE(fireworks->IsPlaying());
     EXPECT_EQ(fireworks->GetRocket(0).mBurstFrame, 0);
     for (int i = 0; i < 200 && fireworks->IsPlaying(); ++i)

@@ -211,4 +211,61 @@ TEST_F(StructureHudTest, SparklesComeAtMostEveryThreeSecondsAndNotOnceTheLevelIs
     EXPECT_FLOAT_EQ(mini->GetNextSparkleTime(), first + 3.0f);
 }
 
+// A finished house being taken down by its builder.
+class SmokeTest : public TStructureTest {
+protected:
+    void SetUp() override
+    {
+        TStructureTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UseShippedAnimations("smoke");
+        LoadGameAssets();
+        core::CStructure& house = DefineSite("ST01", 5, {{1.0f, {Needs(kBuil)}}});
+        house.mDemolish.mDuration = 1000.0f;
+        house.mDemolish.mResources.Append(Needs(kBuil));
+        PlaceStructure(house, 500, 400, true);
+        OpenScreen();
+        std::vector<engine::CStructure*> sites;
+        Level().mMap.GetSortedStructuresAndObstacles(&sites, true);
+        ASSERT_EQ(sites.size(), 1u);
+        const TSiteWindows windows = Windows(sites[0]);
+        mMini = windows.mMiniHud;
+        mTicking = {windows.mStructure, mMini};
+        ASSERT_EQ(windows.mStructure->Demolish(), 0);
+        Workers().HireWorkers(kBuil, 1);
+        ASSERT_EQ(Workers().AssignWorkers(kBuil, sites[0], 1), 1);
+    }
+
+    ui::CLevelStructureMiniHud* mMini = nullptr;
+};
+
+// A 2 x 2 footprint allows six puffs at a time. The display is stepped
+// after the frame, so a puff's end is seen before the next one starts.
+TEST_F(SmokeTest, SmokeStopsAtTheFootprintLimitAndResumesAsPuffsEnd)
+{
+    mTicking.pop_back();
+    const auto frame = [this] {
+        SiteFrame(16);
+        mMini->OnTimer();
+    };
+    for (int i = 0; i < 10; ++i)
+        frame();
+    ASSERT_EQ(mMini->GetLivePuffs(), 6);
+    const int drawn = mOverlay->GetLayer(3)->CountAnimations();
+    mMini->OnTimer();
+    EXPECT_EQ(mMini->GetLivePuffs(), 6);
+    EXPECT_EQ(mOverlay->GetLayer(3)->CountAnimations(), drawn);
+
+    bool resumed = false;
+    for (int i = 0; i < 400 && !resumed; ++i) {
+        SiteFrame(16);
+        const bool ended = mMini->GetLivePuffs() < 6;
+        mMini->OnTimer();
+        EXPECT_LE(mMini->GetLivePuffs(), 6);
+        resumed = ended && mMini->GetLivePuffs() == 6;
+    }
+    EXPECT_TRUE(resumed);
+}
+
 } // namespace

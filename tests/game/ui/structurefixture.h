@@ -25,6 +25,7 @@
 #include "game/ui/levelworkeralert.h"
 #include "tests/game/ui/levelfixture.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -169,6 +170,45 @@ protected:
         return windows;
     }
 
+    // A walker bound to one of the site's people, stepped every frame; the
+    // site's windows are made when the test has none for it.
+    ui::CLevelPeople* Person(engine::CStructure* site, ui::CLevelStructure* structure = nullptr)
+    {
+        std::vector<engine::CLevelMapPeople*> people;
+        Level().mMap.PopulateStructure(site, &people, true);
+        EXPECT_FALSE(people.empty());
+        const std::string name = "people" + std::to_string(++mPeople);
+        mManager->RunLuaString(mMap, ("CLevelPeople{ name = '" + name + "' }()").c_str());
+        auto* person = Find<ui::CLevelPeople>(name.c_str());
+        person->Init(structure ? structure : Windows(site).mStructure, people.empty() ? nullptr : people[0]);
+        mTicking.push_back(person);
+        return person;
+    }
+
+    // The animations of "ui/anims" whose names begin with the prefix, as the
+    // game ships them.
+    void UseShippedAnimations(const std::string& prefix)
+    {
+        const std::filesystem::path shipped = std::filesystem::path(MQ_ASSETS_DIR) / "ui" / "anims";
+        const std::filesystem::path folder = mFolder.Path() / "assets" / "ui" / "anims";
+        std::filesystem::create_directories(folder);
+        for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+            if (entry.path().filename().string().rfind(prefix, 0) == 0)
+                std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+        }
+        ScanAssetFolder("assets", TString());
+    }
+
+    // The game's common pictures and animations (fonts, shared animations)
+    // as the loading screen loads them from the asset folder.
+    static void LoadGameAssets()
+    {
+        engine::CAssetManager& assets = Engine().GetAssets();
+        core::CCore& data = *engine::CGameEngine::GetCore();
+        for (int step = 0, calls = 0; !assets.AreGameAssetsLoaded() && calls < 1000; ++calls)
+            assets.LoadGameAssetsStep(data, step);
+    }
+
     // One frame: the engine's update (which steps the clock), then the
     // level screen's windows and the fixture's own.
     void SiteFrame(unsigned milliseconds = 16)
@@ -202,6 +242,7 @@ protected:
     // Windows the test wants stepped every frame too.
     std::vector<TWindow*> mTicking;
     int mSiteWindows = 0;
+    int mPeople = 0;
 };
 
 // The two heads-up displays of the level view from the full template:
