@@ -90,8 +90,10 @@ protected:
         ui::GetWindowManager().OpenLevelScreen();
         FindLevelWindows();
         ASSERT_NE(mLevel, nullptr);
-        // The level's briefing opened over the view; the player closes it.
+        // The level's briefing opened over the view; it goes as accepting it
+        // leaves the level: hidden, and the level no longer marked over.
         SetWindowVisible(Find("LevelFlow"), false);
+        Level().mOver = false;
         std::vector<engine::CLevelMapStructure*> structures;
         Level().mMap.GetStructures(&structures, true);
         ASSERT_EQ(structures.size(), 2u);
@@ -411,3 +413,4 @@ TEST_F(LevelViewTest, RemovingWithEverySlotInUseStaysWithinTheSlots)
     EXPECT_EQ(mLevel->GetStructureWindow(last), first);
     EXPECT_EQ(mLevel->CreateStructureWindows(mStanding), first);
 }
+

@@ -194,7 +194,9 @@ TEST_F(WindowManagerTest, TheHitTestStopsAtSpecialPanelsAndOpenWindows)
         // The medal popup holds the point only while the mouse is over its
         // board; this one has none, so the point passes on.
         {"medal", [] { return new ui::CMedalAchieved; }, false, true, {150, 150}, {"frontchild", "back"}},
-        {"support", [] { return new ui::CPanelSupport; }, true, true, {150, 150}, {"front", "frontchild"}},
+        // The support panel holds the point only on its background; this one
+        // has none, and being open it still hides what lies behind it.
+        {"support", [] { return new ui::CPanelSupport; }, true, true, {150, 150}, {}},
         {"support outside", [] { return new ui::CPanelSupport; }, false, true, {50, 50}, {"back"}},
         {"warehouse", [] { return new ui::CPanelWarehouse; }, false, true, {150, 150}, {}},
         {"budget", [] { return new ui::CBudget; }, false, true, {150, 150}, {}},
