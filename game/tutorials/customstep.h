@@ -6,7 +6,7 @@
 // that matches an event allows it, refuses it, or allows it and moves the
 // tutorial on. Steps with more to decide add to that in Decide.
 #include "core/platform/string.h"
-#include "game/tutorials/highlightspec.h"
+#include "game/tutorials/highlight.h"
 #include "game/tutorials/tutorialmanager.h"
 
 #include <cstdint>
