@@ -104,11 +104,8 @@ bool CCredits::Step()
 
 void CCredits::Fade()
 {
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta))
         Finish();
-    }
     mCover = BlendColour(mCoverFrom, mCoverTo, mFade);
 }
 

@@ -70,11 +70,8 @@ bool CForeglance::OnTimer()
     auto* quit = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Quit));
     if (!IsVisible() || (quit && quit->IsVisible()))
         return true;
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta))
         Leave();
-    }
     mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
     return true;
 }

@@ -109,11 +109,8 @@ bool CHelp::OnTimer()
         mRelease->OnMouseLeave();
         mRelease = nullptr;
     }
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta))
         Leave();
-    }
     mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
     return true;
 }

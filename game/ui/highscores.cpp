@@ -105,11 +105,8 @@ bool CHighScores::OnTimer()
     if (!IsVisible())
         return true;
     mDelta = LimitFrameStep(mDelta);
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta))
         OnFadedOut();
-    }
     mVeilColour = BlendColour(mVeilFrom, mVeilTo, mFade);
     mPosition = TPoint{mPositionFrom.x, static_cast<int>(static_cast<float>(mPositionFrom.y) + kSlide * mFade)};
     if (mBackground)

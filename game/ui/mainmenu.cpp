@@ -257,9 +257,7 @@ void CMainMenu::Update()
         return;
     mDelta = LimitFrameStep(mDelta);
 
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta)) {
         OnFadedOut();
         // The estate map replaced the menu; nothing of it is left to move.
         if (!IsVisible())

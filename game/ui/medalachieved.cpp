@@ -12,6 +12,7 @@
 #include "game/ui/gamemain.h"
 #include "game/ui/level.h"
 #include "game/ui/medal.h"
+#include "game/ui/screencover.h"
 
 #include <algorithm>
 #include <vector>
@@ -158,11 +159,8 @@ bool CMedalAchieved::OnTimer()
     if (auto* info = WindowCast<CWindow>(manager.GetCached(CWindowManager::Slot::MetaStructureLevelInfo));
         info && IsUnderMouse())
         info->Hide();
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta))
         OnFadedOut();
-    }
     mSlidePosition = TPoint{
         static_cast<int>(static_cast<float>(mSlideStart.x) + static_cast<float>(mSlideEnd.x - mSlideStart.x) * mFade),
         static_cast<int>(static_cast<float>(mSlideStart.y) + static_cast<float>(mSlideEnd.y - mSlideStart.y) * mFade)};

@@ -4,6 +4,7 @@
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/medal.h"
+#include "game/ui/screencover.h"
 
 #include <algorithm>
 
@@ -104,9 +105,7 @@ bool CMedalInfo::OnTimer()
     mLastTime = mNow;
     if (!IsVisible())
         return true;
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta)) {
         // The orphaned task ends itself on its next run.
         DetachWindowAnim();
         CWindow::Hide();

@@ -92,11 +92,8 @@ bool CMedals::OnTimer()
     mLastTime = mNow;
     if (!IsVisible())
         return true;
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta))
         OnFadedOut();
-    }
     mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
     return true;
 }

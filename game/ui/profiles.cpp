@@ -204,9 +204,7 @@ void CProfiles::Update()
     if (Profiles().GetProfileCount() > 0)
         ShowProfileButtons(true);
     RefreshList();
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta)) {
         OnFadedOut();
         return;
     }

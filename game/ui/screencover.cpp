@@ -2,6 +2,8 @@
 
 #include "core/windows/window.h"
 
+#include <algorithm>
+
 namespace ui {
 
 namespace {
@@ -14,6 +16,15 @@ TColor BlendColour(const TColor& from, const TColor& to, float amount)
 {
     return TColor(from.mRed + (to.mRed - from.mRed) * amount, from.mGreen + (to.mGreen - from.mGreen) * amount,
                   from.mBlue + (to.mBlue - from.mBlue) * amount, from.mAlpha + (to.mAlpha - from.mAlpha) * amount);
+}
+
+bool StepFade(float& fade, float rate, float delta)
+{
+    fade = std::min(fade + rate * delta, 1.0f);
+    if (fade >= 0.0f)
+        return false;
+    fade = 0.0f;
+    return true;
 }
 
 void DriftCloudBands(float& offset, float delta, TWindow* first, TWindow* second)

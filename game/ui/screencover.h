@@ -11,6 +11,10 @@ namespace ui {
 // The colour the amount of the way from one colour to the other, channel by
 // channel.
 TColor BlendColour(const TColor& from, const TColor& to, float amount);
+// Moves a screen's fade by rate x delta, held at 1 when fully shown; true
+// once it has fallen below 0, where it is then held: the screen has faded
+// out.
+bool StepFade(float& fade, float rate, float delta);
 // Drifts two cloud bands side by side to the left at 20 pixels per second
 // without a seam: the offset is the first band's x and wraps by its width;
 // the bands keep their heights.
