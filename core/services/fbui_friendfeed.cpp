@@ -184,6 +184,11 @@ void TFBUI_FriendFeed::Update()
     }
 }
 
+bool TFBUI_FriendFeed::IsFetchingPicture() const
+{
+    return mDownload && mDownload->GetStatus() == TSimpleHttp::kRunning;
+}
+
 void TFBUI_FriendFeed::ShowNextItem()
 {
     mPicture.reset();

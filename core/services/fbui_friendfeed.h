@@ -46,6 +46,9 @@ public:
     int GetItemIndex() const { return mItemIndex; }
     float GetAlpha() const { return mAlpha; }
     const std::shared_ptr<TTexture>& GetPicture() const { return mPicture; }
+    // The story's picture is still on its way; it is taken up at the next
+    // tick once the download ends.
+    bool IsFetchingPicture() const;
     // Pictures are shrunk to fit their box, never enlarged.
     float GetPictureScale() const;
 

@@ -100,11 +100,21 @@ TEST_F(FriendFeedTest, StoriesCycleWithFadesAndPictures)
     EXPECT_EQ(feed->GetItemIndex(), 0);
 
     // 100 x 50 in a box of 50 x 50 is shrunk to half; 20 x 20 stays whole.
-    ASSERT_TRUE(TickUntil(1, [&] { return feed->GetPicture() != nullptr; }));
+    // The pictures come from another thread: the test waits for them in real
+    // time with the feed's clock standing, so a slow download never lets the
+    // story move on.
+    const auto pictureOfThisStory = [&] {
+        EXPECT_TRUE(WaitFor([&] { return !feed->IsFetchingPicture(); }));
+        Ticks(1);
+        return feed->GetPicture() != nullptr;
+    };
+    ASSERT_TRUE(pictureOfThisStory());
+    EXPECT_EQ(feed->GetItemIndex(), 0);
     EXPECT_EQ(feed->GetPicture()->GetWidth(), 100);
     EXPECT_FLOAT_EQ(feed->GetPictureScale(), 0.5f);
     ASSERT_TRUE(TickUntil(TFBUI_FriendFeed::kTimerPeriod, [&] { return feed->GetItemIndex() == 1; }));
-    ASSERT_TRUE(TickUntil(1, [&] { return feed->GetPicture() != nullptr; }));
+    ASSERT_TRUE(pictureOfThisStory());
+    EXPECT_EQ(feed->GetItemIndex(), 1);
     EXPECT_FLOAT_EQ(feed->GetPictureScale(), 1.0f);
 
     // Logged out, the feed stops at the next tick; logged in again, it
