@@ -13,6 +13,11 @@ void CLevelFlyingAppeals::LaunchAppeal(CLevelStructure* structure, int32_t value
     Launch(structure, value, engine::CGameEngine::FormatNumber(value));
 }
 
+void CLevelFlyingAppeals::LaunchAppeal(TPoint anchor, int32_t value)
+{
+    Launch(anchor, value, engine::CGameEngine::FormatNumber(value));
+}
+
 void CLevelFlyingAppeals::LaunchStructureAppeal(CLevelStructure* structure)
 {
     const auto* building = structure ? dynamic_cast<const engine::CLevelMapStructure*>(structure->GetStructure())

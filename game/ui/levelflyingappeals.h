@@ -12,6 +12,8 @@ public:
 
     // A token carrying the value, reading the formatted value.
     virtual void LaunchAppeal(CLevelStructure* structure, int32_t value);
+    // The same from a screen point of another level window (the skunk).
+    void LaunchAppeal(TPoint anchor, int32_t value);
     // A token carrying the structure's current appeal, reading "+value"
     // and the appeal label, or the no-appeal text when it is below 1.
     virtual void LaunchStructureAppeal(CLevelStructure* structure);

@@ -60,8 +60,12 @@ void CLevelFlyingTokens::PostCreate(TWindowStyle& description)
 
 void CLevelFlyingTokens::Launch(CLevelStructure* structure, int32_t value, const TString& text)
 {
-    if (!structure)
-        return;
+    if (structure)
+        Launch(structure->GetScreenCentre(), value, text);
+}
+
+void CLevelFlyingTokens::Launch(TPoint anchor, int32_t value, const TString& text)
+{
     const auto free = std::find_if(mTokens.begin(), mTokens.begin() + GetCapacity(),
                                    [](const TToken& token) { return !token.mInUse; });
     if (free == mTokens.begin() + GetCapacity())
@@ -72,7 +76,6 @@ void CLevelFlyingTokens::Launch(CLevelStructure* structure, int32_t value, const
     token.mValue = value;
     token.mText = text;
     token.mSpeed = kStartSpeed;
-    const TPoint anchor = structure->GetScreenCentre();
     const TVec2 view = GetViewOrigin();
     token.mStartX = token.mX = static_cast<float>(anchor.x) + view.x;
     token.mStartY = token.mY = static_cast<float>(anchor.y) + view.y;

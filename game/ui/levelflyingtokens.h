@@ -87,6 +87,8 @@ protected:
     // Starts a token from the structure window's anchor point; nothing when
     // the pool is full.
     void Launch(CLevelStructure* structure, int32_t value, const TString& text);
+    // The same from a screen point.
+    void Launch(TPoint anchor, int32_t value, const TString& text);
 
     float GetDelta() const { return mDelta; }
     CTextDrawer& GetDigits() { return mDigits; }

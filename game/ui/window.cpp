@@ -60,6 +60,14 @@ void SetWindowAlpha(TWindow* window, float alpha)
         CWindow::CWindowFader(alpha).Visit(window);
 }
 
+void CoverScreen(TWindow& window)
+{
+    TPoint origin{0, 0};
+    if (TWindow* parent = window.GetParent())
+        parent->ClientToScreen(origin);
+    window.MoveTo(-origin.x, -origin.y);
+}
+
 TColor MixColour(const TColor& from, const TColor& to, float t)
 {
     return TColor(from.mRed + (to.mRed - from.mRed) * t, from.mGreen + (to.mGreen - from.mGreen) * t,

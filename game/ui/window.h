@@ -149,6 +149,9 @@ bool IsWindowVisible(const TWindow* window);
 // Gives a text, an image or every text and image below any other window
 // one alpha; nothing for null.
 void SetWindowAlpha(TWindow* window, float alpha);
+// Moves the window within its parent so that its top-left corner lies on
+// the screen's: on the level map that is the view's origin.
+void CoverScreen(TWindow& window);
 // The colour a fraction t of the way from one colour to another, per
 // channel.
 TColor MixColour(const TColor& from, const TColor& to, float t);

@@ -53,8 +53,9 @@ protected:
     {
         StartLevel();
         OpenLevelScreen();
-        Run("CLevelFlyingScores{ name = 'LevelFlyingScores', w = 800, h = 600 }()\n"
-            "CWindow{ name = 'Objectives', x = 600, y = 150, w = 200, h = 100 }()\n"
+        // The score tokens fly inside the level view, as in the level screen.
+        mManager->RunLuaString(mLevel, "CLevelFlyingScores{ name = 'LevelFlyingScores', w = 800, h = 600 }()\n");
+        Run("CWindow{ name = 'Objectives', x = 600, y = 150, w = 200, h = 100 }()\n"
             "CLevelFlow{ name = 'LevelFlow', w = 800, h = 600,\n"
             "  Text{ name = 'Text_Royal_Appeal', w = 200, h = 20 },\n"
             "  Text{ name = 'Text_Royal_Points', w = 200, h = 20 },\n"

@@ -1,0 +1,222 @@
+// The level flow panel: the briefing accepted and the objectives sliding
+// up, the lost level's two ways out, and the won level's result sequence
+// with its timings, the skip and the final display.
+#include "tests/game/ui/levelflowfixture.h"
+
+namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+class LevelFlowTest : public TLevelFlowTest {
+protected:
+    void Open() { ui::GetWindowManager().OpenLevelFlow(mLevel); }
+    bool IsKept() { return ui::GetWindowManager().GetCached(Slot::LevelFlow) == mFlow && mFlow; }
+
+    // Frames of the panel while the screen manager keeps it.
+    void Frames(int count, unsigned milliseconds = 16)
+    {
+        for (int i = 0; i < count && IsKept(); ++i) {
+            Frame(milliseconds);
+            mFlow->OnTimer();
+        }
+    }
+
+    // The level is won with the appeal, as the level view reports it, and
+    // the panel opens.
+    void Win(int32_t appeal)
+    {
+        Level().mAppeal = appeal;
+        Level().mObjectives.mAllCompleted = true;
+        mFlow->OnLevelWon();
+        Open();
+    }
+
+    // Frames until the state changes; the seconds that took.
+    float SecondsInState(int limit = 2000)
+    {
+        const int state = mFlow->GetState();
+        int frames = 0;
+        while (mFlow->GetState() == state && frames < limit) {
+            Frames(1);
+            ++frames;
+        }
+        return static_cast<float>(frames) * 0.016f;
+    }
+};
+
+} // namespace
+
+TEST_F(LevelFlowTest, TheBriefingPausesTheGameAndAcceptSlidesTheObjectivesUpIntoPlay)
+{
+    OpenFlow();
+    Open();
+    EXPECT_TRUE(mFlow->IsOpen());
+    EXPECT_TRUE(Engine().IsUiPaused() || Engine().GetClock().IsPaused());
+    EXPECT_EQ(mEvents.Count(1058), 1);
+    EXPECT_EQ(Text("Text_Chat_Bobble"), "Build me a house");
+    EXPECT_EQ(Text("Text_Royal_Appeal"), "Seal at 20 appeal");
+    EXPECT_EQ(mFlow->GetPanelAlpha(), 0.0f);
+    // The buttons come with the panel's first frame.
+    EXPECT_FALSE(Shown("Button_Accept"));
+    Frames(1);
+    EXPECT_TRUE(Shown("Button_Accept"));
+    EXPECT_FALSE(Shown("Button_TryAgain"));
+    EXPECT_FALSE(Shown("Bitmap_Papyrus_Back"));
+    Frames(40);
+    EXPECT_EQ(mFlow->GetPanelAlpha(), 1.0f);
+    EXPECT_TRUE(Level().mOver);
+
+    Press("Button_Accept");
+    EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kStart);
+    EXPECT_EQ(mEvents.Count(1000), 1);
+    EXPECT_EQ(mEvents.Count(1059), 1);
+    EXPECT_FALSE(Shown("Button_Accept"));
+    Frames(16);
+    TWindow* objectives = Find("Objectives");
+    EXPECT_LT(objectives->GetRect().mTop, 150);
+    EXPECT_GT(objectives->GetRect().mTop, 0);
+    Frames(20);
+    EXPECT_FALSE(ui::IsWindowVisible(mFlow));
+    EXPECT_FALSE(Level().mOver);
+    EXPECT_FALSE(Engine().GetClock().IsPaused());
+    EXPECT_EQ(objectives->GetParent(), Find("Budget"));
+}
+
+TEST_F(LevelFlowTest, ALostLevelOffersTryAgainAndMainMenuWhichLeavesAfterHalfASecondOfFade)
+{
+    OpenFlow();
+    engine::CProfile* profile = CreateProfile();
+    ASSERT_NE(profile, nullptr);
+    // A checkpoint of this level goes stale with the loss; the level number
+    // itself is compared.
+    profile->SetInt("checkpoint", 1);
+    profile->SetInt("checklevel", Engine().GetLevelNumber());
+    SetElapsedMonths(6.0f);
+    Open();
+    EXPECT_EQ(mEvents.Count(1055), 1);
+    EXPECT_EQ(profile->GetInt("checkpoint", -1), 0);
+    EXPECT_EQ(Text("Text_Chat_Bobble"), "Too late");
+    Frames(1);
+    EXPECT_TRUE(Shown("Button_TryAgain"));
+    EXPECT_TRUE(Shown("Button_MainMenu"));
+    EXPECT_FALSE(Shown("Button_Accept"));
+    EXPECT_FALSE(Shown("Button_Replay"));
+    EXPECT_FALSE(Shown("Text_Royal_Appeal"));
+
+    Press("Button_MainMenu");
+    EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kMainMenu);
+    Frames(30);
+    ASSERT_TRUE(IsKept());
+    EXPECT_GT(mFlow->GetCoverAlpha(), 0.0f);
+    Frames(3);
+    EXPECT_FALSE(IsKept());
+    EXPECT_FALSE(Level().mOver);
+}
+
+TEST_F(LevelFlowTest, ACheckpointOfAnotherLevelIsKept)
+{
+    OpenFlow();
+    engine::CProfile* profile = CreateProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->SetInt("checkpoint", 1);
+    profile->SetInt("checklevel", Engine().GetLevelNumber() + 1);
+    SetElapsedMonths(6.0f);
+    Open();
+    EXPECT_EQ(profile->GetInt("checkpoint", -1), 1);
+}
+
+TEST_F(LevelFlowTest, TryAgainRestartsTheLevelThroughTheLevelScreen)
+{
+    OpenFlow();
+    SetElapsedMonths(6.0f);
+    Open();
+    Press("Button_TryAgain");
+    Frames(40);
+    EXPECT_FALSE(IsKept());
+    EXPECT_EQ(Level().mBudget.mElapsedMonths, 0.0f);
+    EXPECT_FALSE(Level().mOver);
+}
+
+TEST_F(LevelFlowTest, TheWonSequenceRunsItsStatesWithTheirTimings)
+{
+    OpenFlow();
+    const engine::CLevelMapStructure* house = BuildHouse(200, 450);
+    SetElapsedMonths(5.5f);
+    Win(25);
+    EXPECT_EQ(mFlow->GetState(), 0);
+    EXPECT_FALSE(Shown("Papyrus_Clipper"));
+    EXPECT_EQ(Text("Text_Total_Value"), "0");
+
+    struct Step {
+        int state;
+        float seconds;
+    };
+    // Waits compare strictly, so they last one frame beyond their time.
+    const Step steps[] = {{0, 2.0f}, {1, 0.5f}, {2, 0.5f}, {4, 0.5f}, {5, 0.5f}, {6, 0.5f}, {7, 0.5f}, {8, 0.5f}};
+    for (const Step& step : steps) {
+        while (mFlow->GetState() < step.state)
+            Frames(1);
+        ASSERT_EQ(mFlow->GetState(), step.state);
+        const float seconds = SecondsInState();
+        EXPECT_GE(seconds, step.seconds - 0.001f) << step.state;
+        EXPECT_LE(seconds, step.seconds + 0.033f) << step.state;
+        if (step.state == 5) {
+            EXPECT_TRUE(Shown("Button_Continue"));
+            EXPECT_TRUE(Engine().GetClock().IsPaused());
+        }
+    }
+    while (mFlow->GetState() < 13)
+        Frames(1);
+    // The running total adds the buildings' appeal item by item.
+    EXPECT_EQ(Text("Text_Total_Value"), std::to_string(7 + 10 * 30 + 3 * house->GetAppeal()));
+    // The seal's stamp cannot be skipped.
+    static_cast<ui::IWindow*>(mFlow)->OnMouseDown(TPoint{400, 300});
+    EXPECT_EQ(mFlow->GetState(), 13);
+    Frames(1);
+    EXPECT_GE(mFlow->GetSealFrame(), 0);
+    SecondsInState();
+    EXPECT_EQ(mFlow->GetState(), ui::CLevelFlow::kFinal);
+    EXPECT_EQ(mFlow->GetSealFrame(), -1);
+    Frames(1);
+    EXPECT_GE(mEvents.Count(1043), 1);
+    EXPECT_TRUE(Shown("Button_Replay"));
+    EXPECT_EQ(mFlow->GetBarsAlpha(), 1.0f);
+
+    Press("Button_Replay");
+    EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kReplay);
+    Frames(40);
+    EXPECT_FALSE(IsKept());
+}
+
+TEST_F(LevelFlowTest, AClickDuringTheCountingShowsTheFinalValuesAtOnce)
+{
+    OpenFlow();
+    BuildHouse(200, 450);
+    SetElapsedMonths(5.5f);
+    Win(5);
+    while (mFlow->GetState() < 3)
+        Frames(1);
+    Find<ui::CLevelFlyingScores>("LevelFlyingScores")->LaunchScore(nullptr);
+    static_cast<ui::IWindow*>(mFlow)->OnMouseDown(TPoint{400, 300});
+    EXPECT_EQ(mFlow->GetState(), ui::CLevelFlow::kSkipped);
+    EXPECT_TRUE(Find<ui::CLevelFlyingScores>("LevelFlyingScores")->IsSkipped());
+    EXPECT_EQ(Text("Text_Structures_Value"), "7");
+    EXPECT_EQ(Text("Text_Total_Value"), std::to_string(7 + 300 + 15));
+    Frames(1);
+    EXPECT_TRUE(Shown("Button_Continue"));
+    EXPECT_TRUE(Shown("Button_Replay"));
+    // Below the threshold the seal stays hidden.
+    EXPECT_FALSE(Shown("Bitmap_RoyalSeal"));
+    EXPECT_EQ(mEvents.Count(1043), 0);
+}
+
+TEST_F(LevelFlowTest, AStallOfMoreThanHalfASecondCountsAsOneOrdinaryFrame)
+{
+    OpenFlow();
+    Win(0);
+    // Twelve stalls of 0.65 s are 1.92 s of the 2 s opening wait.
+    Frames(12, 650);
+    EXPECT_EQ(mFlow->GetState(), 0);
+    Frames(1, 650);
+    EXPECT_EQ(mFlow->GetState(), 1);
+}

@@ -1,0 +1,5 @@
+-- The end of a level and the level's events: the result papyrus and its
+-- roll, the raindrop.
+image{file = "ui/level/gfx/papyrus_long.png", shape = "panel", w = 360, h = 380, label = "", colour = {220, 200, 150}}
+image{file = "ui/level/gfx/papyrus_roll.png", shape = "panel", w = 380, h = 48, label = "", colour = {200, 178, 126}}
+image{file = "ui/level/gfx/raindrop.png", shape = "plain", w = 2, h = 18, colour = {200, 215, 235}}
