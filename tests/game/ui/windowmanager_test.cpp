@@ -199,7 +199,8 @@ TEST_F(WindowManagerTest, TheHitTestStopsAtSpecialPanelsAndOpenWindows)
         {"support", [] { return new ui::CPanelSupport; }, true, true, {150, 150}, {}},
         {"support outside", [] { return new ui::CPanelSupport; }, false, true, {50, 50}, {"back"}},
         {"warehouse", [] { return new ui::CPanelWarehouse; }, false, true, {150, 150}, {}},
-        {"budget", [] { return new ui::CBudget; }, false, true, {150, 150}, {}},
+        // The budget bar likewise holds the point only on its background.
+        {"budget", [] { return new ui::CBudget; }, false, true, {150, 150}, {"frontchild", "back"}},
         {"budget outside", [] { return new ui::CBudget; }, false, true, {50, 50}, {"back"}},
     };
     for (const Case& c : cases) {
