@@ -11,6 +11,7 @@
 #include "game/ui/cursor.h"
 #include "game/ui/level.h"
 #include "game/ui/leveloverlay.h"
+#include "game/ui/mainpanelbuildings.h"
 #include "game/ui/windowmanager.h"
 
 namespace ui {
@@ -101,6 +102,7 @@ void CPanelSupport::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     mLevelOver = false;
+    mBuildings = WindowCast<CMainPanelBuildings>(FindChild("MainPanelBuildings", -1));
     mBackground = FindChild("Background", -1);
     BindButton("Button_Build");
     BindButton("Button_Menu");
@@ -204,13 +206,16 @@ int CPanelSupport::BuildSupport(engine::CLevelMapSupport* entity)
     engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (!level)
         return engine::CLevel::kNotOnMap;
-    // The worker panels show a started support once they exist.
-    return level->BuildSupport(entity);
+    const int result = level->BuildSupport(entity);
+    if (result == engine::CLevel::kDone && mBuildings)
+        mBuildings->AddSupport(entity);
+    return result;
 }
 
-void CPanelSupport::SetReservedWorkers(uint32_t, int)
+void CPanelSupport::SetReservedWorkers(uint32_t workerType, int value)
 {
-    // The count belongs on the worker panel of the type, once the panels exist.
+    if (mBuildings)
+        mBuildings->SetReservedWorkers(workerType, value);
 }
 
 void CPanelSupport::EndLevelSounds()

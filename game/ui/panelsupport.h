@@ -17,6 +17,8 @@ class CLevelMapSupport;
 
 namespace ui {
 
+class CMainPanelBuildings;
+
 class CPanelSupport : public CWindowClass<CPanelSupport, CWindow>, public patterns::IObserver {
 public:
     static constexpr char kClassName[] = "CPanelSupport";
@@ -48,8 +50,8 @@ public:
     bool OnTimer() override;
     // The background's screen rectangle, right and bottom edges excluded.
     bool ContainsPoint(TPoint point, bool flag) override;
-    // Buys the support building through the level; answers the level's
-    // code.
+    // Buys the support building through the level and shows it on its
+    // worker panel once started; answers the level's code.
     virtual int BuildSupport(engine::CLevelMapSupport* entity);
     // Stores the count on the worker panel of the type.
     virtual void SetReservedWorkers(uint32_t workerType, int value);
@@ -76,6 +78,8 @@ private:
     bool CancelPlacementAt(TPoint point);
     void EndLevelSounds();
 
+    // The child "MainPanelBuildings", not owned.
+    CMainPanelBuildings* mBuildings = nullptr;
     CPlagueAudio mPlagueAudio;
     bool mLevelOver = false;
     TWindow* mBackground = nullptr;

@@ -20,6 +20,7 @@
 #include "game/ui/levelrequest.h"
 #include "game/ui/load.h"
 #include "game/ui/mainmenu.h"
+#include "game/ui/mainpanelminiforceupgrades.h"
 #include "game/ui/mainwindow.h"
 #include "game/ui/credits.h"
 #include "game/ui/foreglance.h"
@@ -440,9 +441,10 @@ void CWindowManager::HideBuildPanel()
     HideSlot(Slot::BuildPanel);
 }
 
-void CWindowManager::ShowMiniforceUpgrades()
+CMainPanelMiniforceUpgrades* CWindowManager::ShowMiniforceUpgrades()
 {
     ShowSlot(Slot::MiniforceUpgrades);
+    return Cached<CMainPanelMiniforceUpgrades>(Slot::MiniforceUpgrades);
 }
 
 void CWindowManager::HideMiniforceUpgrades()

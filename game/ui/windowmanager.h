@@ -27,6 +27,7 @@ class CFacebookQuit;
 class CLevel;
 class CLevelOverlay;
 class CLoad;
+class CMainPanelMiniforceUpgrades;
 class CMedal;
 class CMessagebox;
 class CWindow;
@@ -133,7 +134,9 @@ public:
     void RunNewStructureScript(TWindow* window);
     void RunNewFruitTreeScript(TWindow* window);
     void HideBuildPanel();
-    void ShowMiniforceUpgrades();
+    // Shows the workforce-upgrades pop-up and answers it; null outside a
+    // level.
+    CMainPanelMiniforceUpgrades* ShowMiniforceUpgrades();
     void HideMiniforceUpgrades();
     void ShowMinishop();
     void ShowWoodProcessingMiniGame();
