@@ -8,7 +8,9 @@
 #include "game/ui/button.h"
 #include "game/ui/buildpanel.h"
 #include "game/ui/panelsupport.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelfixture.h"
+#include "tests/game/ui/refusingtutorial.h"
 
 #include <string>
 #include <vector>
@@ -143,6 +145,15 @@ TEST_F(BuildPanelTest, TheBuildButtonOpensThePanelAndAStructureButtonStartsThePl
     EXPECT_FALSE(mLevel->IsPlacing());
     EXPECT_TRUE(mPanel->IsVisible());
     EXPECT_FALSE(Shown("Messagebox"));
+}
+
+TEST_F(BuildPanelTest, ABuildPressATutorialRefusesLeavesThePanelClosed)
+{
+    Open();
+    const TRefusingTutorial tutorial({1000});
+    mSupport->OnAction(Find("Button_Build"));
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1000});
+    EXPECT_FALSE(mPanel->IsVisible());
 }
 
 TEST_F(BuildPanelTest, TabsShowTheLevelsStructuresWithTheirCostsAndDashesForTheRest)
@@ -355,5 +366,50 @@ TEST_F(BuildPanelTest, ThePlagueLoopStartsOnceAndStopsWithTheLastRecovery)
     notify(0x8);
     EXPECT_TRUE(mSupport->IsLevelOver());
     EXPECT_TRUE(Engine().IsUiPaused());
+    EXPECT_FALSE(mSupport->GetPlagueAudio().mLooping);
+}
+
+TEST_F(BuildPanelTest, ThePlagueSoundsMarkTheOnsetTheLoopEachRecoveryAndTheEnd)
+{
+    Open();
+    engine::CWorkerManager& workers = Level().mWorkers;
+    const auto notify = [this](uint32_t flags) {
+        engine::CGameEngineChanges changes;
+        changes.mFlags = flags;
+        mSupport->Notify(changes);
+    };
+    TSoundRecorder sounds;
+    struct Case {
+        const char* type;
+        bool sick;
+        uint32_t flag;
+        std::vector<std::string> played;
+    };
+    // Builders fall sick, then gardeners; builders recover, then gardeners.
+    const Case cases[] = {
+        {"BUIL", true, 0x4000, {"PLND", "PLIN"}},
+        {"GARD", true, 0x4000, {"PLIN"}},
+        {"BUIL", false, 0x8000, {"PLEN"}},
+        {"GARD", false, 0x8000, {"PLEN"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + (c.sick ? " sick" : " well"));
+        workers.FindTypeResume(core::MakeId(c.type))->mSick = c.sick;
+        sounds.Clear();
+        notify(c.flag);
+        EXPECT_EQ(sounds.Played(), c.played);
+    }
+
+    // The end of the level silences all three.
+    workers.FindTypeResume(core::MakeId("BUIL"))->mSick = true;
+    notify(0x4000);
+    sounds.Clear();
+    notify(0x10);
+    std::vector<std::string> stopped;
+    for (const std::string& request : sounds.mRequests) {
+        if (request.rfind("stop PL", 0) == 0)
+            stopped.push_back(request);
+    }
+    EXPECT_EQ(stopped, (std::vector<std::string>{"stop PLIN", "stop PLND", "stop PLEN"}));
     EXPECT_FALSE(mSupport->GetPlagueAudio().mLooping);
 }

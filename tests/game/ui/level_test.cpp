@@ -5,6 +5,7 @@
 #include "game/ui/gamemain.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelfixture.h"
+#include "tests/game/ui/refusingtutorial.h"
 
 namespace {
 
@@ -318,6 +319,24 @@ TEST_F(LevelViewTest, ARefusedChateauClickEndsThePlacementOnceWithInputBack)
         LevelFrame();
     EXPECT_EQ(CountNamed("Messagebox"), 1);
     EXPECT_EQ(mEvents.Count(1027), 0);
+}
+
+TEST_F(LevelViewTest, AChateauClickATutorialRefusesEndsThePlacementOnceQuietly)
+{
+    Open();
+    const TRefusingTutorial tutorial({1026});
+    ASSERT_EQ(mLevel->BeginConstruction(mChateau), engine::CLevel::kDone);
+    TSoundRecorder sounds;
+    for (int i = 0; i < 1000 && mLevel->IsPlacing(); ++i)
+        LevelFrame();
+    EXPECT_FALSE(mLevel->IsPlacing());
+    EXPECT_FALSE(ui::GetWindowManager().IsInputDisabled());
+    for (int i = 0; i < 10; ++i)
+        LevelFrame();
+    EXPECT_EQ(mEvents.Count(1026), 1);
+    EXPECT_EQ(mEvents.Count(1027), 0);
+    EXPECT_EQ(CountNamed("Messagebox"), 0);
+    EXPECT_TRUE(sounds.Played().empty());
 }
 
 TEST_F(LevelViewTest, WinningHidesTheHudsAndShowsTheCompletedPictureForTwoSeconds)

@@ -4,6 +4,7 @@
 #include "game/ui/cursor.h"
 #include "game/ui/demolish.h"
 #include "tests/game/engine/soundrecorder.h"
+#include "tests/game/ui/refusingtutorial.h"
 #include "tests/game/ui/structurefixture.h"
 
 namespace {
@@ -140,6 +141,25 @@ TEST_F(StructureWindowTest, RefusedDropsEndTheCarry)
         EXPECT_EQ(mEvents.Count(1023), test.m1023);
         EXPECT_EQ(site->GetWorkers().size(), working);
     }
+}
+
+TEST_F(StructureWindowTest, ADropATutorialRefusesEndsTheCarryLikeAnyRefusal)
+{
+    engine::CLevelMapStructure* site = Build(5, 800, 400);
+    ui::CLevelStructure* window = Windows(site).mStructure;
+    Workers().HireWorkers(kBuil, 1);
+    Carry(kBuil, 1);
+    const TRefusingTutorial tutorial({1020});
+    mEvents.mCodes.clear();
+    TSoundRecorder sounds;
+    EXPECT_TRUE(window->OnDrop(nullptr, window));
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+    EXPECT_EQ(mEvents.Count(1020), 1);
+    EXPECT_EQ(mEvents.Count(1071), 1);
+    EXPECT_EQ(mEvents.Count(1022), 1);
+    EXPECT_TRUE(site->GetWorkers().empty());
+    EXPECT_EQ(Workers().FindTypeResume(kBuil)->mBusyCount, 0);
 }
 
 TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)

@@ -5,6 +5,7 @@
 #include "core/windows/text.h"
 #include "game/ui/button.h"
 #include "game/ui/messagebox.h"
+#include "tests/game/ui/refusingtutorial.h"
 #include "tests/game/ui/screenfixture.h"
 #include "tests/support/goldenimage.h"
 
@@ -196,4 +197,23 @@ TEST_F(MessageboxTest, TheOpenVeilLeavesFortyPercentOfEveryChannelBehindIt)
         EXPECT_NEAR(static_cast<int>((pixel >> 8) & 0xFF), 51, 2);
         EXPECT_NEAR(static_cast<int>(pixel & 0xFF), 26, 2);
     }
+}
+
+TEST_F(MessageboxTest, AnAnswerARunningTutorialRefusesLeavesTheBoxOpen)
+{
+    Open(2);
+    Tick(40);
+    {
+        const TRefusingTutorial tutorial({1016});
+        mBox->OnAction(Child("Button_Message_Yes"));
+        EXPECT_EQ(mBox->GetResult(), ui::CMessagebox::kNoAnswer);
+        EXPECT_TRUE(mBox->IsOpen());
+        EXPECT_TRUE(Paused());
+        Tick(40);
+        EXPECT_TRUE(mOwner->mAnswers.empty());
+    }
+    mBox->OnAction(Child("Button_Message_Yes"));
+    EXPECT_EQ(mBox->GetResult(), ui::CMessagebox::kYes);
+    Tick(40);
+    EXPECT_EQ(mOwner->mAnswers, std::vector<int>{ui::CMessagebox::kYes});
 }
