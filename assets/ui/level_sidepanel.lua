@@ -1,4 +1,5 @@
--- The level's side panel and its build menu. The level screen
+-- The level's side panel with its worker panels, the workforce-upgrades
+-- pop-up and the build menu. The level screen
 -- (ui/openwnd_level.lua) reads this file after the shared pieces and makes
 -- each window where it belongs among the others.
 local gfx = "ui/level/gfx/"
@@ -9,16 +10,61 @@ local function Label(name, x, y, w, h, size, colour)
                  flags = kHAlignCenter + kVAlignCenter }
 end
 
--- The support panel: the Build and Menu buttons and the level number over
--- its clickable background.
+-- A small button with its caption and its two pictures.
+local function SmallButton(name, picture, x, y, w, h, size)
+    return CButton{ name = name, x = x, y = y, w = w, h = h,
+                    graphics = {gfx .. picture .. ".png", gfx .. picture .. "_down.png", gfx .. picture .. ".png"},
+                    Label("Button_Text", 0, 0, w, h, size) }
+end
+
+-- One worker panel on the support panel's board: the worker's icon hangs
+-- over its top-left corner (the panel draws it); the anchor of the returning workers, the type and the
+-- free workers, the construction or healing bar, the umbrella and plague
+-- marks, the hire and doctor buttons in one place.
+local function WorkerPanel(index)
+    return CMainPanelBuilding{ name = string.format("Building%.2d", index), x = index * 50, y = 0, w = 48, h = 112,
+        Window{ name = "Bitmap_Workers_Units", x = 4, y = 4, w = 40, h = 40 },
+        Label("Text_Workers_Type", 0, 44, 48, 14, 10),
+        Label("Text_Workers_Units", 0, 60, 48, 18, 14),
+        Bitmap{ name = "Bitmap_Progressbar_Background", x = 4, y = 65, image = gfx .. "progress_back.png" },
+        Bitmap{ name = "Bitmap_Progressbar", x = 4, y = 65, image = gfx .. "progress.png" },
+        Bitmap{ name = "Bitmap_Umbrellas", x = 32, y = 0, image = gfx .. "umbrella.png" },
+        Bitmap{ name = "Bitmap_Plague", x = 0, y = 0, image = gfx .. "plague.png" },
+        SmallButton("Button_Hire", "button_hire", 2, 82, 44, 26, 10),
+        SmallButton("Button_Doctor", "button_doctor", 2, 82, 44, 26, 10),
+    }
+end
+
+-- The support panel along the bottom: the Build and Menu buttons and the
+-- level number on the left of its clickable background, then the row of
+-- worker panels (six lodgings, then security, infirmary and warehouse).
 function MakeSupportPanel()
-    CPanelSupport{ name = "PanelSupport", x = 0, y = 450, w = 200, h = 150,
-        Bitmap{ name = "Background", image = gfx .. "panel.png", w = 200, h = 150 },
-        Label("Text_Level", 10, 8, 180, 24, 18),
-        GameButton("Button_Build", "IDS_LEVEL_BUILD", 40, 60, {gfx .. "button_build.png", gfx .. "button_build_down.png",
+    local row = { name = "MainPanelBuildings", x = 150, y = 4, w = 450, h = 112 }
+    for i = 0, 8 do
+        table.insert(row, WorkerPanel(i))
+    end
+    CPanelSupport{ name = "PanelSupport", x = 0, y = 480, w = 600, h = 120,
+        Bitmap{ name = "Background", image = gfx .. "sidepanel.png", w = 600, h = 120 },
+        Label("Text_Level", 10, 4, 130, 24, 18),
+        GameButton("Button_Build", "IDS_LEVEL_BUILD", 15, 32, {gfx .. "button_build.png", gfx .. "button_build_down.png",
                                                              gfx .. "button_build.png"}, 120, 36),
-        GameButton("Button_Menu", "IDS_LEVEL_MENU", 40, 104, {gfx .. "button_ok.png", gfx .. "button_ok_down.png",
-                                                            gfx .. "button_ok.png"}, 120, 36),
+        GameButton("Button_Menu", "IDS_LEVEL_MENU", 15, 74, {gfx .. "button_ok.png", gfx .. "button_ok_down.png",
+                                                           gfx .. "button_ok.png"}, 120, 36),
+        CMainPanelBuildings(row),
+    }()
+end
+
+-- The workforce-upgrades pop-up: a top piece over two rows, each row
+-- holding its button; the worker panel places it above itself.
+function MakeUpgradesPopup()
+    local function Row(name, y, button)
+        return Bitmap{ name = name, x = 0, y = y, image = gfx .. "upgrades_row.png",
+            SmallButton(button, "button_upgrade", 4, 6, 132, 48, 14) }
+    end
+    CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 0, y = 0, w = 140, h = 180,
+        Bitmap{ name = "Bitmap_Background_Ini", x = 0, y = 0, image = gfx .. "upgrades_top.png" },
+        Row("Bitmap_Background_Mid00", 60, "Button_Workforce"),
+        Row("Bitmap_Background_Mid01", 120, "Button_Umbrellas"),
     }()
 end
 

@@ -124,8 +124,7 @@ CObjectives{ name = "Objectives", x = 600, y = 450, w = 200, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
 CObjectiveCompleted{ name = "ObjectiveCompleted", x = 300, y = 0, w = 200, h = 60 }()
 MakeBuildPanel()
-CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 200, y = 450, w = 400, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
+MakeUpgradesPopup()
 CMainPanelMinishop{ name = "Minishop", x = 200, y = 450, w = 400, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
 CFruitBoost{ name = "FruitBoost", x = 200, y = 450, w = 400, h = 150,
