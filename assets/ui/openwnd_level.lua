@@ -95,7 +95,7 @@ CLevel{ name = "Level", w = kScreenWidth, h = kScreenHeight,
     StructureHud("StructureHudB"),
     Bitmap{ name = "Bitmap_LevelCompleted", x = 200, y = 240, image = gfx .. "levelcompleted.png",
         Label("Text_Description", 20, 70, 360, 40, 18) },
-    Bitmap{ name = "Bitmap_Construct", x = 368, y = 480, image = gfx .. "construct.png",
+    Bitmap{ name = "Bitmap_Construct", x = 368, y = 392, image = gfx .. "construct.png",
         Label("Text_Construct", -68, 64, 200, 24, 16) },
 }()
 
