@@ -1,9 +1,14 @@
 -- The main menu: the estate as far as the player has built it (the game
 -- hands in "menu_number" 1 to 9, which sets the sky and the houses standing
 -- beside the chateau, and the chateau "parts"), clouds drifting over it,
--- the title, the choices on their board, the current player's badge and
--- the places of the social-network connect button and friend feed.
+-- the title, the choices on their board, the current player's badge and,
+-- with the social network on, its connect button and friend feed (empty
+-- places otherwise).
 ReadFile("ui/screenparts.lua")
+local social = IsFacebookEnabled and IsFacebookEnabled()
+if social then
+    ReadFile("ui/facebook.lua")
+end
 local dir = "ui/mainmenu/gfx/"
 local images = {dir .. "button.png", dir .. "button_down.png", dir .. "button_over.png"}
 local stage = menu_number or 1
@@ -54,9 +59,11 @@ CMainMenu{ name = "MainMenu", w = kScreenWidth, h = kScreenHeight,
         Caption("Text_Title", "APP_TITLE", 0, 0, 440, 90, 52) },
     Choices("MainMenu_Buttons", false),
     Choices("MainMenu_Buttons_MoreGames", true),
-    Bitmap{ name = "Bitmap_Profile", x = 40, y = 40, image = dir .. "profile.png",
+    -- The badge stands 45 pixels lower than placed here whenever the social
+    -- network's connect button is not beside it, just above the choices.
+    Bitmap{ name = "Bitmap_Profile", x = 40, y = 0, image = dir .. "profile.png",
         Caption("Text_Profile", "", 10, 6, 240, 30, 18),
         GameButton("Button_Profile", "IDS_MAINMENU_PROFILE", 60, 40, images, 140, 32) },
-    Window{ name = "Facebook_Button_Holder", x = 610, y = 10, w = 180, h = 40 },
-    Window{ name = "friendfeed", x = 800, y = 120, w = 165, h = 300 },
+    social and FacebookButtonHolder(610, 10) or Window{ name = "Facebook_Button_Holder", x = 610, y = 10, w = 180, h = 40 },
+    social and FacebookFriendFeed(635, 120) or Window{ name = "friendfeed", x = 635, y = 120, w = 165, h = 300 },
 }()

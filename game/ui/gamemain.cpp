@@ -241,6 +241,9 @@ void InitGameEngineAndOptions()
     TApplication::Instance()->SetDisplay(kGameWidth, kGameHeight, false);
     if (const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile()) {
         engine.ApplyProfileOptions(*profile);
+        // The remembered player's social-network session is taken up when
+        // the manager is initialised.
+        WYFacebook::TFacebookManager::Instance()->SetCurrentUser(profile->GetRow());
         return;
     }
     TPrefsDB* prefs = engine::CGameEngine::GetPrefsDB();
