@@ -1,29 +1,253 @@
 #pragma once
-// The twenty-one context tips, one class per tip.
-#include "game/tutorials/tutorialtipmanager.h"
+// The twenty-one context tips, one class per tip. Each watches one situation
+// of play and asks to be shown (or closed); the classes 02 and 03 carry each
+// other's number as their id. A tip reads on every reset whether the player
+// has seen it, and saves its own fields before those of the engine tip.
+#include "game/tutorials/customtip.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace ui {
+class CLevelStructure;
+}
 
 namespace tutorials {
 
-class CTutorialTip01 final : public engine::CTutorialTip {};
-class CTutorialTip02 final : public engine::CTutorialTip {};
-class CTutorialTip03 final : public engine::CTutorialTip {};
-class CTutorialTip04 final : public engine::CTutorialTip {};
-class CTutorialTip05 final : public engine::CTutorialTip {};
-class CTutorialTip06 final : public engine::CTutorialTip {};
-class CTutorialTip07 final : public engine::CTutorialTip {};
-class CTutorialTip08 final : public engine::CTutorialTip {};
-class CTutorialTip09 final : public engine::CTutorialTip {};
-class CTutorialTip10 final : public engine::CTutorialTip {};
-class CTutorialTip11 final : public engine::CTutorialTip {};
-class CTutorialTip12 final : public engine::CTutorialTip {};
-class CTutorialTip13 final : public engine::CTutorialTip {};
-class CTutorialTip14 final : public engine::CTutorialTip {};
-class CTutorialTip15 final : public engine::CTutorialTip {};
-class CTutorialTip16 final : public engine::CTutorialTip {};
-class CTutorialTip17 final : public engine::CTutorialTip {};
-class CTutorialTip18 final : public engine::CTutorialTip {};
-class CTutorialTip19 final : public engine::CTutorialTip {};
-class CTutorialTip20 final : public engine::CTutorialTip {};
-class CTutorialTip21 final : public engine::CTutorialTip {};
+// Adds the twenty-one tips in class order (ids 1, 3, 2, 4 to 21).
+void AddTips(engine::CTutorialTipManager& manager);
+
+// What every game tip shares: its text, its panel position and arrows, the
+// seen mark read on reset and, for the classes 01 to 11, the second
+// character picture on level 9.
+class CGameTip : public CCustomTip {
+public:
+    bool Save(engine::CSerializableBuffer& buffer) override;
+    bool Load(engine::CSerializableBuffer& buffer) override;
+    void Refresh() override;
+
+protected:
+    CGameTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY);
+    // Highlight 0 or 1 in use, under the level view.
+    void Point(int highlight, int32_t direction, const char* target, int32_t x, int32_t y);
+    // The class's own fields, written before the engine tip's.
+    virtual void SaveOwn(engine::CSerializableBuffer&) {}
+    virtual bool LoadOwn(engine::CSerializableBuffer&) { return true; }
+
+private:
+    bool mLevelCharacter;
+};
+
+// A tip that asks once per level: 2 s of game time into it, or on the first
+// event of a code.
+class COnceTip : public CGameTip {
+public:
+    void Update() override;
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    bool mDone = false;
+
+protected:
+    // A trigger code of 0 asks at 2 s.
+    COnceTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY, int32_t trigger);
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+
+private:
+    int32_t mTrigger;
+};
+
+// Materials short for a long time at a structure.
+class CTutorialTip01 final : public CGameTip {
+public:
+    CTutorialTip01();
+    void Update() override;
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    std::vector<ui::CLevelStructure*> mWatched;
+
+protected:
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+};
+
+// Something was not affordable (the money tip, id 3).
+class CTutorialTip02 final : public CGameTip {
+public:
+    CTutorialTip02();
+    void OnEvent(const gamemaster::GMEvent& event) override;
+};
+
+// A structure has waited long for workers while such workers stand idle
+// (id 2); once until the program ends.
+class CTutorialTip03 final : public CGameTip {
+public:
+    CTutorialTip03();
+    void Update() override;
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    bool mDone = false;
+    std::vector<ui::CLevelStructure*> mWatched;
+
+protected:
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+
+private:
+    // The watched structure has waited long enough and workers of its type
+    // could come from a standing support building.
+    static bool Qualifies(ui::CLevelStructure& window, float now, char& letter);
+};
+
+// Obstacles on the map, at the level's first frame.
+class CTutorialTip04 final : public CGameTip {
+public:
+    CTutorialTip04();
+    void Update() override;
+};
+
+// Obstacles still untouched: every 40 s until one finishes a step.
+class CTutorialTip05 final : public CGameTip {
+public:
+    CTutorialTip05();
+    void Update() override;
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    bool mDone = false;
+
+protected:
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+};
+
+// Rain began: once, unless umbrellas were bought.
+class CTutorialTip06 final : public CGameTip {
+public:
+    CTutorialTip06();
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    bool mDone = false;
+
+protected:
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+};
+
+// Rain again: every rain after the first, until umbrellas were bought.
+class CTutorialTip07 final : public CGameTip {
+public:
+    CTutorialTip07();
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    bool mDone = false;
+    int32_t mRainCount = 0;
+
+protected:
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+};
+
+// Workers were refused at a target.
+class CTutorialTip08 final : public CGameTip {
+public:
+    CTutorialTip08();
+    void OnEvent(const gamemaster::GMEvent& event) override;
+};
+
+// Half of the level's time has passed.
+class CTutorialTip09 final : public CGameTip {
+public:
+    CTutorialTip09();
+    void Update() override;
+    void Refresh() override;
+
+    bool mDone = false;
+
+protected:
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+};
+
+// More than two structures completed, yet fewer than two under work.
+class CTutorialTip10 final : public CGameTip {
+public:
+    CTutorialTip10();
+    void Update() override;
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    int32_t mCompleted = 0;
+    bool mDone = false;
+
+protected:
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+};
+
+// A worker panel was clicked without workers available.
+class CTutorialTip11 final : public CGameTip {
+public:
+    CTutorialTip11();
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+    bool mDone = false;
+
+protected:
+    void SaveOwn(engine::CSerializableBuffer& buffer) override;
+    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+
+private:
+    // Kept in the record, always 0.
+    int32_t mReserved = 0;
+};
+
+class CTutorialTip12 final : public COnceTip {
+public:
+    CTutorialTip12();
+};
+class CTutorialTip13 final : public COnceTip {
+public:
+    CTutorialTip13();
+};
+// The first processing building reports ready.
+class CTutorialTip14 final : public COnceTip {
+public:
+    CTutorialTip14();
+};
+class CTutorialTip15 final : public COnceTip {
+public:
+    CTutorialTip15();
+};
+class CTutorialTip16 final : public COnceTip {
+public:
+    CTutorialTip16();
+};
+class CTutorialTip17 final : public COnceTip {
+public:
+    CTutorialTip17();
+};
+class CTutorialTip18 final : public COnceTip {
+public:
+    CTutorialTip18();
+};
+class CTutorialTip19 final : public COnceTip {
+public:
+    CTutorialTip19();
+};
+// The fruit mini-game ended for the first time.
+class CTutorialTip20 final : public COnceTip {
+public:
+    CTutorialTip20();
+};
+class CTutorialTip21 final : public COnceTip {
+public:
+    CTutorialTip21();
+};
 
 } // namespace tutorials

@@ -70,6 +70,12 @@ public:
     int GetFrame() const { return mFrame; }
     int GetLastShownStep() const { return mLastShownStep; }
     CLevelStructureMiniHud* GetMiniHud() const { return mMiniHud; }
+    // The two shortage states and the game time each began; the time stays
+    // set until the event reporting the end has been posted.
+    bool HasMaterialShortage() const { return mMaterialShortage; }
+    float GetMaterialShortageStart() const { return mMaterialShortageSince; }
+    bool IsWaitingForWorkers() const { return mWorkerShortage; }
+    float GetWorkerWaitStart() const { return mWorkerShortageSince; }
     // Whether the glow may show: a site with a picture, under work or
     // complete, no placement running, and the pointer over it or over the
     // hover display showing it.

@@ -104,20 +104,10 @@ T* ShownScreen(CWindowManager::Slot slot)
 }
 
 // The four tutorials and the twenty-one tips.
-template <class... Tips>
-void AddTips(engine::CTutorialTipManager& tips)
-{
-    (tips.AddTip(std::make_unique<Tips>()), ...);
-}
-
 void BuildTutorials(engine::CGameEngine& engine)
 {
-    using namespace tutorials;
-    AddTutorials(engine.GetTutorials());
-    AddTips<CTutorialTip01, CTutorialTip02, CTutorialTip03, CTutorialTip04, CTutorialTip05, CTutorialTip06,
-            CTutorialTip07, CTutorialTip08, CTutorialTip09, CTutorialTip10, CTutorialTip11, CTutorialTip12,
-            CTutorialTip13, CTutorialTip14, CTutorialTip15, CTutorialTip16, CTutorialTip17, CTutorialTip18,
-            CTutorialTip19, CTutorialTip20, CTutorialTip21>(engine.GetTips());
+    tutorials::AddTutorials(engine.GetTutorials());
+    tutorials::AddTips(engine.GetTips());
 }
 
 } // namespace

@@ -74,6 +74,32 @@ constexpr struct {
 constexpr int kTutorialLevels = 4;
 // The money tip takes part in every level that has a set-up.
 constexpr int kMoneyTip = 3;
+// The tips each level of the set-ups offers a player who allows tips, in
+// order, each only while the player has not seen it; 0 ends a row.
+constexpr int kLevelTips[][13] = {
+    {0},
+    {1, 2, 6, 7, 8},
+    {0},
+    {1, 2, 6, 7, 8},
+    {1, 2, 6, 7, 8},
+    {1, 2, 6, 7, 8, 21},
+    {1, 2, 6, 7, 8},
+    {1, 2, 6, 7, 8},
+    {1, 2, 6, 7, 8, 9, 10, 11},
+    {1, 2, 6, 7, 8, 9, 10, 11, 18},
+    {1, 2, 6, 7, 8, 9, 10, 11, 16},
+    {1, 2, 6, 7, 8, 9, 10, 11, 15},
+    {1, 2, 6, 7, 8, 9, 11},
+    {1, 2, 6, 7, 8, 9, 10, 11, 12},
+    {1, 2, 6, 7, 8, 9, 10, 11},
+    {1, 2, 6, 7, 8, 9, 10, 11},
+    {1, 2, 6, 7, 8, 9, 10, 11, 19, 20},
+    {1, 2, 6, 7, 8, 9, 10, 11, 19, 20},
+    {1, 2, 6, 7, 8, 9, 10, 11, 17, 19, 20},
+    {1, 2, 6, 7, 8, 9, 10, 11, 17, 19, 20},
+    {1, 2, 6, 7, 8, 9, 10, 11, 17, 19, 20},
+    {1, 2, 6, 7, 8, 9, 10, 11, 13, 14, 19, 20},
+};
 
 // The windows the level screen keeps, in the order it finds them, and
 // whether each starts hidden.
@@ -777,7 +803,12 @@ void CWindowManager::SetUpLevelTutorials(int level)
     engine::CGameEngine& engine = engine::GetGameEngine();
     const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
     const bool tutorials = level <= kTutorialLevels && (!profile || profile->GetInt("tutsenabled", 1) != 0);
+    const bool tips = !profile || profile->GetInt("tipsenabled", 1) != 0;
     engine.SelectTutorial(tutorials ? level : -1);
+    for (const int* id = kLevelTips[level - 1]; tips && *id != 0; ++id) {
+        if (!profile || !profile->IsTipShown(*id))
+            engine.EnableTip(*id);
+    }
     engine.EnableTip(kMoneyTip);
 }
 

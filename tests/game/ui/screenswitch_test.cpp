@@ -179,8 +179,13 @@ TEST_F(ScreenSwitchTest, OnlyTheFirstLevelsRunATutorialAndTheDebugSwitchSkipsIt)
         SetConfig("cheatmode", c.mCheatMode ? "1" : "0");
         Manager().SetTutorialsSkipped(c.mSkipped);
         SetRunningLevel(c.mLevel);
+        engine::GetGameEngine().StartLevel();
         Manager().OpenLevelScreen();
         EXPECT_EQ(tutorials.IsRunning(), c.mTutorial) << "level " << c.mLevel << " skipped " << c.mSkipped;
+        // The money tip takes part wherever a set-up ran; past level 22 and
+        // under the debug switch not even that one.
+        const bool setUp = c.mLevel <= 22 && !(c.mCheatMode && c.mSkipped);
+        EXPECT_EQ(engine::GetGameEngine().GetTips().FindTip(3)->mEnabled, setUp) << "level " << c.mLevel;
     }
 }
 

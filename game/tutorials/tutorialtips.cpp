@@ -1,0 +1,577 @@
+#include "game/tutorials/tutorialtips.h"
+
+#include "game/engine/gameengine.h"
+#include "game/engine/levelmapobstacle.h"
+#include "game/engine/levelmapsupport.h"
+#include "game/engine/serializablebuffer.h"
+#include "game/engine/workertyperesume.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/levelstructure.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace tutorials {
+
+namespace {
+
+// Game events the tips watch.
+constexpr int32_t kWorkersUnavailable = 1001;
+constexpr int32_t kUmbrellasBought = 1005;
+constexpr int32_t kRainBegan = 1010;
+constexpr int32_t kFruitGameEnded = 1018;
+constexpr int32_t kWorkersRefused = 1023;
+constexpr int32_t kMaterialShortage = 1029;
+constexpr int32_t kWorkerShortage = 1030;
+constexpr int32_t kNotAffordable = 1031;
+constexpr int32_t kStepDone = 1034;
+constexpr int32_t kProcessingReady = 1038;
+
+// A shortage or a wait this long is worth a tip; tip 01 also waits this
+// long between two showings.
+constexpr float kLongWait = 40.0f;
+// The once-a-level tips ask this far into the level.
+constexpr float kOnceDelay = 2.0f;
+// On this level the tips 01 to 11 speak through the second character.
+constexpr int kSecondCharacterLevel = 9;
+constexpr int kLastLevelCharacterClass = 11;
+
+// Arrow directions the tips use.
+constexpr int32_t kUp = 3;
+constexpr int32_t kRightUp = 4;
+constexpr int32_t kDown = 7;
+
+float GameTime()
+{
+    return engine::GetGameEngine().GetClock().GetGameTime();
+}
+
+engine::CLevelMap* Map()
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return level ? &level->mMap : nullptr;
+}
+
+bool HasObstacles()
+{
+    engine::CLevelMap* map = Map();
+    return map && map->GetObstacles(nullptr, false) > 0;
+}
+
+const CCustomEvent* AsCustom(const gamemaster::GMEvent& event)
+{
+    return dynamic_cast<const CCustomEvent*>(&event);
+}
+
+// The event's window when it is a structure window.
+ui::CLevelStructure* StructureWindow(const gamemaster::GMEvent& event)
+{
+    const CCustomEvent* custom = AsCustom(event);
+    return custom ? ui::WindowCast<ui::CLevelStructure>(custom->mWindow) : nullptr;
+}
+
+engine::CStructure* EventStructure(const gamemaster::GMEvent& event)
+{
+    ui::CLevelStructure* window = StructureWindow(event);
+    return window ? window->GetStructure() : nullptr;
+}
+
+// A watch list entry for a shortage state: watched while the state is on;
+// when it ends, true when it had lasted long enough (the window then leaves
+// the list either way).
+template <class Started>
+bool UpdateWatch(std::vector<ui::CLevelStructure*>& watched, ui::CLevelStructure* window, bool on, Started started)
+{
+    if (on) {
+        watched.push_back(window);
+        return false;
+    }
+    const auto found = std::find(watched.begin(), watched.end(), window);
+    if (found == watched.end())
+        return false;
+    watched.erase(found);
+    return GameTime() - started() >= kLongWait;
+}
+
+// The support kind that hires workers of the type; 0 for none.
+int32_t SupportKindFor(uint32_t workerType)
+{
+    for (int32_t kind : {1, 3, 4, 5}) {
+        if (engine::CLevelMapSupport::WorkerTypeFor(kind) == workerType)
+            return kind;
+    }
+    return 0;
+}
+
+template <class... Tips>
+void AddEach(engine::CTutorialTipManager& manager)
+{
+    (manager.AddTip(std::make_unique<Tips>()), ...);
+}
+
+} // namespace
+
+void AddTips(engine::CTutorialTipManager& manager)
+{
+    AddEach<CTutorialTip01, CTutorialTip02, CTutorialTip03, CTutorialTip04, CTutorialTip05, CTutorialTip06,
+            CTutorialTip07, CTutorialTip08, CTutorialTip09, CTutorialTip10, CTutorialTip11, CTutorialTip12,
+            CTutorialTip13, CTutorialTip14, CTutorialTip15, CTutorialTip16, CTutorialTip17, CTutorialTip18,
+            CTutorialTip19, CTutorialTip20, CTutorialTip21>(manager);
+}
+
+CGameTip::CGameTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY)
+    : CCustomTip(id), mLevelCharacter(classNumber <= kLastLevelCharacterClass)
+{
+    mTextId = TString::Format("IDS_TUTORIAL_TIP_%.2d", classNumber);
+    mPanelX = panelX;
+    mPanelY = panelY;
+}
+
+void CGameTip::Point(int highlight, int32_t direction, const char* target, int32_t x, int32_t y)
+{
+    CHighlightSpec& spec = mHighlights[highlight];
+    spec.mDirection = direction;
+    spec.mParentName = "Level";
+    spec.mTargetName = target;
+    spec.mOffsetX = x;
+    spec.mOffsetY = y;
+    (highlight == 0 ? mUseHighlight1 : mUseHighlight2) = true;
+}
+
+bool CGameTip::Save(engine::CSerializableBuffer& buffer)
+{
+    SaveOwn(buffer);
+    return CTutorialTip::Save(buffer);
+}
+
+bool CGameTip::Load(engine::CSerializableBuffer& buffer)
+{
+    const bool own = LoadOwn(buffer);
+    return CTutorialTip::Load(buffer) && own;
+}
+
+void CGameTip::Refresh()
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
+    mShownBefore = profile && profile->IsTipShown(mId);
+    if (mLevelCharacter)
+        mCharacter = engine.GetLevelNumber() == kSecondCharacterLevel ? 1 : 0;
+}
+
+COnceTip::COnceTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY, int32_t trigger)
+    : CGameTip(id, classNumber, panelX, panelY), mTrigger(trigger)
+{
+}
+
+void COnceTip::Update()
+{
+    if (mTrigger == 0 && !mDone && GameTime() >= kOnceDelay) {
+        RequestShow();
+        mDone = true;
+    }
+}
+
+void COnceTip::OnEvent(const gamemaster::GMEvent& event)
+{
+    if (mTrigger != 0 && event.mCode == mTrigger && !mDone) {
+        RequestShow();
+        mDone = true;
+    }
+}
+
+void COnceTip::Refresh()
+{
+    CGameTip::Refresh();
+    mDone = false;
+}
+
+void COnceTip::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteBool(mDone);
+}
+
+bool COnceTip::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    return buffer.ReadBool(mDone);
+}
+
+CTutorialTip01::CTutorialTip01() : CGameTip(1, 1, 255, 250)
+{
+    Point(0, kDown, "Level", 580, 445);
+}
+
+void CTutorialTip01::OnEvent(const gamemaster::GMEvent& event)
+{
+    ui::CLevelStructure* window = event.mCode == kMaterialShortage ? StructureWindow(event) : nullptr;
+    if (window && UpdateWatch(mWatched, window, window->HasMaterialShortage(),
+                              [window] { return window->GetMaterialShortageStart(); }))
+        RequestClose();
+}
+
+void CTutorialTip01::Update()
+{
+    const float now = GameTime();
+    if (now - mTimeShown < kLongWait)
+        return;
+    for (ui::CLevelStructure* window : mWatched) {
+        if (now - window->GetMaterialShortageStart() >= kLongWait) {
+            RequestShow();
+            return;
+        }
+    }
+}
+
+void CTutorialTip01::Refresh()
+{
+    CGameTip::Refresh();
+    mWatched.clear();
+}
+
+bool CTutorialTip01::LoadOwn(engine::CSerializableBuffer&)
+{
+    mWatched.clear();
+    return true;
+}
+
+CTutorialTip02::CTutorialTip02() : CGameTip(3, 2, 25, 100)
+{
+    Point(0, kUp, "Level", 110, 45);
+}
+
+void CTutorialTip02::OnEvent(const gamemaster::GMEvent& event)
+{
+    if (event.mCode != kNotAffordable)
+        return;
+    const CCustomEvent* custom = AsCustom(event);
+    mValue = custom ? custom->mAmount : 0;
+    RequestShow();
+}
+
+CTutorialTip03::CTutorialTip03() : CGameTip(2, 3, 140, 320)
+{
+    Point(0, kDown, "Level", 10, -40);
+    Point(1, kRightUp, "Level", 0, 0);
+}
+
+void CTutorialTip03::OnEvent(const gamemaster::GMEvent& event)
+{
+    ui::CLevelStructure* window = !mDone && event.mCode == kWorkerShortage ? StructureWindow(event) : nullptr;
+    if (window && UpdateWatch(mWatched, window, window->IsWaitingForWorkers(),
+                              [window] { return window->GetWorkerWaitStart(); }))
+        RequestClose();
+}
+
+bool CTutorialTip03::Qualifies(ui::CLevelStructure& window, float now, char& letter)
+{
+    engine::CStructure* structure = window.GetStructure();
+    if (!structure || now - window.GetWorkerWaitStart() < kLongWait)
+        return false;
+    const core::CCostContainer* needs = structure->GetPhaseResources();
+    const core::CWorker* worker = nullptr;
+    for (int i = 0; needs && i < needs->GetCount() && !worker; ++i)
+        worker = (*needs)[i].mWorker;
+    engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager();
+    engine::CLevelMap* map = Map();
+    if (!worker || !workers || !map)
+        return false;
+    const engine::CWorkerTypeResume* resume = workers->FindTypeResume(worker->mId);
+    const int32_t kind = SupportKindFor(worker->mId);
+    const engine::CLevelMapSupport* support = kind != 0 ? map->FindSupportByType(kind) : nullptr;
+    if (!resume || resume->GetIdleCount() <= 0 || !support || !support->IsComplete())
+        return false;
+    letter = static_cast<char>(worker->mId & 0xFF);
+    return true;
+}
+
+void CTutorialTip03::Update()
+{
+    if (mDone)
+        return;
+    const float now = GameTime();
+    for (ui::CLevelStructure* window : mWatched) {
+        char letter = 0;
+        if (!Qualifies(*window, now, letter))
+            continue;
+        mHighlights[0].mTargetName = TString::Format("Support_%c", letter);
+        mHighlights[1].mTargetName = window->GetName();
+        mHighlights[1].mOffsetX = -20;
+        mHighlights[1].mOffsetY = window->GetHeight() - 40;
+        RequestShow();
+        mDone = true;
+        return;
+    }
+}
+
+void CTutorialTip03::Refresh()
+{
+    // The tip stays done until the program ends.
+    CGameTip::Refresh();
+    mWatched.clear();
+}
+
+void CTutorialTip03::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteBool(mDone);
+}
+
+bool CTutorialTip03::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    mWatched.clear();
+    return buffer.ReadBool(mDone);
+}
+
+CTutorialTip04::CTutorialTip04() : CGameTip(4, 4, 140, 320)
+{
+    Point(0, kDown, "Support_B", 10, -40);
+}
+
+void CTutorialTip04::Update()
+{
+    if (mTimeShown == 0.0f && HasObstacles())
+        RequestShow();
+}
+
+CTutorialTip05::CTutorialTip05() : CGameTip(5, 5, 140, 320)
+{
+    Point(0, kDown, "Support_B", 10, -40);
+}
+
+void CTutorialTip05::Update()
+{
+    if (!mDone && GameTime() - mTimeShown >= kLongWait)
+        RequestShow();
+}
+
+void CTutorialTip05::OnEvent(const gamemaster::GMEvent& event)
+{
+    engine::CStructure* structure = event.mCode == kStepDone ? EventStructure(event) : nullptr;
+    if (structure && structure->IsKind(engine::CMapEntity::kObstacle))
+        mDone = true;
+}
+
+void CTutorialTip05::Refresh()
+{
+    CGameTip::Refresh();
+    mDone = !HasObstacles();
+}
+
+void CTutorialTip05::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteBool(mDone);
+}
+
+bool CTutorialTip05::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    return buffer.ReadBool(mDone);
+}
+
+CTutorialTip06::CTutorialTip06() : CGameTip(6, 6, 10, 165) {}
+
+void CTutorialTip06::OnEvent(const gamemaster::GMEvent& event)
+{
+    if (event.mCode == kUmbrellasBought)
+        mDone = true;
+    if (event.mCode == kRainBegan && !mDone && mTimeShown == 0.0f)
+        RequestShow();
+}
+
+void CTutorialTip06::Refresh()
+{
+    CGameTip::Refresh();
+    mDone = false;
+}
+
+void CTutorialTip06::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteBool(mDone);
+}
+
+bool CTutorialTip06::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    return buffer.ReadBool(mDone);
+}
+
+CTutorialTip07::CTutorialTip07() : CGameTip(7, 7, 10, 165) {}
+
+void CTutorialTip07::OnEvent(const gamemaster::GMEvent& event)
+{
+    if (event.mCode == kUmbrellasBought)
+        mDone = true;
+    if (event.mCode != kRainBegan || mDone)
+        return;
+    if (mRainCount == 0)
+        mRainCount = 1;
+    else
+        RequestShow();
+}
+
+void CTutorialTip07::Refresh()
+{
+    CGameTip::Refresh();
+    mDone = false;
+    mRainCount = 0;
+}
+
+void CTutorialTip07::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteBool(mDone);
+    buffer.WriteInt(mRainCount);
+}
+
+bool CTutorialTip07::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    return buffer.ReadBool(mDone) && buffer.ReadInt(mRainCount);
+}
+
+CTutorialTip08::CTutorialTip08() : CGameTip(8, 8, 140, 320) {}
+
+void CTutorialTip08::OnEvent(const gamemaster::GMEvent& event)
+{
+    if (event.mCode == kWorkersRefused)
+        RequestShow();
+}
+
+CTutorialTip09::CTutorialTip09() : CGameTip(9, 9, 10, 165) {}
+
+void CTutorialTip09::Update()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (mDone || !level || level->mBudget.mElapsedMonths <= level->mBudget.mLastMonth / 2.0f)
+        return;
+    RequestShow();
+    mDone = true;
+}
+
+void CTutorialTip09::Refresh()
+{
+    CGameTip::Refresh();
+    mDone = false;
+}
+
+void CTutorialTip09::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteBool(mDone);
+}
+
+bool CTutorialTip09::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    return buffer.ReadBool(mDone);
+}
+
+CTutorialTip10::CTutorialTip10() : CGameTip(10, 10, 140, 320)
+{
+    Point(0, kDown, "Level", 82, 450);
+}
+
+void CTutorialTip10::Update()
+{
+    engine::CLevelMap* map = Map();
+    if (mDone || !map)
+        return;
+    std::vector<engine::CStructure*> sites;
+    map->GetSortedStructuresAndObstacles(&sites, true);
+    // Obstacles never count as works in progress.
+    const auto working = std::count_if(sites.begin(), sites.end(), [](const engine::CStructure* site) {
+        return site->IsKind(engine::CMapEntity::kStructure) && site->IsActive();
+    });
+    if (working >= 2)
+        mDone = true;
+    else if (mCompleted > 2)
+        RequestShow();
+}
+
+void CTutorialTip10::OnEvent(const gamemaster::GMEvent& event)
+{
+    engine::CStructure* structure = event.mCode == kStepDone ? EventStructure(event) : nullptr;
+    if (structure && structure->IsComplete())
+        ++mCompleted;
+}
+
+void CTutorialTip10::Refresh()
+{
+    CGameTip::Refresh();
+    mCompleted = 0;
+    mDone = false;
+}
+
+void CTutorialTip10::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteInt(mCompleted);
+    buffer.WriteBool(mDone);
+}
+
+bool CTutorialTip10::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    return buffer.ReadInt(mCompleted) && buffer.ReadBool(mDone);
+}
+
+CTutorialTip11::CTutorialTip11() : CGameTip(11, 11, 10, 165)
+{
+    Point(0, kDown, "Level", 82, 450);
+}
+
+void CTutorialTip11::OnEvent(const gamemaster::GMEvent& event)
+{
+    if (event.mCode != kWorkersUnavailable)
+        return;
+    RequestShow();
+    mDone = true;
+}
+
+void CTutorialTip11::Refresh()
+{
+    CGameTip::Refresh();
+    mDone = false;
+}
+
+void CTutorialTip11::SaveOwn(engine::CSerializableBuffer& buffer)
+{
+    buffer.WriteInt(mReserved);
+    buffer.WriteBool(mDone);
+}
+
+bool CTutorialTip11::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    return buffer.ReadInt(mReserved) && buffer.ReadBool(mDone);
+}
+
+CTutorialTip12::CTutorialTip12() : COnceTip(12, 12, 300, 165, 0)
+{
+    Point(0, kDown, "Level", 658, 450);
+}
+
+CTutorialTip13::CTutorialTip13() : COnceTip(13, 13, 300, 165, 0)
+{
+    Point(0, kDown, "Level", 475, 500);
+}
+
+CTutorialTip14::CTutorialTip14() : COnceTip(14, 14, 300, 165, kProcessingReady)
+{
+    Point(0, kDown, "Level", 475, 500);
+}
+
+CTutorialTip15::CTutorialTip15() : COnceTip(15, 15, 140, 325, 0) {}
+
+CTutorialTip16::CTutorialTip16() : COnceTip(16, 16, 140, 325, 0) {}
+
+CTutorialTip17::CTutorialTip17() : COnceTip(17, 17, 140, 325, 0) {}
+
+CTutorialTip18::CTutorialTip18() : COnceTip(18, 18, 140, 325, 0) {}
+
+CTutorialTip19::CTutorialTip19() : COnceTip(19, 19, 140, 325, 0)
+{
+    Point(0, kRightUp, "fruittree98", -5, 55);
+}
+
+CTutorialTip20::CTutorialTip20() : COnceTip(20, 20, 140, 325, kFruitGameEnded)
+{
+    Point(0, kRightUp, "FruitBoost", 15, 40);
+}
+
+CTutorialTip21::CTutorialTip21() : COnceTip(21, 21, 140, 325, 0)
+{
+    Point(0, kRightUp, "FruitBoost", 15, 40);
+}
+
+} // namespace tutorials
