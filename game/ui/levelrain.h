@@ -34,6 +34,7 @@ public:
         void OnSoundFinished(const std::shared_ptr<TSoundInstance>& instance,
                              const std::shared_ptr<TSound>& followUp) override;
         bool IsPlaying() const { return mPlaying; }
+        const std::shared_ptr<TSoundInstance>& GetInstance() const { return mInstance; }
 
     private:
         bool mPlaying = false;
@@ -56,7 +57,7 @@ public:
 
     bool IsRaining() const { return mRaining; }
     const TColor& GetTint() const { return mTint; }
-    const CRainAudio& GetAudio() const { return mAudio; }
+    CRainAudio& GetAudio() { return mAudio; }
     // Drops in the engine's records now.
     int CountDrops() const;
     TRandom& GetRandom() { return mRandom; }

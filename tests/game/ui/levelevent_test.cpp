@@ -8,6 +8,7 @@
 #include "game/ui/button.h"
 #include "game/ui/levelevent.h"
 #include "game/ui/levelrequest.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelfixture.h"
 
 namespace {
@@ -111,9 +112,11 @@ protected:
 
 TEST_F(LevelEventTest, AClickOnTheSmallPapyrusUnrollsTheLetterAndAClickOnItClosesItWithTheMoney)
 {
+    TSoundRecorder sounds;
     Queue(40);
     EXPECT_TRUE(ui::IsWindowVisible(mLetter));
     EXPECT_FALSE(mLetter->IsOpen());
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"EVTA"});
     // The small papyrus is a fifth of the picture: 80 x 60 at (730, 60).
     EXPECT_FALSE(Click(729, 100));
     EXPECT_FALSE(Click(811, 100));
@@ -142,6 +145,7 @@ TEST_F(LevelEventTest, AClickOnTheSmallPapyrusUnrollsTheLetterAndAClickOnItClose
     EXPECT_EQ(mEvents.Count(1032), 1);
     EXPECT_FALSE(ui::IsWindowVisible(mLetter));
     EXPECT_FALSE(Shown("Button_Accept"));
+    EXPECT_EQ(sounds.Played(), (std::vector<std::string>{"EVTA", "EVTD"}));
 }
 
 TEST_F(LevelEventTest, TheSignOfTheAmountChoosesTheTextsAndNothingIsPositive)
@@ -151,10 +155,11 @@ TEST_F(LevelEventTest, TheSignOfTheAmountChoosesTheTextsAndNothingIsPositive)
         const char* message;
         const char* floating;
         int32_t money;
+        const char* sound;
     };
     const Case cases[] = {
-        {0, "Text_Message_Positive", "1 FNTP +0", 300},
-        {-25, "Text_Message_Negative", "1 FNTN -25", 275},
+        {0, "Text_Message_Positive", "1 FNTP +0", 300, "EVTD"},
+        {-25, "Text_Message_Negative", "1 FNTN -25", 275, "EVTC"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -164,9 +169,11 @@ TEST_F(LevelEventTest, TheSignOfTheAmountChoosesTheTextsAndNothingIsPositive)
         Click(750, 80);
         Unroll();
         EXPECT_TRUE(Shown(c.message));
+        TSoundRecorder sounds;
         mLetter->OnAction(Find("Button_Accept"));
         EXPECT_EQ(mTextOverlay->mTexts, std::vector<std::string>{c.floating});
         EXPECT_EQ(Money(), c.money);
+        EXPECT_EQ(sounds.Played(), std::vector<std::string>{c.sound});
     }
 }
 

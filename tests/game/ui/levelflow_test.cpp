@@ -1,7 +1,11 @@
 // The level flow panel: the briefing accepted and the objectives sliding
 // up, the lost level's two ways out, and the won level's result sequence
 // with its timings, the skip and the final display.
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelflowfixture.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -142,6 +146,7 @@ TEST_F(LevelFlowTest, TheWonSequenceRunsItsStatesWithTheirTimings)
     OpenFlow();
     const engine::CLevelMapStructure* house = BuildHouse(200, 450);
     SetElapsedMonths(5.5f);
+    TSoundRecorder sounds;
     Win(25);
     EXPECT_EQ(mFlow->GetState(), 0);
     EXPECT_FALSE(Shown("Papyrus_Clipper"));
@@ -176,6 +181,10 @@ TEST_F(LevelFlowTest, TheWonSequenceRunsItsStatesWithTheirTimings)
     EXPECT_GE(mFlow->GetSealFrame(), 0);
     SecondsInState();
     EXPECT_EQ(mFlow->GetState(), ui::CLevelFlow::kFinal);
+    // The counting sound runs under both counts; the seal is stamped with
+    // its own sound.
+    EXPECT_EQ(sounds.Played(), (std::vector<std::string>{"WIN1", "LVLC", "LVLC", "RSCS"}));
+    EXPECT_EQ(sounds.Count("stop LVLC"), 2);
     EXPECT_EQ(mFlow->GetSealFrame(), -1);
     Frames(1);
     EXPECT_GE(mEvents.Count(1043), 1);
@@ -197,7 +206,9 @@ TEST_F(LevelFlowTest, AClickDuringTheCountingShowsTheFinalValuesAtOnce)
     while (mFlow->GetState() < 3)
         Frames(1);
     Find<ui::CLevelFlyingScores>("LevelFlyingScores")->LaunchScore(nullptr);
+    TSoundRecorder sounds;
     static_cast<ui::IWindow*>(mFlow)->OnMouseDown(TPoint{400, 300});
+    EXPECT_EQ(sounds.mRequests, std::vector<std::string>{"stop LVLC"});
     EXPECT_EQ(mFlow->GetState(), ui::CLevelFlow::kSkipped);
     EXPECT_TRUE(Find<ui::CLevelFlyingScores>("LevelFlyingScores")->IsSkipped());
     EXPECT_EQ(Text("Text_Structures_Value"), "7");
@@ -205,9 +216,11 @@ TEST_F(LevelFlowTest, AClickDuringTheCountingShowsTheFinalValuesAtOnce)
     Frames(1);
     EXPECT_TRUE(Shown("Button_Continue"));
     EXPECT_TRUE(Shown("Button_Replay"));
-    // Below the threshold the seal stays hidden.
+    // Below the threshold the seal stays hidden; the counting stays silent.
     EXPECT_FALSE(Shown("Bitmap_RoyalSeal"));
     EXPECT_EQ(mEvents.Count(1043), 0);
+    Frames(60);
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{});
 }
 
 TEST_F(LevelFlowTest, AStallOfMoreThanHalfASecondCountsAsOneOrdinaryFrame)

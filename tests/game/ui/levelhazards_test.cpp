@@ -1,12 +1,20 @@
 // The rain and the skunk over the fixture level: drops spawned and
 // released, the rain's start, end and the level's end; the skunk's spot,
 // the broom, strikes, jumps and its leaving.
+#include "core/sound/sound.h"
+#include "game/engine/assetmanager.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelmapskunk.h"
 #include "game/ui/cursor.h"
 #include "game/ui/levelrain.h"
 #include "game/ui/levelskunk.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelfixture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -187,14 +195,64 @@ TEST_F(LevelHazardTest, RainThickensOverAboutSevenSecondsThinsWhenItStopsAndAWin
     EXPECT_EQ(Rain().mViewValue1, 0.0f);
 }
 
+TEST_F(LevelHazardTest, TheRainSoundStartsRepeatsItsMiddlePartAndEndsWithTheLevel)
+{
+    // Short sounds of the test's own stand for the rain's three parts, in
+    // the level's sounds.
+    for (const char* id : {"RNIN", "RNMD", "RNEN"}) {
+        std::string name = "audio/sounds/" + std::string(id) + ".ogg";
+        const std::filesystem::path target = mFolder.Path() / "assets" / name;
+        std::filesystem::create_directories(target.parent_path());
+        std::filesystem::copy_file(MQ_SOURCE_DIR "/tests/core/sound/data/chirp_mono.ogg", target);
+        core::CSound& sound = *LevelData().mAudio.mSounds.TakeSlot();
+        sound.mId = core::MakeId(id);
+        std::snprintf(sound.mFileName, sizeof sound.mFileName, "%s", name.c_str());
+    }
+    ScanAssetFolder("assets", TString());
+    mApplication->InitSound();
+    Open();
+    MakeRain();
+    engine::CAssetManager& assets = Engine().GetAssets();
+    const std::shared_ptr<TSound> start = assets.FindSound(core::MakeId("RNIN"));
+    const std::shared_ptr<TSound> middle = assets.FindSound(core::MakeId("RNMD"));
+    const std::shared_ptr<TSound> end = assets.FindSound(core::MakeId("RNEN"));
+    ASSERT_TRUE(start && middle && end);
+    TSoundRecorder sounds;
+
+    Tell(Changes::kRainBegan);
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"RNIN"});
+    ui::CLevelRain::CRainAudio& audio = mRain->GetAudio();
+    const std::shared_ptr<TSoundInstance> instance = audio.GetInstance();
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(instance->GetSound(), start);
+    EXPECT_EQ(instance->GetFollowUp(), middle);
+    // Each part that ends while it rains queues the middle part again.
+    for (int i = 0; i < 3; ++i) {
+        audio.OnSoundFinished(instance, middle);
+        EXPECT_EQ(instance->GetFollowUp(), middle) << i;
+    }
+
+    // The won level ends the sound, not the rain: the end part follows and
+    // nothing is queued after it.
+    Tell(Changes::kLevelWon);
+    EXPECT_EQ(instance->GetFollowUp(), end);
+    audio.OnSoundFinished(instance, end);
+    EXPECT_EQ(instance->GetFollowUp(), end);
+    EXPECT_TRUE(mRain->IsRaining());
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"RNIN"});
+}
+
 TEST_F(LevelHazardTest, ASwingThatLandsWhileTheSkunkWalksStrikesItAndItJumpsToTheOtherPoint)
 {
     Open();
     MakeSkunk();
     HazardFrames(1);
     EXPECT_TRUE(Hazard().mArmed);
+    TSoundRecorder sounds;
     Arrive();
     EXPECT_TRUE(ui::IsWindowVisible(mSkunk));
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"SKKR"});
+    EXPECT_EQ(sounds.Count("loop SKKR"), 1);
     PointAtSkunk();
     HazardFrames(1);
     EXPECT_TRUE(mSkunk->IsBroomShown());
@@ -210,6 +268,7 @@ TEST_F(LevelHazardTest, ASwingThatLandsWhileTheSkunkWalksStrikesItAndItJumpsToTh
     EXPECT_EQ(mSkunk->GetState(), ui::CLevelSkunk::kHitState);
     EXPECT_EQ(Hazard().mClicks, 1);
     EXPECT_FALSE(mSkunk->IsClickPending());
+    EXPECT_EQ(sounds.Played(), (std::vector<std::string>{"SKKR", "SKKW", "SKKH"}));
     const TPoint second = mSkunk->GetStandingPoint();
     EXPECT_TRUE(Same(second, Same(first, left) ? right : TPoint{39, 39}));
 
@@ -222,6 +281,8 @@ TEST_F(LevelHazardTest, ASwingThatLandsWhileTheSkunkWalksStrikesItAndItJumpsToTh
     UntilStateChanges();
     EXPECT_EQ(mSkunk->GetState(), ui::CLevelSkunk::kWalking);
     EXPECT_EQ(Hazard().mClicks, 1);
+    EXPECT_EQ(sounds.Count("play SKKW"), 3);
+    EXPECT_EQ(sounds.Count("play SKKH"), 1);
     HazardFrames(5);
 
     // The second strike sends it away.
@@ -236,6 +297,8 @@ TEST_F(LevelHazardTest, ASwingThatLandsWhileTheSkunkWalksStrikesItAndItJumpsToTh
     EXPECT_EQ(mSkunk->GetState(), ui::CLevelSkunk::kAbsent);
     EXPECT_TRUE(Same(mSkunk->GetSpot(), TPoint{ui::CLevelSkunk::kNoSpot, ui::CLevelSkunk::kNoSpot}));
     EXPECT_FALSE(Hazard().mArmed);
+    EXPECT_EQ(sounds.Count("play SKKH"), 2);
+    EXPECT_EQ(sounds.Count("stop SKKR"), 1);
 }
 
 TEST_F(LevelHazardTest, NoBroomWhileWorkersAreCarriedOrAStructureIsPlaced)
@@ -248,8 +311,10 @@ TEST_F(LevelHazardTest, NoBroomWhileWorkersAreCarriedOrAStructureIsPlaced)
     ui::GetCursor().mAttachment.mCount = 2;
     HazardFrames(1);
     EXPECT_FALSE(mSkunk->IsBroomShown());
+    TSoundRecorder sounds;
     Swing();
     EXPECT_FALSE(mSkunk->IsClickPending());
+    EXPECT_EQ(sounds.Count("play SKKW"), 0);
     ui::GetCursor().mAttachment.mCount = 0;
     Engine().GetUiState().mConstructionMode = true;
     HazardFrames(1);
