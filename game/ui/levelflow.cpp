@@ -169,6 +169,7 @@ void CLevelFlow::Show()
         mLevel->mOver = true;
     ClearCounters();
     mCountsDone = false;
+    mState = kNoSequence;
     mLastTime = InterfaceTime();
     mCountInterval = 0.003f;
     for (TWindow* button : {mAccept, mContinue, mTryAgain, mMainMenu, mReplay})

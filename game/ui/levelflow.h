@@ -33,6 +33,9 @@ public:
     // Result states 0..13 run the sequence; then the final display.
     static constexpr int kFinal = 14;
     static constexpr int kSkipped = 100;
+    // No result sequence: the briefing or the lost level, where a click
+    // has nothing to skip.
+    static constexpr int kNoSequence = -1;
 
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
@@ -119,7 +122,7 @@ private:
     float mCoverAlpha = 1.0f;
     float mCoverRate = 2.0f;
     int32_t mChoice = kNothing;
-    int32_t mState = 0;
+    int32_t mState = kNoSequence;
     float mStateTime = 0.0f;
     float mProgress = 0.0f;
     float mProgressRate = 2.0f;

@@ -69,6 +69,12 @@ TEST_F(LevelFlowTest, TheBriefingPausesTheGameAndAcceptSlidesTheObjectivesUpInto
     Frames(40);
     EXPECT_EQ(mFlow->GetPanelAlpha(), 1.0f);
     EXPECT_TRUE(Level().mOver);
+    // A click beside the button has no result sequence to skip.
+    TSoundRecorder sounds;
+    static_cast<ui::IWindow*>(mFlow)->OnMouseDown(TPoint{100, 100});
+    EXPECT_EQ(mFlow->GetState(), ui::CLevelFlow::kNoSequence);
+    EXPECT_TRUE(sounds.mRequests.empty());
+    EXPECT_TRUE(Shown("Button_Accept"));
 
     Press("Button_Accept");
     EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kStart);
