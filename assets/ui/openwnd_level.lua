@@ -8,6 +8,7 @@
 -- letters and the level flow stay in place on the screen in front of it.
 ReadFile("ui/screenparts.lua")
 ReadFile("ui/level_sidepanel.lua")
+ReadFile("ui/level_headsup.lua")
 local gfx = "ui/level/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
 
@@ -109,30 +110,18 @@ CLevelOverlay{ name = "LevelOverlay", w = kScreenWidth, h = kScreenHeight,
 }()
 
 -- The panels along the screen's edges.
-CBudget{ name = "Budget", x = 0, y = 0, w = 200, h = 60,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 200, h = 60 },
-    Label("Text_Money", 10, 4, 180, 24, 16),
-    Label("Text_Appeal", 10, 32, 180, 24, 16),
-}()
-CPanelWarehouse{ name = "Warehouse", x = 600, y = 0, w = 200, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" },
-}()
+MakeBudget()
+MakeWarehouse()
 MakeSupportPanel()
-CPanelProcessing{ name = "PanelProcessing", x = 600, y = 150, w = 200, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
-CObjectives{ name = "Objectives", x = 600, y = 450, w = 200, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
-CObjectiveCompleted{ name = "ObjectiveCompleted", x = 300, y = 0, w = 200, h = 60 }()
+MakeProcessingPanel()
+MakeObjectives()
 MakeBuildPanel()
 MakeUpgradesPopup()
-CMainPanelMinishop{ name = "Minishop", x = 200, y = 450, w = 400, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
+MakeMinishop()
 CFruitBoost{ name = "FruitBoost", x = 200, y = 450, w = 400, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
-CPanelWarehouseBurglar{ name = "Burglar", x = 300, y = 200, w = 200, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
-CWoodProcessingMiniGame{ name = "WoodProcessingMiniGame", x = kBoardX, y = kBoardY, w = kBoardWidth,
-                         h = kBoardHeight, Board("") }()
+MakeBurglar()
+MakeWoodGame()
 CFruitMiniGame{ name = "FruitMiniGame", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
 CDemolish{ name = "Demolish", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight,
     Board("IDS_STRUCTURE_DEMOLISH"),

@@ -54,13 +54,21 @@ bool CMaterialManager::HasMaterial(uint32_t id, int32_t units)
     return mEnabled && material && material->mStock >= units;
 }
 
+int64_t CMaterialManager::GetPurchaseCost(uint32_t id, int32_t units) const
+{
+    const int32_t index = IndexOf(id);
+    if (index < 0 || units < 0)
+        return 0;
+    return static_cast<int64_t>(mMaterials[index].mUnitPrice) * (units <= 1 ? units : units - 1);
+}
+
 bool CMaterialManager::BuyMaterial(uint32_t id, int32_t units)
 {
     CMaterial* material = GetMaterial(id);
     CLevel* level = CGameEngine::GetLevel();
     if (!mEnabled || !material || !level || units < 0)
         return false;
-    const int64_t cost = static_cast<int64_t>(material->mUnitPrice) * (units <= 1 ? units : units - 1);
+    const int64_t cost = GetPurchaseCost(id, units);
     if (cost > INT32_MAX || !level->mBudget.CanAfford(static_cast<int32_t>(cost)))
         return false;
     material->mStock = static_cast<int32_t>(std::min<int64_t>(INT32_MAX, static_cast<int64_t>(material->mStock) + units));

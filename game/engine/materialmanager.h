@@ -29,8 +29,10 @@ public:
     CMaterial* GetMaterial(uint32_t id);
     bool HasMaterial(uint32_t id, int32_t units);
     // Units beyond the first come at a discount of one: n > 1 units cost
-    // n - 1 unit prices. False when disabled, unknown, for a negative count
-    // or when the budget cannot afford it.
+    // n - 1 unit prices; 0 for an unknown material or a negative count.
+    int64_t GetPurchaseCost(uint32_t id, int32_t units) const;
+    // Charges the purchase cost. False when disabled, unknown, for a
+    // negative count or when the budget cannot afford it.
     bool BuyMaterial(uint32_t id, int32_t units);
     bool TakeMaterial(uint32_t id, int32_t units);
     // Adds delta units (signed). Answers delta, or when the stock cannot

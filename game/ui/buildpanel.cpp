@@ -10,6 +10,7 @@
 #include "game/ui/button.h"
 #include "game/ui/cursor.h"
 #include "game/ui/level.h"
+#include "game/ui/panelprocessing.h"
 #include "game/ui/panelsupport.h"
 #include "game/ui/panelwarehouseburglar.h"
 #include "game/ui/windowmanager.h"
@@ -428,11 +429,18 @@ void CBuildPanel::BuildProcessing(int kind)
     if (!level)
         return;
     std::vector<engine::CStructure*> wanted;
-    if (!level->mObjectives.FindProcessingToBuild(kind, wanted)) {
+    engine::CLevelMapProcessing* processing = level->mObjectives.FindProcessingToBuild(kind, wanted);
+    if (!processing) {
         Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE",
              kind == 1 ? "a wood processing center" : "");
+        return;
     }
-    // The processing panel starts a found building once it exists.
+    auto* panel = WindowCast<CPanelProcessing>(GetWindowManager().GetCached(CWindowManager::Slot::PanelProcessing));
+    const int result = panel ? panel->BuildProcessing(processing) : -1;
+    if (result == engine::CLevel::kDone)
+        GetWindowManager().HideBuildPanel();
+    else if (result == engine::CLevel::kNotEnoughMoney)
+        Engine().DispatchEvent(tutorials::CCustomEvent(kEventCannotPay, this));
 }
 
 } // namespace ui

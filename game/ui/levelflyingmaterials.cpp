@@ -54,7 +54,7 @@ bool CLevelFlyingMaterials::FindSlot(uint32_t material, TSlot& slot) const
     if (!record)
         return false;
     if (record->mDefinition && record->mDefinition->mProcessed) {
-        CPanelProcessingBuilding* building = mProcessing ? mProcessing->FindMaterialBuilding(material) : nullptr;
+        CPanelProcessingBuilding* building = mProcessing ? mProcessing->GetProcessingBuildings(material) : nullptr;
         if (!building)
             return false;
         slot.mImage = building->GetMaterialTarget();
@@ -62,7 +62,7 @@ bool CLevelFlyingMaterials::FindSlot(uint32_t material, TSlot& slot) const
         building->ClientToScreen(slot.mPosition);
         return true;
     }
-    CMainPanelMaterial* item = mWarehouse ? mWarehouse->FindMaterialSlot(material) : nullptr;
+    CMainPanelMaterial* item = mWarehouse ? mWarehouse->FindCounter(material) : nullptr;
     if (!item)
         return false;
     slot.mImage = item->GetIcon();

@@ -503,10 +503,10 @@ void CWindowManager::OpenFruitMiniGame(TWindow* tree)
     }
 }
 
-void CWindowManager::OpenBurglarPanel(TWindow* structure, void* burglar)
+void CWindowManager::OpenBurglarPanel(CMainPanelMaterial* counter, engine::CLevelCommitable* theft)
 {
     if (CPanelWarehouseBurglar* panel = Cached<CPanelWarehouseBurglar>(Slot::Burglar)) {
-        panel->Open(structure, burglar);
+        panel->Open(counter, theft);
         panel->Show();
     }
 }

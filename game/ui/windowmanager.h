@@ -27,6 +27,7 @@ class CFacebookQuit;
 class CLevel;
 class CLevelOverlay;
 class CLoad;
+class CMainPanelMaterial;
 class CMainPanelMiniforceUpgrades;
 class CMedal;
 class CMessagebox;
@@ -142,7 +143,7 @@ public:
     void ShowWoodProcessingMiniGame();
     void HideWoodProcessingMiniGame();
     void OpenFruitMiniGame(TWindow* tree);
-    void OpenBurglarPanel(TWindow* structure, void* burglar);
+    void OpenBurglarPanel(CMainPanelMaterial* counter, engine::CLevelCommitable* theft);
     void HideBurglarPanel();
     void OpenDemolish(TWindow* structure, int workers);
     void OpenGathering(TWindow* tree, int workers);

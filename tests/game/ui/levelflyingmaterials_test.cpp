@@ -25,7 +25,7 @@ public:
 class TTestWarehouse : public ui::CWindowClass<TTestWarehouse, ui::CPanelWarehouse> {
 public:
     static constexpr char kClassName[] = "TTestWarehouse";
-    ui::CMainPanelMaterial* FindMaterialSlot(uint32_t material) override
+    ui::CMainPanelMaterial* FindCounter(uint32_t material) override
     {
         const auto found = mSlots.find(material);
         return found == mSlots.end() ? nullptr : found->second;

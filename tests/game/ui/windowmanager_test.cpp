@@ -198,8 +198,9 @@ TEST_F(WindowManagerTest, TheHitTestStopsAtSpecialPanelsAndOpenWindows)
         // has none, and being open it still hides what lies behind it.
         {"support", [] { return new ui::CPanelSupport; }, true, true, {150, 150}, {}},
         {"support outside", [] { return new ui::CPanelSupport; }, false, true, {50, 50}, {"back"}},
-        {"warehouse", [] { return new ui::CPanelWarehouse; }, false, true, {150, 150}, {}},
-        // The budget bar likewise holds the point only on its background.
+        // The warehouse panel and the budget bar likewise hold the point only
+        // on their backgrounds.
+        {"warehouse", [] { return new ui::CPanelWarehouse; }, false, true, {150, 150}, {"frontchild", "back"}},
         {"budget", [] { return new ui::CBudget; }, false, true, {150, 150}, {"frontchild", "back"}},
         {"budget outside", [] { return new ui::CBudget; }, false, true, {50, 50}, {"back"}},
     };

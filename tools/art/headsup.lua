@@ -1,0 +1,58 @@
+-- The level's heads-up panels: the budget display with its bars, coin,
+-- pay-day frame and seal frame; the objective marks; the mini-shop; the
+-- burglar's eight pictures; the processing panel and the wood-processing
+-- game.
+local dir = "ui/headsup/gfx/"
+
+-- Budget. The bars are white so that the panel's tint shows as it is.
+image{file = dir .. "bar.png", shape = "plain", w = 160, h = 8, colour = {255, 255, 255}}
+image{file = dir .. "bar_back.png", shape = "plain", w = 164, h = 12, colour = {40, 40, 40}}
+image{file = dir .. "coin_down.png", shape = "token", w = 24, h = 12, label = ""}
+image{file = dir .. "coin_front.png", shape = "token", w = 24, h = 24, label = "$"}
+image{file = dir .. "coin_up.png", shape = "token", w = 12, h = 24, label = ""}
+image{file = dir .. "payday_frame.png", shape = "panel", w = 140, h = 32, label = "Pay day"}
+image{file = dir .. "payday_glow.png", shape = "plain", w = 140, h = 32, colour = {255, 230, 120, 160}}
+image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 36, colour = "royal"}
+
+-- Objectives.
+image{file = dir .. "checked.png", shape = "token", w = 18, h = 18, label = "v", colour = "button"}
+image{file = dir .. "unchecked.png", shape = "plain", w = 18, h = 18}
+image{file = dir .. "coin.png", shape = "token", w = 18, h = 18, label = "$"}
+image{file = dir .. "notice.png", shape = "panel", w = 240, h = 44, colour = "royal"}
+
+-- Mini-shop and the counters' plate.
+image{file = dir .. "shop.png", shape = "panel", w = 170, h = 130, label = ""}
+image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
+
+-- The burglar: climbing, looking left and right, grabbing, running off.
+local poses = {"climb", "look", "grab", "lift", "hold", "turn", "run", "down"}
+for i, pose in ipairs(poses) do
+  image{file = string.format("%sburglar_frame%02d.png", dir, i), shape = "worker", w = 48, h = 64, label = pose,
+        colour = "burglar"}
+end
+
+-- Processing panel.
+for i = 0, 2 do
+  image{file = string.format("%sbuilder%02d.png", dir, i), shape = "worker", w = 28, h = 40, label = tostring(i + 1)}
+end
+image{file = dir .. "disabled.png", shape = "plain", w = 96, h = 96, colour = {60, 60, 60, 160}}
+image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "button"}
+image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}
+
+-- Wood-processing game.
+image{file = dir .. "wood_board.png", shape = "panel", w = 320, h = 150, label = ""}
+image{file = dir .. "wood_miss.png", shape = "alert", w = 48, h = 48}
+image{file = dir .. "wood_alert.png", shape = "alert", w = 64, h = 64}
+image{file = dir .. "wood_click.png", shape = "token", w = 72, h = 36, label = "Click"}
+image{file = dir .. "wood_release.png", shape = "token", w = 72, h = 36, label = "Release", colour = "button"}
+image{file = dir .. "saw.png", shape = "plain", w = 60, h = 24, colour = {190, 190, 200}}
+image{file = dir .. "saw_shadow.png", shape = "plain", w = 60, h = 8, colour = {30, 30, 30, 120}}
+for i = 0, 3 do
+  image{file = string.format("%splank%02d.png", dir, i), shape = "crate", w = 110, h = 24,
+        label = i == 0 and "Log" or (i == 3 and "Planks" or "Cut"), colour = "wood"}
+end
+for i = 0, 2 do
+  image{file = string.format("%sshavings%02d.png", dir, i), shape = "token", w = 24, h = 16, label = "", colour = "wood"}
+end
+image{file = dir .. "arrow_right.png", shape = "token", w = 24, h = 24, label = ">"}
+image{file = dir .. "arrow_left.png", shape = "token", w = 24, h = 24, label = "<"}
