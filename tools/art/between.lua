@@ -40,3 +40,21 @@ image{file = reward .. "seal.png", shape = "token", w = 64, h = 64, label = "sea
 -- The story player: the frame under a narrated picture and its buttons.
 local story = "ui/story/gfx/"
 image{file = story .. "frame.png", shape = "panel", w = 800, h = 170, label = ""}
+
+-- The story's picture band (800 x 300): a room for the dialogues, and sky,
+-- drifting clouds, hills and the estate for the narrated pictures; the
+-- characters stand on the band's bottom edge.
+local band = "story/bands/"
+image{file = band .. "room.png", shape = "panel", w = 800, h = 300, label = "", colour = {120, 90, 70}}
+image{file = band .. "window_light.png", shape = "plain", w = 160, h = 120, label = "", colour = {250, 230, 160, 120}}
+image{file = band .. "sky.png", shape = "plain", w = 800, h = 300, label = "", colour = "sky"}
+image{file = band .. "clouds.png", shape = "plain", w = 800, h = 60, label = "", colour = {240, 242, 250, 150}}
+image{file = band .. "hills.png", shape = "tile", w = 800, h = 140, label = ""}
+image{file = band .. "estate.png", shape = "structure", w = 800, h = 300, label = "The estate", colour = "stone"}
+image{file = band .. "birds.png", shape = "plain", w = 800, h = 80, label = "v  v   v", colour = {40, 40, 60, 200}}
+local people = "story/characters/"
+image{file = people .. "steward_calm.png", shape = "worker", w = 200, h = 280, label = "Steward"}
+image{file = people .. "steward_glad.png", shape = "worker", w = 200, h = 280, label = "Steward!", colour = {80, 140, 230}}
+image{file = people .. "noble_calm.png", shape = "noble", w = 200, h = 280, label = "Noble"}
+image{file = people .. "noble_glad.png", shape = "noble", w = 200, h = 280, label = "Noble!", colour = {160, 90, 190}}
+image{file = people .. "queen_calm.png", shape = "noble", w = 200, h = 280, label = "Queen", colour = "royal"}
