@@ -301,6 +301,7 @@ bool CGameEngine::LoadCheckpoint()
 void CGameEngine::PostLoadFailure()
 {
     WriteLog("Loading failed");
+    ++mLoadFailures;
     if (TWindowManager* manager = GetWindowManager())
         manager->PostMessage(new TMessage(kQuitNow, TString(), nullptr));
 }

@@ -85,6 +85,9 @@ public:
     // Tells the screens that a load failed: a quit message to the window
     // manager.
     void PostLoadFailure();
+    // How many load failures were posted so far; a screen that loads step
+    // by step compares it to stop at the first failure.
+    int GetLoadFailureCount() const { return mLoadFailures; }
 
     // The frame step: clock, listener, then (unless paused while the level
     // runs) the tutorials, tips, level and medals; observers hear the record
@@ -218,6 +221,7 @@ private:
     int32_t mLevelNumber = 0;
     std::unique_ptr<core::CLevel> mLevelData;
     bool mLevelDataLoaded = false;
+    int mLoadFailures = 0;
     std::unique_ptr<CAssetManager> mAssets;
     bool mUiPaused = false;
     bool mAppPaused = false;

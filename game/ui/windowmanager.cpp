@@ -278,6 +278,12 @@ void CWindowManager::ShowSlot(Slot slot)
         window->Show();
 }
 
+bool CWindowManager::IsShown(Slot slot) const
+{
+    const TWindow* window = GetCached(slot);
+    return window && (window->GetFlags() & kWindowVisible);
+}
+
 void CWindowManager::HideSlot(Slot slot)
 {
     if (IWindow* window = GameSide(GetCached(slot)))

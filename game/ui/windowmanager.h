@@ -190,6 +190,8 @@ public:
     TWindow* CacheWindow(Slot slot);
     // The window kept in the slot; null when none.
     TWindow* GetCached(Slot slot) const { return mCache[static_cast<std::size_t>(slot)]; }
+    // The slot's window is kept and visible.
+    bool IsShown(Slot slot) const;
 
     // Input. Event types: 5 left down, 6 other button with its code, 7 left
     // up, 8 move, 10 hover. Always true: the main window handled it.

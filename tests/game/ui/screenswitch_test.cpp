@@ -140,7 +140,8 @@ TEST_F(ScreenSwitchTest, ASwitchLeavesNothingOfThePreviousScreen)
     EXPECT_EQ(Find("MetaStructure"), nullptr);
     auto* story = ui::WindowCast<ui::CStory>(Manager().GetCached(Slot::Story));
     ASSERT_NE(story, nullptr) << Log();
-    EXPECT_TRUE(story->IsVisible());
+    // Without game data the level has no story: it ends at once.
+    EXPECT_FALSE(story->IsVisible());
 
     Manager().OpenMainMenu();
     EXPECT_EQ(Manager().GetCached(Slot::Story), nullptr);
