@@ -1,0 +1,49 @@
+#pragma once
+// The opening and closing of a dialog shown over the screen: a fade value
+// moving at its rate per second, with the veil behind the dialog and the
+// dialog's background following it (the background slides down into its
+// place while the dialog opens).
+#include "core/platform/color.h"
+#include "core/platform/vec.h"
+
+class TWindow;
+
+namespace ui {
+
+class CDialogFade {
+public:
+    explicit CDialogFade(float rate) : mFadeRate(rate) { }
+
+    // The background's scripted place becomes the end of its slide; the
+    // slide starts the given pixels above it.
+    void SetSlide(const TWindow* background, float rise);
+    // Starts opening from nothing at the rate, the veil growing to the
+    // colour.
+    void StartOpening(float rate, const TColor& veil);
+    // Advances by rate x step, at most 1; true when the value fell below 0
+    // (it is then 0).
+    bool Advance(float step);
+    // The veil and the background's place (whole pixels) follow the value.
+    void Apply(TWindow* background);
+
+    bool IsOpening() const { return mFadeRate > 0.0f; }
+    bool IsClosing() const { return mFadeRate < 0.0f; }
+
+    float mFade = 0.0f;
+    float mFadeRate;
+    TColor mDim;
+    TColor mDimFrom;
+    TColor mDimTo;
+    TVec2 mPos;
+    TVec2 mPosFrom;
+    TVec2 mPosTo;
+};
+
+// Between the two colours by the fraction, channel by channel.
+TColor MixColour(const TColor& from, const TColor& to, float fraction);
+
+// The whole 800 x 600 screen covered in one colour: two triangles in the
+// renderer's 2-D mode.
+void DrawScreenCover(const TColor& colour);
+
+} // namespace ui
