@@ -97,12 +97,14 @@ void CQuit::Hide()
         mFade.mFade = 1.0f;
         mFade.mFadeRate = -2.0f;
         engine::CGameEngine& engine = engine::GetGameEngine();
-        // Only what the dialog paused itself comes back.
+        // Only what the dialog paused itself comes back: resuming the game
+        // lets every sound play again, so the sounds go back to how the
+        // dialog found them.
         if (mPausedGame)
             engine.ResumeApplication();
         mPausedGame = false;
-        if (IsVisible() && !mSoundsWerePaused)
-            engine.SetSoundsPaused(false);
+        if (IsVisible())
+            engine.SetSoundsPaused(mSoundsWerePaused);
     }
     Post(1069);
 }

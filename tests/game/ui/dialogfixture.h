@@ -53,11 +53,14 @@ protected:
         WriteScript("openwnd_options.lua",
                     "COptions{ name = 'Options', w = 800, h = 600,\n"
                     "  Window{ name = 'Bitmap_Background', x = 190, y = 150, w = 420, h = 300 },\n"
-                    "  Slider{ name = 'Slider_Sound', x = 300, y = 200, w = 200, h = 20 },\n"
-                    "  Slider{ name = 'Slider_Music', x = 300, y = 240, w = 200, h = 20 },\n"
+                    "  Slider{ name = 'Slider_Sound', x = 300, y = 200, w = 200, h = 20,\n"
+                    "          sliderimage = 'ui/thumb.png', sliderrollimage = 'ui/thumb.png' },\n"
+                    "  Slider{ name = 'Slider_Music', x = 300, y = 240, w = 200, h = 20,\n"
+                    "          sliderimage = 'ui/thumb.png', sliderrollimage = 'ui/thumb.png' },\n"
                     "  Button{ name = 'Check_FullScreen', type = kToggle, x = 300, y = 280, w = 20, h = 20 },\n"
                     "  Button{ name = 'Check_MuteAll', type = kToggle, x = 300, y = 310, w = 20, h = 20 },\n"
                     "  Button{ name = 'Button_Accept', x = 300, y = 350, w = 40, h = 20 } }()\n");
+        WriteImage("ui/thumb.png", 20, 20, 0xFFFFFFFFu);
         WriteScript("openwnd_messagebox.lua", "CMessagebox{ name = 'Messagebox', w = 200, h = 100 }()\n");
         TAnsweringBox::sAnswer = 0;
     }
