@@ -73,6 +73,11 @@ CFacebookQuit::~CFacebookQuit()
 {
     Unbind("OnButtonQuit");
     Unbind("OnButtonCancel");
+    if (lua_State* state = ScriptState()) {
+        lua_pushlightuserdata(state, this);
+        lua_pushnil(state);
+        lua_rawset(state, LUA_REGISTRYINDEX);
+    }
 }
 
 void CFacebookQuit::Bind(const char* name, THandler handler)
@@ -108,9 +113,6 @@ void CFacebookQuit::Unbind(const char* name)
         lua_pushnil(state);
         lua_settable(state, LUA_GLOBALSINDEX);
     }
-    lua_pushlightuserdata(state, this);
-    lua_pushnil(state);
-    lua_rawset(state, LUA_REGISTRYINDEX);
 }
 
 void CFacebookQuit::PostCreate(TWindowStyle& description)
