@@ -127,19 +127,11 @@ MakeBuildPanel()
 MakeUpgradesPopup()
 CMainPanelMinishop{ name = "Minishop", x = 200, y = 450, w = 400, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
-CFruitBoost{ name = "FruitBoost", x = 200, y = 450, w = 400, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
 CPanelWarehouseBurglar{ name = "Burglar", x = 300, y = 200, w = 200, h = 150,
     Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png" } }()
 CWoodProcessingMiniGame{ name = "WoodProcessingMiniGame", x = kBoardX, y = kBoardY, w = kBoardWidth,
                          h = kBoardHeight, Board("") }()
-CFruitMiniGame{ name = "FruitMiniGame", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
-CDemolish{ name = "Demolish", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight,
-    Board("IDS_STRUCTURE_DEMOLISH"),
-    GameButton("Button_Yes", "IDS_BUTTON_YES", 90, 230),
-    GameButton("Button_No", "IDS_BUTTON_NO", 234, 230),
-}()
-CGathering{ name = "Gathering", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
+ReadFile("ui/level_harvest.lua")
 ReadFile("ui/medalachieved.lua")
 MedalAchievedPopup(240, 60)
 
