@@ -11,6 +11,7 @@
 #include "game/ui/gathering.h"
 #include "game/ui/levelfruittree.h"
 #include "game/ui/panelsupport.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/structurefixture.h"
 
 #include <cstdint>
@@ -233,10 +234,15 @@ TEST_F(FruitTest, ASeededGameCatchesAKnownNumberAndTheBoostLastsItsShare)
     ASSERT_TRUE(mGame->IsVisible());
     EXPECT_EQ(mEntity->GetWorkers().size(), 2u);
     mEvents.mCodes.clear();
+    TSoundRecorder sounds;
     // The basket sweeps across the tree and back.
     Play([](int frame) { return 180 + (frame * 3) % 520 < 260 ? 180 + (frame * 3) % 520 : 700 - (frame * 3) % 520; });
     const int caught = mGame->GetCollected();
     EXPECT_EQ(caught, 4);
+    // One catch sound per fruit; the game's two loops stop as it ends.
+    EXPECT_EQ(sounds.Count("play TFMC"), caught);
+    EXPECT_EQ(sounds.Count("stop TFMS"), 1);
+    EXPECT_EQ(sounds.Count("stop TFMR"), 1);
     EXPECT_EQ(mEvents.Count(1018), 1);
     EXPECT_TRUE(mEntity->GetWorkers().empty());
     SiteFrame();

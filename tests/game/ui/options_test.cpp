@@ -1,6 +1,7 @@
 // The options dialog: where its values are stored, what the sliders and
 // check boxes store, and the preview sample while the sound thumb is held.
 #include "core/windows/image.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/dialogfixture.h"
 
 namespace {
@@ -118,15 +119,19 @@ TEST_F(OptionsTest, AHeldMusicThumbIsHeardLiveButStoredOnlyByAccept)
 TEST_F(OptionsTest, TheSoundThumbHeldPlaysThePreviewOnceUntilReleased)
 {
     Open(nullptr);
+    TSoundRecorder sounds;
     TSlider* sound = Slider("Slider_Sound");
     HoldThumb(sound, 0.6f);
     DialogFrame(16);
     EXPECT_TRUE(mOptions->IsPreviewPlaying());
     DialogFrame(16);
     EXPECT_TRUE(mOptions->IsPreviewPlaying());
+    EXPECT_EQ(sounds.mRequests, (std::vector<std::string>{"loop OPTP"}));
     Release(sound);
     DialogFrame(16);
+    DialogFrame(16);
     EXPECT_FALSE(mOptions->IsPreviewPlaying());
+    EXPECT_EQ(sounds.mRequests, (std::vector<std::string>{"loop OPTP", "stop OPTP"}));
 }
 
 } // namespace
