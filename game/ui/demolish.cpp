@@ -4,6 +4,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/structure.h"
+#include "game/ui/cursor.h"
 #include "game/ui/levelstructure.h"
 #include "game/ui/panelsupport.h"
 #include "game/ui/windowmanager.h"
@@ -67,7 +68,7 @@ void CDemolish::Open(TWindow* structure, int workers)
     mStructure = WindowCast<CLevelStructure>(structure);
     mWorkers = workers;
     ReserveBuilders(workers);
-    EndWorkerCarry();
+    GetCursor().mAttachment.CancelOnRightButton();
 
     const engine::CStructure* site = mStructure ? mStructure->GetStructure() : nullptr;
     if (site && mAbove) {
@@ -91,7 +92,7 @@ void CDemolish::Show()
     if (mFadeRate < 0.0f) {
         mFadeRate = 3.0f;
         mLastTime = mNow = GameTime();
-        EndWorkerCarry();
+        GetCursor().mAttachment.CancelOnRightButton();
     }
     CWindow::Open();
     OnTimer();

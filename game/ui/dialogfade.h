@@ -39,11 +39,4 @@ public:
     TVec2 mPosTo;
 };
 
-// Between the two colours by the fraction, channel by channel.
-TColor MixColour(const TColor& from, const TColor& to, float fraction);
-
-// The whole 800 x 600 screen covered in one colour: two triangles in the
-// renderer's 2-D mode.
-void DrawScreenCover(const TColor& colour);
-
 } // namespace ui

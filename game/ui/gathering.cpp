@@ -5,6 +5,7 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/ui/levelfruittree.h"
+#include "game/ui/cursor.h"
 #include "game/ui/levelstructure.h"
 #include "game/ui/panelsupport.h"
 #include "game/ui/windowmanager.h"
@@ -67,7 +68,7 @@ void CGathering::SetTarget(TWindow* tree, int workers)
     mTree = WindowCast<CLevelFruitTree>(tree);
     mWorkers = workers;
     ReserveGardeners(workers);
-    EndWorkerCarry();
+    GetCursor().mAttachment.CancelOnRightButton();
 
     const engine::CLevelMapFruitTree* entity = mTree ? mTree->GetEntity() : nullptr;
     if (entity && mAbove) {
@@ -92,7 +93,7 @@ void CGathering::Show()
         mFade = 0.0f;
         mFadeRate = 3.0f;
         mLastTime = mNow = GameTime();
-        EndWorkerCarry();
+        GetCursor().mAttachment.CancelOnRightButton();
     }
     CWindow::Open();
     OnTimer();

@@ -188,7 +188,7 @@ bool CLevelFruitTree::ContainsPoint(TPoint point, bool precise)
 bool CLevelFruitTree::OnHoverChanged(bool over)
 {
     mHighlighted = over;
-    if (over && GetCursor().mCarriedCount > 0)
+    if (over && GetCursor().mAttachment.mCount > 0)
         Engine().PlaySound(kSoundOver, false);
     return true;
 }
@@ -211,13 +211,13 @@ bool CLevelFruitTree::OnDragLeave(IWindow*, IWindow*)
 bool CLevelFruitTree::OnDrop(IWindow*, IWindow*)
 {
     const CCursor& cursor = GetCursor();
-    if (cursor.mCarriedCount <= 0)
+    if (cursor.mAttachment.mCount <= 0)
         return false;
-    if (mEntity && mEntity->IsRipe() && !IsBoostRunning() && cursor.mCarriedType == kGardeners) {
-        GetWindowManager().OpenGathering(this, cursor.mCarriedCount);
+    if (mEntity && mEntity->IsRipe() && !IsBoostRunning() && cursor.mAttachment.mTypeCode == kGardeners) {
+        GetWindowManager().OpenGathering(this, cursor.mAttachment.mCount);
         return true;
     }
-    if (!SendWorkers(cursor.mCarriedType, cursor.mCarriedCount))
+    if (!SendWorkers(cursor.mAttachment.mTypeCode, cursor.mAttachment.mCount))
         Post(1022, nullptr);
     return true;
 }
@@ -231,7 +231,7 @@ bool CLevelFruitTree::SendWorkers(uint32_t type, int count)
             TPoint point{cursor.mX, cursor.mY};
             if (TWindow* parent = GetParent())
                 parent->ScreenToClient(point);
-            EndWorkerCarry();
+            GetCursor().mAttachment.CancelOnRightButton();
             PlayWorkersArrival(static_cast<float>(point.x), static_cast<float>(point.y));
             Engine().PlaySound(kSoundAccepted, false);
             return true;
@@ -239,7 +239,7 @@ bool CLevelFruitTree::SendWorkers(uint32_t type, int count)
         if (!mEntity->GetWorkers().empty())
             Post(1023, this);
     }
-    EndWorkerCarry();
+    GetCursor().mAttachment.CancelOnRightButton();
     Engine().PlaySound(kSoundRefused, false);
     Post(1071, this);
     return false;

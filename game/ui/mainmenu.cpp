@@ -203,8 +203,7 @@ void CMainMenu::OnAction(TWindow* button)
         else
             Leave(kPlay, true);
     } else if (name == TString("Button_Options")) {
-        const engine::CProfile* profile = profiles.GetCurrentProfile();
-        manager.OpenOptions(profile ? profile->GetRow() : -1, button);
+        manager.OpenOptions(profiles.GetCurrentProfile(), button);
     } else if (name == TString("Button_Help")) {
         Leave(kHelp, false);
     } else if (name == TString("Button_Trophies")) {

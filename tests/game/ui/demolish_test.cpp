@@ -33,6 +33,9 @@ protected:
         AddType<ui::CDemolish>();
         AddType<TReservingPanel>();
         core::CStructure& house = DefineSite("ST01", 5, {{1.0f, {Needs(kBuil)}}});
+        // Builders take it down.
+        house.mDemolish.mDuration = 2.0f;
+        house.mDemolish.mResources.Append(Needs(kBuil));
         PlaceStructure(house, 400, 600, true);
         OpenScreen();
         Run("TReservingPanel{ name = 'PanelSupport', x = 0, y = 500, w = 100, h = 100 }()\n"
@@ -91,7 +94,7 @@ TEST_F(DemolishTest, TheBubbleSitsAboveUnlessItWouldReachTheTopStripAndFollowsTh
     } cases[] = {{0, false}, {500, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mViewTop);
-        Level().SetViewOrigin(100, c.mViewTop);
+        mScroller->SetView(TVec2(100.0f, static_cast<float>(c.mViewTop)));
         const TPoint centre = Centre();
         Open();
         TWindow* above = mDialog->FindChild("Bitmap_Demolish_Above", -1);
@@ -103,7 +106,7 @@ TEST_F(DemolishTest, TheBubbleSitsAboveUnlessItWouldReachTheTopStripAndFollowsTh
         EXPECT_EQ(rect.mTop, c.mBelow ? centre.y - 40 + 75 : centre.y - 40 - 50);
 
         // The map scrolls: the bubble keeps its side and its place on the map.
-        Level().SetViewOrigin(150, c.mViewTop + 20);
+        mScroller->SetView(TVec2(150.0f, static_cast<float>(c.mViewTop + 20)));
         SiteFrame();
         EXPECT_EQ(mDialog->GetScreenRect().mLeft, rect.mLeft - 50);
         EXPECT_EQ(mDialog->GetScreenRect().mTop, rect.mTop - 20);
@@ -118,11 +121,11 @@ TEST_F(DemolishTest, TheBubbleSitsAboveUnlessItWouldReachTheTopStripAndFollowsTh
 
 TEST_F(DemolishTest, ItClosesOnlyOnceFullyShownAndClearsTheReservationOnCancel)
 {
-    ui::GetCursor().mCarriedType = core::MakeId("BUIL");
-    ui::GetCursor().mCarriedCount = 3;
+    ui::GetCursor().mAttachment.mTypeCode = core::MakeId("BUIL");
+    ui::GetCursor().mAttachment.mCount = 3;
     Open(3);
     EXPECT_EQ(mPanel->mReserved, 3);
-    EXPECT_EQ(ui::GetCursor().mCarriedCount, 0);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
     // A right press just after opening does not close it.
     static_cast<ui::IWindow*>(mDialog)->OnRightMouseDown(TPoint{700, 300});
     SiteFrames(30);
@@ -147,6 +150,7 @@ TEST_F(DemolishTest, AcceptStartsTheDemolitionAndSendsTheBuilders)
     TWindow* above = mDialog->FindChild("Bitmap_Demolish_Above", -1);
     Press(mDialog, above, "Button_Accept");
     EXPECT_TRUE(mSite->IsDemolishing());
+    EXPECT_EQ(mSite->GetWorkers().size(), 2u);
     EXPECT_EQ(mPanel->mReserved, 0);
     SiteFrames(30);
     EXPECT_FALSE(mDialog->IsVisible());

@@ -21,7 +21,7 @@ class TAnsweringBox : public ui::CWindowClass<TAnsweringBox, ui::CMessagebox> {
 public:
     static constexpr char kClassName[] = "CMessagebox";
 
-    int GetResult() override { return sAnswer; }
+    int GetResult() const override { return sAnswer; }
 
     static inline int sAnswer = 0;
 };

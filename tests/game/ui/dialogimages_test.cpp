@@ -2,7 +2,6 @@
 // art on the software back buffer: the pause menu, the options and the quit
 // confirmation over the main menu, a demolition bubble and the fruit game
 // in the middle of a round.
-#include "core/platform/stringtable.h"
 #include "game/ui/demolish.h"
 #include "game/ui/fruitminigame.h"
 #include "game/ui/gamemain.h"
@@ -12,8 +11,6 @@
 #include "tests/game/ui/screenfixture.h"
 #include "tests/support/goldenimage.h"
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 namespace {
@@ -27,11 +24,9 @@ protected:
         TScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        ClearFileIndex();
-        mInFolder.reset();
-        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
-        ScanAssetFolder("assets", TString());
-        ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
+        UseShippedAssets();
+        if (HasFatalFailure())
+            return;
         for (const TGameWindowType& type : GetGameWindowTypes())
             mManager->AddWindowType(type.mName, type.mFactory);
         mManager->SetScriptFlag(true);
@@ -92,7 +87,20 @@ TEST_F(DialogImageTest, DemolitionBubble)
 
 TEST_F(DialogImageTest, FruitGameMidRound)
 {
-    engine::GetGameEngine().GetRandom().Seed(7);
+    // The game's length and speeds come from the shipped game data, its
+    // animations from the shipped game assets.
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine.LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+    for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+        ASSERT_TRUE(engine.LoadGameDataStep(progress));
+    engine::CAssetManager& assets = engine.GetAssets();
+    for (int step = 0, calls = 0; !assets.AreGameAssetsLoaded() && calls < 1000; ++calls)
+        assets.LoadGameAssetsStep(*engine::CGameEngine::GetCore(), step);
+    engine.GetRandom().Seed(7);
+    // The game runs only while a level does: one with months to go.
+    engine::CLevel& level = *engine::CGameEngine::GetLevel();
+    level.mBudget.mLastMonth = 12;
+    level.mOver = false;
     engine::CGameEngine::RunScript(mMain, TString(), "ui/level_harvest.lua");
     auto* game = Find<ui::CFruitMiniGame>("FruitMiniGame");
     ASSERT_NE(game, nullptr) << Log();

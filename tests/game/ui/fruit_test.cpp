@@ -83,15 +83,17 @@ protected:
         mBoost = Find<ui::CFruitBoost>("FruitBoost");
         mGame = Find<ui::CFruitMiniGame>("FruitMiniGame");
         mTicking = {mTree, mGathering, mBoost, mGame};
-        LoadStrings({{"IDS_FRUITMINIGAME_TIME", "*"}, {"IDS_FRUITMINIGAME_COLLECTED", "*/10"}});
+        LoadStrings({{"IDS_NUMBER_LOCALITATION_FORMAT_TENS", "%%d"},
+                     {"IDS_FRUITMINIGAME_TIME", "*"},
+                     {"IDS_FRUITMINIGAME_COLLECTED", "*/10"}});
         Workers().HireWorkers(kGard, 5);
         Workers().HireWorkers(kBuil, 5);
     }
 
     static void Carry(uint32_t type, int count)
     {
-        ui::GetCursor().mCarriedType = type;
-        ui::GetCursor().mCarriedCount = count;
+        ui::GetCursor().mAttachment.mTypeCode = type;
+        ui::GetCursor().mAttachment.mCount = count;
     }
 
     // Plays a game to its end with the basket under the mouse at x (window
@@ -158,7 +160,7 @@ TEST_F(FruitTest, DroppedWorkersFollowTheDropRules)
         EXPECT_EQ(mGathering->IsVisible(), c.mPopup);
         EXPECT_EQ(static_cast<int>(mEntity->GetWorkers().size()), c.mSent);
         EXPECT_EQ(mEvents.Count(1071), refused + (!c.mPopup && c.mSent == 0 ? 1 : 0));
-        EXPECT_EQ(ui::GetCursor().mCarriedCount, 0);
+        EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
         SiteFrames(30);
         static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0});
         SiteFrames(30);
@@ -172,7 +174,7 @@ TEST_F(FruitTest, ThePopupSitsAboveTheTreeUnlessItWouldReachTheTopStrip)
 {
     for (const int viewTop : {0, 400}) {
         SCOPED_TRACE(viewTop);
-        Level().SetViewOrigin(200, viewTop);
+        mScroller->SetView(TVec2(200.0f, static_cast<float>(viewTop)));
         const TVec2& back = mEntity->mFootprint[engine::CMapEntity::kBackLeft];
         const TVec2& front = mEntity->mFootprint[engine::CMapEntity::kFrontRight];
         const int y = static_cast<int>((back.y + front.y) / 2 - 65) - viewTop;
@@ -184,7 +186,7 @@ TEST_F(FruitTest, ThePopupSitsAboveTheTreeUnlessItWouldReachTheTopStrip)
         static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0});
         SiteFrames(30);
         EXPECT_FLOAT_EQ(mGathering->GetFade(), 1.0f);
-        Level().SetViewOrigin(200, viewTop + 10);
+        mScroller->SetView(TVec2(200.0f, static_cast<float>(viewTop + 10)));
         SiteFrame();
         EXPECT_EQ(mGathering->GetScreenRect().mTop, (above ? y - 110 : y + 40) - 10);
         static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0});
@@ -203,8 +205,8 @@ TEST_F(FruitTest, TheCatchBoxesOverlapWithTheirEdgesIncluded)
         float mFruitY;
         bool mCaught;
     } cases[] = {
-        {254.0f, 309.0f, true},  {253.9f, 309.0f, false}, {284.0f, 309.0f, true},  {284.5f, 309.0f, true},
-        {285.0f, 309.0f, false}, {270.0f, 297.0f, true},  {270.0f, 296.5f, false}, {270.0f, 329.0f, true},
+        {240.0f, 309.0f, true},  {239.9f, 309.0f, false}, {284.0f, 309.0f, true},  {284.9f, 309.0f, true},
+        {285.0f, 309.0f, false}, {270.0f, 297.0f, true},  {270.0f, 296.9f, false}, {270.0f, 329.9f, true},
         {270.0f, 330.0f, false},
     };
     ui::GetWindowManager().OpenFruitMiniGame(mTree);
@@ -235,10 +237,14 @@ TEST_F(FruitTest, ASeededGameCatchesAKnownNumberAndTheBoostLastsItsShare)
     EXPECT_EQ(mEntity->GetWorkers().size(), 2u);
     mEvents.mCodes.clear();
     TSoundRecorder sounds;
-    // The basket sweeps across the tree and back.
-    Play([](int frame) { return 180 + (frame * 3) % 520 < 260 ? 180 + (frame * 3) % 520 : 700 - (frame * 3) % 520; });
+    // The basket sweeps from one end of its range to the other and back,
+    // 4 pixels a frame.
+    Play([](int frame) {
+        const int step = (frame * 4) % 520;
+        return step < 260 ? 180 + step : 700 - step;
+    });
     const int caught = mGame->GetCollected();
-    EXPECT_EQ(caught, 4);
+    EXPECT_EQ(caught, 3);
     // One catch sound per fruit; the game's two loops stop as it ends.
     EXPECT_EQ(sounds.Count("play TFMC"), caught);
     EXPECT_EQ(sounds.Count("stop TFMS"), 1);
@@ -258,7 +264,7 @@ TEST_F(FruitTest, AllTenCaughtGiveTheWholeBonusAndTheTimeShowsWholeSeconds)
 {
     ui::GetWindowManager().OpenFruitMiniGame(mTree);
     SiteFrames(25);
-    EXPECT_EQ(Find<TText>("Text_Time")->GetLabel(), TString("19"));
+    EXPECT_EQ(std::string(Find<TText>("Text_Time")->GetLabel().CStr()), "19");
     // Every fruit falls into the basket.
     for (int i = 0; i < ui::CFruitMiniGame::kFruitCount; ++i)
         mGame->SetFruit(i, TVec2(270.0f, 300.0f), true);
