@@ -18,10 +18,20 @@ void CDialogFade::SetSlide(const TWindow* background, float rise)
 
 void CDialogFade::StartOpening(float rate, const TColor& veil)
 {
+    StartOpening(rate, TColor(veil.mRed, veil.mGreen, veil.mBlue, 0.0f), veil);
+}
+
+void CDialogFade::StartOpening(float rate, const TColor& from, const TColor& to)
+{
     mFade = 0.0f;
     mFadeRate = rate;
-    mDimFrom = TColor(veil.mRed, veil.mGreen, veil.mBlue, 0.0f);
-    mDimTo = veil;
+    mDimFrom = mDim = from;
+    mDimTo = to;
+}
+
+void CDialogFade::StartFromBlack(float rate)
+{
+    StartOpening(rate, TColor(0.0f, 0.0f, 0.0f, 1.0f), TColor(0.0f, 0.0f, 0.0f, 0.0f));
 }
 
 bool CDialogFade::Advance(float step)

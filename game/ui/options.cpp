@@ -90,8 +90,7 @@ void COptions::Show()
         mSliderSound->SetValue(static_cast<float>(mSoundVolume) / 1000.0f, false);
     if (mSliderMusic)
         mSliderMusic->SetValue(static_cast<float>(mMusicVolume) / 1000.0f, false);
-    mFade.StartOpening(2.0f, FromBytes(77, 85, 99, 210));
-    mFade.mDimFrom = FromBytes(128, 136, 150, 0);
+    mFade.StartOpening(2.0f, FromBytes(128, 136, 150, 0), FromBytes(77, 85, 99, 210));
     mLastTime = mNow = RealTime();
     Open();
     OnTimer();
