@@ -118,17 +118,9 @@ MakeObjectives()
 MakeBuildPanel()
 MakeUpgradesPopup()
 MakeMinishop()
-CFruitBoost{ name = "FruitBoost", x = 200, y = 450, w = 400, h = 150,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 400, h = 150 } }()
 MakeBurglar()
 MakeWoodGame()
-CFruitMiniGame{ name = "FruitMiniGame", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
-CDemolish{ name = "Demolish", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight,
-    Board("IDS_STRUCTURE_DEMOLISH"),
-    GameButton("Button_Yes", "IDS_BUTTON_YES", 90, 230),
-    GameButton("Button_No", "IDS_BUTTON_NO", 234, 230),
-}()
-CGathering{ name = "Gathering", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight, Board("") }()
+ReadFile("ui/level_harvest.lua")
 ReadFile("ui/medalachieved.lua")
 MedalAchievedPopup(240, 60)
 

@@ -37,6 +37,8 @@ public:
     void SetThumbImages(const std::shared_ptr<TTexture>& normal, const std::shared_ptr<TTexture>& rollover);
     bool IsHorizontal() const { return mHorizontal; }
     TImage* GetThumb() const { return mThumb; }
+    // The thumb is held by the mouse.
+    bool IsDragging() const { return mDragging != 0; }
 
 private:
     void UpdateThickness();

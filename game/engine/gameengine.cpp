@@ -166,20 +166,20 @@ void CGameEngine::Shutdown()
 void CGameEngine::LoadCommonAssets()
 {
     if (!mAssets->LoadCommonAssets())
-        PostLoadFailure();
+        ReportLoadFailure();
 }
 
 bool CGameEngine::LoadMedals(const char* fileName)
 {
     if (!mParser.LoadMedals(fileName, *mCore))
-        PostLoadFailure();
+        ReportLoadFailure();
     return true;
 }
 
 bool CGameEngine::LoadGameData(const char* mainFile, const char* structuresFile, const char* storyFile)
 {
     if (!mParser.LoadGameFiles(mainFile, structuresFile, storyFile, *mCore))
-        PostLoadFailure();
+        ReportLoadFailure();
     return true;
 }
 
@@ -187,7 +187,7 @@ bool CGameEngine::LoadGameDataStep(int& progress)
 {
     const bool loaded = mParser.LoadGameDataStep(*mCore, progress);
     if (!loaded)
-        PostLoadFailure();
+        ReportLoadFailure();
     return loaded;
 }
 
@@ -195,7 +195,7 @@ bool CGameEngine::LoadGameAssetsStep(int& progress)
 {
     const bool loaded = mAssets->LoadGameAssetsStep(*mCore, progress);
     if (!loaded)
-        PostLoadFailure();
+        ReportLoadFailure();
     return loaded;
 }
 
@@ -207,25 +207,25 @@ void CGameEngine::LoadLevel(const char* fileName, int levelNumber, bool resume)
     char savedName[core::CLevel::kMaxFileName + 1] = {};
     if (resume) {
         if (!ReadEngineRecord(savedName)) {
-            PostLoadFailure();
+            ReportLoadFailure();
             return;
         }
         fileName = savedName;
     }
     if (!mParser.IsXmlFileValid(fileName)) {
-        PostLoadFailure();
+        ReportLoadFailure();
         return;
     }
     mLevelDataLoaded = false;
     if (!mParser.LoadLevelFile(fileName, *mLevelData, *mCore))
-        PostLoadFailure();
+        ReportLoadFailure();
     mAssets->ClearLevelAssetsLoaded();
 }
 
 core::CLevel* CGameEngine::LoadLevelStep(int& progress)
 {
     if (!mParser.LoadLevelStep(*mLevelData, *mCore, progress))
-        PostLoadFailure();
+        ReportLoadFailure();
     if (mLevelData->IsLoaded())
         mLevelDataLoaded = true;
     return mLevelData.get();
@@ -234,14 +234,14 @@ core::CLevel* CGameEngine::LoadLevelStep(int& progress)
 void CGameEngine::LoadLevelAssetsStep(int& progress, bool resume)
 {
     if (!mAssets->LoadLevelAssetsStep(*mLevelData, progress))
-        PostLoadFailure();
+        ReportLoadFailure();
     if (!mAssets->AreLevelAssetsLoaded())
         return;
     // A checkpoint that cannot be read back leaves no playable level.
     if (!resume)
         StartLevel();
     else if (!LoadCheckpoint())
-        PostLoadFailure();
+        ReportLoadFailure();
 }
 
 bool CGameEngine::SaveEngineRecord(CSerializableBuffer& buffer)
@@ -300,10 +300,16 @@ bool CGameEngine::LoadCheckpoint()
 
 void CGameEngine::PostLoadFailure()
 {
-    WriteLog("Loading failed");
     ++mLoadFailures;
     if (TWindowManager* manager = GetWindowManager())
         manager->PostMessage(new TMessage(kQuitNow, TString(), nullptr));
+}
+
+void CGameEngine::ReportLoadFailure()
+{
+    WriteLog("Loading failed");
+    mLoadFailed = true;
+    PostLoadFailure();
 }
 
 void CGameEngine::RunScript(TWindow* window, const TString& text, const TString& file)

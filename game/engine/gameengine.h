@@ -82,12 +82,14 @@ public:
     bool SaveCheckpoint();
     // Reads it back; false when a record is missing or damaged.
     bool LoadCheckpoint();
-    // Tells the screens that a load failed: a quit message to the window
-    // manager.
+    // The window manager's quit message. A failed load posts it, and so
+    // does the player leaving the game.
     void PostLoadFailure();
     // How many load failures were posted so far; a screen that loads step
     // by step compares it to stop at the first failure.
     int GetLoadFailureCount() const { return mLoadFailures; }
+    // A load failed since the start: the program says so once it has ended.
+    bool HasLoadFailed() const { return mLoadFailed; }
 
     // The frame step: clock, listener, then (unless paused while the level
     // runs) the tutorials, tips, level and medals; observers hear the record
@@ -117,6 +119,7 @@ public:
     void SetSoundVolume(float volume);
     void SetMusicVolume(float volume);
     void SetSoundsPaused(bool paused);
+    bool AreSoundsPaused() const { return mSoundsPaused; }
     void StopAllSounds();
     // By four-character id from the asset table; false when it is unknown.
     bool PlaySound(uint32_t id, bool loop, std::shared_ptr<TSoundInstance>* instance = nullptr);
@@ -209,6 +212,8 @@ private:
     bool mBuildRequestRaised = false;
     int32_t mSoundVolume = 0;
     int32_t mMusicVolume = 0;
+    // Logs the failure, remembers it and posts the quit message.
+    void ReportLoadFailure();
     bool IsFinalBuildPress(const tutorials::CCustomEvent& event) const;
     // The record "engine": the level file's name with its terminator.
     bool SaveEngineRecord(CSerializableBuffer& buffer);
@@ -222,6 +227,7 @@ private:
     std::unique_ptr<core::CLevel> mLevelData;
     bool mLevelDataLoaded = false;
     int mLoadFailures = 0;
+    bool mLoadFailed = false;
     std::unique_ptr<CAssetManager> mAssets;
     bool mUiPaused = false;
     bool mAppPaused = false;

@@ -88,9 +88,7 @@ void CLevelMapFruitTree::Update(CGameEngineChanges&, const CGameClock& clock)
 
 bool CLevelMapFruitTree::Save(CSerializableBuffer& buffer)
 {
-    CMapEntity::Save(buffer);
-    buffer.WriteInt(static_cast<int32_t>(mDefinition ? mDefinition->mId : 0));
-    buffer.WriteInt(static_cast<int32_t>(mLevelId));
+    SaveRecordStart(buffer, mLevelId);
     buffer.WriteInt(mPosition.x);
     buffer.WriteInt(mPosition.y);
     buffer.WriteBool(mRipe);
@@ -101,22 +99,18 @@ bool CLevelMapFruitTree::Save(CSerializableBuffer& buffer)
 
 bool CLevelMapFruitTree::Load(CSerializableBuffer& buffer)
 {
-    int32_t id, levelId;
+    const core::CFruitTree* definition = nullptr;
+    uint32_t levelId;
     TPoint position;
     bool ripe;
     float ripeAgainAt;
     TWorkerList workers;
-    if (!CMapEntity::Load(buffer) || !buffer.ReadInt(id) || !buffer.ReadInt(levelId) || !buffer.ReadInt(position.x) ||
-        !buffer.ReadInt(position.y) || !buffer.ReadBool(ripe) || !buffer.ReadFloat(ripeAgainAt) ||
-        !CStructure::ReadWorkers(buffer, workers))
-        return false;
-    const core::CLevel* data = CGameEngine::GetLevelData();
-    const core::CFruitTree* definition = data ? data->FindFruitTreeById(static_cast<uint32_t>(id)) : nullptr;
-    if (!definition)
+    if (!ReadRecordStart(buffer, definition, levelId) || !buffer.ReadInt(position.x) || !buffer.ReadInt(position.y) ||
+        !buffer.ReadBool(ripe) || !buffer.ReadFloat(ripeAgainAt) || !CStructure::ReadWorkers(buffer, workers))
         return false;
     mDefinition = definition;
     mHarvestResources = &definition->mStep.mResources;
-    mLevelId = static_cast<uint32_t>(levelId);
+    mLevelId = levelId;
     mPosition = position;
     mRipe = ripe;
     mRipeAgainAt = ripeAgainAt;

@@ -3,7 +3,6 @@
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/mainmenu.h"
-#include "game/ui/screencover.h"
 
 #include <algorithm>
 
@@ -54,10 +53,7 @@ void CCredits::StartShowing(float textTop, bool withMusic)
     mScrollStart = mScroll = textTop;
     if (mCreditsText)
         mCreditsText->MoveTo(0, static_cast<int>(textTop));
-    mFade = 0.0f;
-    mFadeRate = 1.0f;
-    mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
+    mFade.StartFromBlack(1.0f);
     mLastTime = mNow = RealTime();
     CWindow::Open();
     OnTimer();
@@ -72,8 +68,8 @@ void CCredits::Show()
 
 void CCredits::Hide()
 {
-    mFade = 1.0f;
-    mFadeRate = -1.0f;
+    mFade.mFade = 1.0f;
+    mFade.mFadeRate = -1.0f;
 }
 
 void CCredits::OnAction(TWindow* button)
@@ -104,9 +100,9 @@ bool CCredits::Step()
 
 void CCredits::Fade()
 {
-    if (StepFade(mFade, mFadeRate, mDelta))
+    if (mFade.Advance(mDelta))
         Finish();
-    mCover = BlendColour(mCoverFrom, mCoverTo, mFade);
+    mFade.Apply(nullptr);
 }
 
 bool CCredits::OnTimer()
@@ -130,7 +126,7 @@ void CCredits::ScrollText()
 void CCredits::PostDraw()
 {
     CWindow::PostDraw();
-    DrawScreenCover(mCover);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

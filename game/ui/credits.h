@@ -4,7 +4,7 @@
 // won. It rises out of black and sinks back into it on real time, freezes
 // while the quit confirmation is up, and "Button_Back" returns to the main
 // menu.
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 namespace ui {
@@ -31,7 +31,7 @@ public:
     void OnAction(TWindow* button) override;
 
     float GetScroll() const { return mScroll; }
-    float GetFade() const { return mFade; }
+    float GetFade() const { return mFade.mFade; }
 
 protected:
     // Fades in from black with the text starting at the height.
@@ -47,11 +47,7 @@ protected:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = -1.0f;
-    TColor mCover;
-    TColor mCoverFrom{0.0f, 0.0f, 0.0f, 1.0f};
-    TColor mCoverTo{0.0f, 0.0f, 0.0f, 0.0f};
+    CDialogFade mFade{-1.0f};
     float mScroll = 0.0f;
     float mScrollStart = 400.0f;
     TWindow* mCreditsText = nullptr;

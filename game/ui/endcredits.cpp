@@ -37,7 +37,7 @@ void CEndCredits::OnAction(TWindow* button)
 
 bool CEndCredits::OnMouseDown(TPoint)
 {
-    if (mFade >= 1.0f) {
+    if (mFade.mFade >= 1.0f) {
         Hide();
         GetWindowManager().StartFadeOut(-1.0f, true);
     }

@@ -1,7 +1,6 @@
 #include "game/ui/foreglance.h"
 
 #include "game/engine/gameengine.h"
-#include "game/ui/screencover.h"
 
 #include <algorithm>
 
@@ -38,10 +37,7 @@ void CForeglance::Leave()
 
 void CForeglance::Show()
 {
-    mFade = 0.0f;
-    mFadeRate = 1.0f;
-    mOverlayFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mOverlayTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
+    mFade.StartFromBlack(1.0f);
     mLastTime = mNow = RealTime();
     Open();
     OnTimer();
@@ -50,9 +46,9 @@ void CForeglance::Show()
 
 void CForeglance::Hide()
 {
-    if (mFadeRate > 0.0f) {
-        mFade = 1.0f;
-        mFadeRate = -1.0f;
+    if (mFade.IsOpening()) {
+        mFade.mFade = 1.0f;
+        mFade.mFadeRate = -1.0f;
     }
 }
 
@@ -70,16 +66,16 @@ bool CForeglance::OnTimer()
     auto* quit = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Quit));
     if (!IsVisible() || (quit && quit->IsVisible()))
         return true;
-    if (StepFade(mFade, mFadeRate, mDelta))
+    if (mFade.Advance(mDelta))
         Leave();
-    mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
+    mFade.Apply(nullptr);
     return true;
 }
 
 void CForeglance::PostDraw()
 {
     CWindow::PostDraw();
-    DrawScreenCover(mOverlayColour);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

@@ -4,7 +4,7 @@
 // text and the medals they won, and leads back to the main menu. It rises
 // out of black and sinks into it on real time, standing still while the
 // quit confirmation is up.
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 namespace ui {
@@ -28,17 +28,13 @@ public:
     void Hide() override;
     void OnAction(TWindow* button) override;
 
-    float GetFade() const { return mFade; }
+    float GetFade() const { return mFade.mFade; }
 
 private:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = -1.0f;
-    TColor mOverlayColour;
-    TColor mOverlayFrom;
-    TColor mOverlayTo;
+    CDialogFade mFade{-1.0f};
 };
 
 } // namespace ui

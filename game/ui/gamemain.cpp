@@ -1,5 +1,6 @@
 #include "game/ui/gamemain.h"
 
+#include "core/graphics/displayhost.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/application.h"
@@ -105,6 +106,7 @@
 #include "game/ui/window.h"
 #include "game/ui/woodprocessingminigame.h"
 #include <array>
+#include <cstdio>
 
 void SetStartupSettings()
 {
@@ -263,6 +265,16 @@ TString LookupLabel(TApplication* application, const char* label)
     return text;
 }
 
+// After the main loop ended on a failed load: the player hears why the game
+// closed and where to look.
+void ReportLoadFailure(TApplication* application)
+{
+    char text[1024];
+    std::snprintf(text, sizeof(text), "%s\n\n%s", LookupLabel(application, "IDS_LOAD_FAILED").CStr(),
+                  GetLogPath().CStr());
+    TDisplayHost().ShowMessage(application->GetGameName().CStr(), text);
+}
+
 } // namespace
 
 bool IsPreviewOrPrereleaseBuild()
@@ -300,6 +312,8 @@ void GameMain(TApplication* application, const TString& commandLine)
     renderer->SetOption("fps", "0");
 
     RunMainLoop(application);
+    if (engine::GetGameEngine().HasLoadFailed())
+        ReportLoadFailure(application);
 
     if (IsEnabled("prerelease")) {
         const TString survey = LookupLabel(application, "exit_survey_url");

@@ -4,7 +4,6 @@
 #include "game/engine/gameengine.h"
 #include "game/ui/button.h"
 #include "game/ui/mainmenu.h"
-#include "game/ui/screencover.h"
 
 #include <algorithm>
 
@@ -64,10 +63,7 @@ void CHelp::Leave()
 void CHelp::Show()
 {
     SetPage(0);
-    mFade = 0.0f;
-    mFadeRate = 1.0f;
-    mOverlayFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mOverlayTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
+    mFade.StartFromBlack(1.0f);
     mLastTime = mNow = RealTime();
     Open();
     OnTimer();
@@ -77,8 +73,8 @@ void CHelp::Show()
 
 void CHelp::Hide()
 {
-    if (mFadeRate > 0.0f)
-        mFadeRate = -1.0f;
+    if (mFade.IsOpening())
+        mFade.mFadeRate = -1.0f;
 }
 
 void CHelp::OnAction(TWindow* button)
@@ -109,16 +105,16 @@ bool CHelp::OnTimer()
         mRelease->OnMouseLeave();
         mRelease = nullptr;
     }
-    if (StepFade(mFade, mFadeRate, mDelta))
+    if (mFade.Advance(mDelta))
         Leave();
-    mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
+    mFade.Apply(nullptr);
     return true;
 }
 
 void CHelp::PostDraw()
 {
     CWindow::PostDraw();
-    DrawScreenCover(mOverlayColour);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

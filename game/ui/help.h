@@ -4,7 +4,7 @@
 // the last page and back on every page close it. It rises out of black and
 // sinks back into it on real time; leaving reopens the main menu when the
 // help was opened from it.
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 #include <array>
@@ -40,11 +40,7 @@ private:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = -1.0f;
-    TColor mOverlayColour;
-    TColor mOverlayFrom;
-    TColor mOverlayTo;
+    CDialogFade mFade{-1.0f};
     TWindow* mPageText = nullptr;
     TWindow* mHelpText = nullptr;
     std::array<TWindow*, kPageCount> mPages{};

@@ -2,7 +2,6 @@
 
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
-#include "game/ui/screencover.h"
 
 #include <algorithm>
 #include <vector>
@@ -11,7 +10,7 @@ namespace ui {
 
 namespace {
 
-constexpr int kSlide = 20;
+constexpr float kSlide = 20.0f;
 constexpr float kFadeRate = 2.0f;
 constexpr char kEmptyRow[] = "--------------------------------";
 
@@ -27,10 +26,7 @@ void CHighScores::PostCreate(TWindowStyle& description)
     CWindow::PostCreate(description);
     mBackground = FindChild("Bitmap_Background", -1);
     BindButton("Button_Back");
-    if (mBackground)
-        mPositionTo = TPoint{mBackground->GetRect().mLeft, mBackground->GetRect().mTop};
-    mPositionFrom = TPoint{mPositionTo.x, mPositionTo.y - kSlide};
-    mPosition = mPositionTo;
+    mFade.SetSlide(mBackground, kSlide);
     CWindow::Hide();
 }
 
@@ -72,10 +68,11 @@ void CHighScores::OnFadedOut()
 
 void CHighScores::Show()
 {
-    mFade = 0.0f;
-    mFadeRate = kFadeRate;
-    mVeilFrom.SetFromBytes(128, 136, 150, 0);
-    mVeilTo.SetFromBytes(77, 85, 99, 210);
+    TColor from;
+    TColor to;
+    from.SetFromBytes(128, 136, 150, 0);
+    to.SetFromBytes(77, 85, 99, 210);
+    mFade.StartOpening(kFadeRate, from, to);
     mLastTime = mNow = RealTime();
     Open();
     OnTimer();
@@ -85,8 +82,8 @@ void CHighScores::Show()
 
 void CHighScores::Hide()
 {
-    if (mFadeRate > 0.0f)
-        mFadeRate = -kFadeRate;
+    if (mFade.IsOpening())
+        mFade.mFadeRate = -kFadeRate;
 }
 
 void CHighScores::OnAction(TWindow* button)
@@ -105,20 +102,17 @@ bool CHighScores::OnTimer()
     if (!IsVisible())
         return true;
     mDelta = LimitFrameStep(mDelta);
-    if (StepFade(mFade, mFadeRate, mDelta))
+    if (mFade.Advance(mDelta))
         OnFadedOut();
-    mVeilColour = BlendColour(mVeilFrom, mVeilTo, mFade);
-    mPosition = TPoint{mPositionFrom.x, static_cast<int>(static_cast<float>(mPositionFrom.y) + kSlide * mFade)};
-    if (mBackground)
-        mBackground->MoveTo(mPosition.x, mPosition.y);
-    SetSubtreeAlpha(mFade);
+    mFade.Apply(mBackground);
+    SetSubtreeAlpha(mFade.mFade);
     return true;
 }
 
 void CHighScores::Draw()
 {
     CWindow::Draw();
-    DrawScreenCover(mVeilColour);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

@@ -3,7 +3,7 @@
 // best first, in ten rows, over the main menu behind a dimming veil. It
 // slides and fades in over half a second of real time and leaves the same
 // way with "Button_Back".
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 namespace ui {
@@ -32,14 +32,7 @@ private:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = -2.0f;
-    TPoint mPosition{};
-    TPoint mPositionFrom{};
-    TPoint mPositionTo{};
-    TColor mVeilColour;
-    TColor mVeilFrom;
-    TColor mVeilTo;
+    CDialogFade mFade{-2.0f};
     TWindow* mBackground = nullptr;
 };
 

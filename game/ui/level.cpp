@@ -16,6 +16,7 @@
 #include "game/ui/levelchateaumark.h"
 #include "game/ui/levelconstructionpreview.h"
 #include "game/ui/levelflow.h"
+#include "game/ui/levelfruittree.h"
 #include "game/ui/levelinvalidmark.h"
 #include "game/ui/levelpeople.h"
 #include "game/ui/levelscroller.h"
@@ -705,6 +706,8 @@ TWindow* CLevel::CreateFruitTreeWindow(engine::CLevelMapFruitTree* tree)
     if (!window)
         return nullptr;
     window->SetName(Numbered("fruittree%.2u", tree->GetLevelId()));
+    if (auto* fruitTree = WindowCast<CLevelFruitTree>(window))
+        fruitTree->SetEntity(tree);
     mFruitTrees[static_cast<size_t>(mFruitTreeCount++)] = window;
     Reveal(window, true);
     return window;

@@ -102,6 +102,20 @@ void EndCarry()
 
 } // namespace
 
+void PlayWorkersArrival(float x, float y)
+{
+    CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay();
+    std::shared_ptr<TAnimatedTexture> animation = Engine().GetAssets().GetAnimation(kWorkersIn);
+    if (!overlay || !animation)
+        return;
+    const TRect extent = animation->GetBoundingExtent();
+    const TVec2 point(x - static_cast<float>((extent.mRight - extent.mLeft) / 2),
+                      y - static_cast<float>((extent.mBottom - extent.mTop) / 2));
+    const TColor white(1.0f, 1.0f, 1.0f, 1.0f);
+    overlay->AddAnimation(kArrivalLayer, animation, point, point, white, white, false, false, 999999.0f,
+                          1.0f / 12.0f, 1, false);
+}
+
 CLevelStructure::CLevelStructure() = default;
 
 CLevelStructure::~CLevelStructure() = default;
@@ -485,20 +499,6 @@ void CLevelStructure::RefuseWorkers()
     Post(kEventDropRefused, this);
 }
 
-void CLevelStructure::AddWorkersInAnimation(float x, float y)
-{
-    CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay();
-    std::shared_ptr<TAnimatedTexture> animation = Engine().GetAssets().GetAnimation(kWorkersIn);
-    if (!overlay || !animation)
-        return;
-    const TRect extent = animation->GetBoundingExtent();
-    const TVec2 point(x - static_cast<float>((extent.mRight - extent.mLeft) / 2),
-                      y - static_cast<float>((extent.mBottom - extent.mTop) / 2));
-    const TColor white(1.0f, 1.0f, 1.0f, 1.0f);
-    overlay->AddAnimation(kArrivalLayer, animation, point, point, white, white, false, false, 999999.0f,
-                          1.0f / 12.0f, 1, false);
-}
-
 bool CLevelStructure::SendWorkers(uint32_t type, int count)
 {
     engine::CWorkerManager* manager = engine::CGameEngine::GetWorkerManager();
@@ -511,7 +511,7 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
             panel->SetReservedWorkers(kBuilders, 0);
         EndCarry();
         const TPoint position = mEntity->GetPosition();
-        AddWorkersInAnimation(static_cast<float>(position.x), static_cast<float>(position.y));
+        PlayWorkersArrival(static_cast<float>(position.x), static_cast<float>(position.y));
         return true;
     }
     if (mLastShownStep == -1) {
@@ -538,7 +538,7 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
         if (TWindow* map = level->FindChild("LevelMap", -1))
             map->ScreenToClient(point);
     }
-    AddWorkersInAnimation(static_cast<float>(point.x), static_cast<float>(point.y));
+    PlayWorkersArrival(static_cast<float>(point.x), static_cast<float>(point.y));
     Engine().PlaySound(kSoundAccepted, false);
     if (IsShortOfMaterials())
         Post(kEventMaterialsMissingOnDrop, this);

@@ -88,7 +88,6 @@ private:
     bool IsShortOfMaterials() const;
     // Ends the carry with the refusal sound and event 1071.
     void RefuseWorkers();
-    void AddWorkersInAnimation(float x, float y);
     void StopLoopSound();
     bool IsShownByHud(bool pinned) const;
     bool IsMouseOverHud(bool pinned) const;
@@ -120,5 +119,9 @@ private:
     TString mLoopSoundName;
     CLevelStructureMiniHud* mMiniHud = nullptr;
 };
+
+// Workers arriving at a site or tree: the arrival animation centred on the
+// map point, on the overlay's arrival layer.
+void PlayWorkersArrival(float x, float y);
 
 } // namespace ui

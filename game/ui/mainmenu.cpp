@@ -65,6 +65,8 @@ void CMainMenu::PostCreate(TWindowStyle& description)
     CWindow::PostCreate(description);
     mCloudOffset = 0.0f;
     mNextScreen = kNone;
+    // Black until the menu first fades in.
+    mFade.mDim = TColor(0.0f, 0.0f, 0.0f, 1.0f);
 
     mProfileBadge = FindChild("Bitmap_Profile", -1);
     SetWindowVisible(mProfileBadge, false);
@@ -134,11 +136,7 @@ void CMainMenu::SetGameCompleted(bool completed)
 
 void CMainMenu::StartFadeIn(bool withMusic)
 {
-    mFade = 0.0f;
-    mFadeRate = 1.0f;
-    mOverlayFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mOverlayTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-    mOverlayColour = mOverlayFrom;
+    mFade.StartFromBlack(1.0f);
     CWindow::Show();
     Engine().DispatchEvent(tutorials::CCustomEvent(1050, this));
     mLastTime = mNow = RealTime();
@@ -158,7 +156,7 @@ void CMainMenu::Show()
 
 void CMainMenu::Hide()
 {
-    mFadeRate = -1.0f;
+    mFade.mFadeRate = -1.0f;
     Engine().DispatchEvent(tutorials::CCustomEvent(1051, this));
 }
 
@@ -203,8 +201,7 @@ void CMainMenu::OnAction(TWindow* button)
         else
             Leave(kPlay, true);
     } else if (name == TString("Button_Options")) {
-        const engine::CProfile* profile = profiles.GetCurrentProfile();
-        manager.OpenOptions(profile ? profile->GetRow() : -1, button);
+        manager.OpenOptions(profiles.GetCurrentProfile(), button);
     } else if (name == TString("Button_Help")) {
         Leave(kHelp, false);
     } else if (name == TString("Button_Trophies")) {
@@ -257,7 +254,7 @@ void CMainMenu::Update()
         return;
     mDelta = LimitFrameStep(mDelta);
 
-    if (StepFade(mFade, mFadeRate, mDelta)) {
+    if (mFade.Advance(mDelta)) {
         OnFadedOut();
         // The estate map replaced the menu; nothing of it is left to move.
         if (!IsVisible())
@@ -271,7 +268,7 @@ void CMainMenu::Update()
 
     DriftCloudBands(mCloudOffset, mDelta, mCloudsA, mCloudsB);
 
-    mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
+    mFade.Apply(nullptr);
 
     const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
     if (Engine().GetProfiles().GetProfileCount() == 0 || !profile) {
@@ -297,7 +294,7 @@ void CMainMenu::Update()
 void CMainMenu::PostDraw()
 {
     CWindow::PostDraw();
-    DrawScreenCover(mOverlayColour);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

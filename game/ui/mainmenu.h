@@ -5,7 +5,7 @@
 // by the login state. It rises out of black when opened and sinks into
 // black before it opens the screen the player chose. Its clock is real
 // time, so it moves while the game clock is held.
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 #include <cstdint>
@@ -46,7 +46,7 @@ public:
     void OnAction(TWindow* button) override;
 
     int32_t GetNextScreen() const { return mNextScreen; }
-    float GetFade() const { return mFade; }
+    float GetFade() const { return mFade.mFade; }
 
 private:
     // The fade-in of Show and Reopen.
@@ -72,11 +72,7 @@ private:
     TPoint mBadgeEnd{};
     TPoint mBadgePosition{};
     int32_t mNextScreen = kNone;
-    float mFade = 0.0f;
-    float mFadeRate = 1.0f;
-    TColor mOverlayColour{0.0f, 0.0f, 0.0f, 1.0f};
-    TColor mOverlayFrom{0.0f, 0.0f, 0.0f, 1.0f};
-    TColor mOverlayTo{0.0f, 0.0f, 0.0f, 0.0f};
+    CDialogFade mFade{1.0f};
     float mCloudOffset = 0.0f;
     TWindow* mCloudsA = nullptr;
     TWindow* mCloudsB = nullptr;

@@ -12,7 +12,6 @@
 #include "game/ui/gamemain.h"
 #include "game/ui/level.h"
 #include "game/ui/medal.h"
-#include "game/ui/screencover.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +23,8 @@ namespace {
 constexpr float kFadeRate = 2.0f;
 // From the start of the fade-in to the start of the fade-out.
 constexpr float kDisplaySeconds = 7.5f;
-constexpr int kSlide = 30;
+// The popup rises this far into its place as it fades in.
+constexpr float kRise = 30.0f;
 constexpr char kPostButton[] = "fb_connect_post";
 
 // The screen rectangle holds the point, the right and bottom edges
@@ -63,15 +63,11 @@ void CMedalAchieved::PostCreate(TWindowStyle& description)
         if (!window)
             WriteLog("Medal popup: the layout has no \"%s\".", name);
     }
-    if (mContainer) {
-        const TPoint place{mContainer->GetRect().mLeft, mContainer->GetRect().mTop};
-        mSlideEnd = mSlidePosition = place;
-        mSlideStart = TPoint{place.x, place.y + kSlide};
-    }
+    mFade.SetSlide(mContainer, -kRise);
     CWindow::Hide();
     mDisplayEnd = -1.0f;
-    mFade = 0.0f;
-    mFadeRate = -kFadeRate;
+    mFade.mFade = 0.0f;
+    mFade.mFadeRate = -kFadeRate;
     // The timer keeps running while the popup is hidden, to serve the queue.
     SetTimer(16, true, false, false);
 }
@@ -109,9 +105,9 @@ void CMedalAchieved::ShowMedal(int32_t medal)
 
 void CMedalAchieved::Show()
 {
-    if (mFadeRate < 0.0f) {
-        mFade = 0.0f;
-        mFadeRate = kFadeRate;
+    if (mFade.IsClosing()) {
+        mFade.mFade = 0.0f;
+        mFade.mFadeRate = kFadeRate;
         mDisplayEnd = GetTime() + kDisplaySeconds;
     }
     Open();
@@ -127,9 +123,9 @@ void CMedalAchieved::Show()
 
 void CMedalAchieved::Hide()
 {
-    if (mFadeRate > 0.0f) {
-        mFade = 1.0f;
-        mFadeRate = -kFadeRate;
+    if (mFade.IsOpening()) {
+        mFade.mFade = 1.0f;
+        mFade.mFadeRate = -kFadeRate;
         mDisplayEnd = -1.0f;
     }
 }
@@ -159,14 +155,10 @@ bool CMedalAchieved::OnTimer()
     if (auto* info = WindowCast<CWindow>(manager.GetCached(CWindowManager::Slot::MetaStructureLevelInfo));
         info && IsUnderMouse())
         info->Hide();
-    if (StepFade(mFade, mFadeRate, mDelta))
+    if (mFade.Advance(mDelta))
         OnFadedOut();
-    mSlidePosition = TPoint{
-        static_cast<int>(static_cast<float>(mSlideStart.x) + static_cast<float>(mSlideEnd.x - mSlideStart.x) * mFade),
-        static_cast<int>(static_cast<float>(mSlideStart.y) + static_cast<float>(mSlideEnd.y - mSlideStart.y) * mFade)};
-    if (mContainer)
-        mContainer->MoveTo(mSlidePosition.x, mSlidePosition.y);
-    SetSubtreeAlpha(mFade);
+    mFade.Apply(mContainer);
+    SetSubtreeAlpha(mFade.mFade);
     return true;
 }
 

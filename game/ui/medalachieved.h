@@ -6,6 +6,7 @@
 // paused) and real time on the estate map. A press on it never reaches what
 // lies beneath.
 #include "game/engine/observer.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 #include <cstdint>
@@ -48,18 +49,14 @@ public:
     void Notify(const engine::CGameEngineChanges& changes) override;
 
     const std::deque<int32_t>& GetQueue() const { return mQueue; }
-    float GetFade() const { return mFade; }
+    float GetFade() const { return mFade.mFade; }
 
 private:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mDisplayEnd = -1.0f;
-    float mFade = 0.0f;
-    float mFadeRate = -2.0f;
-    TPoint mSlideStart{};
-    TPoint mSlideEnd{};
-    TPoint mSlidePosition{};
+    CDialogFade mFade{-2.0f};
     TWindow* mBackground = nullptr;
     TWindow* mContainer = nullptr;
     TWindow* mMessage = nullptr;

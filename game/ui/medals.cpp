@@ -4,7 +4,6 @@
 #include "game/engine/gameengine.h"
 #include "game/ui/mainmenu.h"
 #include "game/ui/medal.h"
-#include "game/ui/screencover.h"
 
 #include <algorithm>
 
@@ -47,10 +46,7 @@ void CMedals::Refresh()
 
 void CMedals::Show()
 {
-    mFade = 0.0f;
-    mFadeRate = 1.0f;
-    mOverlayFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mOverlayTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
+    mFade.StartFromBlack(1.0f);
     mLastTime = mNow = RealTime();
     Open();
     OnTimer();
@@ -60,8 +56,8 @@ void CMedals::Show()
 
 void CMedals::Hide()
 {
-    mFade = 1.0f;
-    mFadeRate = -1.0f;
+    mFade.mFade = 1.0f;
+    mFade.mFadeRate = -1.0f;
 }
 
 void CMedals::OnAction(TWindow* button)
@@ -92,16 +88,16 @@ bool CMedals::OnTimer()
     mLastTime = mNow;
     if (!IsVisible())
         return true;
-    if (StepFade(mFade, mFadeRate, mDelta))
+    if (mFade.Advance(mDelta))
         OnFadedOut();
-    mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
+    mFade.Apply(nullptr);
     return true;
 }
 
 void CMedals::PostDraw()
 {
     CWindow::PostDraw();
-    DrawScreenCover(mOverlayColour);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

@@ -3,7 +3,7 @@
 // rises out of black on real time and goes back to the main menu through
 // "Button_Back"; the mouse leaving the medals for the cabinet closes the
 // info box.
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 namespace ui {
@@ -29,11 +29,7 @@ private:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = 0.0f;
-    TColor mOverlayColour;
-    TColor mOverlayFrom;
-    TColor mOverlayTo;
+    CDialogFade mFade{0.0f};
     // A medal missing from the layout is logged once.
     bool mMissingLogged = false;
 };

@@ -10,16 +10,13 @@
 #include "game/ui/mainmenu.h"
 #include "game/ui/mainwindow.h"
 #include "game/ui/profiles.h"
-#include "game/ui/screencover.h"
-
-#include <algorithm>
 
 namespace ui {
 
 namespace {
 
 // The board comes down this far into its place as it fades in.
-constexpr int kSlide = 20;
+constexpr float kSlide = 20.0f;
 constexpr float kFadeRate = 2.0f;
 
 float RealTime()
@@ -49,10 +46,7 @@ void CName::PostCreate(TWindowStyle& description)
     mEdit = WindowCast<CEdit>(FindChild("Edit_Name", -1));
     mAcceptButton = BindButton("Button_Accept");
     mCancelButton = BindButton("Button_Cancel");
-    if (mBackground)
-        mPositionTo = TPoint{mBackground->GetRect().mLeft, mBackground->GetRect().mTop};
-    mPositionFrom = TPoint{mPositionTo.x, mPositionTo.y - kSlide};
-    mPosition = mPositionTo;
+    mFade.SetSlide(mBackground, kSlide);
     CWindow::Hide();
 }
 
@@ -96,10 +90,7 @@ bool CName::IsBlank(const TString& text)
 void CName::Show()
 {
     SetWindowVisible(mAcceptButton, mProfile != nullptr);
-    mFade = 0.0f;
-    mFadeRate = kFadeRate;
-    mOverlayFrom = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-    mOverlayTo = TColor(0.0f, 0.0f, 0.0f, 0.6f);
+    mFade.StartOpening(kFadeRate, TColor(0.0f, 0.0f, 0.0f, 0.6f));
     mLastTime = mNow = RealTime();
     Open();
     Update();
@@ -110,9 +101,9 @@ void CName::Show()
 
 void CName::Hide()
 {
-    if (mFadeRate <= 0.0f)
+    if (!mFade.IsOpening())
         return;
-    mFadeRate = -kFadeRate;
+    mFade.mFadeRate = -kFadeRate;
     mLastTime = mNow = RealTime();
 }
 
@@ -204,21 +195,18 @@ void CName::Update()
         return;
     Focus(mEdit);
     Refresh();
-    if (StepFade(mFade, mFadeRate, mDelta)) {
+    if (mFade.Advance(mDelta)) {
         OnFadedOut();
         return;
     }
-    mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
-    mPosition = TPoint{mPositionFrom.x, static_cast<int>(static_cast<float>(mPositionFrom.y) + kSlide * mFade)};
-    if (mBackground)
-        mBackground->MoveTo(mPosition.x, mPosition.y);
-    SetSubtreeAlpha(mFade);
+    mFade.Apply(mBackground);
+    SetSubtreeAlpha(mFade.mFade);
 }
 
 void CName::Draw()
 {
     CWindow::Draw();
-    DrawScreenCover(mOverlayColour);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

@@ -5,7 +5,7 @@
 // estate map) and from the social-network login while none exists (mode 2:
 // the login then goes on). It slides and fades in over a darkened screen
 // in half a second of real time and leaves the same way.
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 #include <cstdint>
@@ -59,14 +59,7 @@ private:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = -2.0f;
-    TPoint mPosition{};
-    TPoint mPositionFrom{};
-    TPoint mPositionTo{};
-    TColor mOverlayColour;
-    TColor mOverlayFrom;
-    TColor mOverlayTo;
+    CDialogFade mFade{-2.0f};
     int32_t mMode = 0;
     TWindow* mBackground = nullptr;
     CEdit* mEdit = nullptr;

@@ -4,7 +4,6 @@
 #include "game/tutorials/customevent.h"
 #include "game/ui/messagebox.h"
 #include "game/ui/profile.h"
-#include "game/ui/screencover.h"
 #include "game/ui/scrollbar.h"
 
 #include <algorithm>
@@ -13,7 +12,7 @@ namespace ui {
 
 namespace {
 
-constexpr int kSlide = 20;
+constexpr float kSlide = 20.0f;
 constexpr float kFadeRate = 2.0f;
 
 engine::CProfiles& Profiles()
@@ -49,10 +48,7 @@ void CProfiles::PostCreate(TWindowStyle& description)
         mRows[static_cast<size_t>(i)] = WindowCast<CProfile>(FindChild(TString::Format("Profile%.2d", i), -1));
         SetWindowVisible(mRows[static_cast<size_t>(i)], false);
     }
-    if (mBackground)
-        mPositionTo = TPoint{mBackground->GetRect().mLeft, mBackground->GetRect().mTop};
-    mPositionFrom = TPoint{mPositionTo.x, mPositionTo.y - kSlide};
-    mPosition = mPositionTo;
+    mFade.SetSlide(mBackground, kSlide);
     CWindow::Hide();
 }
 
@@ -73,11 +69,12 @@ engine::CProfile* CProfiles::SelectedProfile()
 
 void CProfiles::Show()
 {
-    mFade = 0.0f;
     mShownCount = 0;
-    mFadeRate = kFadeRate;
-    mOverlayFrom.SetFromBytes(128, 136, 150, 0);
-    mOverlayTo.SetFromBytes(77, 85, 99, 210);
+    TColor from;
+    TColor to;
+    from.SetFromBytes(128, 136, 150, 0);
+    to.SetFromBytes(77, 85, 99, 210);
+    mFade.StartOpening(kFadeRate, from, to);
     mLastTime = mNow = RealTime();
     const engine::CProfile* current = Profiles().GetCurrentProfile();
     SetSelected(current ? current->GetRow() : -1);
@@ -89,8 +86,8 @@ void CProfiles::Show()
 
 void CProfiles::Hide()
 {
-    mFade = 1.0f;
-    mFadeRate = -kFadeRate;
+    mFade.mFade = 1.0f;
+    mFade.mFadeRate = -kFadeRate;
 }
 
 void CProfiles::OnFadedOut()
@@ -204,21 +201,18 @@ void CProfiles::Update()
     if (Profiles().GetProfileCount() > 0)
         ShowProfileButtons(true);
     RefreshList();
-    if (StepFade(mFade, mFadeRate, mDelta)) {
+    if (mFade.Advance(mDelta)) {
         OnFadedOut();
         return;
     }
-    mOverlayColour = BlendColour(mOverlayFrom, mOverlayTo, mFade);
-    mPosition = TPoint{mPositionFrom.x, static_cast<int>(static_cast<float>(mPositionFrom.y) + kSlide * mFade)};
-    if (mBackground)
-        mBackground->MoveTo(mPosition.x, mPosition.y);
-    SetSubtreeAlpha(mFade);
+    mFade.Apply(mBackground);
+    SetSubtreeAlpha(mFade.mFade);
 }
 
 void CProfiles::Draw()
 {
     CWindow::Draw();
-    DrawScreenCover(mOverlayColour);
+    DrawScreenCover(mFade.mDim);
 }
 
 } // namespace ui

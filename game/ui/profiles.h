@@ -4,7 +4,7 @@
 // Delete and Back. The rows scroll inside a clipper with a scroll bar and
 // the mouse wheel. It slides and fades in over a dimmed screen in half a
 // second of real time and leaves the same way.
-#include "core/platform/color.h"
+#include "game/ui/dialogfade.h"
 #include "game/ui/window.h"
 
 #include <array>
@@ -56,14 +56,7 @@ private:
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = -2.0f;
-    TPoint mPosition{};
-    TPoint mPositionFrom{};
-    TPoint mPositionTo{};
-    TColor mOverlayColour;
-    TColor mOverlayFrom;
-    TColor mOverlayTo;
+    CDialogFade mFade{-2.0f};
     int32_t mSelected = -1;
     int mShownCount = 0;
     std::array<CProfile*, kRowCount> mRows{};

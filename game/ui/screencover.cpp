@@ -12,12 +12,6 @@ constexpr float kCloudSpeed = 20.0f;
 
 } // namespace
 
-TColor BlendColour(const TColor& from, const TColor& to, float amount)
-{
-    return TColor(from.mRed + (to.mRed - from.mRed) * amount, from.mGreen + (to.mGreen - from.mGreen) * amount,
-                  from.mBlue + (to.mBlue - from.mBlue) * amount, from.mAlpha + (to.mAlpha - from.mAlpha) * amount);
-}
-
 bool StepFade(float& fade, float rate, float delta)
 {
     fade = std::min(fade + rate * delta, 1.0f);

@@ -1,16 +1,11 @@
 #pragma once
 // What the menus and dialogs share beside the full-screen cover
-// (ui::DrawScreenCover): the cover's colour blended between two colours as a
-// screen fades in and out, and the cloud bands drifting over their scenes.
-#include "core/platform/color.h"
-
+// (ui::DrawScreenCover) and the dialogs' fade (ui::CDialogFade): the fade's
+// step, and the cloud bands drifting over their scenes.
 class TWindow;
 
 namespace ui {
 
-// The colour the amount of the way from one colour to the other, channel by
-// channel.
-TColor BlendColour(const TColor& from, const TColor& to, float amount);
 // Moves a screen's fade by rate x delta, held at 1 when fully shown; true
 // once it has fallen below 0, where it is then held: the screen has faded
 // out.

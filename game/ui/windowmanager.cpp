@@ -401,7 +401,7 @@ void CWindowManager::HideMedalInfo()
     HideSlot(Slot::MedalInfo);
 }
 
-void CWindowManager::OpenOptions(int profile, TWindow* opener)
+void CWindowManager::OpenOptions(engine::CProfile* profile, TWindow* opener)
 {
     OpenLazily(Slot::Options, "ui/openwnd_options.lua");
     if (COptions* options = Cached<COptions>(Slot::Options)) {
@@ -450,7 +450,7 @@ void CWindowManager::OpenFacebookQuit()
         return;
     }
     framework->PushModal(quit);
-    quit->Open();
+    quit->Show();
 }
 
 void CWindowManager::ShowLevelContinue()

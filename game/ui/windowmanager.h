@@ -16,6 +16,7 @@
 
 namespace engine {
 class CLevelCommitable;
+class CProfile;
 class CObjective;
 class CProfile;
 class CTutorialStep;
@@ -126,7 +127,8 @@ public:
     void OpenMedals(TWindow* opener);
     void ShowMedalInfo(CMedal* medal);
     void HideMedalInfo();
-    void OpenOptions(int profile, TWindow* opener);
+    // For the profile; null for the values of no profile.
+    void OpenOptions(engine::CProfile* profile, TWindow* opener);
     void OpenCredits(TWindow* opener);
     void OpenHelp(TWindow* opener);
     void OpenQuit(TWindow* opener);

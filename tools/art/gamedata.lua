@@ -8,6 +8,7 @@ sound{file = "audio/sounds/dgp1.ogg", seconds = 0.3, tones = {{760, 840, 0.3}}, 
 sound{file = "audio/sounds/lvlu.ogg", seconds = 0.3, tones = {{1036, 1044, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 32}
 sound{file = "audio/sounds/mtrp.ogg", seconds = 0.3, tones = {{1059, 1061, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 33}
 sound{file = "audio/sounds/objo.ogg", seconds = 0.3, tones = {{852, 908, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 24}
+sound{file = "audio/sounds/optp.ogg", seconds = 0.3, tones = {{1151, 1129, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 37}
 sound{file = "audio/sounds/plen.ogg", seconds = 0.3, tones = {{829, 891, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 23}
 sound{file = "audio/sounds/plin.ogg", seconds = 0.3, tones = {{783, 857, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 21}
 sound{file = "audio/sounds/plnd.ogg", seconds = 0.3, tones = {{806, 874, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 22}

@@ -400,7 +400,7 @@ def structures_file():
 MUSICS = ["LVLM", "LVLB", "WIN1", "LSE1", "INT1"]
 SOUNDS = ["WASB", "APPY", "APPN", "LVLC", "RSCS", "EVTA", "EVTC", "EVTD", "WOVR", "WASG", "STPD", "STPS", "BACM",
           "RNIN", "RNMD", "RNEN", "SKKW", "SKKR", "SKKH", "DGP1", "PLIN", "PLND", "PLEN", "OBJO", "WPCS", "WPCW",
-          "WPCR", "BURL", "BURS", "BURP", "BCOI", "LVLU", "MTRP", "TFMS", "TFMR", "TFMC"]
+          "WPCR", "BURL", "BURS", "BURP", "BCOI", "LVLU", "MTRP", "TFMS", "TFMR", "TFMC", "OPTP"]
 FONTS = ["FNTP", "FNTN", "FNTS", "FNTA", "FNTD"]
 FONT_FILE = {"FNTP": "ui/fonts/digits_plus", "FNTN": "ui/fonts/digits_minus", "FNTS": "ui/fonts/score",
              "FNTA": "ui/fonts/appeal", "FNTD": "ui/fonts/wide"}

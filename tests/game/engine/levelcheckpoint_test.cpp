@@ -3,11 +3,13 @@
 // not touch each other's rows; and a shipped level resumed by a fresh
 // engine from its level file and the checkpoint.
 #include "game/engine/levelcommitable.h"
+#include "game/engine/levelmapfruittree.h"
 #include "tests/game/engine/mapfixture.h"
 #include "tests/game/engine/shippedfixture.h"
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,11 +44,19 @@ protected:
         goals.mAppeal.mObjective = goals.mAppeal.mMain = true;
         goals.mAppeal.mAppeal = 1000;
         PlaceStructure(*LevelData().mStructures.begin(), 100, 400, false);
+        PlaceFruitTree(DefineFruitTree("APPL", {Needs(kGard)}), 600, 300);
         core::CObjectiveStructure& special = *goals.mStructures.TakeSlot();
         special = {};
         special.mNumber = special.mTarget = 301;
         special.mSpecial = true;
         special.mTriggerTime = 5000;
+    }
+
+    static engine::CLevelMapFruitTree* Tree()
+    {
+        std::vector<engine::CLevelMapFruitTree*> trees;
+        Level().mMap.GetFruitTrees(&trees, true);
+        return trees.empty() ? nullptr : trees[0];
     }
 
     static std::map<std::string, std::string> Records(int row)
@@ -70,6 +80,8 @@ protected:
         engine::CLevelMapStructure* house = Build(2, 300, 300);
         ASSERT_NE(house, nullptr);
         ASSERT_EQ(Workers().AssignWorkers(kBuil, house, 1), 1);
+        Workers().HireWorkers(kGard, 1);
+        ASSERT_EQ(Workers().AssignWorkersToFruitTree(kGard, Tree(), 1), 1);
         Level().mObjectives.CountDemolition();
         for (int frame = 0; frame < 40; ++frame) {
             AdvanceManualTime(kFrameMilliseconds);
@@ -105,6 +117,9 @@ TEST_F(LevelCheckpointTest, AResumedLevelWritesTheSameRecordsAgain)
     EXPECT_EQ(Level().mObjectives.mDemolish.mCounted, 1);
     EXPECT_TRUE(Level().mObjectives.FindObjective(301)->IsWaiting());
     EXPECT_EQ(Level().mCommitables.mActive.size(), 1u);
+    // The tree is back with its gardener at work.
+    ASSERT_NE(Tree(), nullptr);
+    EXPECT_EQ(Tree()->GetWorkers().size(), 1u);
     ASSERT_TRUE(Engine().SaveCheckpoint());
     EXPECT_EQ(Records(0), saved);
 
@@ -143,6 +158,13 @@ protected:
     static constexpr uint32_t kWood = core::MakeId("MT01");
 
     // The records of a resume: the level file's name and the level's.
+    static engine::CLevelMapFruitTree* Tree()
+    {
+        std::vector<engine::CLevelMapFruitTree*> trees;
+        Level().mMap.GetFruitTrees(&trees, true);
+        return trees.empty() ? nullptr : trees[0];
+    }
+
     static std::map<std::string, std::string> Records(int row)
     {
         std::map<std::string, std::string> records{{"engine", Record("engine", row)}};

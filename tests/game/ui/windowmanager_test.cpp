@@ -255,7 +255,8 @@ TEST_F(WindowManagerTest, ThePauseScreenNeedsALevel)
     WriteScript("openwnd_quit.lua", "CQuit{ name = 'Quit', w = 10, h = 10 }()");
     Manager().OpenQuit(nullptr);
     ASSERT_NE(Manager().GetCached(ui::CWindowManager::Slot::Quit), nullptr);
-    Find<ui::CQuit>("Quit")->Hide();
+    // The quit screen is gone (its own fade-out over).
+    ui::SetWindowVisible(Find("Quit"), false);
     Manager().OpenPauseScreen(nullptr);
     Manager().ClosePauseScreen(nullptr);
     EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
@@ -270,12 +271,15 @@ TEST_F(WindowManagerTest, ThePauseScreenNeedsALevel)
     Manager().OpenPauseScreen(nullptr);
     EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
     EXPECT_FALSE(paused->IsVisible());
-    Find<ui::CQuit>("Quit")->Hide();
+    ui::SetWindowVisible(Find("Quit"), false);
     Manager().OpenPauseScreen(nullptr);
     EXPECT_TRUE(engine::GetGameEngine().IsAppPaused());
     EXPECT_TRUE(paused->IsVisible());
     Manager().ClosePauseScreen(nullptr);
     EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
+    // The menu fades out over a third of a second of real time.
+    Frame(400);
+    paused->OnTimer();
     EXPECT_FALSE(paused->IsVisible());
 }
 

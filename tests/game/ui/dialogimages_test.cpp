@@ -1,0 +1,114 @@
+// The in-level dialogs and the fruit game drawn from the shipped scripts and
+// art on the software back buffer: the pause menu, the options and the quit
+// confirmation over the main menu, a demolition bubble and the fruit game
+// in the middle of a round.
+#include "game/ui/demolish.h"
+#include "game/ui/fruitminigame.h"
+#include "game/ui/gamemain.h"
+#include "game/ui/options.h"
+#include "game/ui/paused.h"
+#include "game/ui/quit.h"
+#include "tests/game/ui/screenfixture.h"
+#include "tests/support/goldenimage.h"
+
+#include <string>
+
+namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+class DialogImageTest : public TScreenTest {
+protected:
+    void SetUp() override
+    {
+        TScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UseShippedAssets();
+        if (HasFatalFailure())
+            return;
+        for (const TGameWindowType& type : GetGameWindowTypes())
+            mManager->AddWindowType(type.mName, type.mFactory);
+        mManager->SetScriptFlag(true);
+        ui::GetWindowManager().OpenMainMenu();
+        EndFade();
+    }
+
+    // Half a second of frames with the dialog's timer ticking, then the
+    // screen drawn and compared.
+    void ExpectImage(TWindow* dialog, const std::string& name)
+    {
+        ASSERT_NE(dialog, nullptr) << Log();
+        for (int frame = 0; frame < 40; ++frame) {
+            Frame(16);
+            dialog->OnTimer();
+        }
+        EndFade();
+        AdvanceManualTime(1000);
+        mManager->Invalidate();
+        Idle();
+        ExpectGoldenImage("tests/game/ui/images/" + name + ".png", ReadBackBuffer(800, 600), 800, 600, 3,
+                          MQ_BUILD_DIR);
+    }
+};
+
+TEST_F(DialogImageTest, PauseMenu)
+{
+    engine::CGameEngine::RunScript(mMain, TString(), "ui/openwnd_paused.lua");
+    auto* paused = ui::WindowCast<ui::CPaused>(ui::GetWindowManager().CacheWindow(Slot::Paused));
+    ASSERT_NE(paused, nullptr) << Log();
+    paused->Show();
+    ExpectImage(paused, "paused");
+}
+
+TEST_F(DialogImageTest, Options)
+{
+    ui::GetWindowManager().OpenOptions(nullptr, nullptr);
+    ExpectImage(ui::GetWindowManager().GetCached(Slot::Options), "options");
+}
+
+TEST_F(DialogImageTest, QuitConfirmation)
+{
+    ui::GetWindowManager().OpenQuit(nullptr);
+    ExpectImage(ui::GetWindowManager().GetCached(Slot::Quit), "quit");
+}
+
+TEST_F(DialogImageTest, DemolitionBubble)
+{
+    engine::CGameEngine::RunScript(mMain, TString(), "ui/level_harvest.lua");
+    auto* demolish = Find<ui::CDemolish>("Demolish");
+    ASSERT_NE(demolish, nullptr) << Log();
+    ui::SetWindowVisible(demolish->FindChild("Bitmap_Demolish_Below", -1), false);
+    demolish->MoveTo(290, 240);
+    demolish->Show();
+    engine::GetGameEngine().GetClock().Start();
+    ExpectImage(demolish, "demolish");
+}
+
+TEST_F(DialogImageTest, FruitGameMidRound)
+{
+    // The game's length and speeds come from the shipped game data, its
+    // animations from the shipped game assets.
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine.LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+    for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+        ASSERT_TRUE(engine.LoadGameDataStep(progress));
+    engine::CAssetManager& assets = engine.GetAssets();
+    for (int step = 0, calls = 0; !assets.AreGameAssetsLoaded() && calls < 1000; ++calls)
+        assets.LoadGameAssetsStep(*engine::CGameEngine::GetCore(), step);
+    engine.GetRandom().Seed(7);
+    // The game runs only while a level does: one with months to go.
+    engine::CLevel& level = *engine::CGameEngine::GetLevel();
+    level.mBudget.mLastMonth = 12;
+    level.mOver = false;
+    engine::CGameEngine::RunScript(mMain, TString(), "ui/level_harvest.lua");
+    auto* game = Find<ui::CFruitMiniGame>("FruitMiniGame");
+    ASSERT_NE(game, nullptr) << Log();
+    game->SetTree(nullptr);
+    game->Show();
+    engine::GetGameEngine().GetClock().Start();
+    ui::GetCursor().mX = game->GetScreenRect().mLeft + 300;
+    ExpectImage(game, "fruitminigame");
+}
+
+} // namespace

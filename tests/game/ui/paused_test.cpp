@@ -1,0 +1,132 @@
+// The pause menu of a level: its veil on real time, resetting the level and
+// leaving for the progress map behind a Yes/No box, and the checkpoint the
+// progress map leaves in the player's profile.
+#include "core/script/lua.h"
+#include "tests/game/ui/dialogfixture.h"
+
+namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+class PausedTest : public TDialogTest {
+protected:
+    void SetUp() override
+    {
+        TDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        engine::CProfiles& profiles = Engine().GetProfiles();
+        ASSERT_TRUE(profiles.CreateProfile("Ann"));
+        mRow = profiles.GetCurrentProfile()->GetRow();
+        // Counts the level screens built afresh.
+        WriteScript("openwnd_level.lua", "gLevelScreens = (gLevelScreens or 0) + 1\n");
+        OpenLevelWithDialogs();
+    }
+
+    void OpenMenu()
+    {
+        ui::GetWindowManager().OpenPauseScreen(nullptr);
+        ASSERT_TRUE(mPaused->IsVisible());
+    }
+
+    // Presses the button that asks, then answers the box.
+    void Confirm(const char* button, int answer)
+    {
+        Press(mPaused, mPaused, button);
+        auto* box = ui::WindowCast<ui::CMessagebox>(ui::GetWindowManager().GetCached(Slot::Messagebox));
+        ASSERT_NE(box, nullptr) << Log();
+        EXPECT_EQ(box->GetOwner(), static_cast<ui::IWindow*>(mPaused));
+        EXPECT_EQ(box->GetKind(), 2);
+        TAnsweringBox::sAnswer = answer;
+        mPaused->OnMessageBoxClosed(box);
+    }
+
+    int LevelScreens()
+    {
+        lua_State* L = mScript->GetState();
+        lua_getglobal(L, "gLevelScreens");
+        const int count = lua_isnumber(L, -1) ? static_cast<int>(lua_tonumber(L, -1)) : 0;
+        lua_pop(L, 1);
+        return count;
+    }
+
+    int mRow = -1;
+};
+
+TEST_F(PausedTest, TheVeilDarkensToSixtyPercentInAThirdOfASecondOfRealTime)
+{
+    OpenMenu();
+    EXPECT_EQ(mEvents.Count(1066), 1);
+    EXPECT_TRUE(Engine().IsAppPaused());
+    EXPECT_FLOAT_EQ(mPaused->GetDim().mAlpha, 0.0f);
+    DialogFrame(167);
+    EXPECT_NEAR(mPaused->GetDim().mAlpha, 0.3f, 0.01f);
+    DialogFrame(167);
+    EXPECT_FLOAT_EQ(mPaused->GetDim().mAlpha, 0.6f);
+
+    // Shown again while open: the fade stays, the event comes again.
+    mPaused->Show();
+    EXPECT_FLOAT_EQ(mPaused->GetDim().mAlpha, 0.6f);
+    EXPECT_EQ(mEvents.Count(1066), 2);
+
+    // Resume: the veil lifts over a third of a second, then the menu hides.
+    Press(mPaused, mPaused, "Button_Resume");
+    EXPECT_FALSE(Engine().IsAppPaused());
+    EXPECT_EQ(mEvents.Count(1067), 1);
+    DialogFrame(167);
+    EXPECT_TRUE(mPaused->IsVisible());
+    DialogFrame(200);
+    EXPECT_FALSE(mPaused->IsVisible());
+}
+
+TEST_F(PausedTest, ResetAnsweredYesRestartsTheLevelAndRebuildsItsScreenNoChangesNothing)
+{
+    OpenMenu();
+    Confirm("Button_Reset", kNo);
+    EXPECT_EQ(mEvents.Count(1057), 0);
+    EXPECT_EQ(LevelScreens(), 0);
+    EXPECT_TRUE(mPaused->IsVisible());
+    EXPECT_TRUE(Engine().IsAppPaused());
+
+    Level().mBudget.mMoney -= 100;
+    Confirm("Button_Reset", kYes);
+    EXPECT_EQ(mEvents.Count(1057), 1);
+    EXPECT_EQ(LevelScreens(), 1);
+    EXPECT_EQ(Level().mBudget.mMoney, 300);
+    EXPECT_FALSE(Engine().IsAppPaused());
+    // The rebuilt screen's own pause menu waits hidden.
+    EXPECT_FALSE(ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::Paused)));
+}
+
+TEST_F(PausedTest, TheProgressMapStoresTheCheckpointOnlyWhileTheLevelRuns)
+{
+    for (const bool over : {false, true}) {
+        SCOPED_TRACE(over ? "level over" : "level running");
+        engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+        profile->SetInt("checkpoint", 5);
+        profile->SetInt("checklevel", 5);
+        if (over) {
+            StartLevel();
+            OpenLevelScreen();
+            Run("ReadFile('ui/openwnd_paused.lua')");
+            Run("ReadFile('ui/openwnd_quit.lua')");
+            ui::GetWindowManager().CacheWindow(Slot::Paused);
+            ui::GetWindowManager().CacheWindow(Slot::Quit);
+            mPaused = Find<ui::CPaused>("Paused");
+            mPaused->Close();
+            Find<ui::CQuit>("Quit")->SetFlags(Find<ui::CQuit>("Quit")->GetFlags() & ~kWindowVisible);
+            Level().mOver = true;
+        }
+        OpenMenu();
+        Confirm("Button_ProgressMap", kNo);
+        EXPECT_EQ(StoredInt("checkpoint", mRow), 5);
+
+        Confirm("Button_ProgressMap", kYes);
+        EXPECT_EQ(StoredInt("checkpoint", mRow), over ? 5 : 1);
+        EXPECT_EQ(StoredInt("checklevel", mRow), over ? 5 : 0);
+        EXPECT_EQ(ui::GetWindowManager().GetCached(Slot::Level), nullptr);
+        EXPECT_FALSE(Engine().IsAppPaused());
+    }
+}
+
+} // namespace
