@@ -221,7 +221,7 @@ bool CMetaReward::OnTimer()
         return true;
     }
     DriftCloudBands(mCloudOffset, mDelta, mCloudsA, mCloudsB);
-    mCover = BlendColour(mCoverFrom, mCoverTo, mFade);
+    mCover = MixColour(mCoverFrom, mCoverTo, mFade);
     if (mFinale) {
         mCreditsX = 0.0f;
         mCreditsY -= kCreditsSpeed * mDelta;

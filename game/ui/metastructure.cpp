@@ -243,7 +243,7 @@ bool CMetaStructure::OnTimer()
         if (arrow)
             arrow->MoveTo(mArrow.x, mArrow.y);
     }
-    mCover = BlendColour(mCoverFrom, mCoverTo, mFade);
+    mCover = MixColour(mCoverFrom, mCoverTo, mFade);
     return true;
 }
 
