@@ -90,24 +90,33 @@ function Facebook_Connect()
     end
 end
 
+-- Shows the message while the service's page runs: start opens the page,
+-- update answers 0 while it is pending. Returns update's answer, or 0 when
+-- the player cancelled; the page is left for the caller to close.
+local function FollowPage(name, title, message, start, update)
+    local cancelled = false
+    local id = OpenForm(name, title, {
+        Caption("Text_Facebook_Message", message, 30, 80, kBoardWidth - 60, 120, 18),
+        FacebookButton("Button_Facebook_Cancel", "facebook_logincancel", (kBoardWidth - 96) / 2, 230,
+                       function() cancelled = true end),
+    })
+    start(kScreenWidth / 2, kScreenHeight - 40, kCancelAlignment)
+    local result = 0
+    WaitUntil(function()
+        result = update()
+        return cancelled or result ~= 0
+    end)
+    PopModal(id)
+    return cancelled and 0 or result
+end
+
 -- The login itself; the name entry calls it too once it has made the first
 -- profile.
 function Complete_Facebook_Login_After_UserCheck()
     FB_SetState("++FBMMConnectTry", "")
-    local cancelled = false
-    local id = OpenForm("FacebookConnecting", "facebook_connect", {
-        Caption("Text_Facebook_Message", "facebook_connecting", 30, 80, kBoardWidth - 60, 120, 18),
-        FacebookButton("Button_Facebook_Cancel", "facebook_logincancel", (kBoardWidth - 96) / 2, 230,
-                       function() cancelled = true end),
-    })
-    Facebook_StartLogin(kScreenWidth / 2, kScreenHeight - 40, kCancelAlignment)
-    local result = 0
-    WaitUntil(function()
-        result = Facebook_UpdateLogin()
-        return cancelled or result ~= 0
-    end)
+    local result = FollowPage("FacebookConnecting", "facebook_connect", "facebook_connecting",
+                              Facebook_StartLogin, Facebook_UpdateLogin)
     Facebook_StopLogin()
-    PopModal(id)
     if result == 1 and Facebook_IsLoggedIn() then
         FB_SetState("++FBMMConnectLogin", "")
         Facebook_SaveCurrentUser()
@@ -116,19 +125,8 @@ function Complete_Facebook_Login_After_UserCheck()
 end
 
 function Facebook_Disconnect()
-    local cancelled = false
-    local id = OpenForm("FacebookDisconnecting", "facebook_disconnect", {
-        Caption("Text_Facebook_Message", "facebook_disconnecting", 30, 80, kBoardWidth - 60, 120, 18),
-        FacebookButton("Button_Facebook_Cancel", "facebook_logincancel", (kBoardWidth - 96) / 2, 230,
-                       function() cancelled = true end),
-    })
-    Facebook_StartLogout(kScreenWidth / 2, kScreenHeight - 40, kCancelAlignment)
-    local result = 0
-    WaitUntil(function()
-        result = Facebook_UpdateLogout()
-        return cancelled or result ~= 0
-    end)
-    PopModal(id)
+    local result = FollowPage("FacebookDisconnecting", "facebook_disconnect", "facebook_disconnecting",
+                              Facebook_StartLogout, Facebook_UpdateLogout)
     if result == 1 then
         -- Closes the page and forgets the session.
         Facebook_StopLogout()
