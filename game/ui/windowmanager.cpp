@@ -571,7 +571,7 @@ void CWindowManager::ShowTooltip(const TString& text)
 void CWindowManager::OpenTutorialPanel(engine::CTutorialStep* step)
 {
     if (CTutorial* panel = Cached<CTutorial>(Slot::Tutorial)) {
-        panel->ShowStep(step);
+        panel->ShowStep(step ? step->mTutorial : nullptr);
         panel->Show();
     }
 }

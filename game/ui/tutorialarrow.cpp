@@ -1,0 +1,99 @@
+#include "game/ui/tutorialarrow.h"
+
+#include "game/engine/gameengine.h"
+
+namespace ui {
+
+namespace {
+
+// The pictures in the order the arrow keeps them.
+constexpr const char* kPictureNames[CTutorialArrow::kPictureCount] = {
+    "Bitmap_Arrow_Up",   "Bitmap_Arrow_Right_Up",  "Bitmap_Arrow_Right", "Bitmap_Arrow_Right_Down",
+    "Bitmap_Arrow_Down", "Bitmap_Arrow_Left_Down", "Bitmap_Arrow_Left",  "Bitmap_Arrow_Left_Up",
+};
+
+// Per direction 1 to 8: the picture shown and how far the bob reaches.
+constexpr struct {
+    int mPicture;
+    float mX;
+    float mY;
+} kDirections[] = {
+    {6, 20.0f, 0.0f}, {7, 20.0f, 0.0f}, {0, 0.0f, -20.0f}, {1, -6.0f, 6.0f},
+    {2, 20.0f, 0.0f}, {3, -6.0f, -6.0f}, {4, 0.0f, -20.0f}, {5, 6.0f, -6.0f},
+};
+
+// Out and back once per second.
+constexpr float kPhaseSpeed = 2.0f;
+
+} // namespace
+
+void CTutorialArrow::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    for (int i = 0; i < kPictureCount; ++i) {
+        mPictures[i] = FindChild(kPictureNames[i], -1);
+        SetWindowVisible(mPictures[i], false);
+    }
+}
+
+void CTutorialArrow::PointAt(int32_t x, int32_t y, int32_t direction, TWindow* parent, TWindow* target)
+{
+    mDirection = direction;
+    mParentWindow = parent;
+    mTargetWindow = target;
+    if (parent)
+        MoveWindowUnder(parent, this);
+    mBasePoint = mEndPoint = TVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
+    for (TWindow* picture : mPictures)
+        SetWindowVisible(picture, false);
+    if (direction < 1 || direction > kPictureCount)
+        return;
+    const auto& way = kDirections[direction - 1];
+    SetWindowVisible(mPictures[way.mPicture], true);
+    mEndPoint.x += way.mX;
+    mEndPoint.y += way.mY;
+}
+
+void CTutorialArrow::Show()
+{
+    mPhase = 0.0f;
+    mPhaseSpeed = kPhaseSpeed;
+    CWindow::Show();
+}
+
+void CTutorialArrow::Hide()
+{
+    CWindow::Hide();
+}
+
+bool CTutorialArrow::Update(float seconds)
+{
+    if (engine::GetGameEngine().IsUiPaused())
+        return true;
+    mPhase += seconds * mPhaseSpeed;
+    if (mPhase > 1.0f) {
+        mPhase = 1.0f;
+        mPhaseSpeed = -kPhaseSpeed;
+    } else if (mPhase < 0.0f) {
+        mPhase = 0.0f;
+        mPhaseSpeed = kPhaseSpeed;
+    }
+    mPosition.x = mBasePoint.x + (mEndPoint.x - mBasePoint.x) * mPhase;
+    mPosition.y = mBasePoint.y + (mEndPoint.y - mBasePoint.y) * mPhase;
+    const int x = static_cast<int>(mPosition.x);
+    const int y = static_cast<int>(mPosition.y);
+    if (!mTargetWindow) {
+        MoveTo(x, y);
+        return true;
+    }
+    const TRect target = mTargetWindow->GetScreenRect();
+    MoveTo(target.mLeft + x, target.mTop + y);
+    // The window's own show and hide, so the bob carries on.
+    if (IsWindowVisible(mTargetWindow) && IsWindowVisible(mTargetWindow->GetParent()))
+        CWindow::Show();
+    else
+        CWindow::Hide();
+    return true;
+}
+
+} // namespace ui
