@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,7 +127,8 @@ protected:
     void SetVisible(const char* name, bool visible) { ui::SetWindowVisible(Find<TWindow>(name), visible); }
     static bool Visible(TWindow* window) { return ui::IsWindowVisible(window); }
     ui::CTutorialArrow* ArrowAt(int index) { return mPanel->GetArrow(index); }
-    static TPoint Place(TWindow* window) { return TPoint{window->GetRect().mLeft, window->GetRect().mTop}; }
+    using TPlace = std::pair<int, int>;
+    static TPlace Place(TWindow* window) { return TPlace{window->GetRect().mLeft, window->GetRect().mTop}; }
     // The clocks move on, then both panels tick.
     void Tick(unsigned milliseconds = 16)
     {
@@ -171,8 +173,8 @@ TEST_F(TutorialWindowsTest, TheFirstStepOfTheFirstTutorialShowsThePanelAndBobsIt
     EXPECT_EQ(mSounds.Count("play DGP1"), 1);
     EXPECT_EQ(mPanel->GetText(), mPanel->LookupString("IDS_TUTORIAL_TUTORIAL1_STEP1"));
     EXPECT_TRUE(Visible(Find<TWindow>("Bitmap_Character00")));
-    EXPECT_EQ(Place(Find<TWindow>("Bitmap_Character00")), (TPoint{140, 320}));
-    EXPECT_EQ(Place(Find<TWindow>("Bitmap_Background")), (TPoint{240, 334}));
+    EXPECT_EQ(Place(Find<TWindow>("Bitmap_Character00")), (TPlace{140, 320}));
+    EXPECT_EQ(Place(Find<TWindow>("Bitmap_Background")), (TPlace{240, 334}));
     ASSERT_EQ(mPanel->GetArrowsUsed(), 1);
     ui::CTutorialArrow* arrow = ArrowAt(0);
     EXPECT_EQ(arrow->GetParent(), Find<TWindow>("Level"));
@@ -182,7 +184,7 @@ TEST_F(TutorialWindowsTest, TheFirstStepOfTheFirstTutorialShowsThePanelAndBobsIt
     // Up to (364, 445) in half a second of panel time and back in the next.
     const struct {
         unsigned mMilliseconds;
-        TPoint mPlace;
+        TPlace mPlace;
     } bob[] = {{0, {364, 465}}, {250, {364, 455}}, {250, {364, 445}}, {250, {364, 455}}, {250, {364, 465}}};
     for (const auto& step : bob) {
         Tick(step.mMilliseconds);
@@ -202,7 +204,7 @@ TEST_F(TutorialWindowsTest, AStepWithoutPanelShowsMotionlessArrowsAndPlaysNothin
     EXPECT_EQ(mSounds.Count("play DGP1"), 0);
     ASSERT_EQ(mPanel->GetArrowsUsed(), 1);
     EXPECT_TRUE(Visible(ArrowAt(0)));
-    const TPoint start = Place(ArrowAt(0));
+    const TPlace start = Place(ArrowAt(0));
     for (int i = 0; i < 20; ++i)
         Tick(50);
     EXPECT_EQ(Place(ArrowAt(0)), start);
@@ -257,7 +259,7 @@ TEST_F(TutorialWindowsTest, AnArrowFollowsItsTargetAndKeepsItsPhaseWhileHiddenWi
     mPanel->Show();
     Tick(100);
     ui::CTutorialArrow* arrow = ArrowAt(0);
-    EXPECT_EQ(Place(arrow), (TPoint{110, 116}));
+    EXPECT_EQ(Place(arrow), (TPlace{110, 116}));
     SetVisible("Target", false);
     Tick(100);
     EXPECT_FALSE(Visible(arrow));
@@ -277,7 +279,7 @@ TEST_F(TutorialWindowsTest, AStepBackHidesTheLevelTwoSecondsLater)
     mPanel->Notify(changes);
     EXPECT_EQ(mPanel->GetText(), mPanel->LookupString("IDS_TUTORIAL_STEP_BACK"));
     EXPECT_EQ(mPanel->GetArrowsUsed(), 0);
-    EXPECT_EQ(Place(Find<TWindow>("Bitmap_Character00")), (TPoint{140, 190}));
+    EXPECT_EQ(Place(Find<TWindow>("Bitmap_Character00")), (TPlace{140, 190}));
     Tick(16);
     Tick(1900);
     EXPECT_FALSE(mPanel->IsLevelHidden());
