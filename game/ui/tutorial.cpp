@@ -73,6 +73,8 @@ void CTutorial::PostCreate(TWindowStyle& description)
     AddInputListener(4);
     mReward = parent ? parent->FindChild("Bitmap_Metareward", -1) : nullptr;
     SetWindowVisible(mReward, false);
+    // Nothing shows until a step starts.
+    CWindow::Hide();
     SetTimer(16, true, false, false);
 }
 

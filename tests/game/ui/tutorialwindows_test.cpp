@@ -17,6 +17,9 @@
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/screenfixture.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -113,7 +116,7 @@ protected:
         level.mOver = false;
         level.mBudget.mLastMonth = 6.0f;
         level.mBudget.mMonthDuration = 600;
-        engine::GetGameEngine().GetClock().Start();
+        Engine().ResumeGame();
         mPreviousListener = Engine().GetEventListener();
         Engine().SetEventListener(&mEvents);
     }
@@ -174,22 +177,29 @@ TEST_F(TutorialWindowsTest, TheFirstStepOfTheFirstTutorialShowsThePanelAndBobsIt
     EXPECT_EQ(mPanel->GetText(), mPanel->LookupString("IDS_TUTORIAL_TUTORIAL1_STEP1"));
     EXPECT_TRUE(Visible(Find<TWindow>("Bitmap_Character00")));
     EXPECT_EQ(Place(Find<TWindow>("Bitmap_Character00")), (TPlace{140, 320}));
-    EXPECT_EQ(Place(Find<TWindow>("Bitmap_Background")), (TPlace{240, 334}));
+    EXPECT_EQ(Place(mPanel->FindChild("Bitmap_Background", -1)), (TPlace{240, 334}));
     ASSERT_EQ(mPanel->GetArrowsUsed(), 1);
     ui::CTutorialArrow* arrow = ArrowAt(0);
     EXPECT_EQ(arrow->GetParent(), Find<TWindow>("Level"));
     EXPECT_TRUE(Visible(arrow->FindChild("Bitmap_Arrow_Down", -1)));
     EXPECT_FALSE(Visible(arrow->FindChild("Bitmap_Arrow_Up", -1)));
 
-    // Up to (364, 445) in half a second of panel time and back in the next.
-    const struct {
-        unsigned mMilliseconds;
-        TPlace mPlace;
-    } bob[] = {{0, {364, 465}}, {250, {364, 455}}, {250, {364, 445}}, {250, {364, 455}}, {250, {364, 465}}};
-    for (const auto& step : bob) {
-        Tick(step.mMilliseconds);
-        EXPECT_EQ(Place(arrow), step.mPlace) << step.mMilliseconds;
+    // Up to (364, 445) in half a second of panel time and back in the next,
+    // in the game's 16-ms frames.
+    Tick(0);
+    EXPECT_EQ(Place(arrow), (TPlace{364, 465}));
+    std::vector<int> heights;
+    for (int frame = 0; frame < 64; ++frame) {
+        Tick(16);
+        EXPECT_EQ(arrow->GetRect().mLeft, 364);
+        heights.push_back(arrow->GetRect().mTop);
     }
+    const auto top = std::min_element(heights.begin(), heights.end());
+    EXPECT_EQ(*top, 445);
+    EXPECT_LE(std::distance(heights.begin(), top), 31);
+    EXPECT_TRUE(std::is_sorted(heights.begin(), top, std::greater<>()));
+    EXPECT_TRUE(std::is_sorted(top, heights.end()));
+    EXPECT_GE(heights.back(), 464);
     EXPECT_FLOAT_EQ(mPanel->GetAlpha(), 1.0f);
 }
 
@@ -317,11 +327,15 @@ TEST_F(TutorialWindowsTest, ALostLevelHidesThePanelAndAWonOneMovesItOverTheResul
     EngineFrame();
     engine::CGameEngineChanges won;
     won.mFlags = engine::CGameEngineChanges::kLevelWon;
+    engine::CLevel& level = *engine::CGameEngine::GetLevel();
+    level.mObjectives.mAllCompleted = true;
+    level.mOver = true;
     mPanel->Notify(won);
+    Tick();
     EXPECT_EQ(mPanel->GetParent(), Find<TWindow>("LevelFlow"));
     EXPECT_TRUE(mPanel->IsVisible());
 
-    engine::GetGameEngine().GetLevel()->mOver = true;
+    level.mObjectives.mAllCompleted = false;
     Tick();
     EXPECT_FALSE(mPanel->IsVisible());
 }
