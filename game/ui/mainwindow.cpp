@@ -317,9 +317,15 @@ bool CMainWindow::OnKeyDown(int key, int modifiers)
 {
     if (engine::IsCheatMode())
         OnDebugKey(key);
+    CWindowManager& screens = GetWindowManager();
+    // The closing story plays over the level view and takes every key: its
+    // Escape ends the element shown and must not pause the level beneath.
+    if (TWindow* ending = ShownScreen<CWindow>(CWindowManager::Slot::Ending)) {
+        ending->OnKeyDown(key, modifiers);
+        return false;
+    }
     if (key == kKeyCodeEscape)
         TogglePause();
-    CWindowManager& screens = GetWindowManager();
     if (IsLevelRunning()) {
         if (TWindow* scroller = screens.GetCached(CWindowManager::Slot::LevelScroller))
             scroller->OnKeyDown(key, modifiers);

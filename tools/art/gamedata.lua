@@ -126,17 +126,3 @@ image{file = "levels/gfx/grounds_2_1.jpg", shape = "tile", w = 512, h = 384, lab
 image{file = "levels/gfx/grounds_2_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 2,2"}
 image{file = "levels/gfx/grounds_3_1.jpg", shape = "tile", w = 512, h = 384, label = "grounds 3,1"}
 image{file = "levels/gfx/grounds_3_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 3,2"}
-image{file = "story/chapter2_room.png", shape = "panel", w = 800, h = 600, label = "chapter2"}
-image{file = "story/chapter3_room.png", shape = "panel", w = 800, h = 600, label = "chapter3"}
-image{file = "story/chapter4_room.png", shape = "panel", w = 800, h = 600, label = "chapter4"}
-image{file = "story/chapter5_room.png", shape = "panel", w = 800, h = 600, label = "chapter5"}
-image{file = "story/chapter6_room.png", shape = "panel", w = 800, h = 600, label = "chapter6"}
-image{file = "story/chapter7_room.png", shape = "panel", w = 800, h = 600, label = "chapter7"}
-image{file = "story/ending_land.png", shape = "tile", w = 800, h = 400, label = "ending"}
-image{file = "story/ending_sky.png", shape = "plain", w = 800, h = 600, label = "", colour = "sky"}
-image{file = "story/intro_land.png", shape = "tile", w = 800, h = 400, label = "intro"}
-image{file = "story/intro_sky.png", shape = "plain", w = 800, h = 600, label = "", colour = "sky"}
-image{file = "story/noble_calm.png", shape = "noble", w = 256, h = 384, label = "noble calm"}
-image{file = "story/noble_glad.png", shape = "noble", w = 256, h = 384, label = "noble glad"}
-image{file = "story/steward_calm.png", shape = "noble", w = 256, h = 384, label = "steward calm"}
-image{file = "story/steward_glad.png", shape = "noble", w = 256, h = 384, label = "steward glad"}

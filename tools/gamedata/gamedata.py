@@ -479,72 +479,137 @@ def main_file():
 
 
 # --------------------------------------------------------------------------
-# The story: a narrated opening, a dialogue every five levels, a narrated
-# ending after the final build.
+# The story. Every level opens with a talk between the steward and a noble
+# (the first after a narrated opening) and closes with a narrated look at the
+# growing chateau; one more piece, after the last level's, holds the closing
+# sequence. The pictures (the 800 x 300 band and the 200 x 280 characters,
+# standing on the band's bottom edge) come from the art area "between".
 
-STORY_BEFORE = {1: ["intro"], 5: ["chapter2"], 10: ["chapter3"], 15: ["chapter4"], 20: ["chapter5"],
-                25: ["chapter6"], 30: ["chapter7"]}
-STORY_AFTER = {35: ["ending"]}
+BAND = "story/bands/"
+PEOPLE = "story/characters/"
+BAND_PICTURES = {"room": (800, 300), "window_light": (160, 120), "sky": (800, 300), "clouds": (800, 60),
+                 "hills": (800, 140), "estate": (800, 300), "birds": (800, 80)}
+CHARACTERS = {"steward": ("calm", "glad"), "noble": ("calm", "glad"), "queen": ("calm",)}
+CHARACTER_WIDTH, CHARACTER_HEIGHT = 200, 280
+for _name in BAND_PICTURES:
+    MADE_ELSEWHERE[BAND + _name + ".png"] = "between"
+for _who, _moods in CHARACTERS.items():
+    for _mood in _moods:
+        MADE_ELSEWHERE["%s%s_%s.png" % (PEOPLE, _who, _mood)] = "between"
+
+STORY_MUSIC = "INT1"
+STORY_CUE = "BACM"
+
+# Narrated scenes: their backgrounds (layers of the band: picture, x, y,
+# velocity x) and their vignettes (background, label, text). A background
+# without layers leaves the text alone in the band.
+OPEN_SKY = [("sky", 0, 0, 0), ("clouds", 0, 20, 12), ("hills", 0, 160, 0)]
+ESTATE = [("estate", 0, 0, 0), ("birds", 0, 30, -25)]
 NARRATED = {
-    "intro": ["An old estate waits on the hill.", "Its new steward arrives with a handful of gardeners.",
-              "Make it the pride of the land again."],
-    "ending": ["The estate stands complete.", "Visitors come from every corner of the land."],
+    "intro": ({"BG1": OPEN_SKY, "BG2": ESTATE}, [
+        ("BG1", "IDS_STORY_INTRO_1", "An old estate waits on the hill."),
+        ("BG1", "IDS_STORY_INTRO_2", "Its new steward arrives with a handful of gardeners."),
+        ("BG2", "IDS_STORY_INTRO_3", "Make it the pride of the land again."),
+    ]),
+    "after": ({"BG1": ESTATE}, [
+        ("BG1", "IDS_STORY_AFTER_1", "Another part of the chateau rises over the estate."),
+        ("BG1", "IDS_STORY_AFTER_2", "Word of the steward's work travels to the court."),
+    ]),
+    "ending": ({"BG1": ESTATE, "BG2": OPEN_SKY, "BG3": []}, [
+        ("BG1", "IDS_STORY_ENDING_1", "The estate stands complete."),
+        ("BG2", "IDS_STORY_ENDING_2", "Visitors come from every corner of the land."),
+        ("BG3", "IDS_STORY_ENDING_3", "And the steward, at last, could rest."),
+    ]),
 }
-DIALOGUE_TEXTS = [
-    "The nobles have heard of your work.", "Then we shall give them more to see.",
-    "Mind the weather, steward.", "Every season brings its trials.",
-]
+# A level's talk: who stands on the right, then the lines (who talks, the
+# steward's mood, the mood on the right, the text).
+TALKS = {
+    1: ("noble", [("right", "calm", "calm", "Welcome to the estate, steward."),
+                  ("left", "glad", "calm", "I shall make it the pride of the land."),
+                  ("right", "calm", "calm", "We shall see. The nobles are watching.")]),
+    35: ("queen", [("right", "calm", "calm", "So this is the steward the whole court speaks of."),
+                   ("left", "glad", "calm", "Your Majesty. The chateau is nearly complete."),
+                   ("right", "calm", "calm", "Then finish it. I shall be watching.")]),
+}
+TALK = ("noble", [("right", "calm", "calm", "Steward, the court expects progress on the estate."),
+                  ("left", "glad", "calm", "Then the court shall have it, my lord."),
+                  ("right", "calm", "glad", "Good. Do not keep the nobles waiting.")])
+# The closing sequence: the piece after the last level's, played as its
+# before-level list.
+CLOSING_PIECE = ["ending"]
+
+
+def story_audio(scene):
+    scene.add("musics").add("music", {"id": STORY_MUSIC, "name": sound_file(MUSIC_FILE[STORY_MUSIC], "music")})
+    scene.add("sounds").add("sound", {"id": STORY_CUE, "name": sound_file("audio/sounds/%s" % STORY_CUE.lower())})
+
+
+def story_vignette(parent, index, attributes):
+    vignette = parent.add("vignette", dict({"music": STORY_MUSIC}, **attributes))
+    if index == 0:
+        vignette.add("sounds").add("sound", {"id": STORY_CUE, "loop": "no"})
+
+
+def story_background(parent, code, layers):
+    background = parent.add("background", {"id": code})
+    for picture, x, y, velocity in layers:
+        w, h = BAND_PICTURES[picture]
+        attributes = {"img": image_file(BAND + picture, w, h) + ".png"}
+        attributes.update({key: value for key, value in (("posx", x), ("posy", y), ("velx", velocity)) if value})
+        background.add("layer", attributes)
 
 
 def narrated_scene(name):
+    backgrounds, vignettes = NARRATED[name]
     root = new_root()
     nps = root.add("nps")
-    background = nps.add("backgrounds").add("background", {"id": "BG1"})
-    background.add("layer", {"img": image_file("story/%s_sky" % name, 800, 600, "plain", "", "sky") + ".png"})
-    background.add("layer", {"img": image_file("story/%s_land" % name, 800, 400, "tile", name) + ".png",
-                             "posy": 200, "velx": 10})
-    nps.add("musics").add("music", {"id": "INT1", "name": MUSIC_FILE["INT1"]})
-    nps.add("sounds").add("sound", {"id": "BACM", "name": "audio/sounds/bacm"})
-    vignettes = nps.add("vignettes")
-    for index, text in enumerate(NARRATED[name]):
-        vignette = vignettes.add("vignette", {"background": "BG1", "music": "INT1",
-                                              "text": label("IDS_STORY_%s_%d" % (name.upper(), index + 1), text)})
-        if index == 0:
-            vignette.add("sounds").add("sound", {"id": "BACM", "loop": "no"})
+    group = nps.add("backgrounds")
+    for code in sorted(backgrounds):
+        story_background(group, code, backgrounds[code])
+    story_audio(nps)
+    lines = nps.add("vignettes")
+    for index, (code, key, text) in enumerate(vignettes):
+        story_vignette(lines, index, {"background": code, "text": label(key, text)})
     return document(root)
 
 
 def dialogue_scene(name):
+    number = int(name[len("level"):])
+    other, talk = TALKS.get(number, TALK)
     root = new_root()
     dlg = root.add("dlg")
-    dlg.add("background", {"id": "BG1"}).add("layer", {
-        "img": image_file("story/%s_room" % name, 800, 600, "panel", name) + ".png"})
-    dlg.add("musics").add("music", {"id": "INT1", "name": MUSIC_FILE["INT1"]})
-    dlg.add("sounds").add("sound", {"id": "BACM", "name": "audio/sounds/bacm"})
+    story_background(dlg, "BG1", [("room", 0, 0, 0), ("window_light", 560, 40, 0)])
+    story_audio(dlg)
     characters = dlg.add("characters")
-    for who in ("steward", "noble"):
+    for who in ("steward", other):
         expressions = characters.add("character").add("expressions")
-        for mood in ("CALM", "GLAD"):
-            expressions.add("expression", {"id": "%s%s" % (who[0].upper(), mood[:3]),
-                                           "img": image_file("story/%s_%s" % (who, mood.lower()), 256, 384,
-                                                             "noble", "%s %s" % (who, mood.lower())) + ".png",
-                                           "regx": 128, "regy": 384})
-    vignettes = dlg.add("vignettes")
-    for index, text in enumerate(DIALOGUE_TEXTS):
-        talk = "left" if index % 2 else "right"
-        vignettes.add("vignette", {"left": "SCAL" if index % 2 == 0 else "SGLA", "right": "NCAL", "talk": talk,
-                                   "text": label("IDS_STORY_%s_%d" % (name.upper(), index + 1), text)})
+        for mood in CHARACTERS[who]:
+            image = image_file("%s%s_%s" % (PEOPLE, who, mood), CHARACTER_WIDTH, CHARACTER_HEIGHT) + ".png"
+            expressions.add("expression", {"id": expression_code(who, mood), "img": image,
+                                           "regx": CHARACTER_WIDTH // 2, "regy": 0})
+    lines = dlg.add("vignettes")
+    for index, (side, left, right, text) in enumerate(talk):
+        story_vignette(lines, index, {
+            "left": expression_code("steward", left), "right": expression_code(other, right), "talk": side,
+            "text": label("IDS_STORY_LEVEL%.2d_%d" % (number, index + 1), text)})
     return document(root)
+
+
+def expression_code(who, mood):
+    return (who[0] + mood[:3]).upper()
 
 
 def story_files():
     files = {}
     root = new_root()
     story = root.add("story")
-    for number in range(1, len(LEVELS) + 1):
+    pieces = [((["intro"] if number == 1 else []) + ["level%.2d" % number], ["after"])
+              for number in range(1, len(LEVELS) + 1)]
+    pieces.append((CLOSING_PIECE, []))
+    for before, after in pieces:
         level = story.add("level")
-        for play, table in (("before", STORY_BEFORE), ("after", STORY_AFTER)):
-            for name in table.get(number, []):
+        for play, names in (("before", before), ("after", after)):
+            for name in names:
                 kind = "nps" if name in NARRATED else "dlg"
                 path = "story/%s.xml" % name
                 level.add("storyelement", {"type": kind, "file": path, "play": play})

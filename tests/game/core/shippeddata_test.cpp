@@ -165,10 +165,16 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
             EXPECT_GT(core.mMedals.GetParameter(medal), 0) << medal;
     }
 
-    // Every level's story loads with the game data.
-    EXPECT_EQ(core.mStory.mPieces.GetCount(), kLevelCount);
-    EXPECT_NE(core.mStory.GetPiece(0).GetFirstBefore(), nullptr);
-    EXPECT_NE(core.mStory.GetPiece(kLevelCount - 1).GetFirstAfter(), nullptr);
+    // Every level's story loads with the game data: scenes before and after
+    // each level, and the closing sequence in the piece after the last one.
+    ASSERT_EQ(core.mStory.mPieces.GetCount(), kLevelCount + 1);
+    for (int index = 0; index < kLevelCount; ++index) {
+        const CStoryPiece& piece = core.mStory.GetPiece(index);
+        EXPECT_NE(piece.GetFirstBefore(), nullptr) << "level " << index + 1;
+        EXPECT_NE(piece.GetFirstAfter(), nullptr) << "level " << index + 1;
+    }
+    EXPECT_NE(core.mStory.GetPiece(kLevelCount).GetFirstBefore(), nullptr) << "the closing sequence";
+    EXPECT_EQ(core.mStory.GetPiece(kLevelCount).GetFirstAfter(), nullptr) << "the closing sequence";
 
     // Every text the data names is a label of the game's string table.
     std::set<std::string> labels;
@@ -200,7 +206,7 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
         addDescription(obstacle.mDescription);
     for (const CFruitTree& tree : core.mFruitTrees)
         addDescription(tree.mDescription);
-    for (int index = 0; index < kLevelCount; ++index) {
+    for (int index = 0; index <= kLevelCount; ++index) {
         const CStoryPiece& piece = core.mStory.GetPiece(index);
         for (const CStoryNps& scene : piece.mNarrated) {
             for (const CStoryNpsVignette& vignette : scene.mVignettes)

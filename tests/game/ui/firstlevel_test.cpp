@@ -198,10 +198,9 @@ TEST_F(FirstLevelTest, TheBriefingTheWinAndItsResultsLeadOnToTheStory)
     ASSERT_NE(total, nullptr);
     EXPECT_NE(std::string(total->GetLabel().CStr()), "0");
 
-    // Continue fades to black and the story between levels follows; a level
-    // without an after-level story goes on to the estate map at once.
+    // Continue fades to black and the level's after-level story follows.
     ClickOn(FlowChild("Button_Continue"));
     Frames(15);
-    EXPECT_TRUE(Manager().GetCached(Slot::Story) || Manager().GetCached(Slot::MetaStructure));
+    EXPECT_NE(Manager().GetCached(Slot::Story), nullptr);
     EXPECT_EQ(Manager().GetCached(Slot::Level), nullptr);
 }

@@ -70,7 +70,7 @@ protected:
         core::CStoryBackground& sky = *narrated.mBackgrounds.TakeSlot();
         sky.mId = core::MakeId("BG01");
         core::CStoryBackgroundLayer& layer = *sky.mLayers.TakeSlot();
-        Name(layer.mImage, sizeof layer.mImage, "story/intro_sky.png");
+        Name(layer.mImage, sizeof layer.mImage, "story/bands/sky.png");
         for (int i = 0; i < 2; ++i) {
             core::CStoryNpsVignette& vignette = *narrated.mVignettes.TakeSlot();
             vignette.mBackground = sky.mId;
@@ -83,11 +83,11 @@ protected:
         core::CStoryCharacter& steward = *dialogue.mCharacters.TakeSlot();
         core::CStoryCharacterExpression& calm = *steward.mExpressions.TakeSlot();
         calm.mId = core::MakeId("SCAL");
-        Name(calm.mImage, sizeof calm.mImage, "story/steward_calm.png");
+        Name(calm.mImage, sizeof calm.mImage, "story/characters/steward_calm.png");
         for (int i = 0; i < 2; ++i) {
             core::CStoryDlgVignette& line = *dialogue.mVignettes.TakeSlot();
             line.mLeft = calm.mId;
-            Name(line.mText, sizeof line.mText, i == 0 ? "IDS_STORY_CHAPTER2_1" : "IDS_STORY_CHAPTER2_2");
+            Name(line.mText, sizeof line.mText, i == 0 ? "IDS_STORY_LEVEL02_1" : "IDS_STORY_LEVEL02_2");
             if (i == 0)
                 SetAudio(line, kMusicA, {{kLoop, true}});
             else
@@ -162,7 +162,7 @@ TEST_F(StoryTest, ASampleSequencePlaysThroughWithClicksAndKeepsWhatItsVignettesS
     EXPECT_FALSE(Visible(narrated));
     ASSERT_TRUE(Visible(dialogue));
     EXPECT_EQ(dialogue->GetVignetteIndex(), 0);
-    EXPECT_EQ(Label(dialogue, "Text_Chat"), "The nobles have heard of your work.");
+    EXPECT_EQ(Label(dialogue, "Text_Chat"), "Steward, the court expects progress on the estate.");
     StoryFrames(25);
     Click();
     StoryFrames(12);
@@ -314,6 +314,30 @@ TEST_F(StoryTest, TheClosingStoryCoversTheLevelViewAndHandsBack)
     StoryFrames(25);
     Press(Narrated(), "Button_Skip");
     StoryFrames(22);
+    EXPECT_FALSE(Visible(ending));
+    EXPECT_EQ(mEvents.Count(1061), 1);
+}
+
+TEST_F(StoryTest, TheMainWindowHandsKeysToTheClosingStory)
+{
+    core::CStoryPiece& closing = engine::CGameEngine::GetCore()->mStory.mPieces[ui::CEnding::kClosingPiece];
+    WriteSamplePiece(3, false);
+    closing = engine::CGameEngine::GetCore()->mStory.mPieces[2];
+    Manager().OpenEnding();
+    auto* ending = Cached<ui::CEnding>(Slot::Ending);
+    ASSERT_NE(ending, nullptr);
+    StoryFrames(25);
+    // Escape ends the narrated element and the dialogue follows; the
+    // closing story goes on.
+    mMain->OnKeyDown(kKeyCodeEscape, 0);
+    StoryFrames(25);
+    EXPECT_FALSE(Visible(Narrated()));
+    EXPECT_TRUE(Visible(Dialogue()));
+    EXPECT_TRUE(Visible(ending));
+    EXPECT_FALSE(ending->IsFadingOut());
+    // Escape on the last element lets the closing story fade out.
+    mMain->OnKeyDown(kKeyCodeEscape, 0);
+    StoryFrames(50);
     EXPECT_FALSE(Visible(ending));
     EXPECT_EQ(mEvents.Count(1061), 1);
 }
