@@ -499,6 +499,20 @@ void AddTop(lua_State* L, LuaBytes& b)
     lua_pop(L, 1);
 }
 
+// Appends the text of finished capture i, as its string or position would
+// read, without making a string of it first.
+void AddCapture(const TMatchState* ms, LuaBytes& b, int i)
+{
+    long l = ms->mCapture[i].mLen;
+    if (l != kCapPosition) {
+        b.append(ms->mCapture[i].mInit, static_cast<size_t>(l));
+        return;
+    }
+    char text[LUAI_NUMBUFFSIZE];
+    int len = luaO_number2str(static_cast<lua_Number>(ms->mCapture[i].mInit - ms->mSrcInit + 1), text);
+    b.append(text, static_cast<size_t>(len));
+}
+
 // Adds the replacement of the match s..e: the replacement string with its
 // capture references, or the result of the replacement function.
 void AddReplacement(TMatchState* ms, LuaBytes& b, const char* s, const char* e)
@@ -528,8 +542,7 @@ void AddReplacement(TMatchState* ms, LuaBytes& b, const char* s, const char* e)
         if (news[i] == '0') {
             b.append(s, static_cast<size_t>(e - s));
         } else if (std::isdigit(uchar(news[i]))) {
-            PushOneCapture(ms, CheckCapture(ms, news[i]), s, e);
-            AddTop(L, b);
+            AddCapture(ms, b, CheckCapture(ms, news[i]));
         } else {
             b.push_back(news[i]);
         }

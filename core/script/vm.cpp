@@ -23,6 +23,17 @@ inline const TObject* rawget(Table* h, const TObject* key)
     return ttisstring(key) ? luaH_getstr(h, tsvalue(key)) : luaH_get(h, key);
 }
 
+// The text of a number in wide units (the narrow text's bytes widened with
+// their sign, as every narrow-to-wide conversion does); returns its length.
+int numbertext(lua_Number n, lua_WChar* out)
+{
+    char s[LUAI_NUMBUFFSIZE];
+    int len = luaO_number2str(n, s);
+    for (int i = 0; i < len; i++)
+        out[i] = lua_WChar(int16_t(static_cast<signed char>(s[i])));
+    return len;
+}
+
 } // namespace
 
 uint32_t luaV_tointeger32(lua_Number n)
@@ -72,11 +83,8 @@ int luaV_towstring(lua_State* L, TObject* obj)
 {
     if (!ttisnumber(obj))
         return 0;
-    char s[LUAI_NUMBUFFSIZE];
-    int len = luaO_number2str(nvalue(obj), s);
     lua_WChar w[LUAI_NUMBUFFSIZE];
-    for (int i = 0; i < len; i++)
-        w[i] = lua_WChar(int16_t(static_cast<signed char>(s[i])));
+    int len = numbertext(nvalue(obj), w);
     setsvalue(obj, luaS_newlwstr(L, w, size_t(len)));
     return 1;
 }
@@ -340,6 +348,44 @@ bool tokind(lua_State* L, TObject* o, bool wide)
     return ttisstring(o) || (ttisnumber(o) && luaV_tostring(L, o));
 }
 
+// A string of the concatenation's kind or a number.
+bool joins(const TObject* o, bool wide)
+{
+    return (wide ? ttiswstring(o) : ttisstring(o)) || ttisnumber(o);
+}
+
+// Writes the units of a joining value at out and returns their count
+// (unitcount tells it beforehand). Numbers are written
+// as text without becoming strings: a number joined into a longer text
+// would otherwise be interned only to be dropped again.
+size_t putunits(const TObject* o, char* out, bool wide)
+{
+    if (!ttisnumber(o)) {
+        size_t len = tsvalue(o)->len;
+        std::memcpy(out, tsvalue(o)->str(), len * (wide ? sizeof(lua_WChar) : 1));
+        return len;
+    }
+    if (wide) {
+        lua_WChar w[LUAI_NUMBUFFSIZE];
+        int len = numbertext(nvalue(o), w);
+        std::memcpy(out, w, size_t(len) * sizeof(lua_WChar));
+        return size_t(len);
+    }
+    char s[LUAI_NUMBUFFSIZE];
+    int len = luaO_number2str(nvalue(o), s);
+    std::memcpy(out, s, size_t(len));
+    return size_t(len);
+}
+
+// The number of units putunits writes.
+size_t unitcount(const TObject* o)
+{
+    if (!ttisnumber(o))
+        return tsvalue(o)->len;
+    char s[LUAI_NUMBUFFSIZE];
+    return size_t(luaO_number2str(nvalue(o), s));
+}
+
 } // namespace
 
 void luaV_concat(lua_State* L, int total, int last)
@@ -357,25 +403,27 @@ void luaV_concat(lua_State* L, int total, int last)
     do {
         StkId top = L->base + last + 1;
         int n = 2;
-        if (!tokind(L, top - 2, wide) || !tokind(L, top - 1, wide)) {
+        if (!joins(top - 2, wide) || !joins(top - 1, wide)) {
+            // The metamethod sees a first operand that joins as text.
+            tokind(L, top - 2, wide);
             if (!call_binTM(L, top - 2, top - 1, top - 2, TM_CONCAT))
                 luaG_concaterror(L, top - 2, top - 1);
         }
-        else if (tsvalue(top - 1)->len > 0) {
-            size_t tl = tsvalue(top - 1)->len;
-            for (n = 1; n < total && tokind(L, top - n - 1, wide); n++) {
-                size_t l = tsvalue(top - n - 1)->len;
+        else if (!ttisnumber(top - 1) && tsvalue(top - 1)->len == 0) {
+            tokind(L, top - 2, wide); // the result is the first operand as text
+        }
+        else {
+            size_t tl = unitcount(top - 1);
+            for (n = 1; n < total && joins(top - n - 1, wide); n++) {
+                size_t l = unitcount(top - n - 1);
                 if (l >= 4294967294u - tl)
                     luaG_runerror(L, "string size overflow");
                 tl += l;
             }
             char* buffer = luaZ_openspace(L, &G(L)->buff, tl * unit);
             size_t offset = 0;
-            for (int i = n; i > 0; i--) {
-                size_t l = tsvalue(top - i)->len * unit;
-                std::memcpy(buffer + offset, tsvalue(top - i)->str(), l);
-                offset += l;
-            }
+            for (int i = n; i > 0; i--)
+                offset += putunits(top - i, buffer + offset * unit, wide);
             LString* s = wide ? luaS_newlwstr(L, reinterpret_cast<const lua_WChar*>(buffer), tl)
                               : luaS_newlstr(L, buffer, tl);
             setsvalue(top - n, s);

@@ -63,6 +63,26 @@ TEST_F(TScriptVmTest, ConcatenationKeepsNarrowAndWideApart)
     Check(cases, std::size(cases));
 }
 
+TEST_F(TScriptVmTest, NumbersJoinAsTheirText)
+{
+    const TCase cases[] = {
+        {"local x, y, z = 7, 2.5, 0 print('k' .. x .. '=' .. y .. ';' .. -3 .. 1 / 3 .. 1e100 .. -z)",
+         "k7=2.5;-30.333333333333331e+100-0\n"},
+        {"local a = 1 .. 2 .. 3 print(a, type(a), a == '123')", "123\tstring\ttrue\n"},
+        {"local e = '' print(5 .. e, type(5 .. e), e .. 5)", "5\tstring\t5\n"},
+        {"print(L\"a\" .. 1.5 .. L\"b\" .. -2 .. 10)", "L\"a1.5b-210\"\n"},
+        // A value that does not join splits the run; the metamethod sees the
+        // joined text on its right and a number on its left as text.
+        {"local t = setmetatable({}, {__concat = function(a, b) return type(a) .. '+' .. b end})"
+         " print('a' .. 1 .. t .. 2 .. 'b', t .. 5)",
+         "a1table+2b\ttable+5\n"},
+        {"local t = setmetatable({}, {__concat = function(a, b) return 'c' end}) print(5 .. t)",
+         "error: test:1: attempt to concatenate local `t' (a table value)"},
+        {"local n = 4 print(n .. n .. n .. n .. 'x' .. n * 1000000)", "4444x4000000\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
 {
     const TCase cases[] = {

@@ -74,6 +74,7 @@ show(pcall(string.gsub, "x", "x", L"w"))
 show(pcall(string.gsub, "x", "x", function() return L"w" end))
 show(pcall(string.gsub, "x", "(x)", "%2"))
 show(string.gsub("ab", "()", "%1"), string.gsub("a,b", "%a", function(c) return 5 end))
+show(string.gsub("x=12, yz=3", "(%w+)=(%d+)", "%2:%1"), string.gsub("abc", "(%a)()", "%2%1"))
 local long, count = string.gsub(string.rep("ab", 3000), "b", "xyz")
 show(string.len(long), count, string.sub(long, 1, 8), string.sub(long, -8))
 local calls = 0
