@@ -10,7 +10,15 @@ Proto* luaF_newproto(lua_State* L);
 Closure* luaF_newCclosure(lua_State* L, int nelems);
 Closure* luaF_newLclosure(lua_State* L, int nelems, const TObject* e);
 UpVal* luaF_findupval(lua_State* L, StkId level);
-void luaF_close(lua_State* L, StkId level);
+// Closes the open upvalues at level and above. Open upvalues are listed from
+// the highest stack slot down, so the common case (none that high: every
+// return while an outer frame keeps a local captured) is one test inline.
+void luaF_closeupvals(lua_State* L, StkId level);
+inline void luaF_close(lua_State* L, StkId level)
+{
+    if (L->openupval != nullptr && static_cast<UpVal*>(L->openupval)->v >= level)
+        luaF_closeupvals(L, level);
+}
 void luaF_freeproto(lua_State* L, Proto* f);
 void luaF_freeclosure(lua_State* L, Closure* c);
 // Name of the local_number-th local active at instruction pc, or null.

@@ -818,8 +818,7 @@ reentry:
                     CallInfo* prev = L->ci - 1;
                     StkId obase = prev->base;
                     StkId nfunc = L->ci->base - 1;
-                    if (L->openupval)
-                        luaF_close(L, obase);
+                    luaF_close(L, obase);
                     int aux;
                     for (aux = 0; nfunc + aux < L->top; aux++)
                         setobj(obase - 1 + aux, nfunc + aux);
@@ -840,8 +839,7 @@ reentry:
                 int b = GETARG_B(i);
                 if (b != 0)
                     L->top = ra + b - 1;
-                if (L->openupval)
-                    luaF_close(L, base);
+                luaF_close(L, base);
                 L->ci->state = CI_SAVEDPC;
                 L->ci->savedpc = pc;
                 if (!(ci->state & CI_CALLING))
