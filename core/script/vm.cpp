@@ -74,8 +74,8 @@ int luaV_tostring(lua_State* L, TObject* obj)
     if (!ttisnumber(obj))
         return 0;
     char s[LUAI_NUMBUFFSIZE];
-    luaO_number2str(nvalue(obj), s);
-    setsvalue(obj, luaS_new(L, s));
+    int len = luaO_number2str(nvalue(obj), s);
+    setsvalue(obj, luaS_newlstr(L, s, size_t(len)));
     return 1;
 }
 
