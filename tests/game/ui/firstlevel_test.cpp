@@ -3,146 +3,26 @@
 // its fireworks, the result sequence after Continue, and Continue leading
 // on to the story.
 #include "core/windows/text.h"
-#include "game/engine/level.h"
-#include "game/engine/materialmanager.h"
-#include "game/engine/profiles.h"
-#include "game/engine/workermanager.h"
-#include "game/ui/gamemain.h"
-#include "game/ui/level.h"
-#include "game/ui/levelflow.h"
 #include "game/ui/leveloverlay.h"
 #include "game/ui/leveloverlaylayer.h"
-#include "tests/game/ui/screenfixture.h"
+#include "tests/game/ui/shippedlevelfixture.h"
 
 #include <string>
 
 namespace {
 
-using Slot = ui::CWindowManager::Slot;
-
-class FirstLevelTest : public TScreenTest {
+class FirstLevelTest : public TShippedLevelTest {
 protected:
     void SetUp() override
     {
-        TScreenTest::SetUp();
+        TShippedLevelTest::SetUp();
         if (HasFatalFailure())
             return;
-        UseShippedAssets();
-        if (HasFatalFailure())
-            return;
-        for (const TGameWindowType& type : GetGameWindowTypes())
-            mManager->AddWindowType(type.mName, type.mFactory);
-        // The debug keys, and no tutorial in the way.
-        SetConfig("cheatmode", "1");
-        Manager().SetTutorialsSkipped(true);
-        engine::CProfiles& profiles = Engine().GetProfiles();
-        ASSERT_TRUE(profiles.CreateProfile("Ann"));
-
-        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
-        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
-            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
-        for (int progress = 0, calls = 0; calls < 1000 && Engine().LoadGameAssetsStep(progress); ++calls) {
-        }
-        // The level loads in steps as the load screen runs them; the last
-        // asset step starts it.
-        Engine().LoadLevel("levels/level1.map", 1, false);
-        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
-            Engine().LoadLevelStep(progress);
-        ASSERT_TRUE(Engine().IsLevelDataLoaded());
-        for (int progress = 0, calls = 0; !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 1000; ++calls)
-            Engine().LoadLevelAssetsStep(progress, false);
-        ASSERT_NE(engine::CGameEngine::GetLevel(), nullptr);
-        Manager().OpenLevelScreen();
+        OpenLevel(1);
     }
 
-    static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
-    static engine::CLevel& Level() { return *engine::CGameEngine::GetLevel(); }
-    static ui::CWindowManager& Manager() { return ui::GetWindowManager(); }
-
-    // A frame of the running program: the clock, the game, the screen
-    // manager, then every window timer.
-    void Frames(int count, unsigned milliseconds = 50)
-    {
-        for (int i = 0; i < count; ++i) {
-            AdvanceManualTime(milliseconds);
-            Engine().Update();
-            Manager().Update();
-            Idle();
-        }
-    }
-
-    ui::CLevelFlow* Flow() { return ui::WindowCast<ui::CLevelFlow>(Manager().GetCached(Slot::LevelFlow)); }
-
-    // A left click in the middle of the window, as the player makes it.
-    void ClickOn(TWindow* window)
-    {
-        ASSERT_NE(window, nullptr);
-        ASSERT_TRUE(ui::IsWindowVisible(window)) << window->GetName().CStr();
-        TRect rect = window->GetRect();
-        TPoint middle{(rect.mRight - rect.mLeft) / 2, (rect.mBottom - rect.mTop) / 2};
-        window->ClientToScreen(middle);
-        ui::GetCursor().OnMouseMove(middle.x, middle.y);
-        Mouse(kEventMouseMove, middle.x, middle.y);
-        Mouse(kEventLeftDown, middle.x, middle.y);
-        Mouse(kEventLeftUp, middle.x, middle.y);
-    }
+    ui::CLevelFlow* Flow() { return Cached<ui::CLevelFlow>(Slot::LevelFlow); }
     TWindow* FlowChild(const char* name) { return Flow() ? Flow()->FindChild(name, -1) : nullptr; }
-
-    // The materials and workers each step asks for go to the site, which
-    // finishes each step at once.
-    void Build(engine::CLevelMapStructure& structure)
-    {
-        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
-        Engine().SetInstantCompletion(true);
-        for (int frame = 0; frame < 60 && !structure.IsComplete(); ++frame) {
-            // Its materials, bought as the shop would.
-            engine::CStructure::TCostList materials;
-            structure.GetMaterialsToPay(&materials, true);
-            for (const core::CCost* cost : materials) {
-                if (cost->mMaterial)
-                    Engine().GetMaterialManager()->AddMaterial(cost->mMaterial->mId, cost->mAmount);
-            }
-            engine::CStructure::TCostList missing;
-            structure.GetMissingWorkers(&missing, true);
-            for (const core::CCost* cost : missing) {
-                if (!cost->mWorker)
-                    continue;
-                // The kinds the level has not hired yet come as the shop
-                // would send them.
-                workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
-                workers.AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
-            }
-            Frames(1, 16);
-        }
-        Engine().SetInstantCompletion(false);
-    }
-
-    // Places the level's first structure on the first free spot and builds
-    // it at once.
-    engine::CLevelMapStructure* PlaceAndBuild()
-    {
-        engine::CLevel& level = Level();
-        level.mBudget.AddMoney(5000);
-        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
-        const core::CLevelMap& map = data.mMap;
-        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
-            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
-                const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]);
-                if (!definition)
-                    continue;
-                for (int y = 150; y < 500; y += 20) {
-                    for (int x = 100; x < 700; x += 20) {
-                        engine::CLevelMapStructure* structure = level.mMap.PrepareStructure(definition->mType);
-                        if (structure && level.TryPlaceStructure(structure, TPoint{x, y}) == engine::CLevel::kDone) {
-                            Build(*structure);
-                            return structure;
-                        }
-                    }
-                }
-            }
-        }
-        return nullptr;
-    }
 };
 
 } // namespace

@@ -1,0 +1,190 @@
+#pragma once
+// A shipped level played through the screen manager: the game data, the
+// game's assets and the level loaded in steps as the load screen runs them,
+// a player profile, the level screen opened as the game opens it, with the
+// debug keys on and no tutorial in the way. Frames run the whole program's
+// step on the manual clock; clicks go where the player's pointer would; the
+// screen is drawn into the software back buffer for golden images.
+#include "game/engine/level.h"
+#include "game/engine/materialmanager.h"
+#include "game/engine/profiles.h"
+#include "game/engine/workermanager.h"
+#include "game/ui/gamemain.h"
+#include "game/ui/levelflow.h"
+#include "tests/game/ui/screenfixture.h"
+#include "tests/support/goldenimage.h"
+
+#include <string>
+
+class TShippedLevelTest : public TScreenTest {
+protected:
+    using Slot = ui::CWindowManager::Slot;
+
+    void SetUp() override
+    {
+        TScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UseShippedAssets();
+        if (HasFatalFailure())
+            return;
+        for (const TGameWindowType& type : GetGameWindowTypes())
+            mManager->AddWindowType(type.mName, type.mFactory);
+        // Labels are looked up in the string table, as the program does.
+        mManager->SetScriptFlag(true);
+        SetConfig("cheatmode", "1");
+        Manager().SetTutorialsSkipped(true);
+        ASSERT_TRUE(Engine().GetProfiles().CreateProfile("Ann"));
+
+        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
+        for (int progress = 0, calls = 0; calls < 1000 && Engine().LoadGameAssetsStep(progress); ++calls) {
+        }
+    }
+
+    // Loads the level as the load screen does (its last asset step starts
+    // it) and opens its screen.
+    void OpenLevel(int number)
+    {
+        Engine().LoadLevel(("levels/level" + std::to_string(number) + ".map").c_str(), number, false);
+        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
+            Engine().LoadLevelStep(progress);
+        ASSERT_TRUE(Engine().IsLevelDataLoaded());
+        for (int progress = 0, calls = 0; !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 1000; ++calls)
+            Engine().LoadLevelAssetsStep(progress, false);
+        ASSERT_NE(engine::CGameEngine::GetLevel(), nullptr);
+        Manager().OpenLevelScreen();
+    }
+
+    // The level opened, its screen risen out of black and its briefing
+    // accepted: the game runs.
+    void OpenAndPlay(int number)
+    {
+        OpenLevel(number);
+        if (HasFatalFailure())
+            return;
+        Frames(24);
+        ASSERT_FALSE(Manager().IsFading());
+        ClickOn(Cached(Slot::LevelFlow)->FindChild("Button_Accept", -1));
+        Frames(12);
+        ASSERT_FALSE(ui::IsWindowVisible(Cached(Slot::LevelFlow)));
+        ASSERT_FALSE(Engine().GetClock().IsPaused());
+        // The map and the panels brighten out of the briefing's dark.
+        Frames(60);
+    }
+
+    static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
+    static engine::CLevel& Level() { return *engine::CGameEngine::GetLevel(); }
+    static ui::CWindowManager& Manager() { return ui::GetWindowManager(); }
+    static TWindow* Cached(Slot slot) { return Manager().GetCached(slot); }
+    template <class T>
+    static T* Cached(Slot slot)
+    {
+        return ui::WindowCast<T>(Manager().GetCached(slot));
+    }
+
+    // A frame of the running program: the clock, the game, the screen
+    // manager, then every window timer.
+    void Frames(int count, unsigned milliseconds = 50)
+    {
+        for (int i = 0; i < count; ++i) {
+            AdvanceManualTime(milliseconds);
+            Engine().Update();
+            Manager().Update();
+            Idle();
+        }
+    }
+
+    // The pointer moved to the screen point, as the main window reports it.
+    void Point(int x, int y)
+    {
+        ui::GetCursor().OnMouseMove(x, y);
+        Mouse(kEventMouseMove, x, y);
+    }
+    void ClickAt(int x, int y)
+    {
+        Point(x, y);
+        Mouse(kEventLeftDown, x, y);
+        Mouse(kEventLeftUp, x, y);
+    }
+    // A left click in the middle of the window, as the player makes it.
+    void ClickOn(TWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        ASSERT_TRUE(ui::IsWindowVisible(window)) << window->GetName().CStr();
+        const TPoint middle = Middle(window);
+        ClickAt(middle.x, middle.y);
+    }
+    static TPoint Middle(TWindow* window)
+    {
+        const TRect rect = window->GetScreenRect();
+        return TPoint{(rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2};
+    }
+
+    // The materials and workers each step asks for go to the site, which
+    // finishes each step at once.
+    void Build(engine::CStructure& structure)
+    {
+        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
+        Engine().SetInstantCompletion(true);
+        for (int frame = 0; frame < 60 && !structure.IsComplete(); ++frame) {
+            // Its materials, bought as the shop would.
+            engine::CStructure::TCostList materials;
+            structure.GetMaterialsToPay(&materials, true);
+            for (const core::CCost* cost : materials) {
+                if (cost->mMaterial)
+                    Engine().GetMaterialManager()->AddMaterial(cost->mMaterial->mId, cost->mAmount);
+            }
+            engine::CStructure::TCostList missing;
+            structure.GetMissingWorkers(&missing, true);
+            for (const core::CCost* cost : missing) {
+                if (!cost->mWorker)
+                    continue;
+                // The kinds the level has not hired yet come as the shop
+                // would send them.
+                workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
+                workers.AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
+            }
+            Frames(1, 16);
+        }
+        Engine().SetInstantCompletion(false);
+    }
+
+    // Places the level's first structure on the first free spot and builds
+    // it at once.
+    engine::CLevelMapStructure* PlaceAndBuild()
+    {
+        engine::CLevel& level = Level();
+        level.mBudget.AddMoney(5000);
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        const core::CLevelMap& map = data.mMap;
+        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
+            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
+                const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]);
+                if (!definition)
+                    continue;
+                for (int y = 150; y < 500; y += 20) {
+                    for (int x = 100; x < 700; x += 20) {
+                        engine::CLevelMapStructure* structure = level.mMap.PrepareStructure(definition->mType);
+                        if (structure && level.TryPlaceStructure(structure, TPoint{x, y}) == engine::CLevel::kDone) {
+                            Build(*structure);
+                            return structure;
+                        }
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    // The whole screen as the next frame draws it, against the golden image
+    // "tests/game/ui/images/<name>.png".
+    void ExpectScreen(const std::string& name)
+    {
+        mManager->Invalidate();
+        Idle();
+        ExpectGoldenImage("tests/game/ui/images/" + name + ".png", ReadBackBuffer(800, 600), 800, 600, 3,
+                          MQ_BUILD_DIR);
+    }
+};
