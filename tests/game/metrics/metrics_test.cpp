@@ -5,6 +5,7 @@
 #include "core/platform/settings.h"
 #include "game/metrics/metrics.h"
 #include "game/tutorials/customevent.h"
+#include "game/tutorials/tutorialmanager.h"
 #include "tests/game/engine/enginefixture.h"
 #include "tests/game/engine/mapfixture.h"
 #include "tests/game/engine/structureholderfake.h"
@@ -205,6 +206,53 @@ TEST_F(MetricsTest, LevelCompleteBlockCarriesTheLevelsResult)
                                "add-state=NumSculptors", "add-state=BuildClickNoWorker",
                                "add-state=BuildClickNoMaterials", "add-state=MaxMultiTask",
                                "end-status=LevelComplete"}));
+    }
+}
+
+// A one-step tutorial that ends on the level's first placement.
+class TEndingStep : public engine::CTutorialStep {
+public:
+    TEndingStep() : CTutorialStep(0x10) {}
+    int OnEvent(const gamemaster::GMEvent& event) override
+    {
+        if (event.mCode == 1026)
+            Advance();
+        SetEventResult(true, false);
+        return 1;
+    }
+};
+
+TEST_F(MetricsTest, TutorialEndTellsWhetherTheLevelsTutorialRanToItsEnd)
+{
+    enum class Tutorial { None, Running, Ended, TurnedOff };
+    const struct {
+        Tutorial mTutorial;
+        const char* mExpected;
+    } cases[] = {
+        {Tutorial::None, "-1"},
+        {Tutorial::Running, "1"},
+        {Tutorial::Ended, "0"},
+        {Tutorial::TurnedOff, "-1"},
+    };
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    auto tutorial = std::make_unique<engine::CTutorial>(1);
+    tutorial->AddStep(std::make_unique<TEndingStep>());
+    Engine().GetTutorials().AddTutorial(std::move(tutorial));
+    for (const auto& c : cases) {
+        engine::CTutorialManager& manager = Engine().GetTutorials();
+        Profiles().GetCurrentProfile()->SetInt("tutsenabled", c.mTutorial == Tutorial::TurnedOff ? 0 : 1);
+        manager.ReadEnabledSetting();
+        manager.SelectTutorial(c.mTutorial == Tutorial::None ? -1 : 0);
+        mMetrics = std::make_unique<metrics::CMetrics>();
+        Engine().StartLevel();
+        Post(1052);
+        Engine().Update();
+        if (c.mTutorial == Tutorial::Ended) {
+            Engine().DispatchEvent(tutorials::CCustomEvent(1026, nullptr));
+            ASSERT_FALSE(manager.IsRunning());
+        }
+        Post(1053);
+        EXPECT_EQ(State("TutorialEnd"), c.mExpected) << static_cast<int>(c.mTutorial);
     }
 }
 
