@@ -6,9 +6,12 @@
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
+#include "game/engine/levelskunk.h"
 #include "game/engine/structure.h"
 #include "game/ui/levelflyingtokens.h"
+#include "game/ui/levelskunk.h"
 #include "game/ui/levelstructureminihud.h"
+#include "game/ui/windowmanager.h"
 
 #include <algorithm>
 
@@ -50,6 +53,22 @@ void CLevelStructureAlarms::CollectAlarms(std::vector<TVec2>& points)
     const float right = static_cast<float>(level->mViewRight);
     const float top = static_cast<float>(level->mViewTop + kTopBand);
     const float bottom = static_cast<float>(level->mViewBottom - kBottomBand);
+    // Moves a point outside the view to the view's edge; false for a point
+    // the player sees, which needs no icon.
+    const auto toEdge = [&](TVec2& point) {
+        if (point.x < left) {
+            point.x = left + kSideInset;
+        } else if (point.x < right && point.y >= top && point.y <= bottom) {
+            return false;
+        } else if (point.x > right) {
+            point.x = right - kSideInset;
+        }
+        if (point.y < top)
+            point.y = top + kTopBand;
+        else if (point.y > bottom)
+            point.y = bottom - kTopBand;
+        return true;
+    };
     level->mMap.GetSortedStructuresAndObstacles(&mSites, true);
     for (const engine::CStructure* site : mSites) {
         if (site->IsComplete() || !site->IsActive() || !(site->HasMissingWorkers() || site->HasMaterialsToPay()))
@@ -59,18 +78,17 @@ void CLevelStructureAlarms::CollectAlarms(std::vector<TVec2>& points)
         const TVec2& back = site->mFootprint[engine::CMapEntity::kBackLeft];
         const TVec2& front = site->mFootprint[engine::CMapEntity::kFrontRight];
         TVec2 point((back.x + front.x) / 2.0f, (back.y + front.y) / 2.0f);
-        if (point.x < left) {
-            point.x = left + kSideInset;
-        } else if (point.x < right && point.y >= top && point.y <= bottom) {
-            continue;
-        } else if (point.x > right) {
-            point.x = right - kSideInset;
-        }
-        if (point.y < top)
-            point.y = top + kTopBand;
-        else if (point.y > bottom)
-            point.y = bottom - kTopBand;
-        points.push_back(point);
+        if (toEdge(point))
+            points.push_back(point);
+    }
+    auto* skunk = WindowCast<CLevelSkunk>(GetWindowManager().GetWindow(CWindowManager::Slot::LevelSkunk));
+    const engine::CLevelSkunk* hazard = skunk ? skunk->GetHazard() : nullptr;
+    if (hazard && hazard->IsPresent()) {
+        TPoint screen{0, 0};
+        skunk->GetScreenPoint(screen);
+        TVec2 point(static_cast<float>(screen.x + level->mViewLeft), static_cast<float>(screen.y + level->mViewTop));
+        if (toEdge(point))
+            points.push_back(TVec2(point.x, point.y - kSkunkRaise));
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Blinking alert icons at the edge of the view for every site outside it
-// that is stuck for want of workers or materials. They fade out once the
-// level's objectives are done.
+// that is stuck for want of workers or materials, and for the skunk while
+// it is on the estate out of sight. They fade out once the level's
+// objectives are done.
 #include "core/platform/vec.h"
 #include "game/ui/window.h"
 
@@ -28,6 +29,8 @@ public:
     static constexpr int kTopBand = 45;
     static constexpr int kBottomBand = 85;
     static constexpr float kFadeRate = 2.0f;
+    // The skunk's icon stands this far above its point.
+    static constexpr float kSkunkRaise = 10.0f;
 
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;

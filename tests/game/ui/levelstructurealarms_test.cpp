@@ -1,5 +1,7 @@
 // Off-screen alarms for stuck sites and the fireworks of finished steps,
 // on the fixture level.
+#include "game/engine/levelskunk.h"
+#include "game/ui/levelskunk.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/structurefixture.h"
 
@@ -45,6 +47,41 @@ TEST_F(AlarmsTest, AStuckSiteOutsideTheViewGetsAnIconAtTheEdge)
     Workers().HireWorkers(kBuil, 1);
     ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
     SiteFrame(16);
+    EXPECT_TRUE(Alarms().empty());
+}
+
+TEST_F(AlarmsTest, TheSkunkOutOfSightGetsAnIconAboveItsPointAtTheEdge)
+{
+    AddType<ui::CLevelSkunk>();
+    Run("CLevelSkunk{ name = 'LevelSkunk', w = 48, h = 48 }()\n");
+    ASSERT_TRUE(ui::GetWindowManager().CacheWindow(ui::CWindowManager::Slot::LevelSkunk));
+    auto* skunk = Find<ui::CLevelSkunk>("LevelSkunk");
+    ASSERT_NE(skunk, nullptr);
+    // A spot in the middle band of the view at the map's origin.
+    Engine().GetRandom().Seed(7);
+    skunk->ChooseSpot();
+    ASSERT_NE(skunk->GetSpot().x, ui::CLevelSkunk::kNoSpot);
+    // Not on the estate yet: nothing to point at.
+    Level().SetViewOrigin(700, 0);
+    EXPECT_TRUE(Alarms().empty());
+
+    Level().mSkunk.mPresent = true;
+    TPoint point{0, 0};
+    skunk->GetScreenPoint(point);
+    float y = static_cast<float>(point.y);
+    if (y < 45.0f)
+        y = 90.0f;
+    else if (y > 515.0f)
+        y = 470.0f;
+    std::vector<TVec2> points = Alarms();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_FLOAT_EQ(points[0].x, 740.0f);
+    EXPECT_FLOAT_EQ(points[0].y, y - 10.0f);
+
+    // In sight it needs none.
+    Level().SetViewOrigin(0, 0);
+    skunk->GetScreenPoint(point);
+    ASSERT_TRUE(point.x >= 0 && point.x < 800 && point.y >= 45 && point.y <= 515) << point.x << " " << point.y;
     EXPECT_TRUE(Alarms().empty());
 }
 
