@@ -5,6 +5,8 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapsupport.h"
 #include "game/ui/mainpanelbuilding.h"
+#include "game/ui/panelwarehouse.h"
+#include "game/ui/windowmanager.h"
 
 #include <cstdio>
 #include <vector>
@@ -73,6 +75,8 @@ bool CMainPanelBuildings::AddSupport(engine::CLevelMapSupport* entity)
     CMainPanelBuilding* panel = nullptr;
     switch (kind) {
     case kKindWarehouse:
+        if (auto* warehouse = WindowCast<CPanelWarehouse>(GetWindowManager().GetWarehouse()))
+            warehouse->SetWarehouse(entity);
         panel = GetPanel(kWarehousePanel);
         break;
     case kKindInfirmary:

@@ -2,6 +2,7 @@
 // per lodging in the level's order, hiring, the construction bar and its
 // events, the free-worker count with the hand's pick-ups and drops, the
 // workers coming back and the sickness with its doctor.
+#include "game/ui/panelwarehouse.h"
 #include "tests/game/ui/workerpanelfixture.h"
 
 namespace {
@@ -22,6 +23,8 @@ TEST_F(WorkerPanelTest, EachLodgingGetsAPanelInTheLevelsOrderAndTheOtherSupports
     Offer("INFI", 6);
     Offer("CMP2", 1);
     Stand(warehouse);
+    AddType<ui::CPanelWarehouse>();
+    Run("CPanelWarehouse{ name = 'Warehouse', w = 10, h = 10 }()\n");
     Open();
     EXPECT_EQ(mRow->GetCount(), 5);
     struct Case {
@@ -50,6 +53,7 @@ TEST_F(WorkerPanelTest, EachLodgingGetsAPanelInTheLevelsOrderAndTheOtherSupports
         EXPECT_FALSE(Panel(i)->IsVisible()) << i;
     EXPECT_TRUE(Panel(8)->IsVisible());
     EXPECT_EQ(Panel(8)->mSupport, Level().mMap.FindSupportByType(2));
+    EXPECT_EQ(Find<ui::CPanelWarehouse>("Warehouse")->GetWarehouse(), Level().mMap.FindSupportByType(2));
 
     // Only the first four hire buttons buy.
     Press(Panel(4), "Button_Hire04");
@@ -268,6 +272,22 @@ TEST_F(WorkerPanelTest, TheSupportPanelsPurchaseShowsOnTheWorkerPanel)
     EXPECT_FALSE(Shown(Panel(0), "Button_Hire00"));
     // A second purchase of the same building is refused and changes nothing.
     EXPECT_EQ(mSupportPanel->BuildSupport(camp), engine::CLevel::kNotAvailable);
+}
+
+TEST_F(WorkerPanelTest, ABoughtWarehouseIsHandedToTheWarehousePanel)
+{
+    AddType<ui::CPanelWarehouse>();
+    Offer("WARE", 2);
+    Run("CPanelWarehouse{ name = 'Warehouse', w = 10, h = 10 }()\n");
+    Open();
+    auto* warehouse = Find<ui::CPanelWarehouse>("Warehouse");
+    ASSERT_NE(warehouse, nullptr);
+    EXPECT_EQ(warehouse->GetWarehouse(), nullptr);
+    engine::CLevelMapSupport* bought = Level().mMap.PrepareSupport(2);
+    ASSERT_NE(bought, nullptr);
+    ASSERT_EQ(mSupportPanel->BuildSupport(bought), engine::CLevel::kDone);
+    EXPECT_EQ(warehouse->GetWarehouse(), bought);
+    EXPECT_EQ(Panel(8)->mSupport, bought);
 }
 
 TEST_F(WorkerPanelTest, ARefusedPickUpHireOrUpgradeOfferChangesNothing)
