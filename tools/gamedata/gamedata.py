@@ -175,14 +175,32 @@ WORKERS = [
 ]
 
 MATERIALS = [
-    # id, singular, plural, price, units per purchase, units per large purchase, processed
-    ("MT01", "Wood", "Wood", 20, 5, 20, False),
-    ("MT02", "Stone", "Stone", 30, 5, 20, False),
-    ("MT03", "Seedlings", "Seedlings", 15, 5, 20, False),
-    ("MT04", "Marble", "Marble", 60, 2, 10, False),
-    ("MT05", "Planks", "Planks", 35, 5, 20, True),
+    # id, singular, plural, price per unit, units per purchase, units per large purchase, processed
+    ("MT01", "Wood", "Wood", 20, 1, 20, False),
+    ("MT02", "Stone", "Stone", 30, 1, 20, False),
+    ("MT03", "Seedlings", "Seedlings", 15, 1, 20, False),
+    ("MT04", "Marble", "Marble", 60, 1, 10, False),
+    ("MT05", "Planks", "Planks", 35, 1, 20, True),
 ]
-PRICE = {m[0]: (m[3], m[4]) for m in MATERIALS}
+PACKS = {m[0]: (m[3], m[4], m[5]) for m in MATERIALS}
+
+
+def pack_cost(material, units):
+    """What the shop charges for one purchase: a purchase of more than one
+    unit costs one unit less."""
+    return PACKS[material][0] * (units if units <= 1 else units - 1)
+
+
+def purchase_of(material, missing):
+    """The cheapest packs that bring at least the missing units: large
+    packs, then small ones for the rest unless one more large pack costs
+    less. Returns the units bought and their price."""
+    _, units, more = PACKS[material]
+    large, rest = divmod(missing, more)
+    small = math.ceil(rest / units)
+    if small and pack_cost(material, more) < small * pack_cost(material, units):
+        large, small = large + 1, 0
+    return large * more + small * units, large * pack_cost(material, more) + small * pack_cost(material, units)
 MATERIAL_COLOUR = {"MT01": "wood", "MT02": "stone", "MT03": "tree", "MT04": "plain", "MT05": "wood"}
 
 
@@ -871,9 +889,8 @@ def plan_of(number, level):
     for material, amount in materials.items():
         missing = amount - level["stock"].get(material, 0)
         if missing > 0:
-            price, units = PRICE[material]
-            purchases[material] = math.ceil(missing / units)
-            money += purchases[material] * price
+            purchases[material], price = purchase_of(material, missing)
+            money += price
     return builds, work, purchases, money
 
 
@@ -1133,7 +1150,7 @@ def level_file(number, level):
 
     print("level %2d: plan costs %5d of %5d coins, needs %5d of %5d seconds; buys %s" %
           (number, money, level["coins"], seconds, available,
-           ", ".join("%d x %s" % (count, material) for material, count in sorted(purchases.items())) or "nothing"))
+           ", ".join("%d %s" % (count, material) for material, count in sorted(purchases.items())) or "nothing"))
     return document(root)
 
 
