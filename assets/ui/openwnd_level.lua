@@ -12,9 +12,10 @@ ReadFile("ui/level_headsup.lua")
 local gfx = "ui/level/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
 
-local function Label(name, x, y, w, h, size, colour, flags)
-    return Text{ name = name, x = x, y = y, w = w, h = h, label = "", font = {"__DEFAULT", size, colour or kTextColour},
-                 flags = flags or (kHAlignCenter + kVAlignCenter) }
+-- A text the game fills in, or one showing the string-table label given.
+local function Label(name, x, y, w, h, size, colour, flags, label)
+    return Text{ name = name, x = x, y = y, w = w, h = h, label = label or "",
+                 font = {"__DEFAULT", size, colour or kTextColour}, flags = flags or (kHAlignCenter + kVAlignCenter) }
 end
 
 local function LevelButton(name, label, x, y)
@@ -133,7 +134,7 @@ CLevelEvent{ name = "LevelEvent", w = kScreenWidth, h = kScreenHeight,
     Label("Text_Message_Negative", 240, 166, 320, 120, 16, ink),
     Label("Text_Signature_Positive", 240, 290, 320, 24, 14, ink),
     Label("Text_Signature_Negative", 240, 290, 320, 24, 14, ink),
-    Label("Text_Continue", 240, 314, 320, 20, 12, ink),
+    Label("Text_Continue", 240, 314, 320, 20, 12, ink, nil, "IDS_LEVELEVENT_CONTINUE"),
     LevelButton("Button_Accept", "IDS_BUTTON_OK", 340, 336),
 }()
 -- The request's veil darkens the whole screen.
@@ -152,14 +153,14 @@ CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
         Label("Text_Chat_Bobble", 16, 10, 288, 100, 16, ink) },
     Window{ name = "Papyrus_Clipper", x = 420, y = 45, w = 360, h = 380,
         Bitmap{ name = "Bitmap_Papyrus_Back", image = gfx .. "papyrus_long.png" },
-        Label("Text_Structures", 20, 40, 200, 24, 16, ink, kHAlignLeft),
+        Label("Text_Structures", 20, 40, 200, 24, 16, ink, kHAlignLeft, "IDS_LEVELFLOW_STRUCTURES"),
         Label("Text_Structures_Value", 220, 40, 120, 24, 16, ink, kHAlignRight),
         Label("Text_Time", 20, 72, 200, 24, 16, ink, kHAlignLeft),
         Label("Text_Time_Value", 220, 72, 120, 24, 16, ink, kHAlignRight),
         Label("Text_Appeal", 20, 104, 200, 24, 16, ink, kHAlignLeft),
         Label("Text_Appeal_Value", 220, 104, 120, 24, 16, ink, kHAlignRight),
         Bitmap{ name = "Bitmap_Separator", x = 20, y = 140, image = "ui/widgets/rail_mid.png" },
-        Label("Text_Total", 20, 152, 200, 24, 18, ink, kHAlignLeft),
+        Label("Text_Total", 20, 152, 200, 24, 18, ink, kHAlignLeft, "IDS_LEVELFLOW_TOTAL"),
         Label("Text_Total_Value", 220, 152, 120, 24, 18, ink, kHAlignRight),
     },
     Bitmap{ name = "Bitmap_Papyrus_Front", x = 410, y = 380, image = gfx .. "papyrus_roll.png" },
@@ -167,7 +168,7 @@ CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_RoyalSeal", x = 588, y = 298, image = gfx .. "royal.png" },
     Label("Text_Royal_Appeal", 520, 190, 260, 48, 16),
     Label("Text_Royal_Points", 520, 320, 260, 24, 14),
-    Label("Text_Seal_Description", 440, 366, 320, 24, 14, ink),
+    Label("Text_Seal_Description", 440, 366, 320, 24, 14, ink, nil, "IDS_LEVELFLOW_SEAL_DESCRIPTION"),
     LevelButton("Button_Accept", "IDS_BUTTON_OK", 340, 500),
     LevelButton("Button_Continue", "IDS_BUTTON_CONTINUE", 260, 500),
     LevelButton("Button_TryAgain", "IDS_BUTTON_TRYAGAIN", 260, 500),

@@ -754,4 +754,9 @@ strings{file = "strings.xml",
   {"IDS_FRUITMINIGAME_TIME", "Time: *"},
   {"IDS_FRUITMINIGAME_COLLECTED", "Fruit: */10"},
   {"IDS_LOAD_FAILED", "The game's data could not be loaded. The log file tells what went wrong:"},
+  -- The event letter and the level's result papyrus.
+  {"IDS_LEVELEVENT_CONTINUE", "Press OK to carry on."},
+  {"IDS_LEVELFLOW_STRUCTURES", "Structures"},
+  {"IDS_LEVELFLOW_TOTAL", "Total"},
+  {"IDS_LEVELFLOW_SEAL_DESCRIPTION", "The royal seal of quality!"},
 }

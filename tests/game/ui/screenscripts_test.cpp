@@ -2,6 +2,7 @@
 // types and creates each window the game looks up, of the class the game
 // expects; the level screen keeps its windows, hides the dialogs and puts
 // the objectives into the level flow.
+#include "core/windows/text.h"
 #include "game/ui/gamemain.h"
 #include "game/ui/level.h"
 #include "game/ui/levelflow.h"
@@ -230,6 +231,33 @@ TEST_F(ScreenScriptTest, TheLevelScreenKeepsItsWindowsHidesTheDialogsAndMovesThe
     ASSERT_NE(flow, nullptr);
     EXPECT_EQ(objectives->GetParent(), flow);
     EXPECT_FALSE(engine::GetGameEngine().GetTutorials().IsRunning());
+}
+
+TEST_F(ScreenScriptTest, TheLettersAndTheResultPapyrussFixedTextsComeFromTheStringTable)
+{
+    // As the game does once its string table is loaded.
+    mManager->SetScriptFlag(true);
+    engine::CGameEngine::RunScript(mMain, TString(), "ui/openwnd_level.lua");
+    const struct {
+        const char* mWindow;
+        const char* mText;
+        const char* mLabel;
+    } texts[] = {
+        {"LevelEvent", "Text_Continue", "IDS_LEVELEVENT_CONTINUE"},
+        {"LevelFlow", "Text_Structures", "IDS_LEVELFLOW_STRUCTURES"},
+        {"LevelFlow", "Text_Total", "IDS_LEVELFLOW_TOTAL"},
+        {"LevelFlow", "Text_Seal_Description", "IDS_LEVELFLOW_SEAL_DESCRIPTION"},
+    };
+    for (const auto& t : texts) {
+        TWindow* window = Find(t.mWindow);
+        ASSERT_NE(window, nullptr) << t.mWindow;
+        auto* text = dynamic_cast<TText*>(window->FindChild(t.mText, -1));
+        ASSERT_NE(text, nullptr) << t.mText;
+        TString expected;
+        mApplication->GetStringTable()->Lookup(expected, TString(t.mLabel));
+        EXPECT_NE(std::string(expected.CStr()), "#####") << t.mLabel;
+        EXPECT_EQ(std::string(text->GetLabel().CStr()), expected.CStr()) << t.mText;
+    }
 }
 
 TEST_F(ScreenScriptTest, TheMarksAndThePreviewLieOnTheMapWithTheTemplates)
