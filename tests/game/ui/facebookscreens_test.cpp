@@ -135,6 +135,33 @@ TEST_F(FacebookScreensTest, ConnectLogsInWithTheMessageUpAndStartsTheFeed)
     EXPECT_FALSE(Visible(FindAnywhere("Facebook_Button_Holder")));
 }
 
+TEST_F(FacebookScreensTest, LoggingInSlidesTheFeedBackAndDropsTheBadge)
+{
+    MakeProfile();
+    OpenMenu();
+    TWindow* feed = FindAnywhere("friendfeed");
+    TWindow* badge = FindAnywhere("Bitmap_Profile");
+    ASSERT_NE(feed, nullptr);
+    ASSERT_NE(badge, nullptr);
+    // Logged out the feed waits 165 pixels left of its place, the badge in
+    // its own place; more time changes nothing.
+    const TRect feedOut = feed->GetRect();
+    const TRect badgeOut = badge->GetRect();
+    Tick(500);
+    EXPECT_EQ(feed->GetRect().mLeft, feedOut.mLeft);
+    EXPECT_EQ(badge->GetRect().mTop, badgeOut.mTop);
+
+    // The slide takes half a second from the update that sees the login.
+    Connect();
+    Tick(500);
+    Tick(100);
+    EXPECT_EQ(feed->GetRect().mLeft, feedOut.mLeft + 165);
+    EXPECT_EQ(feed->GetRect().mTop, feedOut.mTop);
+    EXPECT_EQ(badge->GetRect().mLeft, badgeOut.mLeft);
+    EXPECT_EQ(badge->GetRect().mTop, badgeOut.mTop + 45);
+    EXPECT_FALSE(Visible(FindAnywhere("Facebook_Button_Holder")));
+}
+
 TEST_F(FacebookScreensTest, CancelClosesTheConnectingMessageWithoutALogin)
 {
     // Nothing answers there, so the login stays pending until cancelled.

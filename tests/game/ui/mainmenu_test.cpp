@@ -7,9 +7,12 @@
 #include "game/ui/mainmenu.h"
 #include "game/ui/metastructure.h"
 #include "game/ui/name.h"
+#include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/frontendfixture.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +118,22 @@ TEST_F(MainMenuTest, FadesRunOnRealTimeAndAStallCountsAsAnOrdinaryFrame)
     EXPECT_EQ(mEvents.Count(1050), 2);
     EXPECT_TRUE(menu->IsVisible());
     EXPECT_FLOAT_EQ(menu->GetFade(), 0.0f);
+}
+
+TEST_F(MainMenuTest, TheMenuLoopsItsMusicOnceAndAReopenDoesNotStartItAgain)
+{
+    TSoundRecorder sounds;
+    ui::CMainMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"INT1"});
+    EXPECT_EQ(sounds.Count("loop INT1"), 1);
+    Press(Buttons(), "Button_Help");
+    Frames(12, 100, {Slot::MainMenu});
+    ASSERT_FALSE(menu->IsVisible());
+    menu->Reopen();
+    Frames(12, 100, {Slot::MainMenu});
+    EXPECT_EQ(sounds.Count("loop INT1"), 1);
+    EXPECT_EQ(sounds.Count("stop INT1"), 0);
 }
 
 TEST_F(MainMenuTest, EachChoiceOpensItsScreen)
