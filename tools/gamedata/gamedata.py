@@ -432,18 +432,17 @@ MAX_AUDIO_IDS = 90
 # built), 6-8 (ornaments built), 9-11 (money), 12-14 (career score) and 22
 # (burglars punched).
 MEDALS = [
-    ("SEALS1", "Five royal seals", 5), ("SEALS2", "Fifteen royal seals", 15), ("SEALS3", "Thirty royal seals", 30),
-    ("BUILT1", "Twenty-five buildings", 25), ("BUILT2", "One hundred buildings", 100),
-    ("BUILT3", "Two hundred and fifty buildings", 250),
-    ("ORNAMENTS1", "Ten ornaments", 10), ("ORNAMENTS2", "Forty ornaments", 40), ("ORNAMENTS3", "A hundred ornaments", 100),
-    ("MONEY1", "Ten thousand coins", 10000), ("MONEY2", "Fifty thousand coins", 50000),
-    ("MONEY3", "A hundred and fifty thousand coins", 150000),
-    ("SCORE1", "Career score of 50,000", 50000), ("SCORE2", "Career score of 200,000", 200000),
-    ("SCORE3", "Career score of 500,000", 500000),
+    # key, text ("*" stands for the parameter), parameter
+    ("SEALS1", "* royal seals", 5), ("SEALS2", "* royal seals", 15), ("SEALS3", "* royal seals", 30),
+    ("BUILT1", "* buildings", 25), ("BUILT2", "* buildings", 100), ("BUILT3", "* buildings", 250),
+    ("ORNAMENTS1", "* ornaments", 10), ("ORNAMENTS2", "* ornaments", 40), ("ORNAMENTS3", "* ornaments", 100),
+    ("MONEY1", "* coins", 10000), ("MONEY2", "* coins", 50000), ("MONEY3", "* coins", 150000),
+    ("SCORE1", "Career score of *", 50000), ("SCORE2", "Career score of *", 200000),
+    ("SCORE3", "Career score of *", 500000),
     ("RAIN", "Work through the rain", None), ("SKUNK", "Chase the skunk away", None),
     ("PLAGUE", "Cure the plague", None), ("FRUIT", "Fruit harvest", None), ("SAWMILL", "Planks from the sawmill", None),
     ("EVENTS", "Answer every letter", None), ("UPGRADES", "Upgrade every support", None),
-    ("BURGLARS", "Punch ten burglars", 10), ("FINALE", "Finish the estate", None), ("PERFECT", "A perfect level", None),
+    ("BURGLARS", "Punch * burglars", 10), ("FINALE", "Finish the estate", None), ("PERFECT", "A perfect level", None),
 ]
 
 

@@ -40,6 +40,23 @@ protected:
     std::string MedalText(ui::CWindow& window, int medal) { return ui::GetMedalText(window, medal).CStr(); }
 };
 
+TEST_F(MedalsTest, AShippedMedalsTextCarriesItsParameterInPlaceOfTheStar)
+{
+    auto* popup = LevelPopup();
+    ASSERT_NE(popup, nullptr);
+    const struct {
+        int mMedal;
+        const char* mText;
+    } cases[] = {
+        {0, "5 royal seals"},         {5, "250 buildings"},  {9, "10,000 coins"},
+        {13, "Career score of 200,000"}, {22, "Punch 10 burglars"},
+        // Without a parameter the text stands as it is.
+        {15, "Work through the rain"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MedalText(*popup, c.mMedal), c.mText) << c.mMedal;
+}
+
 TEST_F(MedalsTest, MedalsAwardedInOneFrameComeUpOneAfterTheOther)
 {
     Manager().OpenProgressMap(-1);
