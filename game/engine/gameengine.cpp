@@ -59,6 +59,17 @@ TWindowScript* WindowScript()
     return manager ? manager->GetWindowScript() : nullptr;
 }
 
+// A resume found the current profile's checkpoint unreadable. It would fail
+// every later resume the same way, so the profile stops offering it; the
+// profile's other values stay as they are.
+void DropCheckpoint(CProfiles& profiles)
+{
+    CProfile* profile = profiles.GetCurrentProfile();
+    WriteLog("Checkpoint of profile %d cannot be read back; it is dropped", profile ? profile->GetRow() : -1);
+    if (profile)
+        profile->SetInt("checkpoint", 0);
+}
+
 } // namespace
 
 CGameEngine::CGameEngine()
@@ -207,6 +218,7 @@ void CGameEngine::LoadLevel(const char* fileName, int levelNumber, bool resume)
     char savedName[core::CLevel::kMaxFileName + 1] = {};
     if (resume) {
         if (!ReadEngineRecord(savedName)) {
+            DropCheckpoint(*mProfiles);
             ReportLoadFailure();
             return;
         }
@@ -238,10 +250,12 @@ void CGameEngine::LoadLevelAssetsStep(int& progress, bool resume)
     if (!mAssets->AreLevelAssetsLoaded())
         return;
     // A checkpoint that cannot be read back leaves no playable level.
-    if (!resume)
+    if (!resume) {
         StartLevel();
-    else if (!LoadCheckpoint())
+    } else if (!LoadCheckpoint()) {
+        DropCheckpoint(*mProfiles);
         ReportLoadFailure();
+    }
 }
 
 bool CGameEngine::SaveEngineRecord(CSerializableBuffer& buffer)

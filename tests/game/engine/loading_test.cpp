@@ -342,6 +342,64 @@ TEST_F(EngineLoadingTest, DamagedLevelNameRecordFailsTheResumeOnce)
     }
 }
 
+TEST_F(EngineLoadingTest, ADamagedCheckpointIsDroppedWithOneLogLineAndTheProfileKept)
+{
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    engine::CProfile& ann = *Profiles().GetCurrentProfile();
+    ann.SetInt("reached", 3);
+    ann.SetMedal(7, true);
+    ann.SaveLevelRecord(1, 900, 120, true);
+    LoadGameData();
+    // Each record in turn cut to its first three bytes, one that fails the
+    // level name and ones that fail the level's own records.
+    for (const char* key : {"engine", "clock", "lvlmap", "budget", "wrkmgr", "uistate"}) {
+        SCOPED_TRACE(key);
+        LoadLevel("levels/level1.map", 1, false);
+        ASSERT_TRUE(Engine().SaveCheckpoint());
+        ann.SetInt("checkpoint", 1);
+        const std::string cut = Record(key, 0).substr(0, 3);
+        Store().SetBinary(TString("checkpoint_").Concat(key), cut.data(), static_cast<int>(cut.size()), 0, true);
+        QuitRequests();
+
+        std::filesystem::remove(mFolder.Path() / "logfile.txt");
+        SetLogFolder(mFolder.Path().c_str());
+        // The resume as the loading screen runs it, stopping at a failure.
+        const int failures = Engine().GetLoadFailureCount();
+        Engine().LoadLevel("levels/level1.map", -1, true);
+        for (int progress = 0, calls = 0;
+             !Engine().IsLevelDataLoaded() && Engine().GetLoadFailureCount() == failures && calls < 20; ++calls)
+            Engine().LoadLevelStep(progress);
+        for (int progress = 0, calls = 0; Engine().GetLoadFailureCount() == failures
+             && !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 100; ++calls)
+            Engine().LoadLevelAssetsStep(progress, true);
+        const std::string log = mFolder.Read("logfile.txt");
+        SetLogFolder(nullptr);
+
+        EXPECT_EQ(Engine().GetLoadFailureCount(), failures + 1);
+        EXPECT_EQ(QuitRequests(), 1);
+        size_t drops = 0;
+        for (size_t at = log.find("it is dropped"); at != std::string::npos; at = log.find("it is dropped", at + 1))
+            ++drops;
+        EXPECT_EQ(drops, 1u) << log;
+        // The profile keeps everything but the checkpoint.
+        EXPECT_EQ(ann.GetInt("checkpoint", -1), 0);
+        EXPECT_EQ(ann.GetName(), TString("Ann"));
+        EXPECT_EQ(ann.GetReachedLevel(), 3);
+        EXPECT_TRUE(ann.HasMedal(7));
+        int score = 0, time = 0;
+        bool quality = false;
+        ann.GetLevelRecord(1, score, time, quality);
+        EXPECT_EQ(score, 900);
+        EXPECT_EQ(time, 120);
+        EXPECT_TRUE(quality);
+    }
+    // The next start plays the level afresh.
+    LoadLevel("levels/level1.map", 1, false);
+    ASSERT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
+    EXPECT_EQ(engine::CGameEngine::GetLevel()->mLevelNumber, 1);
+    EXPECT_FALSE(engine::CGameEngine::GetLevel()->IsOver());
+}
+
 TEST_F(EngineLoadingTest, ShippedGameDataAndFirstLevelLoadWithNothingMissing)
 {
     UseShippedAssets();
