@@ -1,0 +1,347 @@
+// The level screen at its busiest, frame by frame as the program runs it:
+// the largest shipped level (level 34: the widest map and the most
+// structures) with every structure it offers placed and built, the last few
+// still under way with their workers walking to them, rain falling, the
+// skunk on the estate, the plague among the workers, the fireworks of the
+// structures just finished, and the side panel and heads-up displays open.
+// One frame is the window timers (the main window's runs the engine's and
+// the screen manager's updates), then the frame step that draws the screen
+// and presents it to a hidden window, on one core and the manual clock
+// moved on by one 16 ms timer tick. The counters split the frame into
+// update, drawing and presenting; presenting is timed by presenting the
+// drawn frame once more. The process's peak resident memory is reported
+// beside them.
+#include "bench/level/peakmemory.h"
+#include "core/graphics/dxcontext.h"
+#include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
+#include "core/platform/application.h"
+#include "core/platform/filesystem.h"
+#include "core/platform/settings.h"
+#include "core/platform/stringtable.h"
+#include "core/platform/winplatform.h"
+#include "core/services/facebookmanager.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
+#include "game/core/level.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/engine/levelmapprocessing.h"
+#include "game/engine/levelmapsupport.h"
+#include "game/engine/materialmanager.h"
+#include "game/engine/workermanager.h"
+#include "game/ui/cursor.h"
+#include "game/ui/gamemain.h"
+#include "game/ui/mainwindow.h"
+#include "game/ui/windowmanager.h"
+#include "port/system/systemtime.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLevel = 34;
+constexpr unsigned kFrameMilliseconds = 16;
+// Structures left under way, their workers on the road.
+constexpr int kUnfinished = 3;
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(TClock::time_point from, TClock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+engine::CGameEngine& Engine()
+{
+    return engine::GetGameEngine();
+}
+
+engine::CLevel& Level()
+{
+    return *engine::CGameEngine::GetLevel();
+}
+
+// The program's objects headless on the assembled assets, a player profile
+// and the level open on the level screen.
+class TBusyLevel {
+public:
+    TBusyLevel()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        char folder[] = "/tmp/mqbench-level-XXXXXX";
+        mFolder = mkdtemp(folder);
+        SetManualTime(1000000);
+        SetDataFolders((mFolder / "user").c_str(), (mFolder / "common").c_str(), (mFolder / "desktop").c_str());
+        SetConfig("encryptionkey", "QuorvaneBldr");
+        SetConfig("encryptionkeysuffix", "Mq7");
+        // Instant completion builds the estate before the frames are timed.
+        SetConfig("cheatmode", "1");
+        mPlatform = new TWinPlatform("--multiple", 1, true);
+        mApplication = new TApplication(mPlatform);
+        mPlatform->CreateMainWindow();
+        TRenderer::Instance();
+        mApplication->SetDisplay(800, 600, false);
+        mWindows = mApplication->GetWindowManager();
+        fs::current_path(fs::path(MQ_ASSETS_DIR).parent_path());
+        ScanAssetFolder("assets", TString());
+        mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml"));
+        for (const TGameWindowType& type : GetGameWindowTypes())
+            mWindows->AddWindowType(type.mName, type.mFactory);
+        engine::ResetGameEngine();
+        Engine().Init();
+        // The main window as the screen script builds it, with its frame
+        // timer.
+        mWindows->RunLuaString(
+            mWindows->GetTopModal(), "CMainWindow{ name = 'MainWindow', x = 0, y = 0, w = 800, h = 600 }()");
+        ui::GetWindowManager().SetTutorialsSkipped(true);
+        Engine().GetProfiles().CreateProfile("Ann");
+        Load();
+        ui::GetWindowManager().OpenLevelScreen();
+        MakeBusy();
+    }
+
+    ~TBusyLevel()
+    {
+        ui::GetWindowManager().ClearCache();
+        Engine().Shutdown();
+        engine::ResetGameEngine();
+        WYFacebook::TFacebookManager::Shutdown();
+        delete mApplication;
+        ClearFileIndex();
+        ClearSettings();
+        UseRealTime();
+        std::error_code ignored;
+        fs::remove_all(mFolder, ignored);
+    }
+
+    bool IsReady() const { return ui::IsMainWindowCreated() && engine::CGameEngine::GetLevel() && mBuilt > 0; }
+    int GetBuilt() const { return mBuilt; }
+    int GetSites() const { return mSites; }
+
+    // The window timers and the messages they post: the engine's and the
+    // screens' update.
+    void Update()
+    {
+        AdvanceManualTime(kFrameMilliseconds);
+        mWindows->GetTopModal()->RunTasks(kIdlePass);
+        mWindows->DeliverMessages();
+    }
+    // Draws the screen and presents it, as the frame step does.
+    void Draw() { mWindows->FrameStep(); }
+    void PresentAgain() { TPlatform::Instance()->GetContext()->PresentFrame(); }
+
+private:
+    void Load()
+    {
+        Engine().LoadCommonAssets();
+        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+            Engine().LoadGameDataStep(progress);
+        for (int progress = 0, calls = 0; calls < 1000 && !Engine().GetAssets().AreGameAssetsLoaded(); ++calls)
+            Engine().LoadGameAssetsStep(progress);
+        const std::string file = "levels/level" + std::to_string(kLevel) + ".map";
+        Engine().LoadLevel(file.c_str(), kLevel, false);
+        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
+            Engine().LoadLevelStep(progress);
+        // Every hazard comes at once and lasts.
+        core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        data.mRain.mProbability = 100;
+        data.mRain.mMinDelay = 1;
+        data.mRain.mMaxOccurrences = 100;
+        data.mRain.mMinDuration = data.mRain.mMaxDuration = 10000;
+        data.mSkunk.mProbability = 100;
+        data.mSkunk.mMinDelay = 1;
+        data.mSkunk.mMinAppeal = 0;
+        data.mSkunk.mMaxOccurrences = 100;
+        data.mPlague.mProbability = 100;
+        data.mPlague.mMinDelay = 1;
+        data.mPlague.mMaxOccurrences = 100;
+        for (int progress = 0, calls = 0; !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 1000; ++calls)
+            Engine().LoadLevelAssetsStep(progress, false);
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            Update();
+            Draw();
+        }
+    }
+
+    // Each structure the level offers, placed on the first free spot of the
+    // map; all but the last few built at once, their materials and workers
+    // given as the shop would.
+    void MakeBusy()
+    {
+        // The briefing accepted once the screen has faded in; time runs, the
+        // skunk may come.
+        Frames(80);
+        ClickOn("Button_Accept");
+        Frames(30);
+        Level().mSkunk.mArmed = true;
+        Level().mBudget.AddMoney(1000000);
+        Frames(1);
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
+            for (int i = 0; i < data.mMap.mEnabledCount[group]; ++i) {
+                if (const core::CStructure* definition = data.FindStructureById(data.mMap.mEnabled[group][i]))
+                    Place(*definition);
+            }
+        }
+        // What the level file placed waiting to be built and what was just
+        // placed, structures, supports and processing buildings alike.
+        std::vector<engine::CStructure*> sites;
+        std::vector<engine::CLevelMapStructure*> structures;
+        std::vector<engine::CLevelMapSupport*> supports;
+        std::vector<engine::CLevelMapProcessing*> processings;
+        Level().mMap.GetStructures(&structures, true);
+        Level().mMap.GetSupports(&supports, true);
+        Level().mMap.GetProcessings(&processings, true);
+        // Supports and processing buildings start their work when ordered.
+        for (engine::CLevelMapSupport* support : supports) {
+            if (!support->IsComplete())
+                Level().BuildSupport(support);
+        }
+        for (engine::CLevelMapProcessing* processing : processings) {
+            if (!processing->IsComplete())
+                Level().BuildProcessing(processing);
+        }
+        sites.insert(sites.end(), supports.begin(), supports.end());
+        sites.insert(sites.end(), processings.begin(), processings.end());
+        sites.insert(sites.end(), structures.begin(), structures.end());
+        std::erase_if(sites, [](engine::CStructure* site) { return site->IsComplete(); });
+        mSites = static_cast<int>(sites.size());
+        for (size_t i = 0; i < sites.size(); ++i) {
+            if (i + kUnfinished < sites.size())
+                Build(*sites[i]);
+            else
+                SendWorkers(*sites[i]);
+        }
+        // Rain, skunk and plague arrive within these seconds of game time.
+        Frames(60);
+    }
+
+    // A left click in the middle of the level panel's button, as the player
+    // makes it.
+    void ClickOn(const char* name)
+    {
+        TWindow* flow = ui::GetWindowManager().GetCached(ui::CWindowManager::Slot::LevelFlow);
+        TWindow* button = flow ? flow->FindChild(name, -1) : nullptr;
+        if (!button)
+            return;
+        const TRect rect = button->GetRect();
+        TPoint middle{(rect.mRight - rect.mLeft) / 2, (rect.mBottom - rect.mTop) / 2};
+        button->ClientToScreen(middle);
+        ui::GetCursor().OnMouseMove(middle.x, middle.y);
+        for (int type : {kEventMouseMove, kEventLeftDown, kEventLeftUp})
+            ui::GetWindowManager().DispatchMouse(middle, type, 0);
+    }
+
+    engine::CLevelMapStructure* Place(const core::CStructure& definition)
+    {
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        for (int y = 100; y < data.mMapHeight - 60; y += 24) {
+            for (int x = 60; x < data.mMapWidth - 60; x += 24) {
+                engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(definition.mType);
+                if (structure && Level().TryPlaceStructure(structure, TPoint{x, y}) == engine::CLevel::kDone)
+                    return structure;
+            }
+        }
+        return nullptr;
+    }
+
+    // Pays the site's materials and sends it the workers it misses, hiring
+    // the kinds the level has none of.
+    void SendWorkers(engine::CStructure& structure)
+    {
+        engine::CStructure::TCostList materials;
+        structure.GetMaterialsToPay(&materials, true);
+        for (const core::CCost* cost : materials) {
+            if (cost->mMaterial)
+                Engine().GetMaterialManager()->AddMaterial(cost->mMaterial->mId, cost->mAmount);
+        }
+        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
+        engine::CStructure::TCostList missing;
+        structure.GetMissingWorkers(&missing, true);
+        for (const core::CCost* cost : missing) {
+            if (!cost->mWorker)
+                continue;
+            workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
+            workers.AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
+        }
+    }
+
+    void Build(engine::CStructure& structure)
+    {
+        Engine().SetInstantCompletion(true);
+        // Instant completion finishes each phase once its workers are there;
+        // they still walk, so this takes up to a minute of game time.
+        for (int frame = 0; frame < 4000 && !structure.IsComplete(); ++frame) {
+            if (frame % 50 == 0)
+                SendWorkers(structure);
+            Update();
+        }
+        Engine().SetInstantCompletion(false);
+        if (structure.IsComplete())
+            ++mBuilt;
+    }
+
+    fs::path mFolder;
+    TWinPlatform* mPlatform = nullptr;
+    TApplication* mApplication = nullptr;
+    TWindowManager* mWindows = nullptr;
+    int mBuilt = 0;
+    int mSites = 0;
+};
+
+void BM_LevelFrame(benchmark::State& state)
+{
+    TBusyLevel level;
+    if (!level.IsReady()) {
+        state.SkipWithError("the level did not open or nothing could be built");
+        return;
+    }
+    double update = 0.0, drawn = 0.0, present = 0.0;
+    for (auto _ : state) {
+        const TClock::time_point start = TClock::now();
+        level.Update();
+        const TClock::time_point updated = TClock::now();
+        level.Draw();
+        const TClock::time_point shown = TClock::now();
+        state.PauseTiming();
+        const TClock::time_point again = TClock::now();
+        level.PresentAgain();
+        present += Seconds(again, TClock::now());
+        state.ResumeTiming();
+        update += Seconds(start, updated);
+        drawn += Seconds(updated, shown);
+    }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["built"] = level.GetBuilt();
+    state.counters["sites"] = level.GetSites();
+    state.counters["update_ms"] = update / frames * 1000.0;
+    state.counters["draw_ms"] = (drawn - present) / frames * 1000.0;
+    state.counters["present_ms"] = present / frames * 1000.0;
+    state.counters["update_share"] = update / (update + drawn);
+    state.counters["draw_share"] = (drawn - present) / (update + drawn);
+    state.counters["present_share"] = present / (update + drawn);
+    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+}
+// The fireworks of the last finished structures last some three seconds of
+// game time: 180 frames stay within them.
+BENCHMARK(BM_LevelFrame)->Unit(benchmark::kMillisecond)->Iterations(180)->MeasureProcessCPUTime()->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
