@@ -51,7 +51,7 @@ image{file = band .. "sky.png", shape = "plain", w = 800, h = 300, label = "", c
 image{file = band .. "clouds.png", shape = "plain", w = 800, h = 60, label = "", colour = {240, 242, 250, 150}}
 image{file = band .. "hills.png", shape = "tile", w = 800, h = 140, label = ""}
 image{file = band .. "estate.png", shape = "structure", w = 800, h = 300, label = "The estate", colour = "stone"}
-image{file = band .. "birds.png", shape = "plain", w = 800, h = 80, label = "v  v   v", colour = {40, 40, 60, 200}}
+image{file = band .. "birds.png", shape = "plain", w = 800, h = 80, label = "v  v   v", colour = {200, 215, 240, 60}}
 local people = "story/characters/"
 image{file = people .. "steward_calm.png", shape = "worker", w = 200, h = 280, label = "Steward"}
 image{file = people .. "steward_glad.png", shape = "worker", w = 200, h = 280, label = "Steward!", colour = {80, 140, 230}}

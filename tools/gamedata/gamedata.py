@@ -521,7 +521,7 @@ STORY_CUE = "BACM"
 # velocity x) and their vignettes (background, label, text). A background
 # without layers leaves the text alone in the band.
 OPEN_SKY = [("sky", 0, 0, 0), ("clouds", 0, 20, 12), ("hills", 0, 160, 0)]
-ESTATE = [("estate", 0, 0, 0), ("birds", 0, 30, -25)]
+ESTATE = [("sky", 0, 0, 0), ("estate", 0, 0, 0), ("birds", 0, 30, -25)]
 NARRATED = {
     "intro": ({"BG1": OPEN_SKY, "BG2": ESTATE}, [
         ("BG1", "IDS_STORY_INTRO_1", "An old estate waits on the hill."),
