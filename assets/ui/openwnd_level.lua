@@ -9,6 +9,7 @@
 ReadFile("ui/screenparts.lua")
 ReadFile("ui/level_sidepanel.lua")
 ReadFile("ui/level_headsup.lua")
+ReadFile("ui/level_tutorial.lua")
 local gfx = "ui/level/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
 
@@ -177,9 +178,5 @@ CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
 }()
 CLevelContinue{ name = "LevelContinue", x = 340, y = 540, w = 120, h = 36,
     LevelButton("Button_LevelContinue", "IDS_BUTTON_CONTINUE", 0, 0) }()
-CTutorial{ name = "Tutorial", x = 200, y = 380, w = 400, h = 200,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "chat_bubble.png" } }()
-CTutorialTip{ name = "TutorialTip", x = 200, y = 380, w = 400, h = 200,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "chat_bubble.png" } }()
-CTipMoney{ name = "TipMoney", x = 0, y = 60, w = 200, h = 60,
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "tooltip.png" } }()
+-- The tutorial and tip panels over everything else.
+MakeTutorialWindows()

@@ -124,6 +124,9 @@ public:
     bool IsRunning() const { return mTutorial && !mTutorial->mFinished; }
     CTutorial* GetCurrentTutorial() const { return mTutorial; }
     int GetStepIndex() const { return mStepIndex; }
+    // The step the manager has started in the running tutorial; null while
+    // none runs or its first step waits for the next update.
+    CTutorialStep* GetStartedStep() const { return IsRunning() ? mTutorial->GetStep(mStepIndex) : nullptr; }
     int GetTutorialNumber() const { return mTutorialNumber; }
     gamemaster::GMManager& GetGameMaster() const { return *mGameMaster; }
 

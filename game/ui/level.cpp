@@ -10,6 +10,7 @@
 #include "game/engine/level.h"
 #include "game/engine/structureholder.h"
 #include "game/tutorials/customevent.h"
+#include "game/tutorials/tutorialmanager.h"
 #include "game/ui/buildpanel.h"
 #include "game/ui/cursor.h"
 #include "game/ui/levelbackground.h"
@@ -243,6 +244,8 @@ void CLevel::Show()
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (level && level->mFlow.mShowFlow)
         GetWindowManager().OpenLevelFlow(this);
+    else if (engine::CTutorialStep* step = Engine().GetTutorials().GetStartedStep(); step && level && !level->IsOver())
+        GetWindowManager().OpenTutorialPanel(step);
     if (mVeilRate < 0.0f) {
         mVeilRate = 1.0f;
         mVeilFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -265,8 +265,18 @@ bool CTutorial::OnTimer()
     mTimeLast = mTimeNow;
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (level && level->IsOver() && !level->AreObjectivesDone()) {
-        if (IsVisible())
+        if (IsVisible()) {
             Hide();
+            mHiddenWhileStopped = true;
+        }
+        return true;
+    }
+    // The level stands still behind its briefing too; once it runs, the
+    // step that started meanwhile shows after all.
+    if (mHiddenWhileStopped) {
+        mHiddenWhileStopped = false;
+        if (engine::CTutorialStep* step = engine::GetGameEngine().GetTutorials().GetStartedStep())
+            GetWindowManager().OpenTutorialPanel(step);
         return true;
     }
     if (!IsVisible())

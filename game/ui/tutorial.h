@@ -75,6 +75,8 @@ private:
     float mTimeStep = 0.0f;
     float mStepBackTime = 0.0f;
     bool mLevelHidden = false;
+    // Hidden because the level stood still without being won.
+    bool mHiddenWhileStopped = false;
     float mAlpha = 0.0f;
     float mFadeSpeed = 0.0f;
     engine::CTutorial* mTutorial = nullptr;

@@ -173,7 +173,10 @@ bool CTutorialTip::OnTimer()
             profile->SetTipShown(next->mId, true);
         return true;
     }
-    if (StepFade(mAlpha, mFadeRate, mDelta))
+    // Only a fade-out ends in HideNow: the hidden panel's fade stays below
+    // zero, and hiding again would hide the character picture the tutorial
+    // panel shares with it.
+    if (StepFade(mAlpha, mFadeRate, mDelta) && IsVisible())
         HideNow();
     SetSubtreeAlpha(mAlpha);
     for (int i = 0; i < mArrowCount; ++i)

@@ -1,0 +1,176 @@
+// The first level's tutorial on the shipped data: a new player's level
+// screen shows the first step's panel with its text and the arrow bobbing
+// over the view once the briefing is accepted, drawn as the player sees
+// it; the level view shown again while the tutorial runs opens the panel
+// itself.
+#include "core/windows/text.h"
+#include "game/engine/level.h"
+#include "game/engine/profiles.h"
+#include "game/tutorials/tutorialmanager.h"
+#include "game/ui/gamemain.h"
+#include "game/ui/level.h"
+#include "game/ui/levelflow.h"
+#include "game/ui/tutorial.h"
+#include "game/ui/tutorialarrow.h"
+#include "tests/game/ui/screenfixture.h"
+#include "tests/support/goldenimage.h"
+
+#include <string>
+
+namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+class LevelTutorialTest : public TScreenTest {
+protected:
+    void SetUp() override
+    {
+        TScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        UseShippedAssets();
+        if (HasFatalFailure())
+            return;
+        for (const TGameWindowType& type : GetGameWindowTypes())
+            mManager->AddWindowType(type.mName, type.mFactory);
+        // A new player: tutorials and tips as they come.
+        ASSERT_TRUE(Engine().GetProfiles().CreateProfile("Ann"));
+
+        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
+        for (int progress = 0, calls = 0; calls < 1000 && Engine().LoadGameAssetsStep(progress); ++calls) {
+        }
+        Engine().LoadLevel("levels/level1.map", 1, false);
+        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
+            Engine().LoadLevelStep(progress);
+        ASSERT_TRUE(Engine().IsLevelDataLoaded());
+        for (int progress = 0, calls = 0; !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 1000; ++calls)
+            Engine().LoadLevelAssetsStep(progress, false);
+        ASSERT_NE(engine::CGameEngine::GetLevel(), nullptr);
+        Manager().OpenLevelScreen();
+        mPanel = ui::WindowCast<ui::CTutorial>(Manager().GetCached(Slot::Tutorial));
+        ASSERT_NE(mPanel, nullptr) << Log();
+    }
+
+    static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
+    static ui::CWindowManager& Manager() { return ui::GetWindowManager(); }
+
+    // A frame of the running program: the clock, the game, the screen
+    // manager, then every window timer.
+    void Frames(int count, unsigned milliseconds = 50)
+    {
+        for (int i = 0; i < count; ++i) {
+            AdvanceManualTime(milliseconds);
+            Engine().Update();
+            Manager().Update();
+            Idle();
+        }
+    }
+
+    void ClickOn(TWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        TRect rect = window->GetRect();
+        TPoint middle{(rect.mRight - rect.mLeft) / 2, (rect.mBottom - rect.mTop) / 2};
+        window->ClientToScreen(middle);
+        ui::GetCursor().OnMouseMove(middle.x, middle.y);
+        Mouse(kEventMouseMove, middle.x, middle.y);
+        Mouse(kEventLeftDown, middle.x, middle.y);
+        Mouse(kEventLeftUp, middle.x, middle.y);
+    }
+
+    // The briefing accepted once the screen has risen out of black.
+    void AcceptBriefing()
+    {
+        Frames(24);
+        TWindow* flow = Manager().GetCached(Slot::LevelFlow);
+        ASSERT_NE(flow, nullptr);
+        ClickOn(flow->FindChild("Button_Accept", -1));
+        Frames(12);
+        ASSERT_FALSE(ui::IsWindowVisible(flow));
+    }
+
+    static std::string Label(TWindow* window)
+    {
+        const TText* text = ui::WindowCast<TText>(window, &TText::Create);
+        return text ? text->GetLabel().CStr() : std::string();
+    }
+
+    ui::CTutorial* mPanel = nullptr;
+};
+
+} // namespace
+
+TEST_F(LevelTutorialTest, TheFirstStepShowsItsPanelTextAndArrowOverTheLevel)
+{
+    ASSERT_EQ(Engine().GetTutorials().GetCurrentTutorial(), Engine().GetTutorials().GetTutorial(0));
+    // The first step starts behind the briefing, where the level stands
+    // still: no panel yet.
+    Frames(10);
+    EXPECT_EQ(Engine().GetTutorials().GetStepIndex(), 0);
+    EXPECT_FALSE(mPanel->IsVisible());
+    AcceptBriefing();
+    ASSERT_TRUE(mPanel->IsVisible());
+    EXPECT_EQ(Engine().GetTutorials().GetStepIndex(), 0);
+    // The message is the string table's text, not its label.
+    const std::string message = Label(mPanel->FindChild("Text_Message", -1));
+    EXPECT_EQ(message, mPanel->LookupString("IDS_TUTORIAL_TUTORIAL1_STEP1").CStr());
+    EXPECT_NE(message.find("Build"), std::string::npos) << message;
+    TWindow* character = Find<TWindow>("Bitmap_Character00");
+    EXPECT_TRUE(ui::IsWindowVisible(character));
+    EXPECT_EQ(character->GetRect().mLeft, 140);
+    EXPECT_EQ(character->GetRect().mTop, 320);
+    EXPECT_EQ(mPanel->FindChild("Bitmap_Background", -1)->GetRect().mLeft, 140 + character->GetWidth());
+    EXPECT_TRUE(ui::IsWindowVisible(mPanel->FindChild("Button_Tutorial_Skip", -1)));
+
+    Frames(1, 16);
+    // The step's one arrow, found by its name, points down at the place
+    // given by the step and bobs above it.
+    auto* arrow = ui::WindowCast<ui::CTutorialArrow>(Manager().FindWindowByName("TutorialArrow00"));
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(arrow, mPanel->GetArrow(0));
+    EXPECT_EQ(mPanel->GetArrowsUsed(), 1);
+    EXPECT_TRUE(ui::IsWindowVisible(arrow));
+    EXPECT_EQ(arrow->GetParent(), Manager().GetCached(Slot::Level));
+    EXPECT_TRUE(ui::IsWindowVisible(arrow->FindChild("Bitmap_Arrow_Down", -1)));
+    EXPECT_EQ(arrow->GetScreenRect().mLeft, 364);
+    EXPECT_GE(arrow->GetScreenRect().mTop, 445);
+    EXPECT_LE(arrow->GetScreenRect().mTop, 465);
+    for (const char* hidden : {"TutorialArrow01", "TutorialArrow02", "TutorialArrow03", "TutorialArrow04"})
+        EXPECT_FALSE(ui::IsWindowVisible(Manager().FindWindowByName(hidden))) << hidden;
+}
+
+TEST_F(LevelTutorialTest, TheFirstStepAsDrawn)
+{
+    AcceptBriefing();
+    ASSERT_TRUE(mPanel->IsVisible());
+    // The arrow at the top of its bob, the panel faded in.
+    auto* arrow = mPanel->GetArrow(0);
+    for (int i = 0; i < 40 && arrow->GetScreenRect().mTop != 445; ++i)
+        Frames(1, 16);
+    ASSERT_EQ(arrow->GetScreenRect().mTop, 445);
+    EXPECT_FLOAT_EQ(mPanel->GetAlpha(), 1.0f);
+    mManager->Invalidate();
+    Idle();
+    ExpectGoldenImage("tests/game/ui/images/level_tutorial.png", ReadBackBuffer(800, 600), 800, 600, 3, MQ_BUILD_DIR);
+}
+
+TEST_F(LevelTutorialTest, TheLevelViewShownAgainReopensThePanelOfTheRunningStep)
+{
+    AcceptBriefing();
+    ASSERT_TRUE(mPanel->IsVisible());
+    Manager().HideTutorialPanel();
+    ASSERT_FALSE(mPanel->IsVisible());
+    // The view shown again without its briefing.
+    engine::CGameEngine::GetLevel()->mFlow.mShowFlow = false;
+    Manager().GetLevel()->Show();
+    EXPECT_TRUE(mPanel->IsVisible());
+    EXPECT_EQ(mPanel->GetArrowsUsed(), 1);
+
+    // With the tutorial over nothing opens.
+    Manager().HideTutorialPanel();
+    Engine().SelectTutorial(-1);
+    Manager().GetLevel()->Show();
+    EXPECT_FALSE(mPanel->IsVisible());
+}

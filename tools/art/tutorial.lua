@@ -1,0 +1,20 @@
+-- The tutorial and tip panels: the two characters, the speech background,
+-- the Skip button, the eight pictures of a pointing arrow, the reward
+-- picture of the chateau part and the money notice.
+local dir = "ui/tutorial/gfx/"
+
+image{file = dir .. "character00.png", shape = "noble", w = 96, h = 140, label = "Steward"}
+image{file = dir .. "character01.png", shape = "noble", w = 96, h = 140, label = "Lady", colour = "royal"}
+image{file = dir .. "speech.png", shape = "panel", w = 330, h = 120, label = "", colour = {244, 232, 200}}
+image{file = dir .. "skip.png", shape = "button", w = 80, h = 24, label = "Skip"}
+image{file = dir .. "skip_down.png", shape = "button", w = 80, h = 24, label = "Skip", pressed = true}
+image{file = dir .. "reward.png", shape = "structure", w = 140, h = 120, label = "New part"}
+image{file = dir .. "tipmoney.png", shape = "panel", w = 220, h = 48, label = "Not enough money", colour = "royal"}
+
+-- The arrow's pictures, named by the way they point.
+local arrows = {Up = "^", Right_Up = "^>", Right = ">", Right_Down = "v>", Down = "v", Left_Down = "<v", Left = "<",
+                Left_Up = "<^"}
+for _, way in ipairs({"Up", "Right_Up", "Right", "Right_Down", "Down", "Left_Down", "Left", "Left_Up"}) do
+  image{file = dir .. "arrow_" .. string.lower(way) .. ".png", shape = "token", w = 40, h = 40, label = arrows[way],
+        colour = {255, 200, 40}}
+end
