@@ -211,15 +211,19 @@ bool CWindowManager::CSpiderHitTest::Visit(TWindow* window)
     // The medal popup and the support panel take the point for themselves
     // and their children; the warehouse panel and the budget bar hide what
     // lies behind them without being hit themselves.
-    if ((WindowCast<CMedalAchieved>(window) || WindowCast<CPanelSupport>(window)) && game->ContainsPoint(mPoint, false)) {
+    // Outside their area these panels let the point pass on even while
+    // open: the level's view lies behind them.
+    const bool holding = WindowCast<CMedalAchieved>(window) || WindowCast<CPanelSupport>(window);
+    const bool covering = WindowCast<CPanelWarehouse>(window) || WindowCast<CBudget>(window);
+    if (holding && game->ContainsPoint(mPoint, false)) {
         if (game->IsHitTarget() && game->ContainsPoint(mPoint, mFlag))
             mResult->push_back(game);
         window->VisitChildren(*this, false);
         return false;
     }
-    if ((WindowCast<CPanelWarehouse>(window) || WindowCast<CBudget>(window)) && game->ContainsPoint(mPoint, false))
+    if (covering && game->ContainsPoint(mPoint, false))
         return false;
-    if (game->IsOpen())
+    if (!holding && !covering && game->IsOpen())
         return false;
     if (game->IsHitTarget() && game->ContainsPoint(mPoint, mFlag))
         mResult->push_back(game);

@@ -195,14 +195,18 @@ TEST_F(WindowManagerTest, TheHitTestStopsAtSpecialPanelsAndOpenWindows)
         // board; this one has none, so the point passes on.
         {"medal", [] { return new ui::CMedalAchieved; }, false, true, {150, 150}, {"frontchild", "back"}},
         // The support panel holds the point only on its background; this one
-        // has none, and being open it still hides what lies behind it.
-        {"support", [] { return new ui::CPanelSupport; }, true, true, {150, 150}, {}},
+        // has none, so even open it lets the point pass to the level's view.
+        {"support", [] { return new ui::CPanelSupport; }, true, true, {150, 150}, {"frontchild", "back"}},
         {"support outside", [] { return new ui::CPanelSupport; }, false, true, {50, 50}, {"back"}},
+        // Open or not, outside its area it lets the point pass to the view.
+        {"open support outside", [] { return new ui::CPanelSupport; }, true, true, {50, 50}, {"back"}},
         // The warehouse panel and the budget bar likewise hold the point only
         // on their backgrounds.
         {"warehouse", [] { return new ui::CPanelWarehouse; }, false, true, {150, 150}, {"frontchild", "back"}},
         {"budget", [] { return new ui::CBudget; }, false, true, {150, 150}, {"frontchild", "back"}},
         {"budget outside", [] { return new ui::CBudget; }, false, true, {50, 50}, {"back"}},
+        {"open budget outside", [] { return new ui::CBudget; }, true, true, {50, 50}, {"back"}},
+        {"open medal outside", [] { return new ui::CMedalAchieved; }, true, true, {50, 50}, {"back"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
