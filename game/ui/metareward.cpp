@@ -133,7 +133,8 @@ void CMetaReward::Open(int level, bool gameCompleted, bool newlyEarned, int seal
             &CMetaReward::SetEffectSites34, &CMetaReward::SetEffectSites35,
         };
         const bool known = seals >= 1 && seals <= static_cast<int>(std::size(kLayouts));
-        (this->*kLayouts[known ? seals - 1 : 0])();
+        const auto layout = kLayouts[known ? static_cast<size_t>(seals - 1) : 0];
+        (this->*layout)();
         for (int i = 0; i < mSiteCount; ++i) {
             mSites[static_cast<size_t>(i)].mFinished = false;
             RestartSite(mSites[static_cast<size_t>(i)], kFirstDelay);

@@ -139,8 +139,9 @@ TEST_F(EngineMainTest, TheLockHoldsOnAFreshAccount)
         gGameMainCalls = 0;
         EXPECT_EQ(Run(""), 0);
         EXPECT_EQ(gGameMainCalls, 0);
-        if (runtime)
+        if (runtime) {
             EXPECT_FALSE(std::filesystem::exists(mRoot / runtime));
+        }
     }
     // Without any folder for it no lock is taken, and the guard says so.
     unsetenv("XDG_RUNTIME_DIR");
