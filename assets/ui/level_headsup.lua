@@ -65,24 +65,27 @@ function MakeObjectives()
         Caption("Text_Objective", "IDS_OBJECTIVE_COMPLETED", 0, 0, 240, 44, 16) }()
 end
 
--- The warehouse along the top right: five counters in a row. The row moves
--- right by the counters left out, plus 63 pixels (100 on a level with
--- processing buildings), so it is laid out that much to the left.
+-- The warehouse on the right above the support panel: five counters in a
+-- row, with room above them for the shop that opens over a counter. The row
+-- moves right by the counters left out, plus 63 pixels (100 on a level with
+-- processing buildings), so it is laid out that much to the left; its
+-- explicit alignment keeps that negative x a plain offset instead of one
+-- from the warehouse's right edge.
 function MakeWarehouse()
-    local row = { name = "MainPanelMaterials", x = 8 - 63, y = 4, w = 290, h = 72 }
+    local row = { name = "MainPanelMaterials", x = 8 - 63, y = 4, w = 290, h = 72, align = 0 }
     for i = 0, 4 do
         table.insert(row, CMainPanelMaterial{ name = string.format("Material%.2d", i), x = i * 58, w = 56, h = 70,
             Label("Text_Material_Units", 0, 48, 56, 20, 16) })
     end
-    CPanelWarehouse{ name = "Warehouse", x = 480, y = 0, w = 320, h = 80,
+    CPanelWarehouse{ name = "Warehouse", x = 480, y = 400, w = 320, h = 80,
         Bitmap{ name = "Background", image = gfx .. "panel.png", w = 320, h = 80 },
         CMainPanelMaterials(row),
     }()
 end
 
--- The processing building's panel below the warehouse.
+-- The processing building's panel in the top right corner.
 function MakeProcessingPanel()
-    CPanelProcessing{ name = "PanelProcessing", x = 580, y = 80, w = 220, h = 130,
+    CPanelProcessing{ name = "PanelProcessing", x = 580, y = 0, w = 220, h = 130,
         CPanelProcessingBuildings{ name = "PanelProcessingBuildings", w = 220, h = 130,
             CPanelProcessingBuilding{ name = "Processing00", x = 110, y = 10, w = 100, h = 110,
                 CButton{ name = "Button_Build", y = 70, w = 100, h = 36,
@@ -118,9 +121,10 @@ function MakeMinishop()
     }()
 end
 
--- The burglar beside a counter, in his eight pictures.
+-- The burglar beside a counter, in his eight pictures; he climbs up to the
+-- counters' height.
 function MakeBurglar()
-    local t = { name = "Burglar", x = 480, y = 4, w = 48, h = 64 }
+    local t = { name = "Burglar", x = 480, y = 404, w = 48, h = 64 }
     for i = 1, 8 do
         table.insert(t, Picture(string.format("Bitmap_Burglar_Frame%.2d", i), string.format("burglar_frame%02d.png", i)))
     end
