@@ -9,8 +9,10 @@
 #include "game/engine/materialmanager.h"
 #include "game/engine/profiles.h"
 #include "game/engine/workermanager.h"
+#include "game/engine/workertyperesume.h"
 #include "game/ui/gamemain.h"
 #include "game/ui/levelflow.h"
+#include "game/ui/mainpanelbuilding.h"
 #include "tests/game/ui/screenfixture.h"
 #include "tests/support/goldenimage.h"
 
@@ -176,6 +178,70 @@ protected:
             }
         }
         return nullptr;
+    }
+
+    // The quit message reached the framework: the application is leaving.
+    bool QuitPosted()
+    {
+        mManager->DeliverMessages();
+        for (int i = 0; i < 20; ++i) {
+            TPlatformEvent event;
+            mApplication->GetNextEvent(event);
+            if (event.type == kEventQuit)
+                return true;
+            if (event.type == kEventIdle)
+                return false;
+        }
+        return false;
+    }
+
+    // Carries workers of the kind from their lodging's panel, a click each,
+    // and lets them go with a click at the screen point.
+    void CarryWorkers(uint32_t type, int count, TPoint to)
+    {
+        TWindow* lodging = LodgingPanel(type);
+        ASSERT_NE(lodging, nullptr);
+        for (int i = 0; i < count; ++i)
+            ClickOn(lodging);
+        ASSERT_EQ(ui::GetCursor().mAttachment.mCount, count);
+        Point(to.x, to.y);
+        Frames(2);
+        ClickAt(to.x, to.y);
+        Frames(20);
+    }
+    // The first worker panel of the kind of worker, built or offered for
+    // hire.
+    TWindow* LodgingPanel(uint32_t type)
+    {
+        TWindow* row = Find("MainPanelBuildings");
+        if (!row)
+            return nullptr;
+        for (TWindow* child : row->GetChildren()) {
+            auto* panel = ui::WindowCast<ui::CMainPanelBuilding>(child);
+            if (panel && ui::IsWindowVisible(panel) && panel->mResume && panel->mResume->mDefinition
+                && panel->mResume->mDefinition->mId == type)
+                return panel;
+        }
+        return nullptr;
+    }
+    // The shown one of a speech bubble's two sides, "<prefix>_Above" and
+    // "<prefix>_Below".
+    static TWindow* VisibleSide(TWindow* bubble, const std::string& prefix)
+    {
+        for (const char* side : {"_Above", "_Below"}) {
+            TWindow* window = bubble->FindChild((prefix + side).c_str(), -1);
+            if (window && ui::IsWindowVisible(window))
+                return window;
+        }
+        return nullptr;
+    }
+    // The middle of the structure's footprint on the screen.
+    static TPoint ScreenPoint(const engine::CMapEntity& entity)
+    {
+        const TVec2& back = entity.mFootprint[engine::CMapEntity::kBackLeft];
+        const TVec2& front = entity.mFootprint[engine::CMapEntity::kFrontRight];
+        return TPoint{static_cast<int>((back.x + front.x) / 2) - Level().mViewLeft,
+                      static_cast<int>((back.y + front.y) / 2) - Level().mViewTop};
     }
 
     // The whole screen as the next frame draws it, against the golden image
