@@ -87,7 +87,7 @@ local kSupportButtons = {
 local kButtonImages = {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"}
 
 local function Page(tab)
-    local page = { name = "Bitmap_Tab" .. tab, x = 0, y = 26, w = 600, h = 150, image = gfx .. "papyrus.png",
+    local page = { name = "Bitmap_Tab" .. tab, x = 0, y = 26, image = gfx .. "buildpanel_page.png",
         GameButton("Button_Tab" .. tab .. "_Cancel", "", 570, 4, {gfx .. "button_cancel.png",
                                                                  gfx .. "button_cancel_down.png",
                                                                  gfx .. "button_cancel.png"}, 24, 24) }

@@ -1,5 +1,7 @@
 -- The level's side panel: its board, the worker panels with their marks,
--- bars and buttons, and the workforce-upgrades pop-up's pieces.
+-- bars and buttons, the workforce-upgrades pop-up's pieces and the build
+-- panel's tab page. A picture window takes its picture's size, so each
+-- board is drawn at the size its window has in the layout.
 local gfx = "ui/level/gfx/"
 
 image{file = gfx .. "sidepanel.png", shape = "panel", w = 600, h = 120, label = ""}
@@ -15,3 +17,4 @@ image{file = gfx .. "upgrades_top.png", shape = "panel", w = 140, h = 60, label 
 image{file = gfx .. "upgrades_row.png", shape = "panel", w = 140, h = 60, label = "", colour = {110, 130, 158}}
 image{file = gfx .. "button_upgrade.png", shape = "button", w = 132, h = 48, label = ""}
 image{file = gfx .. "button_upgrade_down.png", shape = "button", w = 132, h = 48, label = "", pressed = true}
+image{file = gfx .. "buildpanel_page.png", shape = "panel", w = 600, h = 150, label = "", colour = {220, 200, 150}}
