@@ -26,6 +26,7 @@
 #include "game/core/level.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
+#include "game/engine/levelmap.h"
 #include "game/engine/levelmapprocessing.h"
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/materialmanager.h"
@@ -179,9 +180,11 @@ private:
         }
     }
 
-    // Each structure the level offers, placed on the first free spot of the
-    // map; all but the last few built at once, their materials and workers
-    // given as the shop would.
+    // The sites the level file leaves waiting and each structure the level
+    // offers, placed on the first free spot of the map, and every support
+    // and processing building it offers that does not stand yet, ordered;
+    // all but the last few built at once, their materials and workers given
+    // as the shop would.
     void MakeBusy()
     {
         // The briefing accepted once the screen has faded in; time runs, the
@@ -192,35 +195,55 @@ private:
         Level().mSkunk.mArmed = true;
         Level().mBudget.AddMoney(1000000);
         Frames(1);
-        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
-        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
-            for (int i = 0; i < data.mMap.mEnabledCount[group]; ++i) {
-                if (const core::CStructure* definition = data.FindStructureById(data.mMap.mEnabled[group][i]))
-                    Place(*definition);
-            }
-        }
-        // What the level file placed waiting to be built and what was just
-        // placed, structures, supports and processing buildings alike.
+        engine::CLevelMap& map = Level().mMap;
         std::vector<engine::CStructure*> sites;
-        std::vector<engine::CLevelMapStructure*> structures;
+        // The sites the level file leaves waiting off the map, as the
+        // objectives offer them in the shop.
+        std::vector<engine::CLevelMapStructure*> waiting;
+        map.GetStructures(&waiting, true);
+        for (engine::CLevelMapStructure* structure : waiting) {
+            if (!structure->IsActive() && !structure->IsComplete() && Place(structure))
+                sites.push_back(structure);
+        }
+        // Supports and processing buildings start when ordered: those the
+        // level file placed waiting, then those it offers that do not stand
+        // yet, each prepared in the next free slot as it is ordered.
         std::vector<engine::CLevelMapSupport*> supports;
-        std::vector<engine::CLevelMapProcessing*> processings;
-        Level().mMap.GetStructures(&structures, true);
-        Level().mMap.GetSupports(&supports, true);
-        Level().mMap.GetProcessings(&processings, true);
-        // Supports and processing buildings start their work when ordered.
+        map.GetSupports(&supports, true);
         for (engine::CLevelMapSupport* support : supports) {
-            if (!support->IsComplete())
-                Level().BuildSupport(support);
+            if (!support->IsComplete() && Level().BuildSupport(support) == engine::CLevel::kDone)
+                sites.push_back(support);
         }
+        std::vector<const core::CSupport*> supportsOffered;
+        map.GetEnabledSupports(&supportsOffered, true);
+        for (const core::CSupport* definition : supportsOffered) {
+            engine::CLevelMapSupport* support = map.PrepareSupport(definition->mType);
+            if (support && Level().BuildSupport(support) == engine::CLevel::kDone)
+                sites.push_back(support);
+        }
+        std::vector<engine::CLevelMapProcessing*> processings;
+        map.GetProcessings(&processings, true);
         for (engine::CLevelMapProcessing* processing : processings) {
-            if (!processing->IsComplete())
-                Level().BuildProcessing(processing);
+            if (!processing->IsComplete() && Level().BuildProcessing(processing) == engine::CLevel::kDone)
+                sites.push_back(processing);
         }
-        sites.insert(sites.end(), supports.begin(), supports.end());
-        sites.insert(sites.end(), processings.begin(), processings.end());
-        sites.insert(sites.end(), structures.begin(), structures.end());
-        std::erase_if(sites, [](engine::CStructure* site) { return site->IsComplete(); });
+        std::vector<const core::CProcessing*> processingsOffered;
+        map.GetEnabledProcessings(&processingsOffered, true);
+        for (const core::CProcessing* definition : processingsOffered) {
+            engine::CLevelMapProcessing* processing = map.PrepareProcessing(definition->mType);
+            if (processing && Level().BuildProcessing(processing) == engine::CLevel::kDone)
+                sites.push_back(processing);
+        }
+        std::vector<const core::CStructure*> offered;
+        map.GetEnabledLivingQuarters(&offered, false);
+        map.GetEnabledDecoratives(&offered, false);
+        map.GetEnabledEntertainments(&offered, false);
+        map.GetEnabledOrnaments(&offered, false);
+        for (const core::CStructure* definition : offered) {
+            engine::CLevelMapStructure* structure = map.PrepareStructure(definition->mType);
+            if (structure && Place(structure))
+                sites.push_back(structure);
+        }
         mSites = static_cast<int>(sites.size());
         for (size_t i = 0; i < sites.size(); ++i) {
             if (i + kUnfinished < sites.size())
@@ -248,17 +271,18 @@ private:
             ui::GetWindowManager().DispatchMouse(middle, type, 0);
     }
 
-    engine::CLevelMapStructure* Place(const core::CStructure& definition)
+    // Puts the structure on the first free spot of the map, as a click
+    // there would.
+    bool Place(engine::CLevelMapStructure* structure)
     {
         const core::CLevel& data = *engine::CGameEngine::GetLevelData();
         for (int y = 100; y < data.mMapHeight - 60; y += 24) {
             for (int x = 60; x < data.mMapWidth - 60; x += 24) {
-                engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(definition.mType);
-                if (structure && Level().TryPlaceStructure(structure, TPoint{x, y}) == engine::CLevel::kDone)
-                    return structure;
+                if (Level().TryPlaceStructure(structure, TPoint{x, y}) == engine::CLevel::kDone)
+                    return true;
             }
         }
-        return nullptr;
+        return false;
     }
 
     // Pays the site's materials and sends it the workers it misses, hiring
