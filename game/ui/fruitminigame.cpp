@@ -56,9 +56,12 @@ engine::CGameEngine& Engine()
 
 const core::CCore& Data()
 {
+    if (const core::CCore* data = engine::CGameEngine::GetCore())
+        return *data;
+    // Empty game data is a large object: it is made only when there is no
+    // engine to ask.
     static const core::CCore kNone;
-    const core::CCore* data = engine::CGameEngine::GetCore();
-    return data ? *data : kNone;
+    return kNone;
 }
 
 // A random number in [0, 1) from the engine's generator.

@@ -39,9 +39,12 @@ TVec2 Unit(TVec2 v)
 
 const core::CCore& Tuning()
 {
+    if (const core::CCore* data = engine::CGameEngine::GetCore())
+        return *data;
+    // Empty game data is a large object: it is made only when there is no
+    // engine to ask.
     static const core::CCore none;
-    const core::CCore* data = engine::CGameEngine::GetCore();
-    return data ? *data : none;
+    return none;
 }
 
 } // namespace
