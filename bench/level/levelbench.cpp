@@ -17,6 +17,7 @@
 #include "core/graphics/renderer.h"
 #include "core/platform/application.h"
 #include "core/platform/filesystem.h"
+#include "core/platform/platformevent.h"
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
 #include "core/platform/winplatform.h"
@@ -130,11 +131,17 @@ public:
     int GetBuilt() const { return mBuilt; }
     int GetSites() const { return mSites; }
 
-    // The window timers and the messages they post: the engine's and the
-    // screens' update.
+    // As the program's idle pass: the windows closed since the last pass
+    // deleted, then the window timers and the messages they post, the
+    // engine's and the screens' update.
     void Update()
     {
         AdvanceManualTime(kFrameMilliseconds);
+        // Every event the pump hands over first deletes the windows closed
+        // since the last one; this one does nothing more.
+        TPlatformEvent flush;
+        flush.type = kEventActivation;
+        mWindows->HandleEvent(flush);
         mWindows->GetTopModal()->RunTasks(kIdlePass);
         mWindows->DeliverMessages();
     }
