@@ -7,10 +7,10 @@
 // One frame is the window timers (the main window's runs the engine's and
 // the screen manager's updates), then the frame step that draws the screen
 // and presents it to a hidden window, on one core and the manual clock
-// moved on by one 16 ms timer tick. The counters split the frame into
-// update, drawing and presenting; presenting is timed by presenting the
-// drawn frame once more. The process's peak resident memory is reported
-// beside them.
+// moved on by one 16 ms timer tick. The counters split the frame, in the
+// main thread's processor time, into update, drawing and presenting;
+// presenting is timed by presenting the drawn frame once more. The process's
+// peak resident memory is reported beside them.
 #include "bench/level/peakmemory.h"
 #include "core/graphics/dxcontext.h"
 #include "core/graphics/platform.h"
@@ -40,7 +40,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -56,11 +56,14 @@ constexpr unsigned kFrameMilliseconds = 16;
 // Structures left under way, their workers on the road.
 constexpr int kUnfinished = 3;
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(TClock::time_point from, TClock::time_point to)
+// The calling thread's processor time: the frame runs on one thread, and
+// unlike the wall clock this does not stretch while other programs keep the
+// processors busy.
+double ThreadSeconds()
 {
-    return std::chrono::duration<double>(to - from).count();
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 engine::CGameEngine& Engine()
@@ -345,18 +348,18 @@ void BM_LevelFrame(benchmark::State& state)
     }
     double update = 0.0, drawn = 0.0, present = 0.0;
     for (auto _ : state) {
-        const TClock::time_point start = TClock::now();
+        const double start = ThreadSeconds();
         level.Update();
-        const TClock::time_point updated = TClock::now();
+        const double updated = ThreadSeconds();
         level.Draw();
-        const TClock::time_point shown = TClock::now();
+        const double shown = ThreadSeconds();
         state.PauseTiming();
-        const TClock::time_point again = TClock::now();
+        const double again = ThreadSeconds();
         level.PresentAgain();
-        present += Seconds(again, TClock::now());
+        present += ThreadSeconds() - again;
         state.ResumeTiming();
-        update += Seconds(start, updated);
-        drawn += Seconds(updated, shown);
+        update += updated - start;
+        drawn += shown - updated;
     }
     const double frames = static_cast<double>(state.iterations());
     state.counters["built"] = level.GetBuilt();
