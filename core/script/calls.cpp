@@ -282,7 +282,6 @@ StkId luaD_precall(lua_State* L, StkId func)
     ci->top = L->top + LUA_MINSTACK;
     ci->state = CI_C;
     ci->savedpc = nullptr;
-    ci->pc = nullptr;
     ci->tailcalls = 0;
     int n = static_cast<CClosure*>(clvalue(L->base - 1))->f(L);
     if (n < 0)

@@ -47,7 +47,6 @@ inline void luaD_openframe(lua_State* L, CallInfo* ci, StkId func, const Proto* 
     L->base = ci->base = base;
     ci->top = base + p->maxstacksize;
     ci->savedpc = p->code;
-    ci->pc = nullptr;
     ci->tailcalls = 0;
     ci->state = CI_SAVEDPC;
     while (L->top < ci->top)

@@ -19,8 +19,6 @@ int currentpc(CallInfo* ci)
 {
     if (!isLua(ci))
         return -1;
-    if (ci->state & CI_HASFRAME)
-        ci->savedpc = *ci->pc;
     const Proto* p = static_cast<LClosure*>(ci_func(ci))->p;
     return int(ci->savedpc - p->code) - 1;
 }

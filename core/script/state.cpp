@@ -199,7 +199,6 @@ void stack_init(lua_State* L1, lua_State* L)
     L1->ci = L1->base_ci;
     L1->ci->state = CI_C;
     L1->ci->savedpc = nullptr;
-    L1->ci->pc = nullptr;
     L1->ci->tailcalls = 0;
     setnilvalue(L1->top++); // the "function" of the base frame
     L1->base = L1->ci->base = L1->top;

@@ -32,8 +32,7 @@ struct CallInfo {
     StkId top;  // frame limit
     int state;
     // Lua functions only.
-    const Instruction* savedpc;
-    const Instruction** pc; // the running loop's pc variable
+    const Instruction* savedpc; // past the running instruction
     int tailcalls;          // calls lost by tail calls
 };
 

@@ -440,9 +440,14 @@ void luaV_concat(lua_State* L, int total, int last)
 #define RKB(i) (ISK(GETARG_B(i)) ? k + INDEXK(GETARG_B(i)) : base + GETARG_B(i))
 #define RKC(i) (ISK(GETARG_C(i)) ? k + INDEXK(GETARG_C(i)) : base + GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
+// The loop keeps pc in a register; the call record's copy is brought up to
+// date before anything that may raise, call out or read the position
+// (errors, hooks, metamethods, the collector, allocation).
+#define savepc() (L->ci->savedpc = pc)
 // Runs an operation that may call out or reallocate the stack.
 #define Protect(x) \
     { \
+        savepc(); \
         x; \
         base = L->base; \
     }
@@ -544,7 +549,6 @@ StkId luaV_execute(lua_State* L)
     // Entered for a new Lua frame, and again when a frame returns into a
     // caller that this loop (or an earlier one, before a yield) was running.
 reentry:
-    L->ci->pc = &pc;
     L->ci->state = CI_HASFRAME;
     pc = L->ci->savedpc;
     cl = static_cast<LClosure*>(clvalue(L->base - 1));
@@ -635,6 +639,7 @@ reentry:
                 int b = GETARG_B(i);
                 // A size-hint byte above 24 bits only comes from damaged code.
                 int size = (b >> 3) > MAXBITS ? INT_MAX : luaO_fb2int(b);
+                savepc();
                 sethvalue(ra, luaH_new(L, size, GETARG_C(i)));
                 Protect(luaC_checkGC(L));
                 vmbreak;
@@ -643,8 +648,10 @@ reentry:
             {
                 StkId rb = RB(i);
                 TObject* rc = RKC(i);
-                if (!ttisstring(rc))
+                if (!ttisstring(rc)) {
+                    savepc();
                     luaG_runerror(L, "invalid method key");
+                }
                 setobj(ra + 1, rb);
                 const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr;
                 if (v == nullptr || ttisnil(v)) {
@@ -687,8 +694,10 @@ reentry:
             {
                 TObject* rb = RKB(i);
                 TObject* rc = RKC(i);
-                if (!ttisnumber(rb) || !ttisnumber(rc))
+                if (!ttisnumber(rb) || !ttisnumber(rc)) {
+                    savepc();
                     luaG_aritherror(L, rb, rc);
+                }
                 setnvalue(ra, lua_Number(bitop(GET_OPCODE(i), luaV_tointeger32(nvalue(rb)), luaV_tointeger32(nvalue(rc)))));
                 vmbreak;
             }
@@ -711,9 +720,7 @@ reentry:
                     setnvalue(ra, -nvalue(n));
                 else {
                     setnilvalue(&temp);
-                    if (!call_binTM(L, rb, &temp, ra, TM_UNM))
-                        luaG_aritherror(L, rb, &temp);
-                    base = L->base;
+                    Protect(if (!call_binTM(L, rb, &temp, ra, TM_UNM)) luaG_aritherror(L, rb, &temp));
                 }
                 vmbreak;
             }
@@ -787,8 +794,8 @@ reentry:
                     L->top = ra + b;
                 else if (L->top <= ra)
                     L->top = ra + 1; // an open count after a call that left nothing above ra
+                savepc();
                 if (GET_OPCODE(i) == OP_CALL && luaD_fastcall(L, ra)) {
-                    (L->ci - 1)->savedpc = pc;
                     (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
                     goto reentry;
                 }
@@ -796,7 +803,6 @@ reentry:
                 if (firstResult) {
                     if (firstResult > L->top) {
                         // Yielded: the frame resumes after this call.
-                        (L->ci - 1)->savedpc = pc;
                         (L->ci - 1)->state = CI_SAVEDPC;
                         return nullptr;
                     }
@@ -809,7 +815,6 @@ reentry:
                     base = L->base;
                 }
                 else if (GET_OPCODE(i) == OP_CALL) {
-                    (L->ci - 1)->savedpc = pc;
                     (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
                     goto reentry;
                 }
@@ -852,12 +857,18 @@ reentry:
             }
             vmcase(OP_FORLOOP)
             {
-                if (!ttisnumber(ra))
+                if (!ttisnumber(ra)) {
+                    savepc();
                     luaG_runerror(L, "`for' initial value must be a number");
-                if (!luaV_tonumber(ra + 1, ra + 1))
+                }
+                if (!luaV_tonumber(ra + 1, ra + 1)) {
+                    savepc();
                     luaG_runerror(L, "`for' limit must be a number");
-                if (!luaV_tonumber(ra + 2, ra + 2))
+                }
+                if (!luaV_tonumber(ra + 2, ra + 2)) {
+                    savepc();
                     luaG_runerror(L, "`for' step must be a number");
+                }
                 lua_Number step = nvalue(ra + 2);
                 lua_Number idx = nvalue(ra) + step;
                 lua_Number limit = nvalue(ra + 1);
@@ -892,6 +903,7 @@ reentry:
             vmcase(OP_TFORPREP)
             {
                 if (ttistable(ra)) {
+                    savepc();
                     setobj(ra + 1, ra);
                     setobj(ra, luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next")));
                 }
@@ -901,6 +913,7 @@ reentry:
             vmcase(OP_SETLIST)
             vmcase(OP_SETLISTO)
             {
+                savepc();
                 if (!ttistable(ra))
                     luaG_runerror(L, "list items stored into a non-table");
                 int bc = GETARG_Bx(i);
@@ -926,6 +939,7 @@ reentry:
             {
                 Proto* p = cl->p->p[GETARG_Bx(i)];
                 int nup = p->nups;
+                savepc();
                 LClosure* ncl = static_cast<LClosure*>(luaF_newLclosure(L, nup, &cl->g));
                 ncl->p = p;
                 for (int j = 0; j < nup; j++, pc++) {

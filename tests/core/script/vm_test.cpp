@@ -3,6 +3,8 @@
 // coroutines.
 #include "tests/core/script/runtimefixture.h"
 
+#include "core/script/state.h"
+
 namespace {
 
 struct TCase {
@@ -277,6 +279,56 @@ TEST_F(TScriptVmTest, StackLevelsCountLostTailCalls)
     lua_setglobal(L, "probe");
     EXPECT_EQ(Run("local function g()\n probe()\n end\nlocal function f() return g() end\nf()"), "");
     EXPECT_EQ(levels, "C:probe:-1 Lua:-:2 tail:-:-1 main:-:5 ");
+}
+
+// Every way out of the running instruction (an error, a C function, a
+// metamethod, the count hook) sees the position of that instruction, also
+// right after a call returned into the frame and around loops.
+TEST_F(TScriptVmTest, PositionsAreThoseOfTheRunningInstruction)
+{
+    const TCase errors[] = {
+        {"local x\nlocal function f() end\nfor i = 1, 3 do\n  f()\n  if i == 3 then local y = x + i end\nend",
+         "error: test:5: attempt to perform arithmetic on local `x' (a nil value)"},
+        {"local function f() end\nlocal n = 0\nwhile true do\n  f()\n  n = n + 1\n  if n == 2 then error('stop') end\nend",
+         "error: test:6: stop"},
+        {"local t = {}\nlocal function f() end\nf()\nt:m()", "error: test:4: attempt to call method `m' (a nil value)"},
+        {"local function f() return {} end\nlocal v = f()\nlocal w = -v",
+         "error: test:3: attempt to perform arithmetic on local `v' (a table value)"},
+        {"local function f() return {} end\nlocal v = f()\nlocal w = v | 1",
+         "error: test:3: attempt to perform arithmetic on local `v' (a table value)"},
+        {"local function f() return {} end\nlocal lim = f()\nfor i = 1, lim do end", "error: test:3: `for' limit must be a number"},
+        {"local function f() return 'a' end\nlocal s = f()\nlocal t = s .. {}",
+         "error: test:3: attempt to concatenate a table value"},
+        {"local co = coroutine.create(function()\n  coroutine.yield()\n  local x\n  return x.y\nend)\n"
+         "coroutine.resume(co)\nprint(coroutine.resume(co))",
+         "false\ttest:4: attempt to index local `x' (a nil value)\n"},
+        {"local ok, e\nfor i = 1, 2 do\n  ok, e = pcall(error, 'in', 2)\nend\nprint(e)", "test:3: in\n"},
+    };
+    Check(errors, std::size(errors));
+
+    std::string levels;
+    lua_pushlightuserdata(L, &levels);
+    lua_pushcclosure(L, Probe, 1);
+    lua_setglobal(L, "probe");
+    EXPECT_EQ(Run("local t = setmetatable({}, {__index = function(t, k)\n  probe()\nend})\n"
+                  "local a = 0\nfor i = 1, 2 do a = a + i end\nlocal b = t.x"),
+              "");
+    EXPECT_EQ(levels, "C:probe:-1 Lua:-:2 main:-:6 ");
+
+    // The count hook runs on backward jumps and calls.
+    static std::string* hooked;
+    std::string lines;
+    hooked = &lines;
+    L->hook = [](lua_State* L, lua_Debug* ar) {
+        lua_getinfo(L, "l", ar);
+        *hooked += std::to_string(ar->currentline) + " ";
+    };
+    L->hookmask = LUA_MASKCOUNT;
+    L->basehookcount = 1;
+    L->hookcount = 1;
+    EXPECT_EQ(Run("local n = 0\nlocal function f() end\nfor i = 1, 2 do\n  n = n + i\nend\nf()\nwhile n < 5 do\n  n = n + 1\nend"), "");
+    L->hookmask = 0;
+    EXPECT_EQ(lines, "3 3 6 7 7 ");
 }
 
 TEST_F(TScriptVmTest, ErrorHandlers)
