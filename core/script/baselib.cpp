@@ -322,10 +322,22 @@ int luaB_print(lua_State* L)
     return 0;
 }
 
+// The event name "__tostring" is the closure's upvalue: scripts call
+// tostring in the loops that build their texts, and interning the name on
+// every call cost more than converting the value.
 int luaB_tostring(lua_State* L)
 {
     luaL_checkany(L, 1);
-    if (luaL_callmeta(L, 1, "__tostring")) return 1;
+    if (lua_getmetatable(L, 1)) {
+        lua_pushvalue(L, lua_upvalueindex(1));
+        lua_rawget(L, -2);
+        if (!lua_isnil(L, -1)) {
+            lua_pushvalue(L, 1);
+            lua_call(L, 1, 1);
+            return 1;
+        }
+        lua_pop(L, 2);
+    }
     switch (lua_type(L, 1)) {
     case LUA_TNUMBER:
         lua_tostring(L, 1);  // converts the argument in place: no second interning
@@ -578,7 +590,6 @@ const luaL_reg kBaseFunctions[] = {
     {"pairs", luaB_pairs},
     {"print", luaB_print},
     {"tonumber", luaB_tonumber},
-    {"tostring", luaB_tostring},
     {"towstring", luaB_towstring},
     {"type", luaB_type},
     {"assert", luaB_assert},
@@ -703,6 +714,11 @@ int luaopen_base(lua_State* L)
     lua_pop(L, 1);
     lua_pushliteral(L, "_VERSION");
     lua_pushliteral(L, LUA_VERSION);
+    lua_rawset(L, LUA_GLOBALSINDEX);
+
+    lua_pushliteral(L, "tostring");
+    lua_pushliteral(L, "__tostring");
+    lua_pushcclosure(L, luaB_tostring, 1);
     lua_rawset(L, LUA_GLOBALSINDEX);
 
     lua_pushliteral(L, "newproxy");

@@ -84,3 +84,9 @@ print(pcall(newproxy, {}))
 
 -- collector
 print(type(gcinfo()), collectgarbage())
+
+-- tostring asks the value's own table or its type's table for __tostring.
+getmetatable(1).__tostring = function(n) return "number " .. n end
+print(tostring(2), tostring(setmetatable({}, {__tostring = function() return "t" end})), tostring("s"), 3)
+getmetatable(1).__tostring = nil
+print(tostring(2), pcall(tostring))
