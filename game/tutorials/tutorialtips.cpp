@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <variant>
 
 namespace tutorials {
 
@@ -140,8 +141,23 @@ void CGameTip::Point(int highlight, int32_t direction, const char* target, int32
 
 bool CGameTip::Save(engine::CSerializableBuffer& buffer)
 {
-    SaveOwn(buffer);
+    for (const TKeptField& kept : mKept) {
+        if (bool* const* flag = std::get_if<bool*>(&kept.mField))
+            buffer.WriteBool(**flag);
+        else
+            buffer.WriteInt(*std::get<int32_t*>(kept.mField));
+    }
     return CTutorialTip::Save(buffer);
+}
+
+bool CGameTip::LoadOwn(engine::CSerializableBuffer& buffer)
+{
+    for (const TKeptField& kept : mKept) {
+        bool* const* flag = std::get_if<bool*>(&kept.mField);
+        if (!(flag ? buffer.ReadBool(**flag) : buffer.ReadInt(*std::get<int32_t*>(kept.mField))))
+            return false;
+    }
+    return true;
 }
 
 bool CGameTip::Load(engine::CSerializableBuffer& buffer)
@@ -157,11 +173,16 @@ void CGameTip::Refresh()
     mShownBefore = profile && profile->IsTipShown(mId);
     if (mLevelCharacter)
         mCharacter = engine.GetLevelNumber() == kSecondCharacterLevel ? 1 : 0;
+    for (const TKeptField& kept : mKept) {
+        if (kept.mPerLevel)
+            std::visit([](auto* field) { *field = {}; }, kept.mField);
+    }
 }
 
 COnceTip::COnceTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY, int32_t trigger)
     : CGameTip(id, classNumber, panelX, panelY), mTrigger(trigger)
 {
+    KeepPerLevel(mDone);
 }
 
 void COnceTip::Update()
@@ -178,22 +199,6 @@ void COnceTip::OnEvent(const gamemaster::GMEvent& event)
         RequestShow();
         mDone = true;
     }
-}
-
-void COnceTip::Refresh()
-{
-    CGameTip::Refresh();
-    mDone = false;
-}
-
-void COnceTip::SaveOwn(engine::CSerializableBuffer& buffer)
-{
-    buffer.WriteBool(mDone);
-}
-
-bool COnceTip::LoadOwn(engine::CSerializableBuffer& buffer)
-{
-    return buffer.ReadBool(mDone);
 }
 
 CTutorialTip01::CTutorialTip01() : CGameTip(1, 1, 255, 250)
@@ -228,10 +233,10 @@ void CTutorialTip01::Refresh()
     mWatched.clear();
 }
 
-bool CTutorialTip01::LoadOwn(engine::CSerializableBuffer&)
+bool CTutorialTip01::LoadOwn(engine::CSerializableBuffer& buffer)
 {
     mWatched.clear();
-    return true;
+    return CGameTip::LoadOwn(buffer);
 }
 
 CTutorialTip02::CTutorialTip02() : CGameTip(3, 2, 25, 100)
@@ -252,6 +257,7 @@ CTutorialTip03::CTutorialTip03() : CGameTip(2, 3, 140, 320)
 {
     Point(0, kDown, "Level", 10, -40);
     Point(1, kRightUp, "Level", 0, 0);
+    Keep(mDone);
 }
 
 void CTutorialTip03::OnEvent(const gamemaster::GMEvent& event)
@@ -310,15 +316,10 @@ void CTutorialTip03::Refresh()
     mWatched.clear();
 }
 
-void CTutorialTip03::SaveOwn(engine::CSerializableBuffer& buffer)
-{
-    buffer.WriteBool(mDone);
-}
-
 bool CTutorialTip03::LoadOwn(engine::CSerializableBuffer& buffer)
 {
     mWatched.clear();
-    return buffer.ReadBool(mDone);
+    return CGameTip::LoadOwn(buffer);
 }
 
 CTutorialTip04::CTutorialTip04() : CGameTip(4, 4, 140, 320)
@@ -335,6 +336,7 @@ void CTutorialTip04::Update()
 CTutorialTip05::CTutorialTip05() : CGameTip(5, 5, 140, 320)
 {
     Point(0, kDown, "Support_B", 10, -40);
+    Keep(mDone);
 }
 
 void CTutorialTip05::Update()
@@ -356,17 +358,10 @@ void CTutorialTip05::Refresh()
     mDone = !HasObstacles();
 }
 
-void CTutorialTip05::SaveOwn(engine::CSerializableBuffer& buffer)
+CTutorialTip06::CTutorialTip06() : CGameTip(6, 6, 10, 165)
 {
-    buffer.WriteBool(mDone);
+    KeepPerLevel(mDone);
 }
-
-bool CTutorialTip05::LoadOwn(engine::CSerializableBuffer& buffer)
-{
-    return buffer.ReadBool(mDone);
-}
-
-CTutorialTip06::CTutorialTip06() : CGameTip(6, 6, 10, 165) {}
 
 void CTutorialTip06::OnEvent(const gamemaster::GMEvent& event)
 {
@@ -376,23 +371,11 @@ void CTutorialTip06::OnEvent(const gamemaster::GMEvent& event)
         RequestShow();
 }
 
-void CTutorialTip06::Refresh()
+CTutorialTip07::CTutorialTip07() : CGameTip(7, 7, 10, 165)
 {
-    CGameTip::Refresh();
-    mDone = false;
+    KeepPerLevel(mDone);
+    KeepPerLevel(mRainCount);
 }
-
-void CTutorialTip06::SaveOwn(engine::CSerializableBuffer& buffer)
-{
-    buffer.WriteBool(mDone);
-}
-
-bool CTutorialTip06::LoadOwn(engine::CSerializableBuffer& buffer)
-{
-    return buffer.ReadBool(mDone);
-}
-
-CTutorialTip07::CTutorialTip07() : CGameTip(7, 7, 10, 165) {}
 
 void CTutorialTip07::OnEvent(const gamemaster::GMEvent& event)
 {
@@ -406,24 +389,6 @@ void CTutorialTip07::OnEvent(const gamemaster::GMEvent& event)
         RequestShow();
 }
 
-void CTutorialTip07::Refresh()
-{
-    CGameTip::Refresh();
-    mDone = false;
-    mRainCount = 0;
-}
-
-void CTutorialTip07::SaveOwn(engine::CSerializableBuffer& buffer)
-{
-    buffer.WriteBool(mDone);
-    buffer.WriteInt(mRainCount);
-}
-
-bool CTutorialTip07::LoadOwn(engine::CSerializableBuffer& buffer)
-{
-    return buffer.ReadBool(mDone) && buffer.ReadInt(mRainCount);
-}
-
 CTutorialTip08::CTutorialTip08() : CGameTip(8, 8, 140, 320) {}
 
 void CTutorialTip08::OnEvent(const gamemaster::GMEvent& event)
@@ -432,7 +397,10 @@ void CTutorialTip08::OnEvent(const gamemaster::GMEvent& event)
         RequestShow();
 }
 
-CTutorialTip09::CTutorialTip09() : CGameTip(9, 9, 10, 165) {}
+CTutorialTip09::CTutorialTip09() : CGameTip(9, 9, 10, 165)
+{
+    KeepPerLevel(mDone);
+}
 
 void CTutorialTip09::Update()
 {
@@ -443,25 +411,11 @@ void CTutorialTip09::Update()
     mDone = true;
 }
 
-void CTutorialTip09::Refresh()
-{
-    CGameTip::Refresh();
-    mDone = false;
-}
-
-void CTutorialTip09::SaveOwn(engine::CSerializableBuffer& buffer)
-{
-    buffer.WriteBool(mDone);
-}
-
-bool CTutorialTip09::LoadOwn(engine::CSerializableBuffer& buffer)
-{
-    return buffer.ReadBool(mDone);
-}
-
 CTutorialTip10::CTutorialTip10() : CGameTip(10, 10, 140, 320)
 {
     Point(0, kDown, "Level", 82, 450);
+    KeepPerLevel(mCompleted);
+    KeepPerLevel(mDone);
 }
 
 void CTutorialTip10::Update()
@@ -488,27 +442,11 @@ void CTutorialTip10::OnEvent(const gamemaster::GMEvent& event)
         ++mCompleted;
 }
 
-void CTutorialTip10::Refresh()
-{
-    CGameTip::Refresh();
-    mCompleted = 0;
-    mDone = false;
-}
-
-void CTutorialTip10::SaveOwn(engine::CSerializableBuffer& buffer)
-{
-    buffer.WriteInt(mCompleted);
-    buffer.WriteBool(mDone);
-}
-
-bool CTutorialTip10::LoadOwn(engine::CSerializableBuffer& buffer)
-{
-    return buffer.ReadInt(mCompleted) && buffer.ReadBool(mDone);
-}
-
 CTutorialTip11::CTutorialTip11() : CGameTip(11, 11, 10, 165)
 {
     Point(0, kDown, "Level", 82, 450);
+    Keep(mReserved);
+    KeepPerLevel(mDone);
 }
 
 void CTutorialTip11::OnEvent(const gamemaster::GMEvent& event)
@@ -517,23 +455,6 @@ void CTutorialTip11::OnEvent(const gamemaster::GMEvent& event)
         return;
     RequestShow();
     mDone = true;
-}
-
-void CTutorialTip11::Refresh()
-{
-    CGameTip::Refresh();
-    mDone = false;
-}
-
-void CTutorialTip11::SaveOwn(engine::CSerializableBuffer& buffer)
-{
-    buffer.WriteInt(mReserved);
-    buffer.WriteBool(mDone);
-}
-
-bool CTutorialTip11::LoadOwn(engine::CSerializableBuffer& buffer)
-{
-    return buffer.ReadInt(mReserved) && buffer.ReadBool(mDone);
 }
 
 CTutorialTip12::CTutorialTip12() : COnceTip(12, 12, 300, 165, 0)

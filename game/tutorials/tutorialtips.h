@@ -6,6 +6,7 @@
 #include "game/tutorials/customtip.h"
 
 #include <cstdint>
+#include <variant>
 #include <vector>
 
 namespace ui {
@@ -26,16 +27,40 @@ public:
     bool Load(engine::CSerializableBuffer& buffer) override;
     void Refresh() override;
 
+    // The record points into the tip: a copy would read and write the
+    // original's fields.
+    CGameTip(const CGameTip&) = delete;
+    CGameTip& operator=(const CGameTip&) = delete;
+
 protected:
     CGameTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY);
     // Highlight 0 or 1 in use, under the level view.
     void Point(int highlight, int32_t direction, const char* target, int32_t x, int32_t y);
-    // The class's own fields, written before the engine tip's.
-    virtual void SaveOwn(engine::CSerializableBuffer&) {}
-    virtual bool LoadOwn(engine::CSerializableBuffer&) { return true; }
+    // Adds one of the class's own fields to its record, which the tip writes
+    // before the engine tip's, in the order they were added. A per-level
+    // field goes back to false (or 0) on every reset; the others keep their
+    // value until the program ends or a checkpoint loads.
+    template <class Field>
+    void Keep(Field& field)
+    {
+        mKept.push_back({&field, false});
+    }
+    template <class Field>
+    void KeepPerLevel(Field& field)
+    {
+        mKept.push_back({&field, true});
+    }
+    // Reads the record; a class that keeps more than its record extends it.
+    virtual bool LoadOwn(engine::CSerializableBuffer& buffer);
 
 private:
+    struct TKeptField {
+        std::variant<bool*, int32_t*> mField;
+        bool mPerLevel;
+    };
+
     bool mLevelCharacter;
+    std::vector<TKeptField> mKept;
 };
 
 // A tip that asks once per level: 2 s of game time into it, or on the first
@@ -44,15 +69,12 @@ class COnceTip : public CGameTip {
 public:
     void Update() override;
     void OnEvent(const gamemaster::GMEvent& event) override;
-    void Refresh() override;
 
     bool mDone = false;
 
 protected:
     // A trigger code of 0 asks at 2 s.
     COnceTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY, int32_t trigger);
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
-    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 
 private:
     int32_t mTrigger;
@@ -92,7 +114,6 @@ public:
     std::vector<ui::CLevelStructure*> mWatched;
 
 protected:
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
     bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 
 private:
@@ -117,10 +138,6 @@ public:
     void Refresh() override;
 
     bool mDone = false;
-
-protected:
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
-    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 };
 
 // Rain began: once, unless umbrellas were bought.
@@ -128,13 +145,8 @@ class CTutorialTip06 final : public CGameTip {
 public:
     CTutorialTip06();
     void OnEvent(const gamemaster::GMEvent& event) override;
-    void Refresh() override;
 
     bool mDone = false;
-
-protected:
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
-    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 };
 
 // Rain again: every rain after the first, until umbrellas were bought.
@@ -142,14 +154,9 @@ class CTutorialTip07 final : public CGameTip {
 public:
     CTutorialTip07();
     void OnEvent(const gamemaster::GMEvent& event) override;
-    void Refresh() override;
 
     bool mDone = false;
     int32_t mRainCount = 0;
-
-protected:
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
-    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 };
 
 // Workers were refused at a target.
@@ -164,13 +171,8 @@ class CTutorialTip09 final : public CGameTip {
 public:
     CTutorialTip09();
     void Update() override;
-    void Refresh() override;
 
     bool mDone = false;
-
-protected:
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
-    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 };
 
 // More than two structures completed, yet fewer than two under work.
@@ -179,14 +181,9 @@ public:
     CTutorialTip10();
     void Update() override;
     void OnEvent(const gamemaster::GMEvent& event) override;
-    void Refresh() override;
 
     int32_t mCompleted = 0;
     bool mDone = false;
-
-protected:
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
-    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 };
 
 // A worker panel was clicked without workers available.
@@ -194,13 +191,8 @@ class CTutorialTip11 final : public CGameTip {
 public:
     CTutorialTip11();
     void OnEvent(const gamemaster::GMEvent& event) override;
-    void Refresh() override;
 
     bool mDone = false;
-
-protected:
-    void SaveOwn(engine::CSerializableBuffer& buffer) override;
-    bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 
 private:
     // Kept in the record, always 0.
