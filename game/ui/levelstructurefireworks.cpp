@@ -1,6 +1,5 @@
 #include "game/ui/levelstructurefireworks.h"
 
-#include "core/graphics/animatedtexture.h"
 #include "core/graphics/renderer.h"
 #include "core/windows/image.h"
 #include "core/windows/text.h"
@@ -25,11 +24,13 @@ constexpr float kRedHomeX = 50.0f;
 constexpr float kHomeY = 60.0f;
 // The window stands this far above the site's front edge.
 constexpr int kAboveFront = 300;
-// Random burst points, in the window.
-constexpr int kBurstLeft = 175;
-constexpr int kBurstRight = 275;
-constexpr int kBurstTop = 140;
-constexpr int kBurstBottom = 200;
+// Random burst points, in the window, both ends included.
+constexpr TRect kBurstArea{175, 140, 275, 200};
+
+int GameRandomRange(int a, int b)
+{
+    return engine::GetGameEngine().GetRandom().RandomRange(a, b);
+}
 
 } // namespace
 
@@ -79,12 +80,12 @@ void CLevelStructureFireworks::Init(CLevelStructure* structure)
     MoveTo(static_cast<int>(p1.x + (p3.x - p1.x) / 2.0f) - GetWidth() / 2 + 5,
            static_cast<int>(p1.y + (p3.y - p1.y) / 2.0f) - kAboveFront);
     if (mBlueFirstStage) {
-        mRockets[0].mHomeX = static_cast<float>(mBlueFirstStage->GetRect().mLeft) + kBlueHomeX;
-        mRockets[0].mHomeY = static_cast<float>(mBlueFirstStage->GetRect().mTop) + kHomeY;
+        mRockets[0].mStartX = static_cast<float>(mBlueFirstStage->GetRect().mLeft) + kBlueHomeX;
+        mRockets[0].mStartY = static_cast<float>(mBlueFirstStage->GetRect().mTop) + kHomeY;
     }
     if (mRedFirstStage) {
-        mRockets[1].mHomeX = static_cast<float>(mRedFirstStage->GetRect().mLeft) + kRedHomeX;
-        mRockets[1].mHomeY = static_cast<float>(mRedFirstStage->GetRect().mTop) + kHomeY;
+        mRockets[1].mStartX = static_cast<float>(mRedFirstStage->GetRect().mLeft) + kRedHomeX;
+        mRockets[1].mStartY = static_cast<float>(mRedFirstStage->GetRect().mTop) + kHomeY;
     }
 }
 
@@ -95,12 +96,8 @@ void CLevelStructureFireworks::StartShow(bool completed)
     mBurstTime = kBurstTime;
     mHold = kHoldTime;
     mPlaying = true;
-    for (TRocket& rocket : mRockets) {
-        rocket.mBurstFrame = 0;
-        rocket.mBurstTime = 0.0f;
-        rocket.mX = rocket.mHomeX;
-        rocket.mY = rocket.mHomeY;
-    }
+    for (TRocket& rocket : mRockets)
+        rocket.Launch();
     mCompletedShow = completed;
     SetWindowVisible(mStepBitmap, !completed);
     SetWindowVisible(mBuildingBitmap, completed);
@@ -140,38 +137,13 @@ bool CLevelStructureFireworks::OnTimer()
         bitmap->MoveTo(static_cast<int>(mLabelX), static_cast<int>(mLabelStartY + (mLabelEndY - mLabelStartY) * mT));
     }
     for (TRocket& rocket : mRockets)
-        AdvanceRocket(rocket);
+        rocket.Step(mT < 0.5f, mDelta, mBurstTime >= 0.0f, kBurstArea, GameRandomRange);
     if (mT >= 1.0f && mRockets[0].mBurstFrame == -1 && mRockets[1].mBurstFrame == -1) {
         mPlaying = false;
         mNextStep = entity->GetPhaseIndex() + 1;
         Hide();
     }
     return true;
-}
-
-void CLevelStructureFireworks::AdvanceRocket(TRocket& rocket)
-{
-    if (rocket.mBurstFrame == -1)
-        return;
-    if (mT < 0.5f) {
-        rocket.mX += rocket.mClimbX * mDelta;
-        rocket.mY += rocket.mClimbY * mDelta;
-        return;
-    }
-    rocket.mBurstTime += mDelta;
-    rocket.mBurstFrame = static_cast<int32_t>(rocket.mBurstTime / kBurstFrameTime);
-    const int frames = rocket.mBurst ? rocket.mBurst->GetFrameCount() : 0;
-    if (rocket.mBurstTime < static_cast<float>(frames) * kBurstFrameTime)
-        return;
-    if (mBurstTime < 0.0f) {
-        rocket.mBurstFrame = -1;
-        return;
-    }
-    TRandom& random = engine::GetGameEngine().GetRandom();
-    rocket.mBurstTime = 0.0f;
-    rocket.mBurstFrame = 0;
-    rocket.mX = static_cast<float>(random.RandomRange(kBurstLeft, kBurstRight));
-    rocket.mY = static_cast<float>(random.RandomRange(kBurstTop, kBurstBottom));
 }
 
 void CLevelStructureFireworks::Draw()
@@ -181,27 +153,8 @@ void CLevelStructureFireworks::Draw()
         return;
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
-    for (const TRocket& rocket : mRockets) {
-        if (rocket.mBurstFrame == -1)
-            continue;
-        if (mT < 0.5f) {
-            if (rocket.mFirstStage)
-                rocket.mFirstStage->DrawAt(rocket.mX, rocket.mY);
-            continue;
-        }
-        if (!rocket.mBurst || rocket.mBurstFrame >= rocket.mBurst->GetFrameCount())
-            continue;
-        rocket.mBurst->SetCurrentFrame(rocket.mBurstFrame);
-        int x = 0;
-        int y = 0;
-        rocket.mBurst->GetFrameRegistration(rocket.mBurstFrame, x, y);
-        const TRect extent = rocket.mBurst->GetBoundingExtent();
-        TDrawParams params(TVec2(), 1.0f, 1.0f, TDrawParams::kUsePivot);
-        params.mPivot = TVec2(static_cast<float>(x) - rocket.mX + static_cast<float>(extent.mRight - extent.mLeft) / 2.0f,
-                              static_cast<float>(y) - rocket.mY + static_cast<float>(extent.mBottom - extent.mTop) / 2.0f);
-        params.mBlendMode = TRenderer::kBlendNormal;
-        rocket.mBurst->Draw(params);
-    }
+    for (const TRocket& rocket : mRockets)
+        rocket.Draw(mT < 0.5f, 1.0f, TRenderer::kBlendNormal);
 }
 
 } // namespace ui

@@ -3,16 +3,14 @@
 // rising, holding and fading; the completed building shows its own label,
 // plays a fanfare and launches a blue and a red rocket that burst again at
 // random points until the show's first 1.5 seconds are over.
+#include "game/ui/fireworkrocket.h"
 #include "game/ui/window.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
 
-class TAnimatedTexture;
 class TImage;
 class TText;
-class TTexture;
 
 namespace ui {
 
@@ -21,25 +19,11 @@ class CLevelStructure;
 class CLevelStructureFireworks : public CWindowClass<CLevelStructureFireworks, CWindow> {
 public:
     static constexpr char kClassName[] = "CLevelStructureFireworks";
-    // Seconds each burst frame shows, and how long rockets keep bursting.
-    static constexpr float kBurstFrameTime = 0.08f;
+    // How long rockets keep bursting.
     static constexpr float kBurstTime = 1.5f;
     static constexpr float kHoldTime = 1.5f;
 
-    struct TRocket {
-        std::shared_ptr<TTexture> mFirstStage;
-        std::shared_ptr<TAnimatedTexture> mBurst;
-        float mX = 0.0f;
-        float mY = 0.0f;
-        float mHomeX = 0.0f;
-        float mHomeY = 0.0f;
-        float mBurstTime = 0.0f;
-        // -1 once the rocket is done.
-        int32_t mBurstFrame = -1;
-        // Its climb per second while the show's first half lasts.
-        float mClimbX = 0.0f;
-        float mClimbY = 0.0f;
-    };
+    using TRocket = TFireworkRocket;
 
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
@@ -55,7 +39,6 @@ public:
 
 private:
     void StartShow(bool completed);
-    void AdvanceRocket(TRocket& rocket);
 
     float mLastTime = 0.0f;
     float mNow = 0.0f;

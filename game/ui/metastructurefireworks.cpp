@@ -1,6 +1,5 @@
 #include "game/ui/metastructurefireworks.h"
 
-#include "core/graphics/animatedtexture.h"
 #include "core/graphics/renderer.h"
 #include "core/platform/application.h"
 #include "core/windows/image.h"
@@ -20,10 +19,7 @@ constexpr float kStartPhase = -2.0f;
 constexpr float kHoldTime = 1.5f;
 constexpr float kBurstTime = 2.5f;
 // Where the rockets burst again, in the window, both ends included.
-constexpr int kBurstLeft = 190;
-constexpr int kBurstRight = 280;
-constexpr int kBurstTop = 140;
-constexpr int kBurstBottom = 200;
+constexpr TRect kBurstArea{190, 140, 280, 200};
 
 float RealTime()
 {
@@ -69,6 +65,11 @@ void CMetaStructureFireworks::PostCreate(TWindowStyle& description)
     mRockets[1].mFirstStage = texture(mRedFirstStage);
     mRockets[0].mBurst = engine.GetAssets().GetAnimation("ui/anims/firework_blue_end.anm");
     mRockets[1].mBurst = engine.GetAssets().GetAnimation("ui/anims/firework_red_end.anm");
+    // Blue drifts right, red left, both upwards, in pixels per second.
+    mRockets[0].mClimbX = 10.0f / 5.0f;
+    mRockets[0].mClimbY = -320.0f / 3.0f;
+    mRockets[1].mClimbX = -15.0f / 5.0f;
+    mRockets[1].mClimbY = -300.0f / 3.0f;
     mHold = kHoldTime;
     for (TRocket& rocket : mRockets)
         rocket.mBurstFrame = -1;
@@ -109,12 +110,8 @@ bool CMetaStructureFireworks::OnTimer()
         mRemaining = kBurstTime;
         mRunning = true;
         mHold = kHoldTime;
-        for (TRocket& rocket : mRockets) {
-            rocket.mX = rocket.mStartX;
-            rocket.mY = rocket.mStartY;
-            rocket.mBurstTime = 0.0f;
-            rocket.mBurstFrame = 0;
-        }
+        for (TRocket& rocket : mRockets)
+            rocket.Launch();
     }
     mPhase += mPhaseRate * mDelta;
     if (mPhase < 0.0f)
@@ -129,8 +126,8 @@ bool CMetaStructureFireworks::OnTimer()
         mHold -= mDelta;
     }
     mPhase = std::min(mPhase, 1.0f);
-    AdvanceRocket(mRockets[0], 10.0f / 5.0f, -320.0f / 3.0f);
-    AdvanceRocket(mRockets[1], -15.0f / 5.0f, -300.0f / 3.0f);
+    for (TRocket& rocket : mRockets)
+        rocket.Step(mPhase < 0.5f, mDelta, mRemaining >= 0.0f, kBurstArea, PlatformRandomRange);
     if (mPhase >= 1.0f && mRockets[0].mBurstFrame == -1 && mRockets[1].mBurstFrame == -1) {
         mTarget = nullptr;
         mRunning = false;
@@ -139,56 +136,15 @@ bool CMetaStructureFireworks::OnTimer()
     return true;
 }
 
-void CMetaStructureFireworks::AdvanceRocket(TRocket& rocket, float climbX, float climbY)
-{
-    if (rocket.mBurstFrame == -1)
-        return;
-    if (mPhase < 0.5f) {
-        rocket.mX += climbX * mDelta;
-        rocket.mY += climbY * mDelta;
-        return;
-    }
-    rocket.mBurstTime += mDelta;
-    rocket.mBurstFrame = static_cast<int32_t>(rocket.mBurstTime / kBurstFrameTime);
-    const int frames = rocket.mBurst ? rocket.mBurst->GetFrameCount() : 0;
-    if (rocket.mBurstFrame < frames)
-        return;
-    if (mRemaining < 0.0f) {
-        rocket.mBurstFrame = -1;
-        return;
-    }
-    rocket.mBurstTime = 0.0f;
-    rocket.mBurstFrame = 0;
-    rocket.mX = static_cast<float>(PlatformRandomRange(kBurstLeft, kBurstRight));
-    rocket.mY = static_cast<float>(PlatformRandomRange(kBurstTop, kBurstBottom));
-}
-
 void CMetaStructureFireworks::Draw()
 {
     if (mPhase < 0.0f || !mRunning)
         return;
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
-    for (const TRocket& rocket : mRockets) {
-        if (rocket.mBurstFrame < 0)
-            continue;
-        if (mPhase < 0.5f) {
-            if (rocket.mFirstStage)
-                rocket.mFirstStage->DrawAt(rocket.mX, rocket.mY);
-            continue;
-        }
-        if (!rocket.mBurst || rocket.mBurstFrame >= rocket.mBurst->GetFrameCount())
-            continue;
-        rocket.mBurst->SetCurrentFrame(rocket.mBurstFrame);
-        int x = 0;
-        int y = 0;
-        rocket.mBurst->GetFrameRegistration(rocket.mBurstFrame, x, y);
-        const TRect extent = rocket.mBurst->GetBoundingExtent();
-        TDrawParams params(TVec2(), 1.0f, 0.5f, TDrawParams::kUsePivot);
-        params.mPivot = TVec2(static_cast<float>(x) + static_cast<float>(extent.mRight - extent.mLeft) / 2.0f - rocket.mX,
-                              static_cast<float>(y) + static_cast<float>(extent.mBottom - extent.mTop) / 2.0f - rocket.mY);
-        rocket.mBurst->Draw(params);
-    }
+    // The bursts show at half size.
+    for (const TRocket& rocket : mRockets)
+        rocket.Draw(mPhase < 0.5f, 0.5f);
 }
 
 } // namespace ui

@@ -2,33 +2,17 @@
 // The fireworks over a part just built on the estate map: after two
 // seconds a blue and a red rocket climb, burst and burst again at random
 // points for two and a half seconds.
+#include "game/ui/fireworkrocket.h"
 #include "game/ui/window.h"
 
 #include <array>
-#include <cstdint>
-#include <memory>
-
-class TAnimatedTexture;
-class TTexture;
 
 namespace ui {
 
 class CMetaStructureFireworks : public CWindowClass<CMetaStructureFireworks, CWindow> {
 public:
     static constexpr char kClassName[] = "CMetaStructureFireworks";
-    static constexpr float kBurstFrameTime = 0.08f;
-
-    struct TRocket {
-        std::shared_ptr<TTexture> mFirstStage;
-        std::shared_ptr<TAnimatedTexture> mBurst;
-        float mX = 0.0f;
-        float mY = 0.0f;
-        float mStartX = 0.0f;
-        float mStartY = 0.0f;
-        float mBurstTime = 0.0f;
-        // -1 once the rocket has finished.
-        int32_t mBurstFrame = -1;
-    };
+    using TRocket = TFireworkRocket;
 
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
@@ -43,8 +27,6 @@ public:
     const TRocket& GetRocket(int index) const { return mRockets[static_cast<size_t>(index)]; }
 
 private:
-    void AdvanceRocket(TRocket& rocket, float climbX, float climbY);
-
     float mLastTime = 0.0f;
     float mNow = 0.0f;
     float mDelta = 0.0f;
