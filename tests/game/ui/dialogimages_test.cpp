@@ -4,7 +4,6 @@
 // in the middle of a round.
 #include "game/ui/demolish.h"
 #include "game/ui/fruitminigame.h"
-#include "game/ui/gamemain.h"
 #include "game/ui/options.h"
 #include "game/ui/paused.h"
 #include "game/ui/quit.h"
@@ -24,11 +23,9 @@ protected:
         TScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        UseShippedAssets();
+        UseShippedScreens();
         if (HasFatalFailure())
             return;
-        for (const TGameWindowType& type : GetGameWindowTypes())
-            mManager->AddWindowType(type.mName, type.mFactory);
         mManager->SetScriptFlag(true);
         ui::GetWindowManager().OpenMainMenu();
         EndFade();
@@ -89,13 +86,10 @@ TEST_F(DialogImageTest, FruitGameMidRound)
 {
     // The game's length and speeds come from the shipped game data, its
     // animations from the shipped game assets.
+    LoadShippedGameData();
+    if (HasFatalFailure())
+        return;
     engine::CGameEngine& engine = engine::GetGameEngine();
-    engine.LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
-    for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
-        ASSERT_TRUE(engine.LoadGameDataStep(progress));
-    engine::CAssetManager& assets = engine.GetAssets();
-    for (int step = 0, calls = 0; !assets.AreGameAssetsLoaded() && calls < 1000; ++calls)
-        assets.LoadGameAssetsStep(*engine::CGameEngine::GetCore(), step);
     engine.GetRandom().Seed(7);
     // The game runs only while a level does: one with months to go.
     engine::CLevel& level = *engine::CGameEngine::GetLevel();

@@ -11,6 +11,7 @@
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/cursor.h"
+#include "game/ui/gamemain.h"
 #include "game/ui/mainwindow.h"
 #include "game/ui/window.h"
 #include "game/ui/windowmanager.h"
@@ -119,6 +120,28 @@ protected:
         mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
         ScanAssetFolder("assets", TString());
         ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
+    }
+
+    // The shipped assets, with every window class the game registers.
+    void UseShippedScreens()
+    {
+        UseShippedAssets();
+        if (HasFatalFailure())
+            return;
+        for (const TGameWindowType& type : GetGameWindowTypes())
+            mManager->AddWindowType(type.mName, type.mFactory);
+    }
+
+    // The shipped game data and the game's assets, loaded in steps as the
+    // load screen loads them.
+    static void LoadShippedGameData()
+    {
+        engine::CGameEngine& engine = engine::GetGameEngine();
+        engine.LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
+            ASSERT_TRUE(engine.LoadGameDataStep(progress));
+        for (int progress = 0, calls = 0; !engine.GetAssets().AreGameAssetsLoaded() && calls < 1000; ++calls)
+            engine.LoadGameAssetsStep(progress);
     }
 
     // Ends a running fade with the screen shown.

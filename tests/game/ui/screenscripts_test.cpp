@@ -160,11 +160,7 @@ protected:
         TScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        UseShippedAssets();
-        if (HasFatalFailure())
-            return;
-        for (const TGameWindowType& type : GetGameWindowTypes())
-            mManager->AddWindowType(type.mName, type.mFactory);
+        UseShippedScreens();
     }
 
     ui::CWindowManager& Manager() { return ui::GetWindowManager(); }

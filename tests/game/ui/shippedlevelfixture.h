@@ -10,7 +10,6 @@
 #include "game/engine/profiles.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
-#include "game/ui/gamemain.h"
 #include "game/ui/levelflow.h"
 #include "game/ui/mainpanelbuilding.h"
 #include "tests/game/ui/screenfixture.h"
@@ -27,22 +26,15 @@ protected:
         TScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        UseShippedAssets();
+        UseShippedScreens();
         if (HasFatalFailure())
             return;
-        for (const TGameWindowType& type : GetGameWindowTypes())
-            mManager->AddWindowType(type.mName, type.mFactory);
         // Labels are looked up in the string table, as the program does.
         mManager->SetScriptFlag(true);
         SetConfig("cheatmode", "1");
         Manager().SetTutorialsSkipped(true);
         ASSERT_TRUE(Engine().GetProfiles().CreateProfile("Ann"));
-
-        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
-        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
-            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
-        for (int progress = 0, calls = 0; calls < 1000 && Engine().LoadGameAssetsStep(progress); ++calls) {
-        }
+        LoadShippedGameData();
     }
 
     // Loads the level as the load screen does (its last asset step starts
