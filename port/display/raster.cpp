@@ -590,6 +590,16 @@ TBlendKind ClassifyBlend(const TRenderStates& s)
     return TBlendKind::kGeneric;
 }
 
+// The texture and each of its mip levels hold one and the same colour.
+bool IsOneColourTexture(const TSurface& texture, uint32_t* argb)
+{
+    if (!texture.IsOneColour(argb))
+        return false;
+    uint32_t level = 0;
+    return std::all_of(texture.MipLevels().begin(), texture.MipLevels().end(),
+        [&](const std::shared_ptr<TSurface>& mip) { return mip->IsOneColour(&level) && level == *argb; });
+}
+
 bool IsTextureTimesDiffuse(TTextureOp op, uint32_t a1, uint32_t a2)
 {
     auto diffuse = [](uint32_t a) { return a == kArgDiffuse || a == kArgCurrent; };
@@ -892,11 +902,16 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
             test = TTestKind::kAlphaRef;
     }
     s.mBlender = PickBlend(blend, test);
+    // Without a texture, or with one of a single colour (which every filter,
+    // addressing mode and mip level samples to that colour), one colour
+    // shades the whole draw: it is worked out here once.
     s.mConstantBlender = nullptr;
-    if (!s.mTextured && constantColour && kind != TCombineKind::kGeneric && test == TTestKind::kNone) {
-        s.mConstantSource = kind == TCombineKind::kModulate
-            ? constantDiffuse
-            : (constantDiffuse & 0x00FFFFFFu) | (c.mFactor & 0xFF000000u);
+    uint32_t texel = 0xFFFFFFFFu;
+    const bool oneColour = !texture || IsOneColourTexture(*texture, &texel);
+    if (oneColour && constantColour && kind != TCombineKind::kGeneric && test == TTestKind::kNone) {
+        s.mConstantSource = texel;
+        if (s.mCombiner)
+            s.mCombiner(c, &texel, TColourRun{}, 1, &s.mConstantSource);
         s.mConstantBlender = PickConstantBlend(blend);
     }
 }

@@ -241,3 +241,20 @@ const uint32_t* TSurface::ArgbPixels(int* pitchPixels) const
     }
     return mArgbCache.data();
 }
+
+bool TSurface::IsOneColour(uint32_t* argb) const
+{
+    if (mOneColourGeneration != mGeneration) {
+        int pitch = 0;
+        const uint32_t* pixels = ArgbPixels(&pitch);
+        mOneColour = mWidth > 0 && mHeight > 0;
+        mOneColourArgb = mOneColour ? pixels[0] : 0;
+        for (int y = 0; y < mHeight && mOneColour; ++y) {
+            const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+            mOneColour = std::all_of(row, row + mWidth, [&](uint32_t pixel) { return pixel == mOneColourArgb; });
+        }
+        mOneColourGeneration = mGeneration;
+    }
+    *argb = mOneColourArgb;
+    return mOneColour;
+}

@@ -83,6 +83,9 @@ public:
     // The pixels as 8-bit ARGB words for sampling; surfaces in another layout
     // (or without alpha) are converted into a cache kept until they change.
     const uint32_t* ArgbPixels(int* pitchPixels) const;
+    // Whether every pixel holds the same colour, given as an ARGB word;
+    // worked out once per change of the surface.
+    bool IsOneColour(uint32_t* argb) const;
 
 private:
     int mWidth, mHeight, mPitch;
@@ -96,6 +99,9 @@ private:
     std::shared_ptr<TVideoMemory> mMemory;
     mutable std::vector<uint32_t> mArgbCache;
     mutable uint32_t mArgbCacheGeneration = 0;
+    mutable uint32_t mOneColourGeneration = 0;
+    mutable bool mOneColour = false;
+    mutable uint32_t mOneColourArgb = 0;
 };
 
 // The budget that video-memory surfaces draw from.

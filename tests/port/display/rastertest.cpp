@@ -199,6 +199,79 @@ TEST_F(RasterTest, WrapMirrorAndClampAddressing)
     }
 }
 
+// A texture of one colour is drawn without sampling it: the pixels must be
+// those the sampler gives for the same colour, under every filter and blend,
+// and a texture changed after it was drawn is sampled again.
+TEST_F(RasterTest, OneColourTexturesDrawAsSamplingThemWould)
+{
+    const uint32_t colour = 0x30FFECC8;
+    // Paints a texture in the colour, with another colour at (x, y) if given.
+    auto paint = [&](TSurface& texture, int x, int y, uint32_t other) {
+        uint8_t* bits;
+        int pitch;
+        ASSERT_EQ(texture.Lock(&bits, &pitch), TDisplayResult::kOk);
+        for (int row = 0; row < texture.Height(); ++row) {
+            for (int column = 0; column < texture.Width(); ++column)
+                WritePixel(bits + row * pitch + column * 4, 4, column == x && row == y ? other : colour);
+        }
+        texture.Unlock();
+    };
+    std::shared_ptr<TSurface> plain = MakeTexture(8, 8, {});
+    std::shared_ptr<TSurface> sampled = MakeTexture(8, 8, {});
+    paint(*plain, -1, -1, 0);
+    // Its odd texel lies outside what the draw below reads, so it draws the
+    // same colour, only through the sampler.
+    paint(*sampled, 7, 7, 0xFF000000);
+    // A turned quad over the texture's top-left quarter, stretched about
+    // five times, drawn as triangles.
+    auto drawTurned = [&](uint32_t diffuse) {
+        TDeviceVertex q[4] = {V(24, 4, 0, 0, diffuse), V(44, 24, 0.5f, 0, diffuse), V(24, 44, 0.5f, 0.5f, diffuse),
+            V(4, 24, 0, 0.5f, diffuse)};
+        ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kScreen, q, 4), TDisplayResult::kOk);
+    };
+    using F = TBlendFactor;
+    for (TTextureFilter filter : {TTextureFilter::kPoint, TTextureFilter::kLinear}) {
+        for (bool blend : {false, true}) {
+            for (F dst : {F::kInvSrcAlpha, F::kOne}) {
+                for (uint32_t diffuse : {0xFFFFFFFFu, 0xC0FF8040u}) {
+                    SCOPED_TRACE(testing::Message() << "linear " << (filter == TTextureFilter::kLinear) << " blend "
+                                                    << blend << " dst " << static_cast<int>(dst) << " diffuse "
+                                                    << std::hex << diffuse);
+                    mDevice->States().mFilter = filter;
+                    SetBlend(blend, F::kSrcAlpha, dst);
+                    std::vector<uint32_t> expected;
+                    for (const std::shared_ptr<TSurface>& texture : {sampled, plain}) {
+                        mTarget->Fill(nullptr, kBackground);
+                        mDevice->SetTexture(texture);
+                        drawTurned(diffuse);
+                        std::vector<uint32_t> pixels;
+                        for (int y = 0; y < kSize; ++y) {
+                            for (int x = 0; x < kSize; ++x)
+                                pixels.push_back(Pixel(x, y));
+                        }
+                        if (expected.empty())
+                            expected = pixels;
+                        else
+                            EXPECT_EQ(pixels, expected);
+                    }
+                    EXPECT_NE(Pixel(24, 24), kBackground & 0xFFFFFF);
+                    EXPECT_EQ(Pixel(2, 2), kBackground & 0xFFFFFF);
+                }
+            }
+        }
+    }
+    // Drawn once as one colour, then given a second colour at (1, 2).
+    SetBlend(false, F::kOne, F::kZero);
+    mDevice->States().mFilter = TTextureFilter::kPoint;
+    mDevice->SetTexture(plain);
+    DrawRect(-0.5f, -0.5f, 7.5f, 7.5f);
+    EXPECT_EQ(Pixel(1, 2), colour & 0xFFFFFF);
+    paint(*plain, 1, 2, 0xFF102030);
+    DrawRect(-0.5f, -0.5f, 7.5f, 7.5f);
+    EXPECT_EQ(Pixel(1, 2), Rgb(0x10, 0x20, 0x30));
+    EXPECT_EQ(Pixel(2, 2), colour & 0xFFFFFF);
+}
+
 TEST_F(RasterTest, ViewportCutsEveryPrimitive)
 {
     ASSERT_EQ(mDevice->SetViewport({8, 6, 16, 12, 0, 1}), TDisplayResult::kOk);
