@@ -249,6 +249,18 @@ TSampleFn PickSampler(TTextureFilter filter, TTextureAddress au, TTextureAddress
 }
 
 // -------------------------------------------------------------- combining
+// A vertex colour channel (0..255) as the colour runs below round it.
+inline uint32_t ColourByte(double channel)
+{
+    return static_cast<uint32_t>((RoundFixed(std::clamp(channel, 0.0, 255.0) * 65536.0) + 32768) >> 16) & 0xFF;
+}
+
+// Vertex colour channels r, g, b, a as an ARGB word.
+inline uint32_t PackColour(const float* c)
+{
+    return Pack(ColourByte(c[3]), ColourByte(c[0]), ColourByte(c[1]), ColourByte(c[2]));
+}
+
 // Diffuse and specular colour along a chunk, in 16.16 fixed point.
 struct TColourRun {
     int64_t mStart[7];
@@ -636,6 +648,11 @@ struct TRasteriser::TState {
     // Untextured draws of one colour skip shading and blend the colour directly.
     TConstantBlendFn mConstantBlender = nullptr;
     uint32_t mConstantSource = 0;
+    // Where shading needs no texel per pixel, a primitive of one colour is
+    // shaded once and blended as that colour (null otherwise).
+    TConstantBlendFn mOneColourBlender = nullptr;
+    TCombineFn mOneColourCombiner = nullptr;
+    uint32_t mOneColourTexel = 0xFFFFFFFFu;
     bool mDepthStage = false;
     bool mDepthWrite = false;
     bool mAlphaTest = false;
@@ -648,7 +665,19 @@ struct TRasteriser::TState {
     int MipLevelFor(const double* xs, const double* ys, const TRasterVertex* const* v) const;
     void SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v);
     void Span(int y, int x0, int x1);
+    // The shaded colour of a primitive whose diffuse colour is the same
+    // everywhere (0xAARRGGBB).
+    uint32_t ShadeOneColour(uint32_t diffuse) const;
 };
+
+uint32_t TRasteriser::TState::ShadeOneColour(uint32_t diffuse) const
+{
+    TCombineContext combine = mCombine;
+    combine.mConstantDiffuse = diffuse;
+    uint32_t shaded = 0;
+    mOneColourCombiner(combine, &mOneColourTexel, TColourRun{}, 1, &shaded);
+    return shaded;
+}
 
 void TRasteriser::TState::UseMipLevel(int level)
 {
@@ -906,13 +935,20 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     // addressing mode and mip level samples to that colour), one colour
     // shades the whole draw: it is worked out here once.
     s.mConstantBlender = nullptr;
-    uint32_t texel = 0xFFFFFFFFu;
-    const bool oneColour = !texture || IsOneColourTexture(*texture, &texel);
-    if (oneColour && constantColour && kind != TCombineKind::kGeneric && test == TTestKind::kNone) {
-        s.mConstantSource = texel;
-        if (s.mCombiner)
-            s.mCombiner(c, &texel, TColourRun{}, 1, &s.mConstantSource);
-        s.mConstantBlender = PickConstantBlend(blend);
+    s.mOneColourBlender = nullptr;
+    s.mOneColourTexel = 0xFFFFFFFFu;
+    const bool oneColour = !texture || IsOneColourTexture(*texture, &s.mOneColourTexel);
+    if (oneColour && kind != TCombineKind::kGeneric && test == TTestKind::kNone) {
+        auto pickOneColour = [&]<TCombineKind K>() -> TCombineFn {
+            return s.mTextured ? &CombineFast<K, true, true> : &CombineFast<K, false, true>;
+        };
+        s.mOneColourCombiner = kind == TCombineKind::kModulate ? pickOneColour.template operator()<TCombineKind::kModulate>()
+                                                               : pickOneColour.template operator()<TCombineKind::kModulateOpaque>();
+        s.mOneColourBlender = PickConstantBlend(blend);
+        if (constantColour) {
+            s.mConstantSource = s.ShadeOneColour(constantDiffuse);
+            s.mConstantBlender = s.mOneColourBlender;
+        }
     }
 }
 
@@ -1033,18 +1069,7 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
     if (dx == 0 && dy == 0)
         return;
     bool alongX = std::fabs(dx) >= std::fabs(dy);
-    // Reuse the triangle plane set-up's attribute layout for the two ends.
-    const TRasterVertex* ends[3] = {&a, &b, &b};
-    double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
-    s.UseMipLevel(0);
-    s.SetPlanes(xs, ys, ends);
-    double va[kAttrCount], vb[kAttrCount];
-    for (int k = 0; k < kAttrCount; ++k) {
-        va[k] = s.mPlanes[k].p0;
-        vb[k] = s.mPlanes[k].p0 + s.mPlanes[k].px;
-    }
     double from = alongX ? ax : ay, to = alongX ? bx : by;
-    LinePlanes(s.mPlanes, va, vb, from, to, alongX);
     // Pixels whose centre lies in [from, to) along the major axis: the last
     // pixel of a line is not drawn.
     int64_t first, last;
@@ -1058,6 +1083,27 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
     // Only the part of the major axis inside the scissor is walked.
     first = std::max<int64_t>(first, alongX ? s.mScissor.mLeft : s.mScissor.mTop);
     last = std::min<int64_t>(last, (alongX ? s.mScissor.mRight : s.mScissor.mBottom) - 1);
+    // A level line of one colour, as text is drawn, lights part of one row:
+    // its colour is shaded once and blended along it.
+    if (dy == 0 && s.mOneColourBlender && !s.mConvertTarget && std::equal(a.c, a.c + 4, b.c)) {
+        const int64_t row = static_cast<int64_t>(std::floor(ay + 0.5));
+        if (first <= last && row >= s.mScissor.mTop && row < s.mScissor.mBottom) {
+            s.mOneColourBlender(s.mBlend, s.ShadeOneColour(PackColour(a.c)), static_cast<int>(last + 1 - first),
+                s.mTarget + static_cast<size_t>(row) * s.mTargetPitch + first);
+        }
+        return;
+    }
+    // Reuse the triangle plane set-up's attribute layout for the two ends.
+    const TRasterVertex* ends[3] = {&a, &b, &b};
+    double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
+    s.UseMipLevel(0);
+    s.SetPlanes(xs, ys, ends);
+    double va[kAttrCount], vb[kAttrCount];
+    for (int k = 0; k < kAttrCount; ++k) {
+        va[k] = s.mPlanes[k].p0;
+        vb[k] = s.mPlanes[k].p0 + s.mPlanes[k].px;
+    }
+    LinePlanes(s.mPlanes, va, vb, from, to, alongX);
     double minor0 = alongX ? ay : ax, minorSlope = alongX ? dy / dx : dx / dy;
     // Neighbouring pixels of one row go out as one span (the attributes vary
     // along the major axis only), so a horizontal line is a single span.

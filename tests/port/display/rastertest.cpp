@@ -310,6 +310,58 @@ TEST_F(RasterTest, LineAndPointLists)
     EXPECT_EQ(lit, 2); // the third point lies outside the target
 }
 
+// Text is drawn as batches of level lines, each of one colour: every line
+// lights the pixels whose centres lie from its start up to (not including)
+// its end, in the row its height rounds to, blended in its own colour.
+TEST_F(RasterTest, LevelLinesOfOneColourInABatch)
+{
+    struct Case {
+        const char* name;
+        bool blend;
+        TBlendFactor dst;
+        bool textured;
+        uint32_t expected;
+    };
+    using F = TBlendFactor;
+    const Case cases[] = {
+        {"opaque", false, F::kZero, false, Rgb(200, 100, 50)},
+        {"normal", true, F::kInvSrcAlpha, false, Rgb(150, 125, 125)},
+        {"additive", true, F::kOne, false, Rgb(200, 200, 225)},
+        {"normal, white texture", true, F::kInvSrcAlpha, true, Rgb(150, 125, 125)},
+    };
+    const uint32_t source = 0x80C86432; // (200, 100, 50), alpha 128
+    const uint32_t other = 0xFF0000FF;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mTarget->Fill(nullptr, kBackground);
+        SetBlend(c.blend, F::kSrcAlpha, c.dst);
+        mDevice->SetTexture(c.textured ? MakeTexture(2, 2, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}) : nullptr);
+        TDeviceVertex lines[] = {
+            V(2.3f, 4.4f, 0, 0, source), V(9.7f, 4.4f, 0, 0, source), // pixels 3..9 of row 4
+            V(9.7f, 8.6f, 0, 0, source), V(2.3f, 8.6f, 0, 0, source), // the same, drawn leftwards, row 9
+            V(-5.5f, 12, 0, 0, source), V(3.2f, 12, 0, 0, source), // cut at the left edge: 0..3
+            V(20, 47.6f, 0, 0, source), V(30, 47.6f, 0, 0, source), // rounds to row 48, outside
+            V(20, 2, 0, 0, other), V(23, 2, 0, 0, other), // another colour in the same batch
+        };
+        ASSERT_EQ(mDevice->Draw(TPrimitive::kLineList, TVertexKind::kScreen, lines, std::size(lines)),
+            TDisplayResult::kOk);
+        for (int x = 0; x < 12; ++x) {
+            const uint32_t background = kBackground & 0xFFFFFF;
+            EXPECT_EQ(Pixel(x, 4), x >= 3 && x <= 9 ? c.expected : background) << x;
+            EXPECT_EQ(Pixel(x, 9), x >= 3 && x <= 9 ? c.expected : background) << x;
+            EXPECT_EQ(Pixel(x, 12), x <= 3 ? c.expected : background) << x;
+        }
+        EXPECT_EQ(Pixel(20, 2), c.dst == F::kOne && c.blend ? Rgb(100, 150, 255) : Rgb(0, 0, 255));
+        EXPECT_EQ(Pixel(23, 2), kBackground & 0xFFFFFF);
+        int lit = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x)
+                lit += Pixel(x, y) != (kBackground & 0xFFFFFF);
+        }
+        EXPECT_EQ(lit, 7 + 7 + 4 + 3);
+    }
+}
+
 // A shallow line lights one pixel per column, stepping down a row where its
 // centre line crosses a row boundary, with its colour interpolated per pixel
 // even where neighbouring pixels of a row go out together.
