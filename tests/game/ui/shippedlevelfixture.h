@@ -34,8 +34,10 @@ protected:
             mManager->AddWindowType(type.mName, type.mFactory);
         // Labels are looked up in the string table, as the program does.
         mManager->SetScriptFlag(true);
-        SetConfig("cheatmode", "1");
-        Manager().SetTutorialsSkipped(true);
+        if (!mNewPlayer) {
+            SetConfig("cheatmode", "1");
+            Manager().SetTutorialsSkipped(true);
+        }
         ASSERT_TRUE(Engine().GetProfiles().CreateProfile("Ann"));
 
         Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
@@ -75,6 +77,10 @@ protected:
         // The map and the panels brighten out of the briefing's dark.
         Frames(60);
     }
+
+    // Set by a test's constructor: the player meets the tutorials and tips
+    // as a new player does, without the debug keys.
+    bool mNewPlayer = false;
 
     static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
     static engine::CLevel& Level() { return *engine::CGameEngine::GetLevel(); }
