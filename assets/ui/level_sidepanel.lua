@@ -21,35 +21,43 @@ end
 -- over its top-left corner (the panel draws it); the anchor of the returning workers, the type and the
 -- free workers, the construction or healing bar, the umbrella and plague
 -- marks, the hire and doctor buttons in one place.
-local function WorkerPanel(index)
-    return CMainPanelBuilding{ name = string.format("Building%.2d", index), x = index * 50, y = 0, w = 48, h = 112,
-        Window{ name = "Bitmap_Workers_Units", x = 4, y = 4, w = 40, h = 40 },
-        Label("Text_Workers_Type", 0, 44, 48, 14, 10),
-        Label("Text_Workers_Units", 0, 60, 48, 18, 14),
-        Bitmap{ name = "Bitmap_Progressbar_Background", x = 4, y = 65, image = gfx .. "progress_back.png" },
-        Bitmap{ name = "Bitmap_Progressbar", x = 4, y = 65, image = gfx .. "progress.png" },
-        Bitmap{ name = "Bitmap_Umbrellas", x = 32, y = 0, image = gfx .. "umbrella.png" },
+local function WorkerPanel(index, x, w)
+    return CMainPanelBuilding{ name = string.format("Building%.2d", index), x = x, y = 0, w = w, h = 112,
+        Window{ name = "Bitmap_Workers_Units", x = w / 2 - 20, y = 4, w = 40, h = 40 },
+        Label("Text_Workers_Type", 0, 44, w, 14, 10),
+        Label("Text_Workers_Units", 0, 60, w, 18, 14),
+        Bitmap{ name = "Bitmap_Progressbar_Background", x = w / 2 - 20, y = 65, image = gfx .. "progress_back.png" },
+        Bitmap{ name = "Bitmap_Progressbar", x = w / 2 - 20, y = 65, image = gfx .. "progress.png" },
+        Bitmap{ name = "Bitmap_Umbrellas", x = w - 16, y = 0, image = gfx .. "umbrella.png" },
         Bitmap{ name = "Bitmap_Plague", x = 0, y = 0, image = gfx .. "plague.png" },
-        SmallButton("Button_Hire", "button_hire", 2, 82, 44, 26, 10),
-        SmallButton("Button_Doctor", "button_doctor", 2, 82, 44, 26, 10),
+        SmallButton("Button_Hire", "button_hire", 4, 82, 68, 26, 12),
+        SmallButton("Button_Doctor", "button_doctor", 4, 82, 68, 26, 12),
     }
 end
 
--- The support panel along the bottom: the Build and Menu buttons and the
--- level number on the left of its clickable background, then the row of
--- worker panels (six lodgings, then security, infirmary and warehouse).
+-- The support panel along the bottom of the screen. The lodgings' panels
+-- start near the left edge (their icons hang out to the left) in the
+-- level's order, where the tutorials point at them (the first at x 38, the
+-- second at 121, the third at 195); the Build
+-- button, where the first step of every tutorial points (x 384, y 505), the
+-- Menu button and the level number stand in a column after the fourth; the
+-- last two lodgings' places and the narrower panels of the security, the
+-- infirmary and the warehouse follow.
+local kLodgingWidth = 76
+local kSupportWidth = 52
+local kPanelPlaces = {14, 92, 170, 248, 456, 534, 614, 668, 722}
 function MakeSupportPanel()
-    local row = { name = "MainPanelBuildings", x = 150, y = 4, w = 450, h = 112 }
+    local row = { name = "MainPanelBuildings", x = 0, y = 4, w = kScreenWidth, h = 112 }
     for i = 0, 8 do
-        table.insert(row, WorkerPanel(i))
+        table.insert(row, WorkerPanel(i, kPanelPlaces[i + 1], i < 6 and kLodgingWidth or kSupportWidth))
     end
-    CPanelSupport{ name = "PanelSupport", x = 0, y = 480, w = 600, h = 120,
-        Bitmap{ name = "Background", image = gfx .. "sidepanel.png", w = 600, h = 120 },
-        Label("Text_Level", 10, 4, 130, 24, 18),
-        GameButton("Button_Build", "IDS_LEVEL_BUILD", 15, 32, {gfx .. "button_build.png", gfx .. "button_build_down.png",
+    CPanelSupport{ name = "PanelSupport", x = 0, y = 480, w = kScreenWidth, h = 120,
+        Bitmap{ name = "Background", image = gfx .. "sidepanel.png" },
+        GameButton("Button_Build", "IDS_LEVEL_BUILD", 330, 6, {gfx .. "button_build.png", gfx .. "button_build_down.png",
                                                              gfx .. "button_build.png"}, 120, 36),
-        GameButton("Button_Menu", "IDS_LEVEL_MENU", 15, 74, {gfx .. "button_ok.png", gfx .. "button_ok_down.png",
-                                                           gfx .. "button_ok.png"}, 120, 36),
+        GameButton("Button_Menu", "IDS_LEVEL_MENU", 330, 46, {gfx .. "button_ok.png", gfx .. "button_ok_down.png",
+                                                            gfx .. "button_ok.png"}, 120, 36),
+        Label("Text_Level", 330, 86, 120, 26, 18),
         CMainPanelBuildings(row),
     }()
 end
@@ -59,7 +67,7 @@ end
 function MakeUpgradesPopup()
     local function Row(name, y, button)
         return Bitmap{ name = name, x = 0, y = y, image = gfx .. "upgrades_row.png",
-            SmallButton(button, "button_upgrade", 4, 6, 132, 48, 14) }
+            SmallButton(button, "button_upgrade", 2, 6, 132, 48, 14) }
     end
     CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 0, y = 0, w = 140, h = 180,
         Bitmap{ name = "Bitmap_Background_Ini", x = 0, y = 0, image = gfx .. "upgrades_top.png" },
@@ -68,15 +76,30 @@ function MakeUpgradesPopup()
     }()
 end
 
--- The build menu: four tabs, each a page of structure buttons with a cost
--- plate (coin and amount) below each; the support and processing buttons
--- along the bottom; the balloon with the hovered structure's reward and
--- appeal.
+-- The build menu, opened over the upper part of the map: a row of four
+-- tabs, each with its page of structure buttons (a cost plate with coin and
+-- amount under each), the support and processing buttons on the right of
+-- the pages and the balloon with the hovered structure's reward and
+-- appeal. The tutorials point at the second tab at (222, 110) on the
+-- screen, at the fourth at (595, 110) in the panel, and on a page at the
+-- structure they ask for: (125, 140) for the chateau and the garden,
+-- (125, 135) for the vase, (235, 90) for the fountain. The pages' places
+-- give each structure a place in a grid of two rows of three; the first
+-- place of the second row is the one the tutorials point at.
+local kTabX, kTabY, kTabWidth, kTabHeight, kTabPitch = 30, 92, 180, 34, 186
+local kPageX, kPageY = 30, 126
+local kCellX, kCellWidth, kCellPitch = 100, 104, 112
+local kRowY = {24, 122}
+local kButtonHeight = 70
 local kTabButtons = {
-    {"Chateau", "Stable", "GuestHouse", "ServantsHouse", "Chapel"},
-    {"Fountain", "Garden", "Gazebo", "BotanicGarden", "Lake"},
-    {"Auditorium", "ArtGallery", "Menagerie", "Opera"},
-    {"Tree1", "Statue1", "Vase1", "Myth1", "Hero1"},
+    {{"Stable", 1, 1, "IDS_STABLE"}, {"GuestHouse", 1, 2, "IDS_GUESTHOUSE"},
+     {"ServantsHouse", 1, 3, "IDS_SERVANTSHOUSE"}, {"Chateau", 2, 1, "IDS_CHATEAU"}, {"Chapel", 2, 2, "IDS_CHAPEL"}},
+    {{"Lake", 1, 1, "IDS_LAKE"}, {"Fountain", 1, 2, "IDS_FOUNTAIN"}, {"Gazebo", 1, 3, "IDS_GAZEBO"},
+     {"Garden", 2, 1, "IDS_GARDEN"}, {"BotanicGarden", 2, 2, "IDS_BOTANICGARDEN"}},
+    {{"Auditorium", 1, 1, "IDS_AUDITORIUM"}, {"ArtGallery", 1, 2, "IDS_ARTGALLERY"},
+     {"Menagerie", 2, 1, "IDS_MENAGERIE"}, {"Opera", 2, 2, "IDS_OPERA"}},
+    {{"Tree1", 1, 1, "IDS_ORNAMENT04"}, {"Statue1", 1, 2, "IDS_ORNAMENT03"}, {"Myth1", 1, 3, "IDS_ORNAMENT02"},
+     {"Vase1", 2, 1, "IDS_ORNAMENT05"}, {"Hero1", 2, 2, "IDS_ORNAMENT01"}},
 }
 local kSupportButtons = {
     {"Warehouse", "IDS_BUILDPANEL_WAREHOUSE"}, {"PlanningRoom", "IDS_BUILDPANEL_PLANNINGROOM"},
@@ -84,39 +107,47 @@ local kSupportButtons = {
     {"Infirmary", "IDS_BUILDPANEL_INFIRMARY"}, {"Security", "IDS_BUILDPANEL_SECURITY"},
     {"WoodProcessing", "IDS_BUILDPANEL_WOODPROCESSING"},
 }
-local kButtonImages = {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"}
+local function Pictures(name)
+    return {gfx .. name .. ".png", gfx .. name .. "_down.png", gfx .. name .. ".png"}
+end
 
 local function Page(tab)
-    local page = { name = "Bitmap_Tab" .. tab, x = 0, y = 26, image = gfx .. "buildpanel_page.png",
-        GameButton("Button_Tab" .. tab .. "_Cancel", "", 570, 4, {gfx .. "button_cancel.png",
-                                                                 gfx .. "button_cancel_down.png",
-                                                                 gfx .. "button_cancel.png"}, 24, 24) }
-    for i, suffix in ipairs(kTabButtons[tab]) do
-        local x = 10 + (i - 1) * 112
-        table.insert(page, GameButton("Button_" .. suffix, "", x, 8,
-                                      kButtonImages, 104, 80))
-        table.insert(page, Bitmap{ name = "Bitmap_Cost_" .. suffix, x = x, y = 94, w = 104, h = 26,
-                                   image = gfx .. "tooltip.png",
-            Bitmap{ name = "Bitmap_Coin", x = 4, y = 5, w = 16, h = 16, image = gfx .. "alert.png" },
-            Label("Text_Cost_" .. suffix, 22, 0, 80, 26, 14, ink) })
+    local page = { name = "Bitmap_Tab" .. tab, x = kPageX, y = kPageY, image = gfx .. "buildpanel_page.png",
+        GameButton("Button_Tab" .. tab .. "_Cancel", "", 706, 6, Pictures("buildpanel_close"), 28, 28) }
+    for _, place in ipairs(kTabButtons[tab]) do
+        local suffix, row, column, name = place[1], place[2], place[3], place[4]
+        local x = kCellX + (column - 1) * kCellPitch
+        local y = kRowY[row]
+        table.insert(page, CButton{ name = "Button_" .. suffix, x = x, y = y, w = kCellWidth, h = kButtonHeight,
+                                    graphics = Pictures("buildpanel_structure"),
+                                    Caption("Button_Text", name, 4, 0, kCellWidth - 8, kButtonHeight, 15) })
+        table.insert(page, Bitmap{ name = "Bitmap_Cost_" .. suffix, x = x, y = y + kButtonHeight + 2,
+                                   image = gfx .. "buildpanel_cost.png",
+            Bitmap{ name = "Bitmap_Coin", x = 4, y = 3, image = gfx .. "buildpanel_coin.png" },
+            Label("Text_Cost_" .. suffix, 22, 0, kCellWidth - 24, 22, 14, ink) })
     end
     return Bitmap(page)
 end
 
 function MakeBuildPanel()
-    local panel = { name = "BuildPanel", x = 200, y = 400, w = 600, h = 200 }
+    local panel = { name = "BuildPanel", x = 0, y = 0, w = kScreenWidth, h = kPageY + 226 }
     for tab = 1, 4 do
-        table.insert(panel, GameButton("Button_Tab" .. tab, "IDS_BUILDPANEL_TAB" .. tab, (tab - 1) * 100, 0,
-                                       kButtonImages, 96, 26))
-        table.insert(panel, Bitmap{ name = "Image_HeaderTab" .. tab, x = (tab - 1) * 100, y = 22, w = 96, h = 4,
-                                    image = gfx .. "alert.png" })
+        local x = kTabX + (tab - 1) * kTabPitch
+        table.insert(panel, GameButton("Button_Tab" .. tab, "IDS_BUILDPANEL_TAB" .. tab, x, kTabY,
+                                       Pictures("buildpanel_tab"), kTabWidth, kTabHeight))
+        table.insert(panel, Bitmap{ name = "Image_HeaderTab" .. tab, x = x, y = kTabY + kTabHeight - 4,
+                                    image = gfx .. "buildpanel_header.png" })
         table.insert(panel, Page(tab))
     end
     for i, support in ipairs(kSupportButtons) do
-        table.insert(panel, GameButton("Button_" .. support[1], support[2], (i - 1) * 85, 176, kButtonImages, 82, 22))
+        local row = math.floor((i - 1) / 2)
+        local x = kPageX + 440 + (i - 1 - row * 2) * 146
+        local y = kPageY + 40 + row * 46
+        table.insert(panel, GameButton("Button_" .. support[1], support[2], x, y, Pictures("buildpanel_support"), 140,
+                                       40))
     end
-    table.insert(panel, Bitmap{ name = "Bitmap_MonthReward", w = 160, h = 56, image = gfx .. "chat_bubble.png",
-        Label("Text_MonthReward", 0, 4, 160, 22, 14, ink),
-        Label("Text_NobleAppeal", 0, 26, 160, 22, 14, ink) })
+    table.insert(panel, Bitmap{ name = "Bitmap_MonthReward", image = gfx .. "buildpanel_balloon.png",
+        Label("Text_MonthReward", 0, 4, 200, 24, 14, ink),
+        Label("Text_NobleAppeal", 0, 28, 200, 24, 14, ink) })
     CBuildPanel(panel)()
 end

@@ -10,9 +10,9 @@ local ink = {0.2, 0.15, 0.1, 1}
 
 local function Speech()
     return Bitmap{ name = "Bitmap_Background", image = gfx .. "speech.png",
-        Text{ name = "Text_Message", x = 16, y = 10, w = 298, h = 74, label = "", font = {"__DEFAULT", 16, ink},
+        Text{ name = "Text_Message", x = 16, y = 8, w = 298, h = 68, label = "", font = {"__DEFAULT", 16, ink},
               flags = kHAlignLeft + kVAlignCenter },
-        CButton{ name = "Button_Tutorial_Skip", x = 240, y = 88, w = 80, h = 24,
+        CButton{ name = "Button_Tutorial_Skip", x = 240, y = 78, w = 80, h = 24,
                  graphics = {gfx .. "skip.png", gfx .. "skip_down.png", gfx .. "skip.png"} },
     }
 end

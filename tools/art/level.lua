@@ -48,9 +48,12 @@ image{file = "ui/level/gfx/chat_bubble.png", shape = "panel", w = 320, h = 120, 
 image{file = "ui/level/gfx/panel.png", shape = "panel", w = 200, h = 150, label = ""}
 image{file = "ui/level/gfx/tooltip.png", shape = "panel", w = 200, h = 60, label = "", colour = {250, 240, 200}}
 image{file = "ui/level/gfx/alert.png", shape = "alert", w = 32, h = 32}
+-- The layout puts each button's caption over its picture; only the build
+-- panel's tab-cancel button has no caption and carries its word.
 for _, b in ipairs({"ok", "cancel", "continue", "pause", "build", "demolish", "up", "down"}) do
-  image{file = "ui/level/gfx/button_" .. b .. ".png", shape = "button", w = 120, h = 36, label = b}
-  image{file = "ui/level/gfx/button_" .. b .. "_down.png", shape = "button", w = 120, h = 36, label = b,
+  local word = b == "cancel" and b or ""
+  image{file = "ui/level/gfx/button_" .. b .. ".png", shape = "button", w = 120, h = 36, label = word}
+  image{file = "ui/level/gfx/button_" .. b .. "_down.png", shape = "button", w = 120, h = 36, label = word,
         pressed = true}
 end
 

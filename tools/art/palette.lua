@@ -12,6 +12,7 @@ palette = {
   tile      = {110, 160, 80},
   plain     = {120, 120, 120},
   cursor    = {250, 250, 250},
+  pointer   = {255, 200, 40},  -- the tutorials' gold arrows
 
   missing   = {255, 0, 200},
   sky       = {90, 140, 210},

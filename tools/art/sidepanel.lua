@@ -4,17 +4,31 @@
 -- board is drawn at the size its window has in the layout.
 local gfx = "ui/level/gfx/"
 
-image{file = gfx .. "sidepanel.png", shape = "panel", w = 600, h = 120, label = ""}
+image{file = gfx .. "sidepanel.png", shape = "panel", w = 800, h = 120, label = ""}
 image{file = gfx .. "progress.png", shape = "plain", w = 40, h = 8, colour = {80, 190, 90}}
 image{file = gfx .. "progress_back.png", shape = "plain", w = 40, h = 8, colour = {40, 50, 60}}
 image{file = gfx .. "umbrella.png", shape = "token", w = 16, h = 16, label = "U", colour = "water"}
 image{file = gfx .. "plague.png", shape = "alert", w = 16, h = 16}
 for _, b in ipairs({"hire", "doctor"}) do
-  image{file = gfx .. "button_" .. b .. ".png", shape = "button", w = 44, h = 26, label = ""}
-  image{file = gfx .. "button_" .. b .. "_down.png", shape = "button", w = 44, h = 26, label = "", pressed = true}
+  image{file = gfx .. "button_" .. b .. ".png", shape = "button", w = 68, h = 26, label = ""}
+  image{file = gfx .. "button_" .. b .. "_down.png", shape = "button", w = 68, h = 26, label = "", pressed = true}
 end
 image{file = gfx .. "upgrades_top.png", shape = "panel", w = 140, h = 60, label = "Upgrades"}
 image{file = gfx .. "upgrades_row.png", shape = "panel", w = 140, h = 60, label = "", colour = {110, 130, 158}}
 image{file = gfx .. "button_upgrade.png", shape = "button", w = 132, h = 48, label = ""}
 image{file = gfx .. "button_upgrade_down.png", shape = "button", w = 132, h = 48, label = "", pressed = true}
-image{file = gfx .. "buildpanel_page.png", shape = "panel", w = 600, h = 150, label = "", colour = {220, 200, 150}}
+
+-- The build panel: a tab page, the tab buttons and the bar under the chosen
+-- one, the structure buttons with their cost plates and coins, the support
+-- buttons, the page's close button and the balloon.
+image{file = gfx .. "buildpanel_page.png", shape = "panel", w = 740, h = 224, label = "", colour = {220, 200, 150}}
+image{file = gfx .. "buildpanel_header.png", shape = "plain", w = 180, h = 4, colour = {240, 200, 60}}
+image{file = gfx .. "buildpanel_cost.png", shape = "panel", w = 104, h = 22, label = "", colour = {250, 240, 200}}
+image{file = gfx .. "buildpanel_coin.png", shape = "token", w = 16, h = 16, label = "", colour = {240, 200, 60}}
+image{file = gfx .. "buildpanel_balloon.png", shape = "panel", w = 200, h = 56, label = "", colour = {240, 240, 230}}
+local buttons = {{"buildpanel_tab", 180, 34, ""}, {"buildpanel_structure", 104, 70, ""},
+                 {"buildpanel_support", 140, 40, ""}, {"buildpanel_close", 28, 28, "X"}}
+for _, b in ipairs(buttons) do
+  image{file = gfx .. b[1] .. ".png", shape = "button", w = b[2], h = b[3], label = b[4]}
+  image{file = gfx .. b[1] .. "_down.png", shape = "button", w = b[2], h = b[3], label = b[4], pressed = true}
+end

@@ -5,16 +5,15 @@ local dir = "ui/tutorial/gfx/"
 
 image{file = dir .. "character00.png", shape = "noble", w = 96, h = 140, label = "Steward"}
 image{file = dir .. "character01.png", shape = "noble", w = 96, h = 140, label = "Lady", colour = "royal"}
-image{file = dir .. "speech.png", shape = "panel", w = 330, h = 120, label = "", colour = {244, 232, 200}}
+image{file = dir .. "speech.png", shape = "panel", w = 330, h = 108, label = "", colour = {244, 232, 200}}
 image{file = dir .. "skip.png", shape = "button", w = 80, h = 24, label = "Skip"}
 image{file = dir .. "skip_down.png", shape = "button", w = 80, h = 24, label = "Skip", pressed = true}
 image{file = dir .. "reward.png", shape = "structure", w = 140, h = 120, label = "New part"}
 image{file = dir .. "tipmoney.png", shape = "panel", w = 220, h = 48, label = "Not enough money", colour = "royal"}
 
--- The arrow's pictures, named by the way they point.
-local arrows = {Up = "^", Right_Up = "^>", Right = ">", Right_Down = "v>", Down = "v", Left_Down = "<v", Left = "<",
-                Left_Up = "<^"}
+-- The arrow's pictures, named by the way they point; each tip touches the
+-- middle of the picture's side, or its corner, on that way.
 for _, way in ipairs({"Up", "Right_Up", "Right", "Right_Down", "Down", "Left_Down", "Left", "Left_Up"}) do
-  image{file = dir .. "arrow_" .. string.lower(way) .. ".png", shape = "token", w = 40, h = 40, label = arrows[way],
-        colour = {255, 200, 40}}
+  image{file = dir .. "arrow_" .. string.lower(way) .. ".png", shape = "pointer", w = 40, h = 40,
+        way = string.lower(way)}
 end

@@ -279,6 +279,17 @@ STRUCTURE_BY_TYPE = {s[1]: s for s in STRUCTURES}
 # The vase is bought whole: one short step without workers.
 VASE_STEP = (5, None, 0, [], 0)
 
+# The order the level enables its lodgings in is the order of their panels
+# on the support panel, left to right; the tutorials point at the
+# gardeners' panel first, then the architects', then the builders'. Other
+# supports keep their order after the lodgings.
+PANEL_ORDER = ("gardenerroom", "planningroom", "campsettlement", "sculptorstudio")
+
+
+def panel_place(type_name):
+    return PANEL_ORDER.index(type_name) if type_name in PANEL_ORDER else len(PANEL_ORDER)
+
+
 # Supports: id, type name, key, singular, plural, size, month reward,
 # initial cost, the worker each level lodges, levels: (duration, coins,
 # workers lodged, [(material, amount)]).
@@ -1022,7 +1033,7 @@ def level_file(number, level):
     for group in ("livingquarters", "decoratives", "supports", "processings", "entertainments", "ornaments"):
         element = enables.add(group)
         if group == "supports":
-            ids = [SUPPORT_BY_TYPE[t][0] for t in support_types]
+            ids = [SUPPORT_BY_TYPE[t][0] for t in sorted(support_types, key=panel_place)]
         elif group == "processings":
             ids = ["PWOD"]
         else:

@@ -211,6 +211,8 @@ void MakeImage(Fields& f, Context& c)
     const std::string shapeName = f.String("shape");
     const int w = f.Integer("w", 0, 1, 4096), h = f.Integer("h", 0, 1, 4096);
     ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
+    if (f.Has("way") && !ParseWay(f.String("way"), style.way))
+        f.Fail("'way' must be up, right_up, right, right_down, down, left_down, left or left_up");
     Image image(w, h);
     DrawShape(image, c.lettering, shape, 0, 0, w, h, style);
     if (f.Flag("keyed"))

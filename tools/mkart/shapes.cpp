@@ -97,7 +97,48 @@ void Arrow(Image& image, int x, int y, int w, int h, Colour fill)
     image.FillPolygon(arrow(0), fill);
 }
 
+// An arrow from the middle of the far side (or the far corner) to the tip on
+// the side or corner it points to: a shaft and a broad head, outlined in ink.
+void Pointer(Image& image, int x, int y, int w, int h, Colour fill, int way)
+{
+    // The tip per way, in halves of the box from its centre.
+    static constexpr int kTips[8][2] = {{0, -1}, {1, -1}, {1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}};
+    const double cx = x + w / 2.0, cy = y + h / 2.0;
+    const double tx = cx + kTips[way][0] * w / 2.0, ty = cy + kTips[way][1] * h / 2.0;
+    const double length = std::hypot(tx - cx, ty - cy) * 2;
+    const double ux = (tx - cx) * 2 / length, uy = (ty - cy) * 2 / length;
+    const double nx = -uy, ny = ux;
+    const double size = std::min(w, h);
+    auto arrow = [&](double grow) {
+        const double head = size * 0.45, headHalf = size * 0.34 + grow, shaftHalf = size * 0.14 + grow;
+        const double tipX = tx - ux * (1 - grow) * 1.0, tipY = ty - uy * (1 - grow) * 1.0;
+        const double bx = tx - ux * head, by = ty - uy * head;
+        const double sx = tx - ux * (length - 2 + grow), sy = ty - uy * (length - 2 + grow);
+        return std::vector<double>{tipX, tipY,
+                                   bx + nx * headHalf, by + ny * headHalf,
+                                   bx + nx * shaftHalf, by + ny * shaftHalf,
+                                   sx + nx * shaftHalf, sy + ny * shaftHalf,
+                                   sx - nx * shaftHalf, sy - ny * shaftHalf,
+                                   bx - nx * shaftHalf, by - ny * shaftHalf,
+                                   bx - nx * headHalf, by - ny * headHalf};
+    };
+    image.FillPolygon(arrow(1.5), kInk);
+    image.FillPolygon(arrow(0), fill);
+}
+
 } // namespace
+
+bool ParseWay(const std::string& name, int& way)
+{
+    static const char* const kWays[] = {"up",   "right_up",  "right", "right_down",
+                                        "down", "left_down", "left",  "left_up"};
+    for (int i = 0; i < 8; ++i)
+        if (name == kWays[i]) {
+            way = i;
+            return true;
+        }
+    return false;
+}
 
 bool ParseShape(const std::string& name, Shape& shape)
 {
@@ -107,7 +148,8 @@ bool ParseShape(const std::string& name, Shape& shape)
     } kNames[] = {{"structure", Shape::Structure}, {"worker", Shape::Worker}, {"noble", Shape::Noble},
                   {"crate", Shape::Crate},         {"panel", Shape::Panel},   {"button", Shape::Button},
                   {"alert", Shape::Alert},         {"token", Shape::Token},   {"tile", Shape::Tile},
-                  {"plain", Shape::Plain},         {"cursor", Shape::Cursor}};
+                  {"plain", Shape::Plain},         {"cursor", Shape::Cursor},
+                  {"pointer", Shape::Pointer}};
     for (const auto& entry : kNames)
         if (name == entry.name) {
             shape = entry.shape;
@@ -195,6 +237,9 @@ void DrawShape(Image& image, Lettering& lettering, Shape shape, int x, int y, in
             const double s = std::min(w, h) / 32.0;
             image.FillEllipse(x + 2 * s, y + 2 * s, 4 * s, 4 * s, kGold);
         }
+        break;
+    case Shape::Pointer:
+        Pointer(image, x, y, w, h, c, style.way);
         break;
     }
     if (style.animated) {

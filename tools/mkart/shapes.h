@@ -12,6 +12,9 @@
 //   tile       a square of ground with a faint grid and a label
 //   plain      the box filled in one colour with a label
 //   cursor     an arrow on the colour key (pressed: with a click mark)
+//   pointer    a bold outlined arrow pointing one of eight ways; its tip
+//              touches the middle of the box's side, or the box's corner,
+//              it points to
 #include "tools/mkart/image.h"
 #include "tools/mkart/lettering.h"
 
@@ -19,10 +22,15 @@
 
 namespace mkart {
 
-enum class Shape { Structure, Worker, Noble, Crate, Panel, Button, Alert, Token, Tile, Plain, Cursor };
+enum class Shape { Structure, Worker, Noble, Crate, Panel, Button, Alert, Token, Tile, Plain, Cursor, Pointer };
 
 // False when the name is not a shape's.
 bool ParseShape(const std::string& name, Shape& shape);
+
+// The eight ways a pointer points, clockwise from "up": "up", "right_up",
+// "right", "right_down", "down", "left_down", "left", "left_up". False when
+// the name is none of them.
+bool ParseWay(const std::string& name, int& way);
 
 struct ShapeStyle {
     Colour colour;       // main colour of the shape
@@ -33,6 +41,8 @@ struct ShapeStyle {
     // bottom edge fills, so every frame differs from its neighbours.
     double phase = 0.0;
     bool animated = false;
+    // The way a pointer points, 0 (up) to 7 (left-up) clockwise.
+    int way = 0;
 };
 
 void DrawShape(Image& image, Lettering& lettering, Shape shape, int x, int y, int w, int h, const ShapeStyle& style);

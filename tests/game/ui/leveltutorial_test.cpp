@@ -4,80 +4,30 @@
 // it; the level view shown again while the tutorial runs opens the panel
 // itself.
 #include "core/windows/text.h"
-#include "game/engine/level.h"
-#include "game/engine/profiles.h"
 #include "game/tutorials/tutorialmanager.h"
-#include "game/ui/gamemain.h"
 #include "game/ui/level.h"
-#include "game/ui/levelflow.h"
 #include "game/ui/tutorial.h"
 #include "game/ui/tutorialarrow.h"
-#include "tests/game/ui/screenfixture.h"
-#include "tests/support/goldenimage.h"
+#include "tests/game/ui/shippedlevelfixture.h"
 
 #include <string>
 
 namespace {
 
-using Slot = ui::CWindowManager::Slot;
-
-class LevelTutorialTest : public TScreenTest {
+class LevelTutorialTest : public TShippedLevelTest {
 protected:
+    LevelTutorialTest() { mNewPlayer = true; }
+
     void SetUp() override
     {
-        TScreenTest::SetUp();
+        TShippedLevelTest::SetUp();
         if (HasFatalFailure())
             return;
-        UseShippedAssets();
+        OpenLevel(1);
         if (HasFatalFailure())
             return;
-        for (const TGameWindowType& type : GetGameWindowTypes())
-            mManager->AddWindowType(type.mName, type.mFactory);
-        // A new player: tutorials and tips as they come.
-        ASSERT_TRUE(Engine().GetProfiles().CreateProfile("Ann"));
-
-        Engine().LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
-        for (int progress = 0, calls = 0; !engine::CGameEngine::GetCore()->IsLoaded() && calls < 20; ++calls)
-            ASSERT_TRUE(Engine().LoadGameDataStep(progress));
-        for (int progress = 0, calls = 0; calls < 1000 && Engine().LoadGameAssetsStep(progress); ++calls) {
-        }
-        Engine().LoadLevel("levels/level1.map", 1, false);
-        for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
-            Engine().LoadLevelStep(progress);
-        ASSERT_TRUE(Engine().IsLevelDataLoaded());
-        for (int progress = 0, calls = 0; !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 1000; ++calls)
-            Engine().LoadLevelAssetsStep(progress, false);
-        ASSERT_NE(engine::CGameEngine::GetLevel(), nullptr);
-        Manager().OpenLevelScreen();
         mPanel = ui::WindowCast<ui::CTutorial>(Manager().GetCached(Slot::Tutorial));
         ASSERT_NE(mPanel, nullptr) << Log();
-    }
-
-    static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
-    static ui::CWindowManager& Manager() { return ui::GetWindowManager(); }
-
-    // A frame of the running program: the clock, the game, the screen
-    // manager, then every window timer.
-    void Frames(int count, unsigned milliseconds = 50)
-    {
-        for (int i = 0; i < count; ++i) {
-            AdvanceManualTime(milliseconds);
-            Engine().Update();
-            Manager().Update();
-            Idle();
-        }
-    }
-
-    void ClickOn(TWindow* window)
-    {
-        ASSERT_NE(window, nullptr);
-        TRect rect = window->GetRect();
-        TPoint middle{(rect.mRight - rect.mLeft) / 2, (rect.mBottom - rect.mTop) / 2};
-        window->ClientToScreen(middle);
-        ui::GetCursor().OnMouseMove(middle.x, middle.y);
-        Mouse(kEventMouseMove, middle.x, middle.y);
-        Mouse(kEventLeftDown, middle.x, middle.y);
-        Mouse(kEventLeftUp, middle.x, middle.y);
     }
 
     // The briefing accepted once the screen has risen out of black.
@@ -151,9 +101,7 @@ TEST_F(LevelTutorialTest, TheFirstStepAsDrawn)
         Frames(1, 16);
     ASSERT_EQ(arrow->GetScreenRect().mTop, 445);
     EXPECT_FLOAT_EQ(mPanel->GetAlpha(), 1.0f);
-    mManager->Invalidate();
-    Idle();
-    ExpectGoldenImage("tests/game/ui/images/level_tutorial.png", ReadBackBuffer(800, 600), 800, 600, 3, MQ_BUILD_DIR);
+    ExpectScreen("level_tutorial");
 }
 
 TEST_F(LevelTutorialTest, TheLevelViewShownAgainReopensThePanelOfTheRunningStep)

@@ -31,8 +31,10 @@ protected:
             return;
         // Labels are looked up in the string table, as the program does.
         mManager->SetScriptFlag(true);
-        SetConfig("cheatmode", "1");
-        Manager().SetTutorialsSkipped(true);
+        if (!mNewPlayer) {
+            SetConfig("cheatmode", "1");
+            Manager().SetTutorialsSkipped(true);
+        }
         ASSERT_TRUE(Engine().GetProfiles().CreateProfile("Ann"));
         LoadShippedGameData();
     }
@@ -67,6 +69,10 @@ protected:
         // The map and the panels brighten out of the briefing's dark.
         Frames(60);
     }
+
+    // Set by a test's constructor: the player meets the tutorials and tips
+    // as a new player does, without the debug keys.
+    bool mNewPlayer = false;
 
     static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
     static engine::CLevel& Level() { return *engine::CGameEngine::GetLevel(); }

@@ -58,6 +58,12 @@ mkart::Image DrawSheet()
         mkart::ShapeStyle style{{52, 104, 200, 255}, "Gardener", false, (i + 1) / 3.0, true};
         mkart::DrawShape(sheet, lettering, mkart::Shape::Worker, 8 + i * 48, y, 40, 64, style);
     }
+    // Pointers down, right-up and left beside them.
+    for (int i = 0; i < 3; ++i) {
+        mkart::ShapeStyle style{{255, 200, 40, 255}, "", false};
+        style.way = (4 + i * 5) % 8;
+        mkart::DrawShape(sheet, lettering, mkart::Shape::Pointer, 160 + i * 48, y, 40, 40, style);
+    }
     y += 72;
     const struct {
         const char* layout;
@@ -104,3 +110,27 @@ TEST(ContactSheetTest, ShapesAndFontsMatchTheGoldenImage)
 }
 
 } // namespace
+
+// A pointer's tip is where the tutorials take the arrow to point: the middle
+// of the picture's side, or its corner, on the way it points.
+TEST(PointerTest, EachWaysTipTouchesItsSideOrCorner)
+{
+    mkart::Lettering lettering(MQ_ART_FONT);
+    const int tips[8][2] = {{20, 0}, {39, 0}, {39, 20}, {39, 39}, {20, 39}, {0, 39}, {0, 20}, {0, 0}};
+    for (int way = 0; way < 8; ++way) {
+        SCOPED_TRACE(way);
+        mkart::Image image(40, 40);
+        mkart::ShapeStyle style{{255, 200, 40, 255}, "", false};
+        style.way = way;
+        mkart::DrawShape(image, lettering, mkart::Shape::Pointer, 0, 0, 40, 40, style);
+        // Drawn within two pixels of the tip.
+        int nearest = 1 << 20;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (image.At(x, y).a > 128) {
+                    const int dx = x - tips[way][0], dy = y - tips[way][1];
+                    nearest = std::min(nearest, dx * dx + dy * dy);
+                }
+        EXPECT_LE(nearest, 4);
+    }
+}
