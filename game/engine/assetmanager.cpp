@@ -226,6 +226,9 @@ bool CAssetManager::LoadGameAssetsStep(core::CCore& core, int& step)
     if (RunStep(mCommon, list, step) && !mGameAssetsLoaded) {
         mFallbackTexture = mCommon.GetTexture(kFallbackTexture);
         mFallbackAnimation = mCommon.GetAnimatedTexture(kFallbackAnimation);
+        // The game's own sounds play in every level: a level change cuts the
+        // id table back to here, not to the five start-up ids.
+        mCommonIdCount = mIdCount;
         mGameAssetsLoaded = true;
     }
     return true;

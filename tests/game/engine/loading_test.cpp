@@ -141,6 +141,8 @@ TEST_F(EngineLoadingTest, GameDataAndALevelLoadStepByStepThenTheLevelStarts)
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapWidth, 600);
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mMapHeight, 200);
     EXPECT_NE(Engine().GetAssets().FindSound(core::MakeId("RNIN")), nullptr);
+    // The game's sounds stay with the level's.
+    EXPECT_NE(Engine().GetAssets().FindSound(core::MakeId("WASB")), nullptr);
     EXPECT_EQ(QuitRequests(), 0);
 }
 

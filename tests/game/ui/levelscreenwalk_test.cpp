@@ -1,0 +1,274 @@
+// Walks through a shipped level screen opened by the screen manager, each
+// as a player clicks, with the whole screen pictured at the dialogs: the
+// plague's sound loop kept going by the silent sound device; the pause
+// menu, its options and leaving through Quit; builders dropped on a
+// finished building and the demolition accepted; gardeners dropped on a
+// ripe tree and the fruit game played.
+#include "core/sound/sound.h"
+#include "core/sound/soundmanager.h"
+#include "game/engine/assetmanager.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/levelmapfruittree.h"
+#include "game/engine/workermanager.h"
+#include "game/engine/workertyperesume.h"
+#include "game/ui/cursor.h"
+#include "game/ui/fruitminigame.h"
+#include "game/ui/level.h"
+#include "game/ui/levelfruittree.h"
+#include "game/ui/levelstructure.h"
+#include "game/ui/panelsupport.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LevelScreenWalkTest : public TShippedLevelTest {
+protected:
+    TWindow* Shown(const char* name)
+    {
+        TWindow* window = Find(name);
+        EXPECT_NE(window, nullptr) << name;
+        EXPECT_TRUE(window && ui::IsWindowVisible(window)) << name;
+        return window;
+    }
+    // Frames until the screen manager's fade has ended: the player's clicks
+    // are not taken while a fade runs.
+    void Settle()
+    {
+        for (int frame = 0; frame < 100 && Manager().IsFading(); ++frame)
+            Frames(1);
+        Frames(1);
+    }
+    // The window of the kind that the player's pointer reaches at the
+    // screen point.
+    template <class T>
+    static T* ReachedAt(TPoint point)
+    {
+        for (ui::CWindow* window : Manager().CollectWindowsAt(point, false)) {
+            if (T* found = ui::WindowCast<T>(window))
+                return found;
+        }
+        return nullptr;
+    }
+    // The map's window of the kind that shows the entity.
+    template <class T, class Entity>
+    T* MapWindowOf(const Entity* entity, Entity* (T::*get)() const)
+    {
+        TWindow* map = Find("LevelMap");
+        if (!map)
+            return nullptr;
+        for (TWindow* child : map->GetChildren()) {
+            T* window = ui::WindowCast<T>(child);
+            if (window && ui::IsWindowVisible(window) && (window->*get)() == entity)
+                return window;
+        }
+        return nullptr;
+    }
+    // The level's first structure, placed as the player places it (the
+    // level view in construction mode, a click on free ground in the
+    // middle of the screen), then built at once.
+    engine::CLevelMapStructure* PlaceThroughTheView()
+    {
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        if (!view)
+            return nullptr;
+        Level().mBudget.AddMoney(5000);
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        const core::CLevelMap& map = data.mMap;
+        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
+            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
+                const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]);
+                if (!definition)
+                    continue;
+                engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(definition->mType);
+                if (!structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
+                    continue;
+                for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
+                    for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
+                        ClickAt(x, y);
+                }
+                if (view->IsPlacing()) {
+                    view->CancelConstruction(false);
+                    continue;
+                }
+                Build(*structure);
+                return structure;
+            }
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(LevelScreenWalkTest, MenuPauseMenuOptionsBackAndQuitLeaveWithTheCheckpoint)
+{
+    OpenAndPlay(1);
+    ClickOn(Find("Button_Menu"));
+    Settle();
+    TWindow* paused = Cached(Slot::Paused);
+    ASSERT_NE(paused, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(paused));
+    EXPECT_TRUE(Engine().IsAppPaused());
+    ExpectScreen("level_paused");
+
+    ClickOn(paused->FindChild("Button_Options", -1));
+    Settle();
+    TWindow* options = Cached(Slot::Options);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(options));
+    ExpectScreen("level_options");
+    ClickOn(options->FindChild("Button_Accept", -1));
+    Settle();
+    EXPECT_FALSE(ui::IsWindowVisible(options));
+    ASSERT_TRUE(ui::IsWindowVisible(paused));
+    EXPECT_TRUE(Engine().IsAppPaused());
+
+    ClickOn(paused->FindChild("Button_Quit", -1));
+    Settle();
+    TWindow* quit = Cached(Slot::Quit);
+    ASSERT_NE(quit, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(quit));
+    ExpectScreen("level_quit");
+    ClickOn(quit->FindChild("Button_Accept", -1));
+    EXPECT_TRUE(QuitPosted());
+    engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetInt("checkpoint", -7), 1);
+    EXPECT_EQ(profile->GetInt("checklevel", -7), 0);
+}
+
+TEST_F(LevelScreenWalkTest, BuildersDroppedOnAFinishedBuildingAndTheDemolitionAccepted)
+{
+    OpenAndPlay(1);
+    engine::CLevelMapStructure* building = PlaceThroughTheView();
+    ASSERT_NE(building, nullptr);
+    ASSERT_TRUE(building->IsComplete());
+    Frames(20);
+    // The player lets go over the building's picture.
+    auto* window = MapWindowOf<ui::CLevelStructure, engine::CStructure>(building, &ui::CLevelStructure::GetStructure);
+    ASSERT_NE(window, nullptr);
+    const TPoint at = Middle(window);
+    ASSERT_EQ(ReachedAt<ui::CLevelStructure>(at), window);
+
+    // Two builders from their lodging's panel, let go over the building.
+    CarryWorkers(core::MakeId("BUIL"), 2, at);
+    TWindow* demolish = Cached(Slot::Demolish);
+    ASSERT_NE(demolish, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(demolish));
+    Settle();
+    ExpectScreen("level_demolish");
+    ClickOn(VisibleSide(demolish, "Bitmap_Demolish")->FindChild("Button_Accept", -1));
+    Frames(2);
+    EXPECT_TRUE(building->IsDemolishing());
+    EXPECT_EQ(building->GetWorkers().size(), 2u);
+    Settle();
+    EXPECT_FALSE(ui::IsWindowVisible(demolish));
+}
+
+TEST_F(LevelScreenWalkTest, GardenersDroppedOnARipeTreePlayTheFruitGame)
+{
+    OpenAndPlay(6);
+    // A ripe tree that the player can reach, clear of the panels.
+    std::vector<engine::CLevelMapFruitTree*> trees;
+    Level().mMap.GetFruitTrees(&trees, true);
+    engine::CLevelMapFruitTree* tree = nullptr;
+    TPoint at{0, 0};
+    for (engine::CLevelMapFruitTree* candidate : trees) {
+        auto* window =
+            MapWindowOf<ui::CLevelFruitTree, engine::CLevelMapFruitTree>(candidate, &ui::CLevelFruitTree::GetEntity);
+        if (candidate->IsRipe() && window && ReachedAt<ui::CLevelFruitTree>(Middle(window)) == window) {
+            tree = candidate;
+            at = Middle(window);
+            break;
+        }
+    }
+    ASSERT_NE(tree, nullptr);
+
+    const int gardeners = Level().mWorkers.FindTypeResume(core::MakeId("GARD"))->GetIdleCount();
+    ASSERT_GT(gardeners, 0);
+    CarryWorkers(core::MakeId("GARD"), gardeners, at);
+    TWindow* gathering = Cached(Slot::Gathering);
+    ASSERT_NE(gathering, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(gathering));
+    Settle();
+    // The fruit falls in an order of the engine's generator.
+    Engine().GetRandom().Seed(7);
+    ClickOn(VisibleSide(gathering, "Bitmap_Gathering")->FindChild("Button_Accept", -1));
+    Frames(2);
+    auto* game = Cached<ui::CFruitMiniGame>(Slot::FruitMiniGame);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(game));
+    EXPECT_EQ(tree->GetWorkers().size(), static_cast<size_t>(gardeners));
+
+    // The basket sweeps under the falling fruit until the round ends; the
+    // round is pictured after three seconds.
+    for (int frame = 0; frame < 2000 && ui::IsWindowVisible(game); ++frame) {
+        const int step = (frame * 8) % 520;
+        Point(step < 260 ? 180 + step : 700 - step, 400);
+        Frames(1, 20);
+        if (frame == 150)
+            ExpectScreen("level_fruitgame");
+    }
+    EXPECT_FALSE(ui::IsWindowVisible(game));
+    EXPECT_TRUE(tree->GetWorkers().empty());
+    // The fruit caught buys the workforce its boost, which the indicator
+    // shows from the next frames on.
+    EXPECT_GT(game->GetCollected(), 0);
+    Frames(4);
+    EXPECT_TRUE(Level().mWorkers.mBoostActive);
+    EXPECT_TRUE(ui::IsWindowVisible(Cached(Slot::FruitBoost)));
+}
+
+TEST_F(LevelScreenWalkTest, ThePlagueLoopGoesOnWhereThereIsNoSoundDevice)
+{
+    // No sound device: streams run on their clocks and still hand over to
+    // the sounds queued after them.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    mApplication->InitSound();
+    OpenAndPlay(1);
+    auto* support = Cached<ui::CPanelSupport>(Slot::PanelSupport);
+    ASSERT_NE(support, nullptr);
+    engine::CWorkerTypeResume& builders = *Level().mWorkers.FindTypeResume(core::MakeId("BUIL"));
+    const auto tell = [support](uint32_t flags) {
+        engine::CGameEngineChanges changes;
+        changes.mFlags = flags;
+        support->Notify(changes);
+    };
+    TSoundManager& device = *TSoundManager::Current();
+    // The sound thread's passes and the main thread's idle pass, 10 ms
+    // each.
+    const auto play = [&device](int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 10) {
+            {
+                TSoundLock lock(&device);
+                AdvanceManualTime(10);
+                device.Update(true);
+            }
+            device.DispatchEndedSounds();
+        }
+    };
+    builders.mSick = true;
+    tell(engine::CGameEngineChanges::kSicknessRose);
+    const std::shared_ptr<TSoundInstance> loop = support->GetPlagueAudio().mLoop;
+    ASSERT_NE(loop, nullptr);
+    const std::shared_ptr<TSound> part = Engine().GetAssets().FindSound(core::MakeId("PLND"));
+    ASSERT_NE(part, nullptr);
+
+    // Many turns of the short part later the loop still plays it, with the
+    // next turn queued.
+    play(10000);
+    EXPECT_NE(loop->GetStream(), nullptr);
+    EXPECT_EQ(loop->GetSound(), part);
+    EXPECT_EQ(loop->GetFollowUp(), part);
+
+    builders.mSick = false;
+    tell(engine::CGameEngineChanges::kSicknessFell);
+    play(1000);
+    EXPECT_EQ(loop->GetStream(), nullptr);
+}
