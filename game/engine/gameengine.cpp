@@ -255,6 +255,10 @@ void CGameEngine::LoadLevelAssetsStep(int& progress, bool resume)
     } else if (!LoadCheckpoint()) {
         DropCheckpoint(*mProfiles);
         ReportLoadFailure();
+    } else {
+        // A resume is asked for without a level number (the estate map
+        // does not know it); the checkpoint's level record holds it.
+        mLevelNumber = mLevel.mLevelNumber;
     }
 }
 
@@ -277,6 +281,12 @@ bool CGameEngine::ReadEngineRecord(char (&fileName)[core::CLevel::kMaxFileName +
         return false;
     }
     return buffer.Read(fileName, length) && fileName[length - 1] == '\0';
+}
+
+bool CGameEngine::IsCheckpointOfLoadedLevel()
+{
+    char savedName[core::CLevel::kMaxFileName + 1] = {};
+    return ReadEngineRecord(savedName) && std::strcmp(savedName, mLevelData->mFileName) == 0;
 }
 
 bool CGameEngine::SaveCheckpoint()

@@ -186,6 +186,9 @@ public:
     CTutorialManager& GetTutorials() { return mTutorials; }
     CTutorialTipManager& GetTips() { return mTips; }
     int GetLevelNumber() const { return mLevelNumber; }
+    // The current profile's stored checkpoint was taken in the level now
+    // loaded: its resume would load the same level file.
+    bool IsCheckpointOfLoadedLevel();
 
     // The running level, its stock and its workforce, the game data and the
     // level data of the published engine.

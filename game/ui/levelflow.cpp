@@ -726,9 +726,10 @@ void CLevelFlow::ClearCheckpoint()
     engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
     if (!profile || profile->GetInt("checkpoint", 0) == 0)
         return;
-    // The checkpoint belongs to the level stored with it; finishing that
-    // level, won or lost, makes it stale.
-    if (profile->GetInt("checklevel", 0) == LevelNumber())
+    // The checkpoint belongs to the level its resume would load; finishing
+    // that level, won or lost, makes it stale. Another level's checkpoint
+    // is kept to be continued.
+    if (Engine().IsCheckpointOfLoadedLevel())
         profile->SetInt("checkpoint", 0);
 }
 

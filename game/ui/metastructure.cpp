@@ -70,7 +70,8 @@ void CMetaStructure::PostCreate(TWindowStyle& description)
     mMedalCheckTime = -1.0f;
     mNextAction = kNextLevel;
     BindButton("Button_MainMenu");
-    SetWindowVisible(BindButton("Button_Continue"), false);
+    mContinue = BindButton("Button_Continue");
+    SetWindowVisible(mContinue, false);
     BindButton("Button_MetaReward");
     mFireworks = WindowCast<CMetaStructureFireworks>(FindChild("Fireworks", -1));
     SetWindowVisible(mFireworks, false);
@@ -103,6 +104,10 @@ void CMetaStructure::Show()
     SetWindowVisible(mFireworks, false);
     mReachedLevel = ReadReachedLevel();
     Refresh();
+    // A level left through the pause menu or the quit dialog stored its
+    // checkpoint; Continue resumes it while the profile keeps it.
+    const engine::CProfile* profile = CurrentProfile();
+    SetWindowVisible(mContinue, profile && profile->GetInt("checkpoint", 0) != 0);
     mFade = 0.0f;
     mFadeRate = 1.0f;
     mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);

@@ -74,6 +74,7 @@ private:
     // Children, not owned.
     TWindow* mArrowUp = nullptr;
     TWindow* mArrowUpRight = nullptr;
+    TWindow* mContinue = nullptr;
     CMetaStructureFireworks* mFireworks = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelflowfixture.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ protected:
             ++frames;
         }
         return static_cast<float>(frames) * 0.016f;
+    }
+
+    // The player left the level loaded from the file with a checkpoint, as
+    // the pause menu stores it ("checklevel" written as 0).
+    void StoreCheckpoint(engine::CProfile& profile, const char* file)
+    {
+        std::snprintf(LevelData().mFileName, sizeof LevelData().mFileName, "%s", file);
+        ASSERT_TRUE(Engine().SaveCheckpoint());
+        profile.SetInt("checkpoint", 1);
+        profile.SetInt("checklevel", 0);
     }
 };
 
@@ -97,10 +108,8 @@ TEST_F(LevelFlowTest, ALostLevelOffersTryAgainAndMainMenuWhichLeavesAfterHalfASe
     OpenFlow();
     engine::CProfile* profile = CreateProfile();
     ASSERT_NE(profile, nullptr);
-    // A checkpoint of this level goes stale with the loss; the level number
-    // itself is compared.
-    profile->SetInt("checkpoint", 1);
-    profile->SetInt("checklevel", Engine().GetLevelNumber());
+    // A checkpoint of this level goes stale with the loss.
+    StoreCheckpoint(*profile, "levels/level4.map");
     SetElapsedMonths(6.0f);
     Open();
     EXPECT_EQ(mEvents.Count(1055), 1);
@@ -123,16 +132,35 @@ TEST_F(LevelFlowTest, ALostLevelOffersTryAgainAndMainMenuWhichLeavesAfterHalfASe
     EXPECT_FALSE(Level().mOver);
 }
 
-TEST_F(LevelFlowTest, ACheckpointOfAnotherLevelIsKept)
+TEST_F(LevelFlowTest, TheEndOfALevelDropsItsOwnCheckpointAndKeepsAnotherLevels)
 {
+    struct TCase {
+        const char* mLabel;
+        const char* mStoredIn;
+        bool mWon;
+        bool mKept;
+    };
     OpenFlow();
     engine::CProfile* profile = CreateProfile();
     ASSERT_NE(profile, nullptr);
-    profile->SetInt("checkpoint", 1);
-    profile->SetInt("checklevel", Engine().GetLevelNumber() + 1);
-    SetElapsedMonths(6.0f);
-    Open();
-    EXPECT_EQ(profile->GetInt("checkpoint", -1), 1);
+    for (const TCase& c : {TCase{"own level won", "levels/level4.map", true, false},
+                           TCase{"own level lost", "levels/level4.map", false, false},
+                           TCase{"other level won", "levels/level5.map", true, true},
+                           TCase{"other level lost", "levels/level5.map", false, true}}) {
+        SCOPED_TRACE(c.mLabel);
+        StartLevel();
+        StoreCheckpoint(*profile, c.mStoredIn);
+        std::snprintf(LevelData().mFileName, sizeof LevelData().mFileName, "levels/level4.map");
+        if (c.mWon) {
+            Win(30);
+        } else {
+            SetElapsedMonths(6.0f);
+            Open();
+        }
+        EXPECT_EQ(profile->GetInt("checkpoint", -1), c.mKept ? 1 : 0);
+        mFlow->Hide();
+        Frames(40);
+    }
 }
 
 TEST_F(LevelFlowTest, TryAgainRestartsTheLevelThroughTheLevelScreen)

@@ -82,6 +82,8 @@ TEST_F(LoadTest, AResumedLevelGoesStraightToTheLevelScreen)
     EXPECT_EQ(Manager().GetCached(Slot::Story), nullptr);
     EXPECT_NE(Manager().GetLevel(), nullptr);
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mFileName, std::string("levels/level3.map"));
+    // Asked for without a number, the level takes the checkpoint's.
+    EXPECT_EQ(engine::GetGameEngine().GetLevelNumber(), 3);
 }
 
 TEST_F(LoadTest, TheQuitConfirmationFreezesLoading)

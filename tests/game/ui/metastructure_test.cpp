@@ -1,5 +1,6 @@
 // The estate map: parts, outline, arrow and nobles by the reached level, the
 // level popup's placement, the estate medals and the ways off the map.
+#include "game/engine/level.h"
 #include "game/ui/medalachieved.h"
 #include "game/ui/metastructurechateau.h"
 #include "game/ui/metastructurefireworks.h"
@@ -227,6 +228,44 @@ TEST_F(MetaStructureTest, TheButtonsLeadToTheirScreensAfterTheFade)
             break;
         }
     }
+}
+
+TEST_F(MetaStructureTest, ContinueIsOfferedForAStoredCheckpointAndResumesItsLevel)
+{
+    OpenMap(2);
+    MapFrames(70);
+    EXPECT_FALSE(Visible(Map()->FindChild("Button_Continue", -1)));
+
+    // Level 3 is left with a checkpoint, as the pause menu leaves it, and
+    // played on a little after the save.
+    Manager().OpenMainMenu();
+    Manager().OpenLoadScreen(3, false);
+    RunLoad();
+    engine::CLevel& level = *engine::CGameEngine::GetLevel();
+    level.mBudget.mMoney = 1234;
+    ASSERT_TRUE(engine::GetGameEngine().SaveCheckpoint());
+    Player().SetInt("checkpoint", 1);
+    Player().SetInt("checklevel", 0);
+    level.mBudget.mMoney = 99;
+
+    Manager().OpenProgressMap(-1);
+    MapFrames(70);
+    ASSERT_TRUE(Visible(Map()->FindChild("Button_Continue", -1)));
+    Press(Map(), "Button_Continue");
+    MapFrames(70);
+    ASSERT_NE(Load(), nullptr);
+    RunLoad();
+    // The level screen comes straight back with the saved level and its
+    // number, which its records and "reached" are kept under.
+    ASSERT_NE(Manager().GetLevel(), nullptr);
+    EXPECT_EQ(engine::GetGameEngine().GetLevelNumber(), 3);
+    EXPECT_EQ(engine::CGameEngine::GetLevel()->mBudget.mMoney, 1234);
+
+    // A profile without a checkpoint is offered none.
+    Player().SetInt("checkpoint", 0);
+    Manager().OpenProgressMap(-1);
+    MapFrames(70);
+    EXPECT_FALSE(Visible(Map()->FindChild("Button_Continue", -1)));
 }
 
 TEST_F(MetaStructureTest, FireworksGoUpOverThePartJustBuilt)

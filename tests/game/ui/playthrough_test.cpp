@@ -277,6 +277,20 @@ protected:
         }
     }
 
+    // The log of the run names no missing asset, no script error and no
+    // other error.
+    void ExpectCleanLog() const
+    {
+        std::istringstream log(Log());
+        int lines = 0;
+        for (std::string line; std::getline(log, line); ++lines) {
+            for (const char* fault : {"Missing picture", "Missing animation", "asset not found", "Lua error",
+                                      "ERROR", "not found", "cannot be read"})
+                EXPECT_EQ(line.find(fault), std::string::npos) << line;
+        }
+        EXPECT_GT(lines, 0);
+    }
+
     // One round of the first level: what the tutorial's step asks for, or
     // once it has ended, workers for the sites; then the next round.
     void PlayFirstLevel(int round = 0)
@@ -395,6 +409,7 @@ TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstLevelThroughItsTutorial)
         EXPECT_EQ(Shown("ChateauShadow01"), nullptr);
     });
     EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
 }
 
 } // namespace
