@@ -4,9 +4,12 @@
 -- game.
 local dir = "ui/headsup/gfx/"
 
--- Budget. The bars are white so that the panel's tint shows as it is.
-image{file = dir .. "bar.png", shape = "plain", w = 160, h = 8, colour = {255, 255, 255}}
-image{file = dir .. "bar_back.png", shape = "plain", w = 164, h = 12, colour = {40, 40, 40}}
+-- Budget. A picture window takes its picture's size, so each board is made
+-- at the size its panel lays out. The bars are white so that the panel's
+-- tint shows as it is.
+image{file = dir .. "budget.png", shape = "panel", w = 440, h = 64, label = ""}
+image{file = dir .. "bar.png", shape = "plain", w = 144, h = 8, colour = {255, 255, 255}}
+image{file = dir .. "bar_back.png", shape = "plain", w = 148, h = 12, colour = {40, 40, 40}}
 image{file = dir .. "coin_down.png", shape = "token", w = 24, h = 12, label = ""}
 image{file = dir .. "coin_front.png", shape = "token", w = 24, h = 24, label = "$"}
 image{file = dir .. "coin_up.png", shape = "token", w = 12, h = 24, label = ""}
@@ -15,12 +18,14 @@ image{file = dir .. "payday_glow.png", shape = "plain", w = 140, h = 32, colour 
 image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 36, colour = "royal"}
 
 -- Objectives.
+image{file = dir .. "objectives.png", shape = "panel", w = 280, h = 130, label = ""}
 image{file = dir .. "checked.png", shape = "token", w = 18, h = 18, label = "v", colour = "button"}
 image{file = dir .. "unchecked.png", shape = "plain", w = 18, h = 18}
 image{file = dir .. "coin.png", shape = "token", w = 18, h = 18, label = "$"}
 image{file = dir .. "notice.png", shape = "panel", w = 240, h = 44, colour = "royal"}
 
--- Mini-shop and the counters' plate.
+-- The warehouse's board, the mini-shop and the counters' plate.
+image{file = dir .. "warehouse.png", shape = "panel", w = 320, h = 80, label = ""}
 image{file = dir .. "shop.png", shape = "panel", w = 170, h = 130, label = ""}
 image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
 
