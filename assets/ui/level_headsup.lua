@@ -3,7 +3,6 @@
 -- processing panel, the mini-shop, the burglar and the wood-processing
 -- game. The level screen (ui/openwnd_level.lua) reads this file after the
 -- shared pieces and makes each window where it belongs among the others.
-local gfx = "ui/level/gfx/"
 local hud = "ui/headsup/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
 
@@ -99,9 +98,9 @@ function MakeProcessingPanel()
         CPanelProcessingBuildings{ name = "PanelProcessingBuildings", w = 220, h = 130,
             CPanelProcessingBuilding{ name = "Processing00", x = 110, y = 10, w = 100, h = 110,
                 CButton{ name = "Button_Build", y = 70, w = 100, h = 36,
-                         graphics = {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"},
+                         graphics = {hud .. "build.png", hud .. "build_down.png", hud .. "build.png"},
                     Label("Button_Text", 0, 0, 100, 36, 14),
-                    Picture("Bitmap_NotUse", "disabled.png") },
+                    Picture("Bitmap_NotUse", "build_notuse.png") },
                 Picture("Bitmap_Disabled", "disabled.png"),
                 Picture("Bitmap_Builder00", "builder00.png", 4, 56),
                 Picture("Bitmap_Builder01", "builder01.png", 4, 56),
@@ -116,10 +115,10 @@ end
 -- The mini-shop, opened over a counter: two packs with their prices.
 local function PackButton(name, x)
     return CButton{ name = name, x = x, y = 30, w = 74, h = 92,
-                    graphics = {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"},
+                    graphics = {hud .. "pack.png", hud .. "pack_down.png", hud .. "pack.png"},
         Label("Button_Text", 0, 4, 74, 40, 14),
         Label("Text_Cost", 0, 56, 74, 30, 16),
-        Picture("Bitmap_NotUse", "disabled.png") }
+        Picture("Bitmap_NotUse", "pack_notuse.png") }
 end
 
 function MakeMinishop()

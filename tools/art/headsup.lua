@@ -27,6 +27,12 @@ image{file = dir .. "notice.png", shape = "panel", w = 240, h = 44, colour = "ro
 -- The warehouse's board, the mini-shop and the counters' plate.
 image{file = dir .. "warehouse.png", shape = "panel", w = 320, h = 80, label = ""}
 image{file = dir .. "shop.png", shape = "panel", w = 170, h = 130, label = ""}
+-- A button's pictures are drawn at their own size: the shop's packs and the
+-- processing panel's build button have their own, without a caption (the
+-- buttons write theirs).
+image{file = dir .. "pack.png", shape = "button", w = 74, h = 92, label = ""}
+image{file = dir .. "pack_down.png", shape = "button", w = 74, h = 92, label = "", pressed = true}
+image{file = dir .. "pack_notuse.png", shape = "plain", w = 74, h = 92, colour = {60, 60, 60, 160}}
 image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
 
 -- The burglar: climbing, looking left and right, grabbing, running off.
@@ -41,6 +47,9 @@ for i = 0, 2 do
   image{file = string.format("%sbuilder%02d.png", dir, i), shape = "worker", w = 28, h = 40, label = tostring(i + 1)}
 end
 image{file = dir .. "disabled.png", shape = "plain", w = 96, h = 96, colour = {60, 60, 60, 160}}
+image{file = dir .. "build.png", shape = "button", w = 100, h = 36, label = ""}
+image{file = dir .. "build_down.png", shape = "button", w = 100, h = 36, label = "", pressed = true}
+image{file = dir .. "build_notuse.png", shape = "plain", w = 100, h = 36, colour = {60, 60, 60, 160}}
 image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "button"}
 image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}
 
