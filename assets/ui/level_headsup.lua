@@ -3,7 +3,6 @@
 -- processing panel, the mini-shop, the burglar and the wood-processing
 -- game. The level screen (ui/openwnd_level.lua) reads this file after the
 -- shared pieces and makes each window where it belongs among the others.
-local gfx = "ui/level/gfx/"
 local hud = "ui/headsup/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
 
@@ -16,25 +15,30 @@ local function Picture(name, image, x, y)
     return Bitmap{ name = name, x = x or 0, y = y or 0, image = hud .. image }
 end
 
--- The budget display along the top left: its background, the pay-day frame
--- (with its glow) and the seal's frame hang below it and slide down.
+-- The heads-up strip along the top: the budget's board on the left with
+-- the seal's place at its right end (the panel draws the seal there), the
+-- objectives beside it. The budget window spans the strip so that the
+-- objectives, moved under it after the briefing, show inside it; only its
+-- board takes the pointer. The pay-day frame (under the coins, with its
+-- glow) and the seal's frame (under the seal) wait behind the board, made
+-- before it, and slide down out of it.
 function MakeBudget()
-    Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 420, h = 64 }()
-    Bitmap{ name = "Bitmap_Payday_Frame", x = 140, y = 64, image = hud .. "payday_frame.png",
+    Bitmap{ name = "Bitmap_Payday_Frame", x = 8, y = 64, image = hud .. "payday_frame.png",
         Picture("Bitmap_Payday_Glow", "payday_glow.png"),
         Caption("Text_Payday", "IDS_BUDGET_PAYDAY", 0, 0, 140, 32, 16) }()
-    Bitmap{ name = "Bitmap_RoyalSeal_Frame", x = 290, y = 64, image = hud .. "royalseal_frame.png",
+    Bitmap{ name = "Bitmap_RoyalSeal_Frame", x = 218, y = 64, image = hud .. "royalseal_frame.png",
         Caption("Text_RoyalSeal_TurnOn", "IDS_BUDGET_ROYALSEAL_ON", 0, 0, 220, 36, 16),
         Caption("Text_RoyalSeal_TurnOff", "IDS_BUDGET_ROYALSEAL_OFF", 0, 0, 220, 36, 16) }()
-    CBudget{ name = "Budget", x = 0, y = 0, w = 420, h = 64,
+    Picture("Bitmap_Background", "budget.png")()
+    CBudget{ name = "Budget", x = 0, y = 0, w = kScreenWidth, h = 150,
         Picture("Bitmap_Coin_Down", "coin_down.png", 8, 12),
         Picture("Bitmap_Coin_Front", "coin_front.png", 8, 6),
         Picture("Bitmap_Coin_Up", "coin_up.png", 14, 6),
         Label("Text_Coins", 36, 4, 96, 26, 18, nil, kHAlignLeft + kVAlignCenter),
         Caption("Text_MonthRewardTitle", "IDS_BUDGET_MONTH_REWARD", 8, 34, 80, 24, 14),
-        Label("Text_MonthReward", 90, 34, 60, 24, 14, nil, kHAlignLeft + kVAlignCenter),
+        Label("Text_MonthReward", 90, 34, 56, 24, 14, nil, kHAlignLeft + kVAlignCenter),
         Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 150, 4, 70, 26, 14),
-        Label("Text_Appeal", 220, 4, 80, 26, 18, nil, kHAlignLeft + kVAlignCenter),
+        Label("Text_Appeal", 220, 4, 78, 26, 18, nil, kHAlignLeft + kVAlignCenter),
         Picture("Bitmap_TimebarBack", "bar_back.png", 148, 32),
         Picture("Bitmap_Timebar", "bar.png", 150, 34),
         Picture("Bitmap_PaybarBack", "bar_back.png", 148, 46),
@@ -42,22 +46,25 @@ function MakeBudget()
     }()
 end
 
--- Four lines of objectives over the bottom right corner, the social
--- button's holder, and the notice of a completed objective.
+-- Up to four lines of objectives. During the briefing they show under the
+-- top letterbox bar at this place, slide up into the strip as the briefing
+-- fades and stay there beside the budget's board, clear of the corner
+-- where a letter waits. Lines after the first follow on its row or start
+-- new rows at x 25, so the first starts there too.
 function MakeObjectives()
-    local t = { name = "Objectives", x = 600, y = 450, w = 200, h = 150,
-        Bitmap{ name = "Bitmap_Background", image = gfx .. "panel.png", w = 200, h = 150 },
-        Caption("Text_Title", "IDS_OBJECTIVES_TITLE", 10, 4, 180, 22, 16),
-        Window{ name = "Facebook_Button_Holder", x = 150, y = 4, w = 40, h = 22,
+    local t = { name = "Objectives", x = 440, y = 150, w = 280, h = 130,
+        Picture("Bitmap_Background", "objectives.png"),
+        Caption("Text_Title", "IDS_OBJECTIVES_TITLE", 10, 4, 260, 22, 16),
+        Window{ name = "Facebook_Button_Holder", x = 230, y = 4, w = 40, h = 22,
             Bitmap{ name = "Bitmap_Social", image = hud .. "coin.png" } },
     }
     for i = 0, 3 do
-        table.insert(t, CObjectiveMain{ name = string.format("MainObjective%.2d", i), x = 10, y = 30 + i * 28,
-                                        w = 180, h = 28,
+        table.insert(t, CObjectiveMain{ name = string.format("MainObjective%.2d", i), x = 25, y = 30 + i * 23,
+                                        w = 250, h = 28,
             Picture("Bitmap_Checked", "checked.png", 0, 4),
             Picture("Bitmap_Unchecked", "unchecked.png", 0, 4),
             Picture("Bitmap_Coin", "coin.png", 22, 4),
-            Label("Text_Description", 44, 0, 300, 26, 13, nil, kHAlignLeft + kVAlignCenter) })
+            Label("Text_Description", 44, 0, 250, 26, 13, nil, kHAlignLeft + kVAlignCenter) })
     end
     CObjectives(t)()
     CObjectiveCompleted{ name = "ObjectiveCompleted", x = 280, y = 0, w = 240, h = 44,
@@ -78,20 +85,22 @@ function MakeWarehouse()
             Label("Text_Material_Units", 0, 48, 56, 20, 16) })
     end
     CPanelWarehouse{ name = "Warehouse", x = 480, y = 400, w = 320, h = 80,
-        Bitmap{ name = "Background", image = gfx .. "panel.png", w = 320, h = 80 },
+        Picture("Background", "warehouse.png"),
         CMainPanelMaterials(row),
     }()
 end
 
--- The processing building's panel in the top right corner.
+-- The processing building's panel on the right above the warehouse. The
+-- wood game opens 111 pixels left of and 142 above the building's panel,
+-- below the objectives.
 function MakeProcessingPanel()
-    CPanelProcessing{ name = "PanelProcessing", x = 580, y = 0, w = 220, h = 130,
+    CPanelProcessing{ name = "PanelProcessing", x = 470, y = 270, w = 220, h = 130,
         CPanelProcessingBuildings{ name = "PanelProcessingBuildings", w = 220, h = 130,
             CPanelProcessingBuilding{ name = "Processing00", x = 110, y = 10, w = 100, h = 110,
                 CButton{ name = "Button_Build", y = 70, w = 100, h = 36,
-                         graphics = {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"},
+                         graphics = {hud .. "build.png", hud .. "build_down.png", hud .. "build.png"},
                     Label("Button_Text", 0, 0, 100, 36, 14),
-                    Picture("Bitmap_NotUse", "disabled.png") },
+                    Picture("Bitmap_NotUse", "build_notuse.png") },
                 Picture("Bitmap_Disabled", "disabled.png"),
                 Picture("Bitmap_Builder00", "builder00.png", 4, 56),
                 Picture("Bitmap_Builder01", "builder01.png", 4, 56),
@@ -106,10 +115,10 @@ end
 -- The mini-shop, opened over a counter: two packs with their prices.
 local function PackButton(name, x)
     return CButton{ name = name, x = x, y = 30, w = 74, h = 92,
-                    graphics = {gfx .. "button_ok.png", gfx .. "button_ok_down.png", gfx .. "button_ok.png"},
+                    graphics = {hud .. "pack.png", hud .. "pack_down.png", hud .. "pack.png"},
         Label("Button_Text", 0, 4, 74, 40, 14),
         Label("Text_Cost", 0, 56, 74, 30, 16),
-        Picture("Bitmap_NotUse", "disabled.png") }
+        Picture("Bitmap_NotUse", "pack_notuse.png") }
 end
 
 function MakeMinishop()
@@ -131,7 +140,7 @@ function MakeBurglar()
     CPanelWarehouseBurglar(t)()
 end
 
--- The wood-processing game, opened over the processing panel.
+-- The wood-processing game, moved above the processing panel it opens for.
 function MakeWoodGame()
     local t = { name = "WoodProcessingMiniGame", x = 470, y = 0, w = 320, h = 150,
         Picture("Bitmap_Background", "wood_board.png"),

@@ -145,12 +145,15 @@ CLevelRequest{ name = "LevelRequest", w = kScreenWidth, h = kScreenHeight,
         Label("Text_Chat_Bobble", 16, 10, 288, 100, 16, ink) },
     LevelButton("Button_Continue", "IDS_BUTTON_CONTINUE", 440, 350),
 }()
--- The level's beginning and end between two letterbox bars. The result
--- papyrus unrolls inside its clipper; its roll follows the clipper's lower
--- edge.
+-- The level's beginning and end between two letterbox bars. The noble
+-- speaks from the left, his bubble above him, clear of the objectives on
+-- the right during the briefing and of the result papyrus (from x 420)
+-- after a win. The result papyrus unrolls inside its clipper; its roll
+-- follows the clipper's lower edge. The seal animation plays at (620, 330),
+-- where "Bitmap_RoyalSeal" lies.
 CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
-    Bitmap{ name = "Bitmap_Noble", x = 40, y = 230, image = "levels/gfx/noble_neutral.png" },
-    Bitmap{ name = "Bitmap_Chat_Bubble", x = 170, y = 180, image = gfx .. "chat_bubble.png",
+    Bitmap{ name = "Bitmap_Noble", x = 10, y = 250, image = "levels/gfx/noble_neutral.png" },
+    Bitmap{ name = "Bitmap_Chat_Bubble", x = 90, y = 152, image = gfx .. "chat_bubble.png",
         Label("Text_Chat_Bobble", 16, 10, 288, 100, 16, ink) },
     Window{ name = "Papyrus_Clipper", x = 420, y = 45, w = 360, h = 380,
         Bitmap{ name = "Bitmap_Papyrus_Back", image = gfx .. "papyrus_long.png" },
@@ -160,15 +163,15 @@ CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
         Label("Text_Time_Value", 220, 72, 120, 24, 16, ink, kHAlignRight),
         Label("Text_Appeal", 20, 104, 200, 24, 16, ink, kHAlignLeft),
         Label("Text_Appeal_Value", 220, 104, 120, 24, 16, ink, kHAlignRight),
-        Bitmap{ name = "Bitmap_Separator", x = 20, y = 140, image = "ui/widgets/rail_mid.png" },
+        Bitmap{ name = "Bitmap_Separator", x = 20, y = 142, image = gfx .. "papyrus_rule.png" },
         Label("Text_Total", 20, 152, 200, 24, 18, ink, kHAlignLeft, "IDS_LEVELFLOW_TOTAL"),
         Label("Text_Total_Value", 220, 152, 120, 24, 18, ink, kHAlignRight),
     },
     Bitmap{ name = "Bitmap_Papyrus_Front", x = 410, y = 380, image = gfx .. "papyrus_roll.png" },
-    Bitmap{ name = "Bitmap_Royal", x = 620, y = 250, image = gfx .. "royal.png" },
+    Bitmap{ name = "Bitmap_Royal", x = 548, y = 340, image = gfx .. "royal.png" },
     Bitmap{ name = "Bitmap_RoyalSeal", x = 588, y = 298, image = gfx .. "royal.png" },
-    Label("Text_Royal_Appeal", 520, 190, 260, 48, 16),
-    Label("Text_Royal_Points", 520, 320, 260, 24, 14),
+    Label("Text_Royal_Appeal", 440, 290, 280, 48, 16),
+    Label("Text_Royal_Points", 440, 408, 280, 24, 14),
     Label("Text_Seal_Description", 440, 366, 320, 24, 14, ink, nil, "IDS_LEVELFLOW_SEAL_DESCRIPTION"),
     LevelButton("Button_Accept", "IDS_BUTTON_OK", 340, 500),
     LevelButton("Button_Continue", "IDS_BUTTON_CONTINUE", 260, 500),

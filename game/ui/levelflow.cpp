@@ -186,8 +186,7 @@ void CLevelFlow::Show()
             Engine().PlayMusic(kLoseMusic, true);
             const core::CLevel* data = engine::CGameEngine::GetLevelData();
             SetLabel(mChat, LookupString(data ? data->mFlow.mLoseMessage : ""));
-            SetWindowVisible(mPapyrusBack, false);
-            SetWindowVisible(mPapyrusFront, false);
+            HideResult();
             if (noble)
                 noble->SetImage(GetFlowImage("NOBU"), 1.0f);
             ClearCheckpoint();
@@ -203,8 +202,7 @@ void CLevelFlow::Show()
         SetLabel(mChat, LookupString(data ? data->mFlow.mStartMessage : ""));
         SetWindowVisible(mRoyalAppeal, true);
         SetWindowVisible(mRoyal, true);
-        SetWindowVisible(mPapyrusBack, false);
-        SetWindowVisible(mPapyrusFront, false);
+        HideResult();
         if (noble)
             noble->SetImage(GetFlowImage("NOBN"), 1.0f);
         mPanelAlpha = 0.0f;
@@ -351,6 +349,17 @@ bool CLevelFlow::OnTimer()
         break;
     }
     return true;
+}
+
+// The briefing and the lost panel show nothing of a result: neither its
+// papyrus, nor the rows on it, nor the seal.
+void CLevelFlow::HideResult()
+{
+    SetWindowVisible(mPapyrusBack, false);
+    SetWindowVisible(mPapyrusFront, false);
+    SetWindowVisible(mClipper, false);
+    SetWindowAlpha(mRoyalSeal, 0.0f);
+    SetWindowAlpha(mSealDescription, 0.0f);
 }
 
 void CLevelFlow::StartLevelAgain()

@@ -105,6 +105,7 @@ private:
     void ClearCounters();
     // The clipper at the point with the size, and the papyrus front below it.
     void PlaceClipper(TPoint point, TPoint size);
+    void HideResult();
     void StartLevelAgain();
     void LeaveForStory(bool seal);
     void ClearCheckpoint();

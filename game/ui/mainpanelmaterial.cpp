@@ -140,9 +140,8 @@ void CMainPanelMaterial::Draw()
         return;
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
-    const TRect rect = GetScreenRect();
-    TDrawParams params(TVec2(static_cast<float>(rect.mLeft), static_cast<float>(rect.mTop + kIconTop)), 1.0f, 1.0f,
-                       TDrawParams::kUsePivot);
+    // Drawing is relative to the counter's own corner.
+    TDrawParams params(TVec2(0.0f, static_cast<float>(kIconTop)), 1.0f, 1.0f, TDrawParams::kUsePivot);
     params.mBlendMode = TRenderer::kBlendNormal;
     icon->Draw(params);
     if (IsMouseOver()) {

@@ -4,9 +4,12 @@
 -- game.
 local dir = "ui/headsup/gfx/"
 
--- Budget. The bars are white so that the panel's tint shows as it is.
-image{file = dir .. "bar.png", shape = "plain", w = 160, h = 8, colour = {255, 255, 255}}
-image{file = dir .. "bar_back.png", shape = "plain", w = 164, h = 12, colour = {40, 40, 40}}
+-- Budget. A picture window takes its picture's size, so each board is made
+-- at the size its panel lays out. The bars are white so that the panel's
+-- tint shows as it is.
+image{file = dir .. "budget.png", shape = "panel", w = 440, h = 64, label = ""}
+image{file = dir .. "bar.png", shape = "plain", w = 144, h = 8, colour = {255, 255, 255}}
+image{file = dir .. "bar_back.png", shape = "plain", w = 148, h = 12, colour = {40, 40, 40}}
 image{file = dir .. "coin_down.png", shape = "token", w = 24, h = 12, label = ""}
 image{file = dir .. "coin_front.png", shape = "token", w = 24, h = 24, label = "$"}
 image{file = dir .. "coin_up.png", shape = "token", w = 12, h = 24, label = ""}
@@ -15,13 +18,21 @@ image{file = dir .. "payday_glow.png", shape = "plain", w = 140, h = 32, colour 
 image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 36, colour = "royal"}
 
 -- Objectives.
+image{file = dir .. "objectives.png", shape = "panel", w = 280, h = 130, label = ""}
 image{file = dir .. "checked.png", shape = "token", w = 18, h = 18, label = "v", colour = "button"}
 image{file = dir .. "unchecked.png", shape = "plain", w = 18, h = 18}
 image{file = dir .. "coin.png", shape = "token", w = 18, h = 18, label = "$"}
 image{file = dir .. "notice.png", shape = "panel", w = 240, h = 44, colour = "royal"}
 
--- Mini-shop and the counters' plate.
+-- The warehouse's board, the mini-shop and the counters' plate.
+image{file = dir .. "warehouse.png", shape = "panel", w = 320, h = 80, label = ""}
 image{file = dir .. "shop.png", shape = "panel", w = 170, h = 130, label = ""}
+-- A button's pictures are drawn at their own size: the shop's packs and the
+-- processing panel's build button have their own, without a caption (the
+-- buttons write theirs).
+image{file = dir .. "pack.png", shape = "button", w = 74, h = 92, label = ""}
+image{file = dir .. "pack_down.png", shape = "button", w = 74, h = 92, label = "", pressed = true}
+image{file = dir .. "pack_notuse.png", shape = "plain", w = 74, h = 92, colour = {60, 60, 60, 160}}
 image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
 
 -- The burglar: climbing, looking left and right, grabbing, running off.
@@ -36,6 +47,9 @@ for i = 0, 2 do
   image{file = string.format("%sbuilder%02d.png", dir, i), shape = "worker", w = 28, h = 40, label = tostring(i + 1)}
 end
 image{file = dir .. "disabled.png", shape = "plain", w = 96, h = 96, colour = {60, 60, 60, 160}}
+image{file = dir .. "build.png", shape = "button", w = 100, h = 36, label = ""}
+image{file = dir .. "build_down.png", shape = "button", w = 100, h = 36, label = "", pressed = true}
+image{file = dir .. "build_notuse.png", shape = "plain", w = 100, h = 36, colour = {60, 60, 60, 160}}
 image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "button"}
 image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}
 

@@ -1,6 +1,7 @@
 // The level flow panel: the briefing accepted and the objectives sliding
 // up, the lost level's two ways out, and the won level's result sequence
 // with its timings, the skip and the final display.
+#include "core/windows/image.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelflowfixture.h"
 
@@ -76,7 +77,11 @@ TEST_F(LevelFlowTest, TheBriefingPausesTheGameAndAcceptSlidesTheObjectivesUpInto
     Frames(1);
     EXPECT_TRUE(Shown("Button_Accept"));
     EXPECT_FALSE(Shown("Button_TryAgain"));
+    // Nothing of a result shows over the briefing: no papyrus, no rows,
+    // no seal.
     EXPECT_FALSE(Shown("Bitmap_Papyrus_Back"));
+    EXPECT_FALSE(Shown("Papyrus_Clipper"));
+    EXPECT_EQ(Find<TImage>("Bitmap_RoyalSeal")->GetAlpha(), 0.0f);
     Frames(40);
     EXPECT_EQ(mFlow->GetPanelAlpha(), 1.0f);
     EXPECT_TRUE(Level().mOver);
@@ -121,6 +126,7 @@ TEST_F(LevelFlowTest, ALostLevelOffersTryAgainAndMainMenuWhichLeavesAfterHalfASe
     EXPECT_FALSE(Shown("Button_Accept"));
     EXPECT_FALSE(Shown("Button_Replay"));
     EXPECT_FALSE(Shown("Text_Royal_Appeal"));
+    EXPECT_FALSE(Shown("Papyrus_Clipper"));
 
     Press("Button_MainMenu");
     EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kMainMenu);

@@ -1,6 +1,13 @@
 // Where the shipped level screen puts its panels on the first level, after
 // the briefing: each window the player is meant to see lies on the screen.
+#include "core/graphics/texture.h"
+#include "game/ui/mainpanelmaterial.h"
 #include "tests/game/ui/shippedlevelfixture.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -12,6 +19,17 @@ bool OnScreen(const TRect& rect)
            rect.mBottom <= kScreen.mBottom && rect.mLeft < rect.mRight && rect.mTop < rect.mBottom;
 }
 
+bool Inside(const TRect& inner, const TRect& outer)
+{
+    return inner.mLeft >= outer.mLeft && inner.mRight <= outer.mRight && inner.mTop >= outer.mTop &&
+           inner.mBottom <= outer.mBottom;
+}
+
+bool Overlap(const TRect& a, const TRect& b)
+{
+    return a.mLeft < b.mRight && b.mLeft < a.mRight && a.mTop < b.mBottom && b.mTop < a.mBottom;
+}
+
 std::string Describe(const TRect& rect)
 {
     return std::to_string(rect.mLeft) + "," + std::to_string(rect.mTop) + ".." + std::to_string(rect.mRight) +
@@ -20,6 +38,16 @@ std::string Describe(const TRect& rect)
 
 class LevelScreenLayoutTest : public TShippedLevelTest {
 protected:
+    // Siblings are drawn from the last made to the first made, so the
+    // window made earlier lies beneath.
+    static bool DrawnBeneath(TWindow* lower, TWindow* upper)
+    {
+        const auto& siblings = upper->GetParent()->GetChildren();
+        const auto at = [&](TWindow* window) { return std::find(siblings.begin(), siblings.end(), window); };
+        return lower->GetParent() == upper->GetParent() && at(lower) != siblings.end() && at(upper) != siblings.end()
+               && std::distance(siblings.begin(), at(upper)) < std::distance(siblings.begin(), at(lower));
+    }
+
     void SetUp() override
     {
         TShippedLevelTest::SetUp();
@@ -46,8 +74,7 @@ TEST_F(LevelScreenLayoutTest, TheWarehouseCountersLieInsideTheWarehouseAndTheSho
             continue;
         ++shown;
         const TRect rect = counter->GetScreenRect();
-        EXPECT_TRUE(rect.mLeft >= store.mLeft && rect.mRight <= store.mRight && rect.mTop >= store.mTop &&
-                    rect.mBottom <= store.mBottom)
+        EXPECT_TRUE(Inside(rect, store))
             << "Material0" << i << " at " << Describe(rect) << " outside the warehouse at " << Describe(store);
     }
     EXPECT_EQ(shown, 3);
@@ -60,4 +87,118 @@ TEST_F(LevelScreenLayoutTest, TheWarehouseCountersLieInsideTheWarehouseAndTheSho
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(ui::IsWindowVisible(shop));
     EXPECT_TRUE(OnScreen(shop->GetScreenRect())) << Describe(shop->GetScreenRect());
+}
+
+TEST_F(LevelScreenLayoutTest, EachCounterShowsItsMaterialsIconAboveItsStock)
+{
+    const auto drawn = [this](const TRect& area) {
+        mManager->Invalidate();
+        Frames(1);
+        return ReadBackBuffer(area.mLeft, area.mTop, area.mRight - area.mLeft, area.mBottom - area.mTop);
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* counter = ui::WindowCast<ui::CMainPanelMaterial>(Find(("Material0" + std::to_string(i)).c_str()));
+        ASSERT_NE(counter, nullptr);
+        ASSERT_TRUE(ui::IsWindowVisible(counter));
+        ASSERT_NE(counter->GetIcon(), nullptr);
+        // The icon's upper part, above the stock text: what the counter
+        // draws there goes when the counter is moved away.
+        const TRect rect = counter->GetScreenRect();
+        const TRect icon{rect.mLeft, rect.mTop + 3, rect.mLeft + counter->GetIcon()->GetWidth(), rect.mTop + 40};
+        const std::vector<uint32_t> shown = drawn(icon);
+        const TRect place = counter->GetRect();
+        counter->MoveTo(place.mLeft, place.mTop + 200);
+        const std::vector<uint32_t> away = drawn(icon);
+        counter->MoveTo(place.mLeft, place.mTop);
+        EXPECT_NE(shown, away);
+    }
+}
+
+TEST_F(LevelScreenLayoutTest, AfterTheBriefingTheObjectivesShowInsideTheBudgetStrip)
+{
+    TWindow* objectives = Cached(Slot::Objectives);
+    TWindow* budget = Cached(Slot::Budget);
+    ASSERT_NE(objectives, nullptr);
+    ASSERT_NE(budget, nullptr);
+    ASSERT_EQ(objectives->GetParent(), budget);
+    const TRect panel = objectives->GetScreenRect();
+    EXPECT_TRUE(OnScreen(panel)) << Describe(panel);
+    EXPECT_TRUE(Inside(panel, budget->GetScreenRect())) << Describe(panel);
+    // The budget's own board keeps to its side of the strip.
+    TWindow* board = budget->GetParent()->FindChild("Bitmap_Background", 1);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(Overlap(board->GetScreenRect(), panel)) << Describe(board->GetScreenRect());
+    // The first level has two objectives; each line lies in the panel.
+    int shown = 0;
+    for (int i = 0; i < 4; ++i) {
+        TWindow* line = objectives->FindChild(("MainObjective0" + std::to_string(i)).c_str(), 1);
+        ASSERT_NE(line, nullptr);
+        if (!ui::IsWindowVisible(line))
+            continue;
+        ++shown;
+        EXPECT_TRUE(Inside(line->GetScreenRect(), panel)) << "MainObjective0" << i << " at "
+                                                           << Describe(line->GetScreenRect());
+    }
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(LevelScreenLayoutTest, ThePaydayAndSealFramesWaitBehindTheBudgetsBoard)
+{
+    TWindow* budget = Cached(Slot::Budget);
+    ASSERT_NE(budget, nullptr);
+    TWindow* strip = budget->GetParent();
+    TWindow* board = strip->FindChild("Bitmap_Background", 1);
+    ASSERT_NE(board, nullptr);
+    for (const char* name : {"Bitmap_Payday_Frame", "Bitmap_RoyalSeal_Frame"}) {
+        SCOPED_TRACE(name);
+        TWindow* frame = strip->FindChild(name, 1);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(Inside(frame->GetScreenRect(), board->GetScreenRect())) << Describe(frame->GetScreenRect());
+        EXPECT_TRUE(DrawnBeneath(frame, board));
+    }
+}
+
+// The first level won by building and the debug key, its result counted to
+// the end.
+class LevelResultLayoutTest : public TShippedLevelTest {
+protected:
+    void SetUp() override
+    {
+        TShippedLevelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenAndPlay(1);
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(PlaceAndBuild(), nullptr);
+        mMain->OnKeyDown('W', 0);
+        Frames(20);
+        ClickOn(Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1));
+        auto* flow = Cached<ui::CLevelFlow>(Slot::LevelFlow);
+        ASSERT_NE(flow, nullptr);
+        for (int i = 0; i < 400 && flow->GetState() < ui::CLevelFlow::kFinal; ++i)
+            Frames(1);
+        ASSERT_EQ(flow->GetState(), ui::CLevelFlow::kFinal);
+        Frames(2);
+    }
+
+    static TRect Rect(const char* name) { return Cached(Slot::LevelFlow)->FindChild(name, -1)->GetScreenRect(); }
+};
+
+TEST_F(LevelResultLayoutTest, TheNoblesBubbleStaysClearOfTheResultPapyrusAndTheRuleSpansItsRows)
+{
+    const TRect papyrus = Rect("Papyrus_Clipper");
+    const TRect bubble = Rect("Bitmap_Chat_Bubble");
+    EXPECT_TRUE(OnScreen(bubble)) << Describe(bubble);
+    EXPECT_FALSE(Overlap(bubble, papyrus)) << Describe(bubble) << " under " << Describe(papyrus);
+    EXPECT_TRUE(Inside(Rect("Text_Chat_Bobble"), bubble));
+    // The rule above the total is a line as wide as the rows it closes.
+    const TRect rule = Rect("Bitmap_Separator");
+    const TRect row = Rect("Text_Total");
+    const TRect value = Rect("Text_Total_Value");
+    EXPECT_LE(rule.mLeft, row.mLeft);
+    EXPECT_GE(rule.mRight, value.mRight);
+    EXPECT_LE(rule.mBottom - rule.mTop, 4);
+    EXPECT_LE(rule.mBottom, row.mTop);
 }
