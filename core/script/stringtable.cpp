@@ -34,6 +34,9 @@ constexpr int kAddressBits = 48;
 constexpr uint64_t kAddressMask = (uint64_t(1) << kAddressBits) - 1;
 constexpr uint64_t kEmptySlot = 0;
 constexpr uint64_t kDeadSlot = 1; // no string lives at an odd address
+// While the table is rebuilt in place: a string not yet moved to its place
+// under the new size (strings are aligned to more than four bytes).
+constexpr uint64_t kPendingBit = 2;
 
 uint64_t tagof(uint32_t hash)
 {
@@ -47,7 +50,7 @@ uint64_t packslot(LString* ts)
 
 LString* stringof(uint64_t bits)
 {
-    return reinterpret_cast<LString*>(bits & kAddressMask);
+    return reinterpret_cast<LString*>(bits & kAddressMask & ~kPendingBit);
 }
 
 // Places filled by live or freed strings before the table is rebuilt.
@@ -120,11 +123,60 @@ void prefetchstring(const stringtable* tb, int i)
     }
 }
 
+// Moves every string of the first size places to its place under newsize
+// places, within the table's own array, already that long: growth then
+// touches only the added places instead of a whole fresh table, which the
+// system must first clear.
+// Each string still to move carries the pending bit. Taking them in order, a
+// string goes to the first place after its home that holds no moved string;
+// when that holds a string still to move, the two swap and the other one is
+// placed next. A moved string never moves again and every place before it
+// from its home holds a moved string, so each is found by the usual probe.
+void rehashinplace(stringtable* tb, int size, int newsize)
+{
+    StringSlot* slot = tb->slot;
+    for (int i = 0; i < size; i++) {
+        const uint64_t bits = slot[i].bits;
+        slot[i].bits = bits == kDeadSlot ? kEmptySlot : bits == kEmptySlot ? bits : bits | kPendingBit;
+    }
+    const uint32_t mask = uint32_t(newsize - 1);
+    for (int i = 0; i < size; i++) {
+        prefetchstring(tb, i + 2 * kSlotsAhead);
+        if (i + kSlotsAhead < size && (slot[i + kSlotsAhead].bits & kPendingBit))
+            __builtin_prefetch(&slot[home(stringof(slot[i + kSlotsAhead].bits)->hash, mask)], 1);
+        while (slot[i].bits & kPendingBit) {
+            const uint64_t moving = slot[i].bits & ~kPendingBit;
+            uint32_t j = home(stringof(moving)->hash, mask);
+            while (slot[j].bits != kEmptySlot && !(slot[j].bits & kPendingBit))
+                j = (j + 1) & mask;
+            if (j == uint32_t(i)) {
+                slot[i].bits = moving;
+                break;
+            }
+            slot[i].bits = slot[j].bits;
+            slot[j].bits = moving;
+        }
+    }
+    tb->ndead = 0;
+}
+
 } // namespace
 
 void luaS_resize(lua_State* L, int newsize)
 {
     stringtable* tb = &G(L)->strt;
+    const int size = tb->size;
+    if (newsize >= size && size > 0) {
+        // Nothing changes before the only allocation, which may fail.
+        if (newsize > size)
+            luaM_reallocvector(L, tb->slot, size, newsize);
+        for (int i = size; i < newsize; i++)
+            tb->slot[i] = StringSlot{kEmptySlot};
+        tb->size = newsize;
+        rehashinplace(tb, size, newsize);
+        return;
+    }
+    // Shrinking: built anew, so that a failed allocation leaves the table as it was.
     StringSlot* fresh = luaM_newvector<StringSlot>(L, newsize);
     for (int i = 0; i < newsize; i++)
         fresh[i] = StringSlot{kEmptySlot};

@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "core/script/state.h"
+#include "core/script/stringtable.h"
 
 namespace {
 
@@ -46,6 +49,52 @@ TEST_F(TScriptGcTest, LargeTablesAndStringTableKeepTheirContentsAcrossGrowth)
                      " local again = {} for i = 1, 50000 do again[i] = 'k' .. i end"
                      " print(ok, s, again[49999] == 'k49999', gcinfo() < 16384)"),
               "true\t587\ttrue\ttrue\n");
+}
+
+// The string table is rebuilt in place when it grows or drops freed places,
+// and anew when it shrinks: after each rebuild every string must be found
+// again (the same string, not a second copy), also when the table is nearly
+// full and its runs of places wrap around its end (about 90% of 8192 places
+// here).
+TEST_F(TScriptGcTest, StringTableRebuildsFindEveryString)
+{
+    constexpr int kCount = 7200;
+    lua_newtable(L);
+    std::vector<const char*> texts;
+    for (int i = 1; i <= kCount; i++) {
+        lua_pushstring(L, ("s" + std::to_string(i * 7919)).c_str());
+        texts.push_back(lua_tostring(L, -1));
+        lua_rawseti(L, 1, i);
+    }
+    auto findsAll = [&](int step) {
+        for (int i = 1; i <= kCount; i += step) {
+            lua_pushstring(L, ("s" + std::to_string(i * 7919)).c_str());
+            bool same = lua_tostring(L, -1) == texts[size_t(i - 1)];
+            lua_pop(L, 1);
+            if (!same)
+                return false;
+        }
+        return true;
+    };
+    const stringtable& tb = G(L)->strt;
+    const uint32_t live = tb.nuse;
+    for (int size : {8192, 8192, 16384, 16384, 65536, 8192, 32768}) {
+        luaS_resize(L, size);
+        EXPECT_EQ(tb.size, size);
+        EXPECT_EQ(tb.nuse, live);
+        EXPECT_TRUE(findsAll(1)) << size;
+    }
+    // Every other string freed leaves freed places; a same-size rebuild drops them.
+    for (int i = 2; i <= kCount; i += 2) {
+        lua_pushnil(L);
+        lua_rawseti(L, 1, i);
+    }
+    lua_setgcthreshold(L, 0);
+    ASSERT_GT(tb.ndead, 0u);
+    luaS_resize(L, tb.size);
+    EXPECT_EQ(tb.ndead, 0u);
+    EXPECT_TRUE(findsAll(2));
+    lua_settop(L, 0);
 }
 
 int gFinalized = 0;
