@@ -61,11 +61,7 @@ void CCustomStep::AddHighlight(int32_t direction, const char* target, int32_t of
     if (count >= kMaxHighlights)
         return;
     CHighlightSpec& highlight = mHighlightRecords[count];
-    highlight.mDirection = direction;
-    highlight.mParentName = "Level";
-    highlight.mTargetName = target;
-    highlight.mOffsetX = offsetX;
-    highlight.mOffsetY = offsetY;
+    highlight.PointUnderLevel(direction, target, offsetX, offsetY);
     mHighlights.push_back(&highlight);
 }
 

@@ -11,6 +11,16 @@ namespace tutorials {
 
 class CHighlightSpec {
 public:
+    // An arrow the steps and tips place under the level view.
+    void PointUnderLevel(int32_t direction, const char* target, int32_t offsetX, int32_t offsetY)
+    {
+        mDirection = direction;
+        mParentName = "Level";
+        mTargetName = target;
+        mOffsetX = offsetX;
+        mOffsetY = offsetY;
+    }
+
     // 1 left, 2 left-up, 3 up, 4 right-up, 5 right, 6 right-down, 7 down,
     // 8 left-down; any other value shows no arrow.
     int32_t mDirection = 1;

@@ -130,12 +130,7 @@ CGameTip::CGameTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY)
 
 void CGameTip::Point(int highlight, int32_t direction, const char* target, int32_t x, int32_t y)
 {
-    CHighlightSpec& spec = mHighlights[highlight];
-    spec.mDirection = direction;
-    spec.mParentName = "Level";
-    spec.mTargetName = target;
-    spec.mOffsetX = x;
-    spec.mOffsetY = y;
+    mHighlights[highlight].PointUnderLevel(direction, target, x, y);
     (highlight == 0 ? mUseHighlight1 : mUseHighlight2) = true;
 }
 

@@ -6,8 +6,6 @@
 #include "core/platform/filesystem.h"
 #include "core/windows/button.h"
 #include "core/windows/text.h"
-#include "game/engine/metrics.h"
-#include "game/tutorials/customevent.h"
 #include "game/ui/gamemain.h"
 #include "tests/game/ui/screenfixture.h"
 
@@ -16,21 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// Writes down the code of every game event the engine dispatches.
-class TFrontEndEvents : public engine::CMetrics {
-public:
-    void OnEvent(const tutorials::CCustomEvent& event) override { mCodes.push_back(event.mCode); }
-    int Count(int code) const
-    {
-        int count = 0;
-        for (int seen : mCodes)
-            count += seen == code;
-        return count;
-    }
-
-    std::vector<int> mCodes;
-};
 
 class TFrontEndTest : public TScreenTest {
 protected:
@@ -41,13 +24,9 @@ protected:
         TScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        ClearFileIndex();
-        mInFolder.reset();
-        mInFolder = std::make_unique<TCurrentFolder>(std::filesystem::path(MQ_ASSETS_DIR).parent_path());
-        ScanAssetFolder("assets", TString());
-        ASSERT_TRUE(mApplication->GetStringTable()->LoadFile(TString("::" MQ_ASSETS_DIR "/strings.xml")));
-        for (const TGameWindowType& type : GetGameWindowTypes())
-            mManager->AddWindowType(type.mName, type.mFactory);
+        UseShippedScreens();
+        if (HasFatalFailure())
+            return;
         engine::GetGameEngine().SetEventListener(&mEvents);
     }
 
@@ -103,5 +82,5 @@ protected:
         return names;
     }
 
-    TFrontEndEvents mEvents;
+    TEventLog mEvents;
 };

@@ -13,8 +13,6 @@
 #include "game/core/core.h"
 #include "game/core/level.h"
 #include "game/engine/level.h"
-#include "game/engine/metrics.h"
-#include "game/tutorials/customevent.h"
 #include "game/ui/buildpanel.h"
 #include "game/ui/level.h"
 #include "game/ui/levelbackground.h"
@@ -34,21 +32,6 @@
 #include <filesystem>
 #include <string>
 #include <vector>
-
-// Writes down the code of every game event the engine dispatches.
-class TEventLog : public engine::CMetrics {
-public:
-    void OnEvent(const tutorials::CCustomEvent& event) override { mCodes.push_back(event.mCode); }
-    int Count(int code) const
-    {
-        int count = 0;
-        for (int seen : mCodes)
-            count += seen == code;
-        return count;
-    }
-
-    std::vector<int> mCodes;
-};
 
 class TLevelScreenTest : public TScreenTest, protected TLevelRecords {
 protected:

@@ -18,21 +18,6 @@ protected:
         mRow = profiles.GetCurrentProfile()->GetRow();
     }
 
-    // The quit message reached the framework: the application is leaving.
-    bool QuitPosted()
-    {
-        mManager->DeliverMessages();
-        for (int i = 0; i < 20; ++i) {
-            TPlatformEvent event;
-            mApplication->GetNextEvent(event);
-            if (event.type == kEventQuit)
-                return true;
-            if (event.type == kEventIdle)
-                return false;
-        }
-        return false;
-    }
-
     int mRow = -1;
 };
 

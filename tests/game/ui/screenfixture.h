@@ -10,6 +10,8 @@
 #include "core/services/facebookmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/metrics.h"
+#include "game/tutorials/customevent.h"
 #include "game/ui/cursor.h"
 #include "game/ui/gamemain.h"
 #include "game/ui/mainwindow.h"
@@ -24,6 +26,21 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+// Writes down the code of every game event the engine dispatches.
+class TEventLog : public engine::CMetrics {
+public:
+    void OnEvent(const tutorials::CCustomEvent& event) override { mCodes.push_back(event.mCode); }
+    int Count(int code) const
+    {
+        int count = 0;
+        for (int seen : mCodes)
+            count += seen == code;
+        return count;
+    }
+
+    std::vector<int> mCodes;
+};
 
 // A game window that writes the game-side calls it receives into a log.
 class TGameRecorder : public ui::CWindowClass<TGameRecorder, ui::CWindow> {
@@ -142,6 +159,21 @@ protected:
             ASSERT_TRUE(engine.LoadGameDataStep(progress));
         for (int progress = 0, calls = 0; !engine.GetAssets().AreGameAssetsLoaded() && calls < 1000; ++calls)
             engine.LoadGameAssetsStep(progress);
+    }
+
+    // The quit message reached the framework: the application is leaving.
+    bool QuitPosted()
+    {
+        mManager->DeliverMessages();
+        for (int i = 0; i < 20; ++i) {
+            TPlatformEvent event;
+            mApplication->GetNextEvent(event);
+            if (event.type == kEventQuit)
+                return true;
+            if (event.type == kEventIdle)
+                return false;
+        }
+        return false;
     }
 
     // Ends a running fade with the screen shown.

@@ -178,21 +178,6 @@ protected:
         return nullptr;
     }
 
-    // The quit message reached the framework: the application is leaving.
-    bool QuitPosted()
-    {
-        mManager->DeliverMessages();
-        for (int i = 0; i < 20; ++i) {
-            TPlatformEvent event;
-            mApplication->GetNextEvent(event);
-            if (event.type == kEventQuit)
-                return true;
-            if (event.type == kEventIdle)
-                return false;
-        }
-        return false;
-    }
-
     // Carries workers of the kind from their lodging's panel, a click each,
     // and lets them go with a click at the screen point.
     void CarryWorkers(uint32_t type, int count, TPoint to)
