@@ -75,8 +75,9 @@ TEST_F(UpgradesPopupTest, RestingOnAPanelRaisesItAndMovingElsewhereClosesIt)
         Cursor().ResetDrag(true);
         if (b.carrying)
             Hand().SetPayload(kBuil);
-        if (b.working)
+        if (b.working) {
             ASSERT_EQ(Level().UpgradeSupport(mCamp), engine::CLevel::kDone);
+        }
         mEvents.mCodes.clear();
         MoveTo(camp);
         Tick();
