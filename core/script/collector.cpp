@@ -410,18 +410,28 @@ void luaC_callGCTM(lua_State* L)
     }
 }
 
-void luaC_sweep(lua_State* L, int all)
+namespace {
+
+// Frees the objects whose mark does not exceed limit; strings only when asked.
+void sweep(lua_State* L, int limit, bool strings)
 {
-    int limit = all ? 256 : 0;
     sweeplist(L, &G(L)->rootudata, limit);
-    luaS_sweep(L, limit);
+    if (strings)
+        luaS_sweep(L, limit);
     sweeplist(L, &G(L)->rootgc, limit);
+}
+
+} // namespace
+
+void luaC_freeall(lua_State* L, bool strings)
+{
+    sweep(L, 256, strings); // above every mark
 }
 
 void luaC_collectgarbage(lua_State* L)
 {
     size_t deadmem = mark(L);
-    luaC_sweep(L, 0);
+    sweep(L, 0, true);
     checkSizes(L, deadmem);
     luaC_callGCTM(L);
 }

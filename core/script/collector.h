@@ -11,7 +11,9 @@ inline void luaC_checkGC(lua_State* L)
         luaC_collectgarbage(L);
 }
 void luaC_link(lua_State* L, GCObject* o, uint8_t tt);
-void luaC_sweep(lua_State* L, int all);
+// Frees every object when the state closes; strings only when asked: an
+// allocator that releases its memory whole needs no string freed one by one.
+void luaC_freeall(lua_State* L, bool strings);
 void luaC_callGCTM(lua_State* L);
 // Moves the userdata with a "__gc" metamethod to the finalization list
 // (all of them when closing); returns the bytes they hold.

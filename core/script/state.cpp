@@ -24,6 +24,8 @@ namespace {
 // drop such objects by the million, and a size-class free list is far cheaper
 // than the general heap for that. The collector always frees with the size it
 // allocated, so the size alone names the class. Larger blocks use the heap.
+// The pool knows every block it handed out, so closing a state releases its
+// memory whole instead of freeing its strings one by one.
 class SmallBlockPool {
 public:
     SmallBlockPool() = default;
@@ -31,6 +33,8 @@ public:
     SmallBlockPool& operator=(const SmallBlockPool&) = delete;
     ~SmallBlockPool()
     {
+        while (mLarge.mNext != &mLarge)
+            freelarge(mLarge.mNext);
         for (void* slab : mSlabs)
             std::free(slab);
     }
@@ -51,9 +55,9 @@ public:
                     return block;
                 break;
             case Tier::Medium:
-                return std::realloc(block, newsize);
+                return resize(block, newsize);
             case Tier::Huge:
-                return remap(block, oldsize, newsize);
+                return remap(block, newsize);
             }
         }
         void* fresh = allocate(newsize);
@@ -76,29 +80,90 @@ private:
 
     enum class Tier { Small, Medium, Huge };
 
+    // Heads every block above the small sizes: the ring of them, and the
+    // bytes mapped for a huge one (0 for a heap block).
+    struct alignas(16) LargeHeader {
+        LargeHeader* mPrev;
+        LargeHeader* mNext;
+        size_t mMapped;
+    };
+
     static Tier tierof(size_t size)
     {
         return size <= kLargest ? Tier::Small : size < kHuge ? Tier::Medium : Tier::Huge;
     }
 
-    static size_t hugebytes(size_t size) { return (size + kSlabSize - 1) / kSlabSize * kSlabSize; }
+    static size_t hugebytes(size_t size) { return (size + sizeof(LargeHeader) + kSlabSize - 1) / kSlabSize * kSlabSize; }
 
-    static void* map(size_t size)
+    static LargeHeader* headerof(void* block) { return static_cast<LargeHeader*>(block) - 1; }
+
+    void link(LargeHeader* h)
+    {
+        h->mPrev = &mLarge;
+        h->mNext = mLarge.mNext;
+        mLarge.mNext->mPrev = h;
+        mLarge.mNext = h;
+    }
+
+    static void freelarge(LargeHeader* h)
+    {
+        h->mPrev->mNext = h->mNext;
+        h->mNext->mPrev = h->mPrev;
+        if (h->mMapped != 0)
+            munmap(h, h->mMapped);
+        else
+            std::free(h);
+    }
+
+    // The ring's neighbours follow a block that moved.
+    static void* moved(LargeHeader* h)
+    {
+        h->mPrev->mNext = h;
+        h->mNext->mPrev = h;
+        return h + 1;
+    }
+
+    void* map(size_t size)
     {
         size_t bytes = hugebytes(size);
         void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
             return nullptr;
         madvise(block, bytes, MADV_HUGEPAGE);
-        return block;
+        LargeHeader* h = static_cast<LargeHeader*>(block);
+        h->mMapped = bytes;
+        link(h);
+        return h + 1;
     }
 
-    static void* remap(void* block, size_t oldsize, size_t newsize)
+    static void* remap(void* block, size_t newsize)
     {
-        if (hugebytes(oldsize) == hugebytes(newsize))
+        LargeHeader* h = headerof(block);
+        size_t bytes = hugebytes(newsize);
+        if (bytes == h->mMapped)
             return block;
-        void* moved = mremap(block, hugebytes(oldsize), hugebytes(newsize), MREMAP_MAYMOVE);
-        return moved == MAP_FAILED ? nullptr : moved;
+        void* fresh = mremap(h, h->mMapped, bytes, MREMAP_MAYMOVE);
+        if (fresh == MAP_FAILED)
+            return nullptr;
+        h = static_cast<LargeHeader*>(fresh);
+        h->mMapped = bytes;
+        return moved(h);
+    }
+
+    void* heap(size_t size)
+    {
+        LargeHeader* h = static_cast<LargeHeader*>(std::malloc(sizeof(LargeHeader) + size));
+        if (h == nullptr)
+            return nullptr;
+        h->mMapped = 0;
+        link(h);
+        return h + 1;
+    }
+
+    static void* resize(void* block, size_t newsize)
+    {
+        void* fresh = std::realloc(headerof(block), sizeof(LargeHeader) + newsize);
+        return fresh == nullptr ? nullptr : moved(static_cast<LargeHeader*>(fresh));
     }
 
     void* allocate(size_t size)
@@ -107,7 +172,7 @@ private:
         case Tier::Small:
             return take(size);
         case Tier::Medium:
-            return std::malloc(size);
+            return heap(size);
         case Tier::Huge:
             return map(size);
         }
@@ -116,17 +181,10 @@ private:
 
     void dispose(void* block, size_t size)
     {
-        switch (tierof(size)) {
-        case Tier::Small:
+        if (tierof(size) == Tier::Small)
             release(block, size);
-            break;
-        case Tier::Medium:
-            std::free(block);
-            break;
-        case Tier::Huge:
-            munmap(block, hugebytes(size));
-            break;
-        }
+        else
+            freelarge(headerof(block));
     }
 
     struct FreeBlock {
@@ -175,6 +233,7 @@ private:
     char* mCursor = nullptr;
     char* mLimit = nullptr;
     std::vector<void*> mSlabs;
+    LargeHeader mLarge{&mLarge, &mLarge, 0};
 };
 
 void* defaultAlloc(void* ud, void* block, size_t oldsize, size_t newsize, int, int)
@@ -270,7 +329,7 @@ void close_state(lua_State* L)
 {
     global_State* g = G(L);
     luaF_close(L, L->stack);
-    luaC_sweep(L, 1);
+    luaC_freeall(L, g->allocf != defaultAlloc);
     luaS_freeall(L);
     luaZ_freebuffer(L, &g->buff);
     freestack(L, L);

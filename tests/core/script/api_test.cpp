@@ -386,6 +386,23 @@ TEST(TScriptStateTest, ThreadHooksAndAllocationFlag)
     lua_close(L);
 }
 
+// Closing releases what is still alive: strings of every size (the leak
+// checker sees the rest) and threads, each reported freed.
+TEST(TScriptStateTest, ClosingReleasesEverythingStillAlive)
+{
+    static int freed = 0;
+    lua_StateHooks hooks;
+    hooks.threadfreed = [](lua_State*, lua_State*) { freed++; };
+    lua_State* L = lua_openwith(&hooks);
+    luaL_openstandardlibs(L);
+    const char* script = "kept = {string.rep('s', 20), string.rep('m', 3000), string.rep('h', 3000000),"
+                         " coroutine.create(function() end), {1, 2, 3}}";
+    ASSERT_EQ(luaL_loadbuffer(L, script, std::strlen(script), "=test"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0);
+    lua_close(L);
+    EXPECT_EQ(freed, 1);
+}
+
 } // namespace
 
 namespace {
