@@ -59,10 +59,10 @@ bool crowded(const stringtable* tb)
     return uint64_t(tb->nuse) + tb->ndead > uint64_t(tb->size) / 4 * 3;
 }
 
-// One lookup-or-create for both kinds: units of unitsize bytes, tag tt.
-LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, size_t unitsize)
+// The interned string of the given units, or null with place set to where
+// a new one goes.
+LString* find(stringtable* tb, const void* str, size_t l, uint32_t h, int tt, size_t unitsize, StringSlot** place)
 {
-    stringtable* tb = &G(L)->strt;
     size_t bytes = l * unitsize;
     uint32_t mask = uint32_t(tb->size - 1);
     const uint64_t tag = tagof(h);
@@ -84,26 +84,50 @@ LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, siz
         if (ts->hash == h && ts->tt == tt && ts->len == l && (bytes == 0 || std::memcmp(str, ts->str(), bytes) == 0))
             return ts;
     }
+    *place = freed != nullptr ? freed : &tb->slot[i];
+    return nullptr;
+}
+
+// A string record for l units of unitsize bytes, its text still to write
+// (the closing zero unit is in place).
+LString* newstring(lua_State* L, size_t l, uint32_t h, int tt, size_t unitsize)
+{
     if (l >= 0xFFFFFFFFu)
         luaM_realloc(L, nullptr, 0, MAX_SIZET);
-    size_t total = sizeof(LString) + bytes + unitsize;
-    LString* ts = static_cast<LString*>(luaM_realloc(L, nullptr, 0, total));
+    size_t bytes = l * unitsize;
+    LString* ts = static_cast<LString*>(luaM_realloc(L, nullptr, 0, sizeof(LString) + bytes + unitsize));
     ts->next = nullptr;
     ts->tt = uint8_t(tt);
     ts->marked = 0;
     ts->reserved = 0;
     ts->hash = h;
     ts->len = uint32_t(l);
-    if (bytes > 0)
-        std::memcpy(ts->data(), str, bytes);
     std::memset(ts->data() + bytes, 0, unitsize);
-    StringSlot* slot = freed != nullptr ? freed : &tb->slot[i];
-    if (freed != nullptr)
+    return ts;
+}
+
+// Enters a new string at the place find gave.
+void insert(lua_State* L, StringSlot* place, LString* ts)
+{
+    stringtable* tb = &G(L)->strt;
+    if (place->bits == kDeadSlot)
         tb->ndead--;
-    slot->bits = packslot(ts);
+    place->bits = packslot(ts);
     tb->nuse++;
     if (crowded(tb) && tb->size <= (1 << 29))
         luaS_resize(L, tb->nuse > uint32_t(tb->size) / 2 ? tb->size * 2 : tb->size);
+}
+
+// One lookup-or-create for both kinds: units of unitsize bytes, tag tt.
+LString* intern(lua_State* L, const void* str, size_t l, uint32_t h, int tt, size_t unitsize)
+{
+    StringSlot* place;
+    if (LString* ts = find(&G(L)->strt, str, l, h, tt, unitsize, &place))
+        return ts;
+    LString* ts = newstring(L, l, h, tt, unitsize);
+    if (l > 0)
+        std::memcpy(ts->data(), str, l * unitsize);
+    insert(L, place, ts);
     return ts;
 }
 
@@ -262,6 +286,24 @@ LString* luaS_new(lua_State* L, const char* str)
 LString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l)
 {
     return intern(L, str, l, hashUnits(str, l), LUA_TWSTRING, sizeof(lua_WChar));
+}
+
+LString* luaS_newblank(lua_State* L, size_t l)
+{
+    return newstring(L, l, 0, LUA_TSTRING, 1);
+}
+
+LString* luaS_internblank(lua_State* L, LString* blank)
+{
+    const uint32_t h = hashUnits(blank->str(), blank->len);
+    StringSlot* place;
+    if (LString* ts = find(&G(L)->strt, blank->str(), blank->len, h, LUA_TSTRING, 1, &place)) {
+        luaM_free(L, blank, sizestring(blank->len));
+        return ts;
+    }
+    blank->hash = h;
+    insert(L, place, blank);
+    return blank;
 }
 
 namespace {

@@ -9,6 +9,12 @@
 LString* luaS_newlstr(lua_State* L, const char* str, size_t l);
 LString* luaS_new(lua_State* L, const char* str);
 LString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l);
+// A narrow string of l bytes built in place: luaS_newblank gives the record,
+// whose text the caller writes and then hands to luaS_internblank, which
+// returns the interned string of that text. In between nothing may raise an
+// error or collect: the record belongs to no list yet.
+LString* luaS_newblank(lua_State* L, size_t l);
+LString* luaS_internblank(lua_State* L, LString* blank);
 // Rebuilds the table with newsize places (a power of two), dropping freed ones.
 void luaS_resize(lua_State* L, int newsize);
 // Frees the strings whose mark does not exceed limit, clears the mark of the rest.

@@ -1,11 +1,15 @@
 // The table library: array sizes by the "n" rule, concatenation, traversal,
 // insertion, removal and sorting.
 
-#include <string>
+#include <cstring>
 
+#include "core/script/api.h"
 #include "core/script/auxlib.h"
+#include "core/script/collector.h"
 #include "core/script/lualib.h"
-#include "core/script/memory.h"
+#include "core/script/stringtable.h"
+#include "core/script/table.h"
+#include "core/script/vm.h"
 
 namespace {
 
@@ -17,29 +21,30 @@ int tconcat(lua_State* L)
     long long i = luaL_optint(L, 3, 1);
     long long last = luaL_optint(L, 4, 0);
     if (last == 0) last = luaL_getn(L, 1);
-    // The pieces gather in one native area, sized beforehand from the
-    // strings among them: a script buffer would join its pieces as interned
-    // strings level by level, copying each byte once per level and leaving
-    // every level as garbage.
+    Table* t = hvalue(luaA_index(L, 1));
+    // The result is written straight into its string, sized by a first pass
+    // that also checks every piece: once the string exists nothing may fail
+    // before it is interned. Numbers are written as their text without
+    // becoming strings.
     size_t length = 0;
     for (long long k = i; k <= last; ++k) {
-        lua_rawgeti(L, 1, static_cast<int>(k));
-        if (lua_type(L, -1) == LUA_TSTRING)
-            length += lua_strlen(L, -1) + lsep;
-        lua_pop(L, 1);
+        const TObject* piece = luaH_getnum(t, static_cast<int>(k));
+        luaL_argcheck(L, ttisstring(piece) || ttisnumber(piece), 1, "table contains non-strings");
+        length += luaV_unitcount(piece) + (k != last ? lsep : 0);
     }
-    LuaBytes text{TStateAllocator<char>(L)};
-    text.reserve(length);
+    luaC_checkGC(L);
+    LString* joined = luaS_newblank(L, length);
+    char* out = joined->data();
     for (; i <= last; ++i) {
-        lua_rawgeti(L, 1, static_cast<int>(i));
-        // A wide string passes the string test but has no narrow text to add.
-        luaL_argcheck(L, lua_isstring(L, -1) && lua_type(L, -1) != LUA_TWSTRING, 1, "table contains non-strings");
-        const char* piece = lua_tostring(L, -1);
-        text.append(piece, lua_strlen(L, -1));
-        lua_pop(L, 1);
-        if (i != last) text.append(sep, lsep);
+        out += luaV_putunits(luaH_getnum(t, static_cast<int>(i)), out, false);
+        if (i != last) {
+            std::memcpy(out, sep, lsep);
+            out += lsep;
+        }
     }
-    lua_pushlstring(L, text.data(), text.size());
+    TObject result;
+    setsvalue(&result, luaS_internblank(L, joined));
+    luaA_pushobject(L, &result);
     return 1;
 }
 

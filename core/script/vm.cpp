@@ -354,11 +354,11 @@ bool joins(const TObject* o, bool wide)
     return (wide ? ttiswstring(o) : ttisstring(o)) || ttisnumber(o);
 }
 
-// Writes the units of a joining value at out and returns their count
-// (unitcount tells it beforehand). Numbers are written
-// as text without becoming strings: a number joined into a longer text
-// would otherwise be interned only to be dropped again.
-size_t putunits(const TObject* o, char* out, bool wide)
+} // namespace
+
+// Numbers are written as text without becoming strings: a number joined into
+// a longer text would otherwise be interned only to be dropped again.
+size_t luaV_putunits(const TObject* o, char* out, bool wide)
 {
     if (!ttisnumber(o)) {
         size_t len = tsvalue(o)->len;
@@ -377,16 +377,13 @@ size_t putunits(const TObject* o, char* out, bool wide)
     return size_t(len);
 }
 
-// The number of units putunits writes.
-size_t unitcount(const TObject* o)
+size_t luaV_unitcount(const TObject* o)
 {
     if (!ttisnumber(o))
         return tsvalue(o)->len;
     char s[LUAI_NUMBUFFSIZE];
     return size_t(luaO_number2str(nvalue(o), s));
 }
-
-} // namespace
 
 void luaV_concat(lua_State* L, int total, int last)
 {
@@ -413,9 +410,9 @@ void luaV_concat(lua_State* L, int total, int last)
             tokind(L, top - 2, wide); // the result is the first operand as text
         }
         else {
-            size_t tl = unitcount(top - 1);
+            size_t tl = luaV_unitcount(top - 1);
             for (n = 1; n < total && joins(top - n - 1, wide); n++) {
-                size_t l = unitcount(top - n - 1);
+                size_t l = luaV_unitcount(top - n - 1);
                 if (l >= 4294967294u - tl)
                     luaG_runerror(L, "string size overflow");
                 tl += l;
@@ -423,7 +420,7 @@ void luaV_concat(lua_State* L, int total, int last)
             char* buffer = luaZ_openspace(L, &G(L)->buff, tl * unit);
             size_t offset = 0;
             for (int i = n; i > 0; i--)
-                offset += putunits(top - i, buffer + offset * unit, wide);
+                offset += luaV_putunits(top - i, buffer + offset * unit, wide);
             LString* s = wide ? luaS_newlwstr(L, reinterpret_cast<const lua_WChar*>(buffer), tl)
                               : luaS_newlstr(L, buffer, tl);
             setsvalue(top - n, s);

@@ -17,6 +17,11 @@ int luaV_lessequal(lua_State* L, const TObject* l, const TObject* r);
 const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, bool rawmissed = false);
 void luaV_settable(lua_State* L, const TObject* t, TObject* key, StkId val);
 void luaV_concat(lua_State* L, int total, int last);
+// A string or number joining a text: writes its units at out (a number as
+// its text, in wide units when wide) and returns their count, which
+// luaV_unitcount tells beforehand.
+size_t luaV_putunits(const TObject* o, char* out, bool wide);
+size_t luaV_unitcount(const TObject* o);
 void luaV_arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, TMS op);
 StkId luaV_execute(lua_State* L);
 

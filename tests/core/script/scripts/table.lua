@@ -7,6 +7,10 @@ local big = {}
 for i = 1, 2000 do big[i] = "piece" .. i end
 local joined = table.concat(big, ",")
 print(string.len(joined), string.sub(joined, 1, 13), string.sub(joined, -9))
+-- A joined text is the one string of its text, whether that existed before or not.
+local keyed = {[table.concat({"q", "r"})] = "new"}
+print(table.concat({"a", "b"}) == "ab", keyed.qr, table.concat({"x", 1.5, -2, 1e100, 123456789012345678, 0.1}, "\0") == "x\0" .. 1.5 .. "\0" .. -2 .. "\0" .. 1e100 .. "\0" .. 123456789012345678 .. "\0" .. 0.1)
+print(table.concat({7, -0.25, 1e100, 123456789012345678}, " "))
 
 -- sizes
 print(table.getn({n = 7, 1, 2}), table.getn({1, 2, nil, 4}), table.getn({}))
