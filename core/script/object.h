@@ -141,7 +141,7 @@ struct Node {
 
 struct Table : GCObject {
     uint8_t flags;    // bit e: no metamethod for event e (used as a metatable)
-    uint8_t lsizenode;
+    uint32_t nodemask; // node count - 1: lookups mask a hash with it directly
     Table* metatable;
     TObject* array;
     Node* node;

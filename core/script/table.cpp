@@ -17,8 +17,8 @@ constexpr int MAXASIZE = 1 << MAXBITS;
 inline TObject* gkey(Node* n) { return &n->i_key; }
 inline TObject* gval(Node* n) { return &n->i_val; }
 
-Node* hashmod(const Table* t, size_t n) { return &t->node[n % size_t((sizenode(t) - 1) | 1)]; }
-Node* hashpow2(const Table* t, uint32_t n) { return &t->node[n & uint32_t(sizenode(t) - 1)]; }
+Node* hashmod(const Table* t, size_t n) { return &t->node[n % size_t(t->nodemask | 1)]; }
+Node* hashpow2(const Table* t, uint32_t n) { return &t->node[n & t->nodemask]; }
 
 Node* hashnum(const Table* t, lua_Number n)
 {
@@ -91,7 +91,7 @@ void setnodevector(lua_State* L, Table* t, int lsize)
             setnilvalue(gval(&t->node[i]));
         }
     }
-    t->lsizenode = uint8_t(lsize);
+    t->nodemask = (1u << lsize) - 1;
     t->firstfree = &t->node[(1 << lsize) - 1];
 }
 
@@ -158,7 +158,7 @@ void computesizes(const int nums[], int ntotal, int* narray, int* nhash)
 void resize(lua_State* L, Table* t, int nasize, int nhsize)
 {
     int oldasize = t->sizearray;
-    int oldhsize = t->lsizenode;
+    int oldhsize = sizenode(t);
     Node* nold = t->node;
     if (nasize > oldasize)
         setarrayvector(L, t, nasize);
@@ -171,13 +171,13 @@ void resize(lua_State* L, Table* t, int nasize, int nhsize)
         }
         luaM_reallocvector(L, t->array, oldasize, nasize);
     }
-    for (int i = (1 << oldhsize) - 1; i >= 0; i--) {
+    for (int i = oldhsize - 1; i >= 0; i--) {
         Node* old = nold + i;
         if (!ttisnil(gval(old)))
             setobj(luaH_set(L, t, gkey(old)), gval(old));
     }
     if (nold != G(L)->dummynode)
-        luaM_freearray(L, nold, 1 << oldhsize);
+        luaM_freearray(L, nold, oldhsize);
 }
 
 // extrakey: a key about to be inserted that the table does not hold yet.
@@ -258,7 +258,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash)
     t->flags = uint8_t(~0);
     t->array = nullptr;
     t->sizearray = 0;
-    t->lsizenode = 0;
+    t->nodemask = 0;
     t->node = G(L)->dummynode;
     t->firstfree = t->node;
     t->gclist = nullptr;
@@ -269,7 +269,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash)
 
 void luaH_free(lua_State* L, Table* t)
 {
-    if (t->lsizenode || t->node != G(L)->dummynode)
+    if (t->node != G(L)->dummynode)
         luaM_freearray(L, t->node, sizenode(t));
     luaM_freearray(L, t->array, t->sizearray);
     luaM_free(L, t, sizeof(Table));

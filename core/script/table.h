@@ -8,7 +8,7 @@
 inline constexpr int MAXBITS = 24;
 
 inline Node* gnode(Table* t, int i) { return &t->node[i]; }
-inline int sizenode(const Table* t) { return 1 << t->lsizenode; }
+inline int sizenode(const Table* t) { return int(t->nodemask) + 1; }
 
 Table* luaH_new(lua_State* L, int narray, int lnhash);
 void luaH_free(lua_State* L, Table* t);
@@ -18,7 +18,7 @@ const TObject* luaH_getnum(Table* t, int key);
 // Narrow string keys, compared by identity: strings are interned.
 inline const TObject* luaH_getstr(Table* t, LString* key)
 {
-    Node* n = &t->node[key->hash & uint32_t(sizenode(t) - 1)];
+    Node* n = &t->node[key->hash & t->nodemask];
     do {
         if (n->i_key.tt == LUA_TSTRING && n->i_key.value.gc == key)
             return &n->i_val;

@@ -29,7 +29,7 @@ TEST_F(TScriptTableTest, FillingInOrderUsesTheArrayPart)
 {
     Table* t = Build("local t = {} for i = 1, 100 do t[i] = i end return t");
     EXPECT_GE(t->sizearray, 100);
-    EXPECT_EQ(t->lsizenode, 0);
+    EXPECT_EQ(sizenode(t), 1);
     for (int i = 0; i < sizenode(t); i++)
         EXPECT_TRUE(ttisnil(&t->node[i].i_val));
 
