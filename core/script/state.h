@@ -77,6 +77,9 @@ struct GCState;
 // stack was just traversed; luaC_markvalue marks what it reaches.
 typedef void (*lua_GCHook)(GCState* st, lua_State* thread);
 
+// Node-index guesses kept for string-key lookups (see luaH_getstrhinted).
+inline constexpr int KEYHINTS = 256;
+
 struct global_State {
     stringtable strt;
     lua_Alloc allocf;
@@ -93,6 +96,7 @@ struct global_State {
     lua_State* mainthread;
     Node dummynode[1];
     LString* tmname[TM_N];
+    uint32_t keyhints[KEYHINTS]; // of method lookups (luaH_getstrhinted)
     TObject typetables[NUM_TYPETABLES];
     lua_GCHook gchook;
     lua_StateHooks hooks;

@@ -655,7 +655,7 @@ reentry:
                     // Methods usually sit in the table the metatable's __index
                     // names: one level is looked up here, the rest by the full path.
                     const TObject* tm = v != nullptr ? fasttm(L, hvalue(rb)->metatable, TM_INDEX) : nullptr;
-                    const TObject* m = tm != nullptr && ttistable(tm) ? luaH_getstr(hvalue(tm), tsvalue(rc)) : nullptr;
+                    const TObject* m = tm != nullptr && ttistable(tm) ? luaH_getstrhinted(hvalue(tm), tsvalue(rc), G(L)->keyhints) : nullptr;
                     if (m != nullptr && !ttisnil(m))
                         v = m;
                     else

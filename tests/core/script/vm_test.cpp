@@ -124,6 +124,19 @@ TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
          " mt.__index = {f = function() return 'late' end} print(o:f())"
          " mt.__index = function(t, k) return function() return k end end print(o:g())",
          "false\ttest:1: attempt to call method `f' (a nil value)\nlate\ng\n"},
+        // Two classes with the same method names (which collide in small
+        // tables), called from fixed places while one class grows, loses a
+        // method, shrinks again and gets it back.
+        {"local A, B = {}, {} A.__index = A B.__index = B local a, b = setmetatable({}, A), setmetatable({}, B)"
+         " for _, c in ipairs({A, B}) do local tag = c == A and 'a' or 'b'"
+         "  c.add = function() return tag .. 'add' end c.get = function() return tag .. 'get' end"
+         "  c.new = function() return tag .. 'new' end end"
+         " local function calls() return a:add() .. a:get() .. a:new() .. b:add() .. b:get() .. b:new() end"
+         " print(calls()) for i = 1, 40 do A['x' .. i] = i end print(calls())"
+         " A.get = nil B.new = function() return 'B2' end print(pcall(calls))"
+         " for i = 1, 40 do A['x' .. i] = nil end A.get = function() return 'again' end print(calls())",
+         "aaddagetanewbaddbgetbnew\naaddagetanewbaddbgetbnew\n"
+         "false\ttest:1: attempt to call method `get' (a nil value)\naaddagainanewbaddbgetB2\n"},
         {"local t = setmetatable({}, {__call = function(self, a) return a + 1 end}) print(t(41))", "42\n"},
         {"local t = setmetatable({}, {__unm = function(a) return 'neg' end}) print(-t, -'2')", "neg\t-2\n"},
         {"local t = {} setmetatable(t, {__index = t}) print(t.x)", "error: test:1: loop in gettable"},
