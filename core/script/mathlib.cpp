@@ -34,9 +34,14 @@ int Binary(lua_State* L)
 double Remainder(double x, double y)
 {
     constexpr double kExact = 9007199254740992.0;
-    if (std::fabs(x) < kExact && std::fabs(y) < kExact && x == std::trunc(x) && y == std::trunc(y) && y != 0) {
-        int64_t r = int64_t(x) % int64_t(y);
-        return r == 0 ? std::copysign(0.0, x) : double(r);
+    if (std::fabs(x) < kExact && std::fabs(y) < kExact) {
+        // Whole when the truncation gives them back.
+        const int64_t a = int64_t(x);
+        const int64_t b = int64_t(y);
+        if (double(a) == x && double(b) == y && b != 0) {
+            const int64_t r = a % b;
+            return r == 0 ? std::copysign(0.0, x) : double(r);
+        }
     }
     return std::fmod(x, y);
 }
