@@ -38,6 +38,11 @@ inline constexpr uint8_t WEAKVALUE_BIT = 4; // table: weak values (during a cycl
 inline constexpr uint8_t FIXED_BIT = 16;    // never collected
 
 struct GCObject {
+    // Declared so that the header counts as no plain C record: the fields of
+    // each kind of object may then take the bytes after tt and marked instead
+    // of starting past the header's padding (a short string fits 32 bytes).
+    GCObject() = default;
+
     GCObject* next;
     uint8_t tt;
     uint8_t marked;
