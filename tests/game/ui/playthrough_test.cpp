@@ -3,15 +3,20 @@
 // drags on the windows shown on screen, found by name.
 #include "core/windows/text.h"
 #include "game/engine/level.h"
+#include "game/engine/levelmapobstacle.h"
 #include "game/engine/levelmapstructure.h"
+#include "game/engine/material.h"
+#include "game/engine/objective.h"
 #include "game/engine/profiles.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level.h"
 #include "game/ui/levelconstructionpreview.h"
 #include "game/ui/levelflow.h"
 #include "game/ui/levelstructure.h"
+#include "game/ui/mainpanelmaterial.h"
 #include "game/ui/windowmanager.h"
 #include "tests/game/ui/gamefixture.h"
+#include "tests/support/goldenimage.h"
 
 #include <algorithm>
 #include <deque>
@@ -206,16 +211,24 @@ protected:
         return false;
     }
 
-    // The player's structures under construction.
-    static std::vector<engine::CLevelMapStructure*> Sites()
+    // What the player works on: structures under construction and
+    // obstacles being cleared.
+    static std::vector<engine::CStructure*> Sites()
     {
-        std::vector<engine::CLevelMapStructure*> all;
-        std::vector<engine::CLevelMapStructure*> sites;
-        if (EngineLevel())
-            EngineLevel()->mMap.GetStructures(&all, true);
-        for (engine::CLevelMapStructure* structure : all) {
-            if (structure->IsActive() && !structure->IsComplete())
-                sites.push_back(structure);
+        std::vector<engine::CStructure*> sites;
+        if (!EngineLevel())
+            return sites;
+        std::vector<engine::CLevelMapStructure*> structures;
+        EngineLevel()->mMap.GetStructures(&structures, true);
+        std::vector<engine::CLevelMapObstacle*> obstacles;
+        EngineLevel()->mMap.GetObstacles(&obstacles, true);
+        for (engine::CStructure* site : structures) {
+            if (site->IsActive() && !site->IsComplete())
+                sites.push_back(site);
+        }
+        for (engine::CStructure* site : obstacles) {
+            if (site->IsActive() && !site->IsComplete())
+                sites.push_back(site);
         }
         return sites;
     }
@@ -259,22 +272,187 @@ protected:
         ClickAt([site](TPoint& at) { return StructurePoint(site, at); }, "site for " + support);
     }
 
-    // Sends a worker where a site it can reach misses one.
-    void TendSites()
+    // Sends a worker of the kinds allowed (any when none is named) where a
+    // site the pointer can reach misses one; false when none is missed.
+    bool TendSites(const std::vector<uint32_t>& kinds = {})
     {
-        for (engine::CLevelMapStructure* site : Sites()) {
+        for (engine::CStructure* site : Sites()) {
             TPoint at;
             if (!StructurePoint(site, at))
                 continue;
             engine::CStructure::TCostList missing;
             site->GetMissingWorkers(&missing, true);
             for (const core::CCost* cost : missing) {
-                if (cost->mWorker) {
+                if (cost->mWorker &&
+                    (kinds.empty() || std::find(kinds.begin(), kinds.end(), cost->mWorker->mId) != kinds.end())) {
                     SendWorker(cost->mWorker->mId, site);
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // A four-character id as its characters.
+    static std::string IdText(uint32_t id)
+    {
+        std::string text;
+        for (int shift = 0; shift < 32; shift += 8)
+            text += static_cast<char>((id >> shift) & 0xFF);
+        return text;
+    }
+
+    // Each site with its place on screen and what it misses, one a line.
+    static std::string SitesReport()
+    {
+        std::ostringstream out;
+        for (engine::CStructure* site : Sites()) {
+            out << site->GetDescriptionLabel() << " phase " << site->GetPhaseIndex() << " at " << site->GetProgress();
+            if (TWindow* window = LevelScreen() ? LevelScreen()->FindStructureWindow(site) : nullptr) {
+                const TRect rect = window->GetScreenRect();
+                out << " shown " << rect.mLeft << "," << rect.mTop << " " << rect.mRight - rect.mLeft << "x"
+                    << rect.mBottom - rect.mTop;
+            }
+            out << " workers " << site->GetWorkers().size() << " misses";
+            engine::CStructure::TCostList missing;
+            site->GetMissingWorkers(&missing, true);
+            for (const core::CCost* cost : missing)
+                out << " " << cost->mAmount << " " << IdText(cost->mWorker->mId);
+            for (const core::CCost* cost : site->GetMaterialsToPayList())
+                out << " " << cost->mAmount << " " << IdText(cost->mMaterial->mId);
+            out << "\n";
+        }
+        return out.str();
+    }
+
+    // Workers walk to their sites: a second passes before the next look at
+    // what the sites miss.
+    void Work(const std::vector<uint32_t>& kinds = {})
+    {
+        TendSites(kinds);
+        Pass(1000, kWorkStep);
+    }
+
+    // The material's counter at the top of the level screen.
+    static TWindow* Counter(uint32_t material)
+    {
+        for (int i = 0; i < 5; ++i) {
+            auto* counter = ui::WindowCast<ui::CMainPanelMaterial>(Shown(TString::Format("Material%.2d", i).CStr()));
+            if (counter && counter->GetMaterial() && counter->GetMaterial()->GetId() == material)
+                return counter;
+        }
+        return nullptr;
+    }
+    static int32_t Stock(uint32_t material)
+    {
+        const engine::CMaterial* record = Engine().GetMaterial(material);
+        return record ? record->mStock : 0;
+    }
+
+    // Buys the small pack of the material in the shop over its counter.
+    void Buy(uint32_t material)
+    {
+        Then([this, material] {
+            TWindow* counter = Counter(material);
+            if (!counter)
+                return Stop("no counter for the material");
+            Now([&] { MoveTo(Middle(counter)); });
+        });
+        Click("Button_Buy");
+        // Off the shop, so that it closes.
+        Then([this] { Now([&] { MoveTo(TPoint{400, 300}); }); });
+    }
+
+    // The build menu's places of the structures the plans build: the tab
+    // and the button that offer each kind.
+    struct TOffer {
+        int32_t mKind;
+        const char* mTab;
+        const char* mButton;
+    };
+    static constexpr TOffer kOffers[] = {{1, "Button_Tab1", "Button_Chateau"},
+                                         {2, "Button_Tab2", "Button_Fountain"},
+                                         {3, "Button_Tab2", "Button_Gazebo"},
+                                         {6, "Button_Tab2", "Button_Garden"},
+                                         {22, "Button_Tab4", "Button_Vase1"}};
+
+    // One click on the way to the structure of the kind in hand: the build
+    // button, the tab, the structure's button, in turn.
+    void ChooseStructure(int32_t kind)
+    {
+        const auto offer = std::find_if(std::begin(kOffers), std::end(kOffers),
+                                        [kind](const TOffer& o) { return o.mKind == kind; });
+        if (offer == std::end(kOffers))
+            return Stop("no button offers the structure kind " + std::to_string(kind));
+        if (Shown(offer->mButton))
+            Click(offer->mButton);
+        else if (Shown(offer->mTab))
+            Click(offer->mTab);
+        else
+            Click("Button_Build");
+    }
+    // The structure in hand is placed, or the next click is made on the
+    // way to the structure of the kind.
+    void PlaceStructure(int32_t kind)
+    {
+        if (InHand())
+            ClickAt(PlacementPoint, "a free spot");
+        else
+            ChooseStructure(kind);
+    }
+    static bool InHand()
+    {
+        auto* preview = ui::WindowCast<ui::CLevelConstructionPreview>(
+            ui::GetWindowManager().FindWindowByName("LevelConstructionPreview"));
+        return preview && preview->GetEntity() && Shown("LevelConstructionPreview");
+    }
+
+    // A round of play by the level's plan: the structure in hand placed;
+    // else a building an objective names and nobody has begun, when it can
+    // be paid; else a material a site misses bought; else a worker sent.
+    void PlayByPlan(bool placing)
+    {
+        if (placing && InHand()) {
+            ClickAt(PlacementPoint, "a free spot");
+            return;
+        }
+        if (placing) {
+            const engine::CLevel* level = EngineLevel();
+            const engine::CObjectiveStructures& objectives = level->mObjectives.mStructures;
+            for (int i = 0; i < objectives.mCount; ++i) {
+                const engine::CStructure* building = objectives.mObjectives[i].mBuilding;
+                if (!building || !building->IsKind(engine::CMapEntity::kStructure) || building->IsActive() ||
+                    building->IsComplete())
+                    continue;
+                const core::CStructure* definition =
+                    static_cast<const engine::CLevelMapStructure*>(building)->GetDefinition();
+                if (level->mBudget.CanAfford(definition->mInitialCost)) {
+                    ChooseStructure(definition->mType);
                     return;
                 }
             }
         }
+        for (engine::CStructure* site : Sites()) {
+            for (const core::CCost* cost : site->GetMaterialsToPayList()) {
+                if (cost->mMaterial && Stock(cost->mMaterial->mId) < cost->mAmount && Counter(cost->mMaterial->mId)) {
+                    Buy(cost->mMaterial->mId);
+                    return;
+                }
+            }
+        }
+        Work();
+    }
+
+    // The whole screen as the next frame draws it, against the golden image
+    // "tests/game/ui/images/playthrough_<name>.png".
+    void ExpectScreen(const std::string& name)
+    {
+        Then([] { Windows()->Invalidate(); });
+        Frames(1);
+        Then([name] {
+            ExpectGoldenImage("tests/game/ui/images/playthrough_" + name + ".png", ReadBackBuffer(800, 600), 800, 600,
+                              3, MQ_BUILD_DIR);
+        });
     }
 
     // The log of the run names no missing asset, no script error and no
@@ -291,123 +469,311 @@ protected:
         EXPECT_GT(lines, 0);
     }
 
-    // One round of the first level: what the tutorial's step asks for, or
-    // once it has ended, workers for the sites; then the next round.
-    void PlayFirstLevel(int round = 0)
+    static constexpr uint32_t kArchitects = core::MakeId("ARCH");
+    static constexpr uint32_t kBuilders = core::MakeId("BUIL");
+    static constexpr uint32_t kGardeners = core::MakeId("GARD");
+    static constexpr uint32_t kWood = core::MakeId("MT01");
+    static constexpr uint32_t kSeedlings = core::MakeId("MT03");
+
+    // The first level's tutorial: a garden placed three times over, each
+    // given its gardeners.
+    void FirstLevelRound(int step)
     {
-        Then([this, round] {
-            if (!EngineLevel() || EngineLevel()->IsOver())
+        switch (step) {
+        case 0:
+        case 7:
+        case 10:
+            Click("Button_Build");
+            break;
+        case 1:
+            Click("Button_Tab2");
+            break;
+        case 2:
+        case 8:
+        case 11:
+            Click(Shown("Button_Garden") ? "Button_Garden" : "Button_Tab2");
+            break;
+        case 3:
+        case 9:
+        case 12:
+            ClickAt(PlacementPoint, "a free spot");
+            break;
+        case 4:
+            PointAtSite();
+            break;
+        default:
+            Work();
+            break;
+        }
+    }
+
+    // The second level's tutorial: a fountain and its architect, two
+    // gardens, a second fountain, the shop, a gazebo.
+    void SecondLevelRound(int step)
+    {
+        switch (step) {
+        case 0:
+        case 9:
+            Click("Button_Build");
+            break;
+        case 1:
+            Click("Button_Tab2");
+            break;
+        case 2:
+        case 10:
+            ChooseStructure(2);
+            break;
+        case 3:
+        case 11:
+        case 16:
+            ClickAt(PlacementPoint, "a free spot");
+            break;
+        case 4:
+            PointAtSite();
+            break;
+        case 5:
+        case 12:
+            Work({kArchitects});
+            break;
+        case 6:
+            PlaceStructure(6);
+            break;
+        case 7:
+            Work({kBuilders, kGardeners});
+            break;
+        case 8:
+            PlayByPlan(false);
+            break;
+        case 13:
+            Buy(Stock(kWood) < 2 ? kWood : kSeedlings);
+            break;
+        case 14:
+            Work({kBuilders});
+            break;
+        case 15:
+            ChooseStructure(3);
+            break;
+        case 17:
+            PlayByPlan(false);
+            break;
+        case 18:
+            Buy(Stock(kWood) < 1 ? kWood : kSeedlings);
+            break;
+        default:
+            PlayByPlan(true);
+            break;
+        }
+    }
+
+    // The third level's tutorial: the obstacle cleared, the chateau and its
+    // workers, a vase from the last tab.
+    void ThirdLevelRound(int step)
+    {
+        switch (step) {
+        case 0:
+            Work({kBuilders});
+            break;
+        case 1:
+            PlaceStructure(1);
+            break;
+        case 2:
+            Work({kArchitects});
+            break;
+        case 3:
+        case 4:
+            PlayByPlan(false);
+            break;
+        case 5:
+            Click(Shown("Button_Tab4") ? "Button_Tab4" : "Button_Build");
+            break;
+        case 6:
+            // The vase's balloon opens once the pointer rests on it.
+            Then([this] {
+                TWindow* vase = Shown("Button_Vase1");
+                if (!vase)
+                    return Stop("no vase to point at");
+                Now([&] { MoveTo(Middle(vase)); });
+            });
+            Pass(1000);
+            break;
+        case 7:
+            Click("Button_Vase1");
+            break;
+        default:
+            PlayByPlan(true);
+            break;
+        }
+    }
+
+    // The pointer rests on the first site.
+    void PointAtSite()
+    {
+        Then([this] {
+            TPoint at;
+            if (Sites().empty() || !StructurePoint(Sites().front(), at))
+                return Stop("no site to point at");
+            Now([&] { MoveTo(at); });
+        });
+    }
+
+    // One round of the running level: what its tutorial's step asks for,
+    // or the level's plan; then the next round, until the level is over or
+    // the condition holds.
+    void PlayLevel(std::function<bool()> until = [] { return false; }, int round = 0)
+    {
+        Then([this, until, round] {
+            if (!EngineLevel() || EngineLevel()->IsOver() || until())
                 return;
-            if (round > 400) {
-                Stop("the first level is not won");
-                return;
+            const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+            const int step = tutorials.IsRunning() ? tutorials.GetCurrentTutorial()->mIndex : -1;
+            if (round > 600) {
+                return Stop("level " + std::to_string(Engine().GetLevelNumber()) + " is not won; tutorial step " +
+                            std::to_string(step) + ", money " + std::to_string(EngineLevel()->mBudget.mMoney) +
+                            "\n" + SitesReport());
             }
             Now([&] {
-                const engine::CTutorialManager& tutorials = Engine().GetTutorials();
-                const int step = tutorials.IsRunning() ? tutorials.GetTutorial(0)->mIndex : -1;
-                switch (step) {
-                case 0:
-                case 7:
-                case 10:
-                    Click("Button_Build");
-                    break;
+                switch (Engine().GetLevelNumber()) {
                 case 1:
-                    Click("Button_Tab2");
+                    FirstLevelRound(step);
                     break;
                 case 2:
-                case 8:
-                case 11:
-                    Click(Shown("Button_Garden") ? "Button_Garden" : "Button_Tab2");
+                    SecondLevelRound(step);
                     break;
                 case 3:
-                case 9:
-                case 12:
-                    ClickAt(PlacementPoint, "a free spot");
-                    break;
-                case 4:
-                    Then([this] {
-                        TPoint at;
-                        if (Sites().empty() || !StructurePoint(Sites().front(), at))
-                            return Stop("no site to point at");
-                        Now([&] { MoveTo(at); });
-                    });
+                    ThirdLevelRound(step);
                     break;
                 default:
-                    // Workers walk to their sites: a second passes before
-                    // the next look at what the sites miss.
-                    TendSites();
-                    Pass(1000, kWorkStep);
+                    PlayByPlan(true);
                     break;
                 }
-                PlayFirstLevel(round + 1);
+                PlayLevel(until, round + 1);
             });
         });
     }
 
+    // The main menu's Play and the name of the first player.
+    void NewPlayer(const std::string& name)
+    {
+        Click("Button_Play");
+        UntilShown("Edit_Name");
+        Pass(1000);
+        Type(name);
+        Click("Button_Accept");
+        Then([name] {
+            const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+            ASSERT_NE(profile, nullptr);
+            EXPECT_EQ(std::string(profile->GetName().CStr()), name);
+        });
+    }
+
+    // The estate map's part starts its level: the level loads, its story
+    // plays before it and its briefing is accepted.
+    void StartLevel(const std::string& part)
+    {
+        Click(part);
+        Until("the story", [] { return Shown("Story") != nullptr; }, 120000);
+        Click("Button_Skip");
+        UntilShown("Level");
+        Click("Button_Accept");
+        Until("the level running", [] {
+            return EngineLevel() && !EngineLevel()->IsOver() && !Engine().GetClock().IsPaused();
+        });
+    }
+
+    // The won level's fireworks' Continue, then the results counted up.
+    void CountResults()
+    {
+        Click("Button_LevelContinue");
+        Until("the results counted", [] {
+            auto* flow = ui::WindowCast<ui::CLevelFlow>(Shown("LevelFlow"));
+            return flow && flow->GetState() == ui::CLevelFlow::kFinal;
+        }, 60000);
+    }
+
+    // The results' Continue and the story between the levels lead to the
+    // estate map.
+    void ContinueToEstateMap()
+    {
+        Click("Button_Continue");
+        Until("the estate map", [] { return Shown("MetaStructure") || Shown("Story"); }, 60000);
+        Then([this] {
+            if (Shown("Story"))
+                Now([&] { Click("Button_Skip"); });
+        });
+        Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    }
+
+    // The level just won: its part stands on the estate map, which offers
+    // the next, and the player has reached it.
+    static void ExpectPartBuilt(int level)
+    {
+        EXPECT_NE(Shown(TString::Format("Chateau%.2d", level).CStr()), nullptr);
+        EXPECT_EQ(Shown(TString::Format("ChateauShadow%.2d", level).CStr()), nullptr);
+        EXPECT_NE(Shown(TString::Format("ChateauShadow%.2d", level + 1).CStr()), nullptr);
+        EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("reached", 0), level);
+    }
 };
 
 TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstLevelThroughItsTutorial)
 {
-    // The main menu, Play, and the name of the first player.
     Pass(1500);
-    Click("Button_Play");
-    UntilShown("Edit_Name");
-    Pass(1000);
-    Type("Ann");
-    Click("Button_Accept");
-    Then([] {
-        const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
-        ASSERT_NE(profile, nullptr);
-        EXPECT_EQ(std::string(profile->GetName().CStr()), "Ann");
-    });
+    Until("the main menu faded in", [] { return Shown("Button_Play") && !ui::GetWindowManager().IsFading(); });
+    ExpectScreen("mainmenu");
+    NewPlayer("Ann");
 
-    // The estate map offers the first part; its level loads and its story
-    // plays before it.
-    Click("ChateauShadow01");
-    Until("the story", [] { return Shown("Story") != nullptr; }, 120000);
-    Click("Button_Skip");
-    UntilShown("Level");
-    Click("Button_Accept");
-    Until("the level running", [] {
-        return EngineLevel() && !EngineLevel()->IsOver() && !Engine().GetClock().IsPaused();
-    });
+    StartLevel("ChateauShadow01");
     Then([] { EXPECT_TRUE(Engine().GetTutorials().IsRunning()); });
+    Until("the tutorial's arrow", [] { return Shown("TutorialArrow00") && !ui::GetWindowManager().IsFading(); });
+    // The level and the tutorial's panel rise out of the dark.
+    Pass(1500);
+    ExpectScreen("level01_tutorial");
 
-    PlayFirstLevel();
+    PlayLevel();
     Then([] {
         ASSERT_NE(EngineLevel(), nullptr);
         EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
         // The tutorial was followed to its end.
         EXPECT_FALSE(Engine().GetTutorials().IsRunning());
     });
-
-    // The fireworks' Continue, then the results counted up.
-    Click("Button_LevelContinue");
-    Until("the results counted", [] {
-        auto* flow = ui::WindowCast<ui::CLevelFlow>(Shown("LevelFlow"));
-        return flow && flow->GetState() == ui::CLevelFlow::kFinal;
-    }, 60000);
+    CountResults();
     Then([] {
         const TText* total = ui::WindowCast<TText>(Shown("Text_Total_Value"), &TText::Create);
         ASSERT_NE(total, nullptr);
         EXPECT_NE(std::string(total->GetLabel().CStr()), "0");
-        EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("reached", 0), 1);
     });
-    Click("Button_Continue");
+    ExpectScreen("result");
 
-    // After the story between the levels, the estate map shows the first
-    // part built and offers the second.
-    Until("the estate map", [] { return Shown("MetaStructure") || Shown("Story"); }, 60000);
-    Then([this] {
-        if (Shown("Story"))
-            Now([&] { Click("Button_Skip"); });
-    });
-    Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    ContinueToEstateMap();
+    Then([] { ExpectPartBuilt(1); });
+    ExpectScreen("estatemap");
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+TEST_F(PlayThroughTest, ThePlayerGoesOnFromACheckpointAfterTheProgramRestarts)
+{
+    Pass(1500);
+    NewPlayer("Ann");
+    StartLevel("ChateauShadow01");
+    PlayLevel();
+    CountResults();
+    ContinueToEstateMap();
+
+    // The second level by its plan, through its tutorial.
+    StartLevel("ChateauShadow02");
+    PlayLevel();
     Then([] {
-        EXPECT_NE(Shown("Chateau01"), nullptr);
-        EXPECT_NE(Shown("ChateauShadow02"), nullptr);
-        EXPECT_EQ(Shown("ChateauShadow01"), nullptr);
+        ASSERT_NE(EngineLevel(), nullptr);
+        EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
+        // The tutorial's last step waits for the fireworks' Continue.
+        const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+        ASSERT_TRUE(tutorials.IsRunning());
+        EXPECT_EQ(tutorials.GetCurrentTutorial()->mIndex, tutorials.GetCurrentTutorial()->GetStepCount() - 1);
     });
+    CountResults();
+    Then([] { EXPECT_FALSE(Engine().GetTutorials().IsRunning()); });
+    ContinueToEstateMap();
+    Then([] { ExpectPartBuilt(2); });
     EXPECT_EQ(RunGame(), 0);
     ExpectCleanLog();
 }
