@@ -750,7 +750,7 @@ TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstLevelThroughItsTutorial)
     ExpectCleanLog();
 }
 
-TEST_F(PlayThroughTest, ThePlayerGoesOnFromACheckpointAfterTheProgramRestarts)
+TEST_F(PlayThroughTest, TheSecondLevelIsWonByItsPlanThroughItsTutorial)
 {
     Pass(1500);
     NewPlayer("Ann");
