@@ -21,6 +21,9 @@ int tconcat(lua_State* L)
     long long i = luaL_optint(L, 3, 1);
     long long last = luaL_optint(L, 4, 0);
     if (last == 0) last = luaL_getn(L, 1);
+    // A collection runs finalizers, which may change the table: it comes
+    // before the pieces are measured, not between measuring and writing.
+    luaC_checkGC(L);
     Table* t = hvalue(luaA_index(L, 1));
     // The result is written straight into its string, sized by a first pass
     // that also checks every piece: once the string exists nothing may fail
@@ -32,7 +35,6 @@ int tconcat(lua_State* L)
         luaL_argcheck(L, ttisstring(piece) || ttisnumber(piece), 1, "table contains non-strings");
         length += luaV_unitcount(piece) + (k != last ? lsep : 0);
     }
-    luaC_checkGC(L);
     LString* joined = luaS_newblank(L, length);
     char* out = joined->data();
     for (; i <= last; ++i) {

@@ -149,6 +149,26 @@ TEST_F(TScriptGcTest, PendingFinalizersRunAtClose)
     EXPECT_EQ(gFinalized, 1);
 }
 
+// table.concat measures its pieces and then writes them: a collection it
+// starts runs the finalizers first, so a finalizer that lengthens a piece is
+// seen by both passes.
+TEST_F(TScriptGcTest, FinalizerChangingATableBeforeItIsJoined)
+{
+    ASSERT_EQ(Run("t = {'a', 'b'} local p = newproxy(true)"
+                  " getmetatable(p).__gc = function() t[1] = string.rep('x', 1000) end"),
+              "");
+    lua_getglobal(L, "table");
+    lua_pushstring(L, "concat");
+    lua_rawget(L, -2);
+    lua_getglobal(L, "t");
+    lua_pushstring(L, "");
+    lua_pushnumber(L, 1);
+    lua_pushnumber(L, 2); // a given range: no size lookup collects first
+    G(L)->GCthreshold = 0;
+    ASSERT_EQ(lua_pcall(L, 4, 1, 0), 0) << lua_tostring(L, -1);
+    EXPECT_EQ(std::string(lua_tostring(L, -1), lua_strlen(L, -1)), std::string(1000, 'x') + "b");
+}
+
 TEST_F(TScriptGcTest, PerTypeTablesAreRoots)
 {
     for (int tag = 1; tag <= 10; tag++) {
