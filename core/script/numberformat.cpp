@@ -114,24 +114,24 @@ int luaO_number2str(double value, char* out)
 {
     // Integral values below 10^14 print as their digits under "%.14g"; they are
     // by far the most common numbers turned into text, so skip the C library.
-    if (value == std::floor(value) && std::fabs(value) < 1e14) {
-        long long n = static_cast<long long>(value);
-        if (n == 0) {
-            if (std::signbit(value)) return CopyOut(out, LUAI_NUMBUFFSIZE, "-0", 2);
-            return CopyOut(out, LUAI_NUMBUFFSIZE, "0", 1);
-        }
-        char digits[24];
-        int count = 0;
-        unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
-        while (u) {
-            digits[count++] = static_cast<char>('0' + u % 10);
-            u /= 10;
-        }
-        int len = 0;
-        if (n < 0) out[len++] = '-';
-        while (count) out[len++] = digits[--count];
-        out[len] = '\0';
-        return len;
+    // A value is integral when its truncation gives it back.
+    const long long n = std::fabs(value) < 1e14 ? static_cast<long long>(value) : 0;
+    if (static_cast<double>(n) != value)
+        return luaO_formatfloat(out, LUAI_NUMBUFFSIZE, "%.14g", value);
+    if (n == 0) {
+        if (std::signbit(value)) return CopyOut(out, LUAI_NUMBUFFSIZE, "-0", 2);
+        return CopyOut(out, LUAI_NUMBUFFSIZE, "0", 1);
     }
-    return luaO_formatfloat(out, LUAI_NUMBUFFSIZE, "%.14g", value);
+    char digits[24];
+    int count = 0;
+    unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+    while (u) {
+        digits[count++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+    }
+    int len = 0;
+    if (n < 0) out[len++] = '-';
+    while (count) out[len++] = digits[--count];
+    out[len] = '\0';
+    return len;
 }
