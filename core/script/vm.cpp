@@ -486,7 +486,10 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 
 } // namespace
 
-StkId luaV_execute(lua_State* L)
+// The loop's speed depends on where its busiest handlers fall against the
+// processor's instruction fetch blocks; starting it on a cache line keeps that
+// the same whatever the linker happens to place before it.
+[[gnu::aligned(64)]] StkId luaV_execute(lua_State* L)
 {
     LClosure* cl;
     TObject* k;
