@@ -58,15 +58,6 @@ protected:
         mTicking.push_back(mDialog);
     }
 
-    // The footprint's centre on the screen.
-    TPoint Centre() const
-    {
-        const TVec2& back = mSite->mFootprint[engine::CMapEntity::kBackLeft];
-        const TVec2& front = mSite->mFootprint[engine::CMapEntity::kFrontRight];
-        return TPoint{static_cast<int>((back.x + front.x) / 2) - Level().mViewLeft,
-                      static_cast<int>((back.y + front.y) / 2) - Level().mViewTop};
-    }
-
     void Open(int workers = 3)
     {
         ui::GetWindowManager().OpenDemolish(mHouse, workers);
@@ -95,27 +86,12 @@ TEST_F(DemolishTest, TheBubbleSitsAboveUnlessItWouldReachTheTopStripAndFollowsTh
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mViewTop);
         mScroller->SetView(TVec2(100.0f, static_cast<float>(c.mViewTop)));
-        const TPoint centre = Centre();
+        const TPoint centre = FootprintCentre(*mSite);
         Open();
-        TWindow* above = mDialog->FindChild("Bitmap_Demolish_Above", -1);
-        TWindow* below = mDialog->FindChild("Bitmap_Demolish_Below", -1);
-        EXPECT_EQ(ui::IsWindowVisible(below), c.mBelow);
-        EXPECT_EQ(ui::IsWindowVisible(above), !c.mBelow);
-        const TRect rect = mDialog->GetScreenRect();
-        EXPECT_EQ(rect.mLeft, centre.x - 60);
-        EXPECT_EQ(rect.mTop, c.mBelow ? centre.y - 40 + 75 : centre.y - 40 - 50);
-
-        // The map scrolls: the bubble keeps its side and its place on the map.
-        mScroller->SetView(TVec2(150.0f, static_cast<float>(c.mViewTop + 20)));
-        SiteFrame();
-        EXPECT_EQ(mDialog->GetScreenRect().mLeft, rect.mLeft - 50);
-        EXPECT_EQ(mDialog->GetScreenRect().mTop, rect.mTop - 20);
-        EXPECT_EQ(ui::IsWindowVisible(below), c.mBelow);
-
-        SiteFrames(30);
-        Press(mDialog, below, "Button_Cancel");
-        SiteFrames(30);
-        EXPECT_FALSE(mDialog->IsVisible());
+        const TPoint corner{centre.x - 60, c.mBelow ? centre.y - 40 + 75 : centre.y - 40 - 50};
+        ExpectBubbleOverTheMap(*mDialog, "Bitmap_Demolish", c.mBelow, corner, TPoint{50, 20}, [this] {
+            Press(mDialog, mDialog->FindChild("Bitmap_Demolish_Below", -1), "Button_Cancel");
+        });
     }
 }
 

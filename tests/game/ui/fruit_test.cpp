@@ -175,23 +175,13 @@ TEST_F(FruitTest, ThePopupSitsAboveTheTreeUnlessItWouldReachTheTopStrip)
     for (const int viewTop : {0, 400}) {
         SCOPED_TRACE(viewTop);
         mScroller->SetView(TVec2(200.0f, static_cast<float>(viewTop)));
-        const TVec2& back = mEntity->mFootprint[engine::CMapEntity::kBackLeft];
-        const TVec2& front = mEntity->mFootprint[engine::CMapEntity::kFrontRight];
-        const int y = static_cast<int>((back.y + front.y) / 2 - 65) - viewTop;
+        const TPoint centre = FootprintCentre(*mEntity);
+        const int y = centre.y - 65;
         const bool above = y - 110 >= 70;
         ui::GetWindowManager().OpenGathering(mTree, 2);
-        EXPECT_EQ(ui::IsWindowVisible(mGathering->FindChild("Bitmap_Gathering_Above", -1)), above);
-        EXPECT_EQ(mGathering->GetScreenRect().mTop, above ? y - 110 : y + 40);
-        // A close request during the fade-in is ignored.
-        static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0});
-        SiteFrames(30);
-        EXPECT_FLOAT_EQ(mGathering->GetFade(), 1.0f);
-        mScroller->SetView(TVec2(200.0f, static_cast<float>(viewTop + 10)));
-        SiteFrame();
-        EXPECT_EQ(mGathering->GetScreenRect().mTop, (above ? y - 110 : y + 40) - 10);
-        static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0});
-        SiteFrames(30);
-        EXPECT_FALSE(mGathering->IsVisible());
+        ExpectBubbleOverTheMap(*mGathering, "Bitmap_Gathering", !above,
+                               TPoint{centre.x - 100, above ? y - 110 : y + 40}, TPoint{0, 10},
+                               [this] { static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0}); });
     }
     EXPECT_TRUE(ui::IsWindowVisible(mGathering->FindChild("Bitmap_Gathering_Below", -1)));
 }

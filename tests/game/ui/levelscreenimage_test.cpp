@@ -17,16 +17,9 @@
 
 namespace {
 
-class LevelScreenImageTest : public TShippedLevelTest {
-protected:
-    void SetUp() override
-    {
-        TShippedLevelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenAndPlay(1);
-    }
-};
+using LevelScreenImageTest = TPlayingLevelTest<1>;
+// A level with its warehouse standing and a sawmill to build.
+using StoreImageTest = TPlayingLevelTest<23>;
 
 } // namespace
 
@@ -65,15 +58,9 @@ TEST_F(LevelScreenImageTest, TheResultOfAWonLevelCountedToTheEndWithTheSeal)
     ASSERT_NE(PlaceAndBuild(), nullptr);
     // Appeal above the level's threshold of 20 earns the seal.
     Level().mAppeal = 25;
-    mMain->OnKeyDown('W', 0);
-    Frames(20);
-    ClickOn(Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1));
-    auto* flow = Cached<ui::CLevelFlow>(Slot::LevelFlow);
-    ASSERT_NE(flow, nullptr);
-    for (int i = 0; i < 400 && flow->GetState() < ui::CLevelFlow::kFinal; ++i)
-        Frames(1);
-    ASSERT_EQ(flow->GetState(), ui::CLevelFlow::kFinal);
-    Frames(2);
+    WinAndCountTheResult();
+    if (HasFatalFailure())
+        return;
     ExpectScreen("level_result");
 }
 
@@ -94,22 +81,6 @@ TEST_F(LevelScreenImageTest, TheShopOpenAboveTheCounterUnderThePointer)
     ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::Minishop)));
     ExpectScreen("level_minishop");
 }
-
-namespace {
-
-// A level with its warehouse standing and a sawmill to build.
-class StoreImageTest : public TShippedLevelTest {
-protected:
-    void SetUp() override
-    {
-        TShippedLevelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenAndPlay(23);
-    }
-};
-
-} // namespace
 
 TEST_F(StoreImageTest, TheBurglarAtHisFifthStep)
 {

@@ -36,7 +36,7 @@ std::string Describe(const TRect& rect)
            "," + std::to_string(rect.mBottom);
 }
 
-class LevelScreenLayoutTest : public TShippedLevelTest {
+class LevelScreenLayoutTest : public TPlayingLevelTest<1> {
 protected:
     // Siblings are drawn from the last made to the first made, so the
     // window made earlier lies beneath.
@@ -46,14 +46,6 @@ protected:
         const auto at = [&](TWindow* window) { return std::find(siblings.begin(), siblings.end(), window); };
         return lower->GetParent() == upper->GetParent() && at(lower) != siblings.end() && at(upper) != siblings.end()
                && std::distance(siblings.begin(), at(upper)) < std::distance(siblings.begin(), at(lower));
-    }
-
-    void SetUp() override
-    {
-        TShippedLevelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenAndPlay(1);
     }
 };
 
@@ -161,26 +153,15 @@ TEST_F(LevelScreenLayoutTest, ThePaydayAndSealFramesWaitBehindTheBudgetsBoard)
 
 // The first level won by building and the debug key, its result counted to
 // the end.
-class LevelResultLayoutTest : public TShippedLevelTest {
+class LevelResultLayoutTest : public TPlayingLevelTest<1> {
 protected:
     void SetUp() override
     {
-        TShippedLevelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenAndPlay(1);
+        TPlayingLevelTest::SetUp();
         if (HasFatalFailure())
             return;
         ASSERT_NE(PlaceAndBuild(), nullptr);
-        mMain->OnKeyDown('W', 0);
-        Frames(20);
-        ClickOn(Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1));
-        auto* flow = Cached<ui::CLevelFlow>(Slot::LevelFlow);
-        ASSERT_NE(flow, nullptr);
-        for (int i = 0; i < 400 && flow->GetState() < ui::CLevelFlow::kFinal; ++i)
-            Frames(1);
-        ASSERT_EQ(flow->GetState(), ui::CLevelFlow::kFinal);
-        Frames(2);
+        WinAndCountTheResult();
     }
 
     static TRect Rect(const char* name) { return Cached(Slot::LevelFlow)->FindChild(name, -1)->GetScreenRect(); }

@@ -77,30 +77,19 @@ protected:
         auto* view = Cached<ui::CLevel>(Slot::Level);
         if (!view)
             return nullptr;
-        Level().mBudget.AddMoney(5000);
-        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
-        const core::CLevelMap& map = data.mMap;
-        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
-            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
-                const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]);
-                if (!definition)
-                    continue;
-                engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(definition->mType);
-                if (!structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
-                    continue;
-                for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
-                    for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
-                        ClickAt(x, y);
-                }
-                if (view->IsPlacing()) {
-                    view->CancelConstruction(false);
-                    continue;
-                }
-                Build(*structure);
-                return structure;
+        return PlaceAndBuild([this, view](int32_t type) -> engine::CLevelMapStructure* {
+            engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(type);
+            if (!structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
+                return nullptr;
+            for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
+                for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
+                    ClickAt(x, y);
             }
-        }
-        return nullptr;
+            if (!view->IsPlacing())
+                return structure;
+            view->CancelConstruction(false);
+            return nullptr;
+        });
     }
 };
 

@@ -151,12 +151,13 @@ protected:
         Engine().SetInstantCompletion(false);
     }
 
-    // Places the level's first structure on the first free spot and builds
-    // it at once.
-    engine::CLevelMapStructure* PlaceAndBuild()
+    // Places the level's first structure that the placing step puts on the
+    // map (it takes the structure's type and answers the structure placed,
+    // or null), then builds it at once.
+    template <class Place>
+    engine::CLevelMapStructure* PlaceAndBuild(Place place)
     {
-        engine::CLevel& level = Level();
-        level.mBudget.AddMoney(5000);
+        Level().mBudget.AddMoney(5000);
         const core::CLevel& data = *engine::CGameEngine::GetLevelData();
         const core::CLevelMap& map = data.mMap;
         for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
@@ -164,18 +165,41 @@ protected:
                 const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]);
                 if (!definition)
                     continue;
-                for (int y = 150; y < 500; y += 20) {
-                    for (int x = 100; x < 700; x += 20) {
-                        engine::CLevelMapStructure* structure = level.mMap.PrepareStructure(definition->mType);
-                        if (structure && level.TryPlaceStructure(structure, TPoint{x, y}) == engine::CLevel::kDone) {
-                            Build(*structure);
-                            return structure;
-                        }
-                    }
+                if (engine::CLevelMapStructure* structure = place(definition->mType)) {
+                    Build(*structure);
+                    return structure;
                 }
             }
         }
         return nullptr;
+    }
+    // ... on the first free spot.
+    engine::CLevelMapStructure* PlaceAndBuild()
+    {
+        return PlaceAndBuild([](int32_t type) -> engine::CLevelMapStructure* {
+            for (int y = 150; y < 500; y += 20) {
+                for (int x = 100; x < 700; x += 20) {
+                    engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(type);
+                    if (structure && Level().TryPlaceStructure(structure, TPoint{x, y}) == engine::CLevel::kDone)
+                        return structure;
+                }
+            }
+            return nullptr;
+        });
+    }
+
+    // The level won with the debug key, its result counted to the end.
+    void WinAndCountTheResult()
+    {
+        mMain->OnKeyDown('W', 0);
+        Frames(20);
+        ClickOn(Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1));
+        auto* flow = Cached<ui::CLevelFlow>(Slot::LevelFlow);
+        ASSERT_NE(flow, nullptr);
+        for (int i = 0; i < 400 && flow->GetState() < ui::CLevelFlow::kFinal; ++i)
+            Frames(1);
+        ASSERT_EQ(flow->GetState(), ui::CLevelFlow::kFinal);
+        Frames(2);
     }
 
     // Carries workers of the kind from their lodging's panel, a click each,
@@ -218,15 +242,6 @@ protected:
         }
         return nullptr;
     }
-    // The middle of the structure's footprint on the screen.
-    static TPoint ScreenPoint(const engine::CMapEntity& entity)
-    {
-        const TVec2& back = entity.mFootprint[engine::CMapEntity::kBackLeft];
-        const TVec2& front = entity.mFootprint[engine::CMapEntity::kFrontRight];
-        return TPoint{static_cast<int>((back.x + front.x) / 2) - Level().mViewLeft,
-                      static_cast<int>((back.y + front.y) / 2) - Level().mViewTop};
-    }
-
     // The whole screen as the next frame draws it, against the golden image
     // "tests/game/ui/images/<name>.png".
     void ExpectScreen(const std::string& name)
@@ -235,5 +250,18 @@ protected:
         Idle();
         ExpectGoldenImage("tests/game/ui/images/" + name + ".png", ReadBackBuffer(800, 600), 800, 600, 3,
                           MQ_BUILD_DIR);
+    }
+};
+
+// The shipped level of the number opened, its briefing accepted, before
+// each test.
+template <int Number>
+class TPlayingLevelTest : public TShippedLevelTest {
+protected:
+    void SetUp() override
+    {
+        TShippedLevelTest::SetUp();
+        if (!HasFatalFailure())
+            OpenAndPlay(Number);
     }
 };

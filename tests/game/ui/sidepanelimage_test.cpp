@@ -7,14 +7,11 @@
 
 namespace {
 
-class SidePanelImageTest : public TShippedLevelTest {
+class SidePanelImageTest : public TPlayingLevelTest<1> {
 protected:
     void SetUp() override
     {
-        TShippedLevelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenAndPlay(1);
+        TPlayingLevelTest::SetUp();
         if (HasFatalFailure())
             return;
         ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));

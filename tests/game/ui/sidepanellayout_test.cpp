@@ -17,16 +17,8 @@ std::unique_ptr<tutorials::CCustomStep> Make()
     return std::make_unique<TStep>();
 }
 
-class SidePanelLayoutTest : public TShippedLevelTest {
+class SidePanelLayoutTest : public TPlayingLevelTest<1> {
 protected:
-    void SetUp() override
-    {
-        TShippedLevelTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        OpenAndPlay(1);
-    }
-
     // The support panel's Build button; the processing panel has a button of
     // the same name that buys its building.
     TWindow* BuildButton() { return Find("PanelSupport")->FindChild("Button_Build", -1); }

@@ -230,6 +230,49 @@ protected:
             SiteFrame(milliseconds);
     }
 
+    // The middle of the entity's footprint on the screen.
+    static TPoint FootprintCentre(const engine::CMapEntity& entity)
+    {
+        const TVec2& back = entity.mFootprint[engine::CMapEntity::kBackLeft];
+        const TVec2& front = entity.mFootprint[engine::CMapEntity::kFrontRight];
+        return TPoint{static_cast<int>((back.x + front.x) / 2) - Level().mViewLeft,
+                      static_cast<int>((back.y + front.y) / 2) - Level().mViewTop};
+    }
+
+    // A bubble just opened over a map object (the demolition bubble, the
+    // gathering popup): the side it shows, "<prefix>_Above" or
+    // "<prefix>_Below", and its top-left corner on the screen. A close
+    // request while it fades in is ignored; faded in, it keeps its side and
+    // its place on the map while the view scrolls by the step; the closing
+    // step then hides it.
+    template <class Bubble, class Close>
+    void ExpectBubbleOverTheMap(Bubble& bubble, const std::string& prefix, bool below, TPoint corner, TPoint scroll,
+                                Close close)
+    {
+        TWindow* above = bubble.FindChild((prefix + "_Above").c_str(), -1);
+        TWindow* under = bubble.FindChild((prefix + "_Below").c_str(), -1);
+        ASSERT_NE(above, nullptr);
+        ASSERT_NE(under, nullptr);
+        EXPECT_EQ(ui::IsWindowVisible(under), below);
+        EXPECT_EQ(ui::IsWindowVisible(above), !below);
+        EXPECT_EQ(bubble.GetScreenRect().mLeft, corner.x);
+        EXPECT_EQ(bubble.GetScreenRect().mTop, corner.y);
+
+        static_cast<ui::IWindow&>(bubble).OnRightMouseDown(TPoint{0, 0});
+        SiteFrames(30);
+        EXPECT_FLOAT_EQ(bubble.GetFade(), 1.0f);
+        mScroller->SetView(TVec2(static_cast<float>(Level().mViewLeft + scroll.x),
+                                 static_cast<float>(Level().mViewTop + scroll.y)));
+        SiteFrame();
+        EXPECT_EQ(bubble.GetScreenRect().mLeft, corner.x - scroll.x);
+        EXPECT_EQ(bubble.GetScreenRect().mTop, corner.y - scroll.y);
+        EXPECT_EQ(ui::IsWindowVisible(under), below);
+
+        close();
+        SiteFrames(30);
+        EXPECT_FALSE(bubble.IsVisible());
+    }
+
     static engine::CWorkerManager& Workers() { return Level().mWorkers; }
     static int Stock(uint32_t material) { return Level().mMaterials.GetMaterial(material)->mStock; }
 

@@ -29,13 +29,6 @@ namespace {
 
 using Slot = ui::CWindowManager::Slot;
 
-// The game events posted while it listens.
-class TEventLog : public engine::CMetrics {
-public:
-    void OnEvent(const tutorials::CCustomEvent& event) override { mCodes.push_back(event.mCode); }
-    std::vector<int32_t> mCodes;
-};
-
 // A message box whose answer the test sets.
 class TAnsweredBox : public ui::CMessagebox {
 public:
