@@ -306,12 +306,8 @@ CLevelMapSupport* CLevelMap::PrepareSupport(int32_t type)
 
 CLevelMapProcessing* CLevelMap::PrepareProcessing(int32_t type)
 {
-    if (mProcessingCount >= kMaxProcessings)
+    if (FindProcessingByType(type) || mProcessingCount >= kMaxProcessings)
         return nullptr;
-    for (const CLevelMapProcessing* placed : mProcessingList) {
-        if (placed->IsProcessingType(type))
-            return nullptr;
-    }
     for (const core::CProcessing* definition : mEnabledProcessings) {
         if (definition->mType == type) {
             CLevelMapProcessing& processing = mProcessings[mProcessingCount];
@@ -388,10 +384,8 @@ CLevelMapProcessing* CLevelMap::FindProcessing(CLevelMapProcessing* processing)
 {
     if (!processing || !processing->GetDefinition())
         return nullptr;
-    for (CLevelMapProcessing* placed : mProcessingList) {
-        if (placed->IsProcessingType(processing->GetDefinition()->mType))
-            return placed;
-    }
+    if (CLevelMapProcessing* placed = FindProcessingByType(processing->GetDefinition()->mType))
+        return placed;
     return mProcessingCount < kMaxProcessings && processing == &mProcessings[mProcessingCount] ? processing : nullptr;
 }
 
@@ -400,6 +394,15 @@ CLevelMapSupport* CLevelMap::FindSupportByType(int32_t type)
     for (CLevelMapSupport* support : mSupportList) {
         if (support->IsSupportType(type))
             return support;
+    }
+    return nullptr;
+}
+
+CLevelMapProcessing* CLevelMap::FindProcessingByType(int32_t type)
+{
+    for (CLevelMapProcessing* processing : mProcessingList) {
+        if (processing->IsProcessingType(type))
+            return processing;
     }
     return nullptr;
 }

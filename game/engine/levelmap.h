@@ -85,6 +85,7 @@ public:
     CLevelMapSupport* FindSupport(CLevelMapSupport* support);
     CLevelMapProcessing* FindProcessing(CLevelMapProcessing* processing);
     CLevelMapSupport* FindSupportByType(int32_t type);
+    CLevelMapProcessing* FindProcessingByType(int32_t type);
     // Searched among the structures and obstacles, then the supports, then
     // the processing buildings.
     CStructure* FindEntityByLevelId(uint32_t levelId);

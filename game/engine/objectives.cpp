@@ -41,6 +41,17 @@ void Insert(std::vector<CStructure*>& list, const CObjectiveStructure& member)
         list.insert(list.begin(), member.mBuilding);
 }
 
+// The map's own offer of a support or processing building. One the level
+// file placed there unbuilt waits for the player's order; one placed and
+// under way or finished is no offer; with none placed, the next free slot.
+template <class Building, class Prepare>
+Building* MapOffer(Building* placed, Prepare prepare)
+{
+    if (placed)
+        return placed->IsActive() || placed->IsComplete() ? nullptr : placed;
+    return prepare();
+}
+
 } // namespace
 
 void CObjectives::Reset(CLevel* level)
@@ -131,13 +142,19 @@ void CObjectives::CollectOffers(bool (*accepts)(const CStructure&, int32_t), int
 CLevelMapSupport* CObjectives::FindSupportToBuild(int32_t type, std::vector<CStructure*>& list)
 {
     CollectOffers(IsSupportOfType, type, list);
-    return list.empty() ? mLevel->mMap.PrepareSupport(type) : static_cast<CLevelMapSupport*>(list.front());
+    if (!list.empty())
+        return static_cast<CLevelMapSupport*>(list.front());
+    CLevelMap& map = mLevel->mMap;
+    return MapOffer(map.FindSupportByType(type), [&map, type] { return map.PrepareSupport(type); });
 }
 
 CLevelMapProcessing* CObjectives::FindProcessingToBuild(int32_t type, std::vector<CStructure*>& list)
 {
     CollectOffers(IsProcessingOfType, type, list);
-    return list.empty() ? mLevel->mMap.PrepareProcessing(type) : static_cast<CLevelMapProcessing*>(list.front());
+    if (!list.empty())
+        return static_cast<CLevelMapProcessing*>(list.front());
+    CLevelMap& map = mLevel->mMap;
+    return MapOffer(map.FindProcessingByType(type), [&map, type] { return map.PrepareProcessing(type); });
 }
 
 CLevelMapStructure* CObjectives::FindStructureToBuild(int32_t type, std::vector<CStructure*>& list)

@@ -32,7 +32,9 @@ public:
 
     // The building of the type that the bags want built first: a required
     // one before an optional one; the list gets every wanted building of
-    // the type. Without one, the map's own offer for the type.
+    // the type. Without one, the map's own offer for the type: for supports
+    // and processing buildings the one placed unbuilt, else the next free
+    // slot.
     CLevelMapSupport* FindSupportToBuild(int32_t type, std::vector<CStructure*>& list);
     CLevelMapProcessing* FindProcessingToBuild(int32_t type, std::vector<CStructure*>& list);
     CLevelMapStructure* FindStructureToBuild(int32_t type, std::vector<CStructure*>& list);

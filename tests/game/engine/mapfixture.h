@@ -146,6 +146,12 @@ protected:
         const int group = core::CLevelMap::kSupports;
         map.mEnabled[group][map.mEnabledCount[group]++] = definition.mId;
     }
+    static void EnableProcessing(const core::CProcessing& definition)
+    {
+        core::CLevelMap& map = LevelData().mMap;
+        const int group = core::CLevelMap::kProcessings;
+        map.mEnabled[group][map.mEnabledCount[group]++] = definition.mId;
+    }
     static void BlockCell(int column, int row)
     {
         core::CLevelMapTile tile;

@@ -278,6 +278,47 @@ TEST_F(ObjectivesTest, TheBuildOfferPrefersARequiredBuilding)
     EXPECT_EQ(wanted.back(), Objectives().FindObjective(301)->mBuilding);
 }
 
+TEST_F(ObjectivesTest, ABuildingTheLevelPlacedUnbuiltIsOfferedUntilItIsOrdered)
+{
+    // A lodging placed waiting for its order, one standing, one the level
+    // only enables; a processing building placed waiting.
+    const core::CSupport& standing = DefineSupport("SP02", 6, {{{0.0f, {}}, 10, 1}});
+    const core::CSupport& enabled = DefineSupport("SP03", 7, {{{0.0f, {}}, 10, 1}});
+    const core::CProcessing& mill = DefineProcessing("PR01", {{0.0f, {}}});
+    for (const core::CSupport* support : {static_cast<const core::CSupport*>(mWell), &standing, &enabled})
+        EnableSupport(*support);
+    EnableProcessing(mill);
+    PlaceSupport(*mWell, false, 1);
+    PlaceSupport(standing, true, 1);
+    PlaceProcessing(mill, false);
+    Start();
+    Level().mBudget.AddMoney(1000);
+    std::vector<engine::CStructure*> offers;
+
+    engine::CLevelMapSupport* well = Objectives().FindSupportToBuild(5, offers);
+    ASSERT_NE(well, nullptr);
+    EXPECT_EQ(well, Map().FindSupportByType(5));
+    EXPECT_TRUE(offers.empty());
+    engine::CLevelMapProcessing* sawmill = Objectives().FindProcessingToBuild(1, offers);
+    ASSERT_NE(sawmill, nullptr);
+    EXPECT_EQ(sawmill, Map().FindProcessingByType(1));
+    EXPECT_EQ(Objectives().FindSupportToBuild(6, offers), nullptr);
+    // The one not on the map yet comes in the next free slot.
+    engine::CLevelMapSupport* next = Objectives().FindSupportToBuild(7, offers);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(Map().FindSupportByType(7), nullptr);
+
+    // Ordered, under way and then finished, they are offered no more.
+    ASSERT_EQ(Level().BuildSupport(well), engine::CLevel::kDone);
+    ASSERT_EQ(Level().BuildProcessing(sawmill), engine::CLevel::kDone);
+    EXPECT_EQ(Objectives().FindSupportToBuild(5, offers), nullptr);
+    EXPECT_EQ(Objectives().FindProcessingToBuild(1, offers), nullptr);
+    Update();
+    Update();
+    ASSERT_TRUE(well->IsComplete());
+    EXPECT_EQ(Objectives().FindSupportToBuild(5, offers), nullptr);
+}
+
 TEST_F(ObjectivesTest, TheDebugWinActsOnlyUnderCheatMode)
 {
     Standard(Definitions().mAppeal, true, true, 1);

@@ -3,7 +3,9 @@
 // plague's sound loop kept going by the silent sound device; the pause
 // menu, its options and leaving through Quit; builders dropped on a
 // finished building and the demolition accepted; gardeners dropped on a
-// ripe tree and the fruit game played.
+// ripe tree and the fruit game played; the build menu's balloon, a chateau
+// set on its site, the architects' lodging hired and an architect carried
+// onto the site.
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "game/engine/assetmanager.h"
@@ -260,4 +262,78 @@ TEST_F(LevelScreenWalkTest, ThePlagueLoopGoesOnWhereThereIsNoSoundDevice)
     tell(engine::CGameEngineChanges::kSicknessFell);
     play(1000);
     EXPECT_EQ(loop->GetStream(), nullptr);
+}
+
+TEST_F(LevelScreenWalkTest, FromTheBuildMenuToArchitectsOnTheChateausSite)
+{
+    // The level where the player hires the lodgings the chateau needs.
+    OpenAndPlay(4);
+    const uint32_t architects = core::MakeId("ARCH");
+    ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+    Frames(2);
+    TWindow* menu = Cached(Slot::BuildPanel);
+    ASSERT_TRUE(ui::IsWindowVisible(menu));
+    ClickOn(menu->FindChild("Button_Tab1", -1));
+    // The balloon rises over the chateau's button while the pointer rests
+    // on it.
+    TWindow* chateau = menu->FindChild("Button_Chateau", -1);
+    const TPoint over = Middle(chateau);
+    Point(over.x, over.y);
+    Frames(2);
+    TWindow* balloon = menu->FindChild("Bitmap_MonthReward", -1);
+    ASSERT_TRUE(ui::IsWindowVisible(balloon));
+    EXPECT_NEAR(Middle(balloon).x, over.x, 1);
+    EXPECT_LT(balloon->GetScreenRect().mTop, chateau->GetScreenRect().mTop);
+
+    // A chateau goes to its own site: the view glides there and sets it
+    // down.
+    ClickOn(chateau);
+    Frames(1);
+    EXPECT_FALSE(ui::IsWindowVisible(menu));
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsPlacing());
+    for (int frame = 0; frame < 200 && view->IsPlacing(); ++frame)
+        Frames(1);
+    ASSERT_FALSE(view->IsPlacing());
+    std::vector<engine::CLevelMapStructure*> structures;
+    Level().mMap.GetStructures(&structures, true);
+    ASSERT_EQ(structures.size(), 1u);
+    engine::CLevelMapStructure* site = structures[0];
+    ASSERT_TRUE(site->IsActive());
+
+    // The architects' lodging, waiting on the map, hired from its panel
+    // and raised.
+    auto* lodging = ui::WindowCast<ui::CMainPanelBuilding>(LodgingPanel(architects));
+    ASSERT_NE(lodging, nullptr);
+    TWindow* hire = lodging->FindChild("Button_Hire01", -1);
+    ASSERT_NE(hire, nullptr);
+    const int money = Level().mBudget.mMoney;
+    ClickOn(hire);
+    Frames(2);
+    EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::Messagebox)));
+    EXPECT_FALSE(ui::IsWindowVisible(hire));
+    EXPECT_LT(Level().mBudget.mMoney, money);
+    engine::CStructure* raised = lodging->mSupport;
+    ASSERT_NE(raised, nullptr);
+    EXPECT_TRUE(raised->IsActive());
+    const engine::CWorkerTypeResume& crew = *Level().mWorkers.FindTypeResume(architects);
+    for (int frame = 0; frame < 1200 && crew.GetIdleCount() == 0; ++frame)
+        Frames(1);
+    ASSERT_TRUE(raised->IsComplete());
+    ASSERT_EQ(crew.GetIdleCount(), 1);
+
+    // The architect carried from the panel onto the chateau's site.
+    TWindow* window = view->FindStructureWindow(site);
+    ASSERT_NE(window, nullptr);
+    const TPoint at = Middle(window);
+    // Away from the panel its upgrades pop-up closes and leaves the site
+    // to the pointer.
+    Point(at.x, at.y);
+    Frames(2);
+    ASSERT_EQ(ReachedAt<ui::CLevelStructure>(at), window);
+    CarryWorkers(architects, 1, at);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+    EXPECT_EQ(site->GetWorkers().size(), 1u);
+    EXPECT_EQ(crew.mBusyCount, 1);
 }
