@@ -244,12 +244,16 @@ protected:
     }
     // The whole screen as the next frame draws it, against the golden image
     // "tests/game/ui/images/<name>.png".
-    void ExpectScreen(const std::string& name)
+    void ExpectScreen(const std::string& name) { ExpectScreenArea(name, TRect{0, 0, 800, 600}); }
+    // The same, cut to the area of the screen.
+    void ExpectScreenArea(const std::string& name, const TRect& area)
     {
         mManager->Invalidate();
         Idle();
-        ExpectGoldenImage("tests/game/ui/images/" + name + ".png", ReadBackBuffer(800, 600), 800, 600, 3,
-                          MQ_BUILD_DIR);
+        const int width = area.mRight - area.mLeft;
+        const int height = area.mBottom - area.mTop;
+        ExpectGoldenImage("tests/game/ui/images/" + name + ".png",
+                          ReadBackBuffer(area.mLeft, area.mTop, width, height), width, height, 3, MQ_BUILD_DIR);
     }
 };
 
