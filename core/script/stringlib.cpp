@@ -190,8 +190,11 @@ const char* ClassEnd(TMatchState* ms, const char* p)
 
 bool MatchClass(int c, int cl)
 {
+    // Class letters are plain ASCII: lowering one needs no locale, and an
+    // upper-case one asks for the complement.
+    const int lower = cl >= 'A' && cl <= 'Z' ? cl - 'A' + 'a' : cl;
     bool res;
-    switch (std::tolower(cl)) {
+    switch (lower) {
     case 'a': res = std::isalpha(c); break;
     case 'c': res = std::iscntrl(c); break;
     case 'd': res = std::isdigit(c); break;
@@ -204,7 +207,7 @@ bool MatchClass(int c, int cl)
     case 'z': res = c == 0; break;
     default: return cl == c;
     }
-    return std::isupper(cl) ? !res : res;
+    return lower != cl ? !res : res;
 }
 
 // p points at the set's '[' and ec at its closing ']'.

@@ -86,3 +86,12 @@ show(string.byte(dumped, 1), string.sub(dumped, 2, 4), loadstring(dumped)(21))
 show(pcall(string.dump, print))
 local up = 1
 show(pcall(string.dump, function() return up end))
+-- Each character class and, in upper case, its complement, over one byte of each kind.
+local sample = "aZ5 .\t\0_~\128"
+local counts = {}
+for _, cl in ipairs({"a", "c", "d", "l", "p", "s", "u", "w", "x", "z"}) do
+    local _, members = string.gsub(sample, "%" .. cl, "")
+    local _, others = string.gsub(sample, "[%" .. string.upper(cl) .. "]", "")
+    table.insert(counts, cl .. members .. "/" .. others)
+end
+show(table.concat(counts, " "))
