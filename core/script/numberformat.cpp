@@ -122,16 +122,23 @@ int luaO_number2str(double value, char* out)
         if (std::signbit(value)) return CopyOut(out, LUAI_NUMBUFFSIZE, "-0", 2);
         return CopyOut(out, LUAI_NUMBUFFSIZE, "0", 1);
     }
+    // Digits are made two at a time from the end: one division per pair.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
     char digits[24];
-    int count = 0;
+    char* first = digits + sizeof digits;
     unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
-    while (u) {
-        digits[count++] = static_cast<char>('0' + u % 10);
-        u /= 10;
+    while (u >= 10) {
+        first -= 2;
+        std::memcpy(first, kPairs + 2 * (u % 100), 2);
+        u /= 100;
     }
-    int len = 0;
-    if (n < 0) out[len++] = '-';
-    while (count) out[len++] = digits[--count];
+    if (u > 0) *--first = static_cast<char>('0' + u);
+    if (n < 0) *--first = '-';
+    const int len = static_cast<int>(digits + sizeof digits - first);
+    std::memcpy(out, first, static_cast<size_t>(len));
     out[len] = '\0';
     return len;
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -32,6 +33,21 @@ TEST(NumberFormat, NumbersPrintAsTheOriginalRunTime) {
             {4294967295.0, "4294967295"}, {inf, "1.#INF"}, {-inf, "-1.#INF"}, {std::nan(""), "-1.#IND"},
     };
     for (const auto& c : cases) EXPECT_EQ(Number(c.value), c.text) << c.text;
+}
+
+// Whole numbers take a path of their own; it must print what "%.14g" prints:
+// every count up to 100000, each power of ten and its neighbours, both signs.
+TEST(NumberFormat, WholeNumbersPrintAsTheGeneralFormat) {
+    std::vector<double> values;
+    for (int i = 0; i <= 100000; ++i) values.push_back(i);
+    for (double p = 1; p <= 1e15; p *= 10) {
+        values.push_back(p - 1);
+        values.push_back(p);
+        values.push_back(p + 1);
+    }
+    values.push_back(99999999999999);
+    for (double v : std::vector<double>(values)) values.push_back(-v);
+    for (double v : values) EXPECT_EQ(Number(v), Format("%.14g", v)) << v;
 }
 
 TEST(NumberFormat, FloatConversionsKeepFlagsAndWidth) {
