@@ -85,6 +85,7 @@ int luaO_str2d(const char* s, lua_Number* out)
     while (isDigit(static_cast<unsigned char>(*q)))
         q++;
     bool digits = q > start;
+    const char* wholeEnd = q;
     if (*q == '.') {
         const char* f = q + 1;
         while (isDigit(static_cast<unsigned char>(*f)))
@@ -104,10 +105,20 @@ int luaO_str2d(const char* s, lua_Number* out)
             q = e;
         }
     }
-    // The accepted text is plain decimal, so the C library converts it with
-    // correct rounding (the program never leaves the "C" locale).
-    std::string text(start, q);
-    double value = std::strtod(text.c_str(), nullptr);
+    double value;
+    if (q == wholeEnd && q - start <= 15) {
+        // Up to 15 digits alone: the integer is exact in a double.
+        long long whole = 0;
+        for (const char* d = start; d < q; d++)
+            whole = whole * 10 + (*d - '0');
+        value = static_cast<double>(whole);
+    }
+    else {
+        // The accepted text is plain decimal, so the C library converts it
+        // with correct rounding (the program never leaves the "C" locale).
+        std::string text(start, q);
+        value = std::strtod(text.c_str(), nullptr);
+    }
     while (isCSpace(static_cast<unsigned char>(*q)))
         q++;
     if (*q != '\0')
