@@ -2,7 +2,8 @@
 // screen shows the first step's panel with its text and the arrow bobbing
 // over the view once the briefing is accepted, drawn as the player sees
 // it; the level view shown again while the tutorial runs opens the panel
-// itself.
+// itself. The fourth level's first step ends once the two lodgings it
+// points at are hired and raised.
 #include "core/windows/text.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level.h"
@@ -48,6 +49,11 @@ protected:
     }
 
     ui::CTutorial* mPanel = nullptr;
+};
+
+class LodgingsTutorialTest : public TShippedLevelTest {
+protected:
+    LodgingsTutorialTest() { mNewPlayer = true; }
 };
 
 } // namespace
@@ -121,4 +127,23 @@ TEST_F(LevelTutorialTest, TheLevelViewShownAgainReopensThePanelOfTheRunningStep)
     Engine().SelectTutorial(-1);
     Manager().GetLevel()->Show();
     EXPECT_FALSE(mPanel->IsVisible());
+}
+
+TEST_F(LodgingsTutorialTest, TheFourthLevelsFirstStepEndsOnceBothLodgingsAreHiredAndRaised)
+{
+    OpenAndPlay(4);
+    const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+    ASSERT_EQ(tutorials.GetCurrentTutorial(), tutorials.GetTutorial(3));
+    ASSERT_EQ(tutorials.GetStepIndex(), 0);
+    // The gardeners' and the architects' lodgings wait on the map, where
+    // the step's two arrows point at their hire buttons.
+    for (const char* hire : {"Button_Hire00", "Button_Hire01"}) {
+        SCOPED_TRACE(hire);
+        ClickOn(Find("MainPanelBuildings")->FindChild(hire, -1));
+        Frames(2);
+        EXPECT_FALSE(ui::IsWindowVisible(Manager().GetCached(Slot::Messagebox)));
+    }
+    for (int frame = 0; frame < 1200 && tutorials.GetStepIndex() == 0; ++frame)
+        Frames(1);
+    EXPECT_EQ(tutorials.GetStepIndex(), 1);
 }
