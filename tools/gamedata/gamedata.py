@@ -29,6 +29,9 @@ FILEINFO = {"type": "SIM", "version": "0.1", "game": "TheQuorvane"}
 TILE_WIDTH, TILE_HEIGHT = 512, 384
 # The map's ground cells (pixels).
 CELL_WIDTH, CELL_HEIGHT = 36, 29
+# The row of the obstacles: their pictures end above the side panel, which
+# covers the screen from 480 down.
+OBSTACLE_Y = 460
 
 
 # --------------------------------------------------------------------------
@@ -1074,10 +1077,12 @@ def level_file(number, level):
     if level["obstacles"]:
         obstacles = map_element.add("obstacles")
         ox = 120
+        # In the first view above the side panel: a tutorial that has the
+        # player clear one blocks scrolling while its panel shows.
         for type_name, count in level["obstacles"].items():
             for _ in range(count):
                 obstacles.add("obstacle", {"id": number_for(type_name), "type": type_name, "pos_x": ox,
-                                           "pos_y": height - 150})
+                                           "pos_y": OBSTACLE_Y})
                 ox += 140
     if fruit_types:
         trees = map_element.add("fruittrees")

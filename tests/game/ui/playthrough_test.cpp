@@ -5,9 +5,12 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/levelmapstructure.h"
+#include "game/engine/levelmapsupport.h"
 #include "game/engine/material.h"
 #include "game/engine/objective.h"
 #include "game/engine/profiles.h"
+#include "game/engine/workermanager.h"
+#include "game/engine/workertyperesume.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level.h"
 #include "game/ui/levelconstructionpreview.h"
@@ -34,6 +37,8 @@ protected:
     static constexpr uint32_t kStep = 100;
     // While the workers are at work nothing needs a shorter frame.
     static constexpr uint32_t kWorkStep = 500;
+    // The side panel's top edge on screen.
+    static constexpr int kPanelTop = 480;
 
     // Lets the milliseconds pass in long frames.
     void Pass(uint32_t milliseconds, uint32_t frame = kStep)
@@ -144,13 +149,15 @@ protected:
                 Stop("nothing to click: " + what);
                 return;
             }
-            Now([&] {
-                MoveTo(at);
-                Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, at.x, at.y); });
-                Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
-                Frames(1);
-            });
+            Now([&] { ClickPoint(at); });
         });
+    }
+    void ClickPoint(TPoint at)
+    {
+        MoveTo(at);
+        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, at.x, at.y); });
+        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
+        Frames(1);
     }
     // The first move lets go of what the pointer was over before, the
     // second reaches what it is over now.
@@ -242,7 +249,7 @@ protected:
             return false;
         const TRect rect = window->GetScreenRect();
         // Inside the screen, above the panels.
-        for (int y = std::max(rect.mTop, 0); y < std::min(rect.mBottom, 470); y += 3) {
+        for (int y = std::max(rect.mTop, 0); y < std::min(rect.mBottom, kPanelTop - 10); y += 3) {
             for (int x = std::max(rect.mLeft, 0); x < std::min(rect.mRight, 800); x += 3) {
                 for (const ui::CWindow* hit : ui::GetWindowManager().CollectWindowsAt(TPoint{x, y}, false)) {
                     if (!hit->IsKindOf(ui::CLevelStructure::GetFactory()))
@@ -273,8 +280,8 @@ protected:
     }
 
     // Sends a worker of the kinds allowed (any when none is named) where a
-    // site the pointer can reach misses one; false when none is missed.
-    bool TendSites(const std::vector<uint32_t>& kinds = {})
+    // site the pointer can reach misses one.
+    void TendSites(const std::vector<uint32_t>& kinds = {})
     {
         for (engine::CStructure* site : Sites()) {
             TPoint at;
@@ -286,11 +293,10 @@ protected:
                 if (cost->mWorker &&
                     (kinds.empty() || std::find(kinds.begin(), kinds.end(), cost->mWorker->mId) != kinds.end())) {
                     SendWorker(cost->mWorker->mId, site);
-                    return true;
+                    return;
                 }
             }
         }
-        return false;
     }
 
     // A four-character id as its characters.
@@ -396,9 +402,22 @@ protected:
     void PlaceStructure(int32_t kind)
     {
         if (InHand())
-            ClickAt(PlacementPoint, "a free spot");
+            PlaceInHand();
         else
             ChooseStructure(kind);
+    }
+    // The structure in hand goes to the first free spot; a hand emptied
+    // meanwhile by the placement before needs nothing.
+    void PlaceInHand()
+    {
+        Then([this] {
+            TPoint at;
+            if (!InHand())
+                return;
+            if (!PlacementPoint(at))
+                return Stop("no free spot for the structure in hand");
+            Now([&] { ClickPoint(at); });
+        });
     }
     static bool InHand()
     {
@@ -413,7 +432,7 @@ protected:
     void PlayByPlan(bool placing)
     {
         if (placing && InHand()) {
-            ClickAt(PlacementPoint, "a free spot");
+            PlaceInHand();
             return;
         }
         if (placing) {
@@ -469,6 +488,9 @@ protected:
         EXPECT_GT(lines, 0);
     }
 
+    // The second level is pictured once, while three works go on.
+    bool mBusyPictured = false;
+
     static constexpr uint32_t kArchitects = core::MakeId("ARCH");
     static constexpr uint32_t kBuilders = core::MakeId("BUIL");
     static constexpr uint32_t kGardeners = core::MakeId("GARD");
@@ -496,7 +518,7 @@ protected:
         case 3:
         case 9:
         case 12:
-            ClickAt(PlacementPoint, "a free spot");
+            PlaceInHand();
             break;
         case 4:
             PointAtSite();
@@ -526,7 +548,7 @@ protected:
         case 3:
         case 11:
         case 16:
-            ClickAt(PlacementPoint, "a free spot");
+            PlaceInHand();
             break;
         case 4:
             PointAtSite();
@@ -542,6 +564,10 @@ protected:
             Work({kBuilders, kGardeners});
             break;
         case 8:
+            if (!mBusyPictured) {
+                mBusyPictured = true;
+                ExpectScreen("level02_busy");
+            }
             PlayByPlan(false);
             break;
         case 13:
@@ -622,15 +648,18 @@ protected:
     void PlayLevel(std::function<bool()> until = [] { return false; }, int round = 0)
     {
         Then([this, until, round] {
-            if (!EngineLevel() || EngineLevel()->IsOver() || until())
+            if (!EngineLevel())
                 return;
             const engine::CTutorialManager& tutorials = Engine().GetTutorials();
             const int step = tutorials.IsRunning() ? tutorials.GetCurrentTutorial()->mIndex : -1;
-            if (round > 600) {
+            const bool lost = EngineLevel()->IsOver() && !EngineLevel()->AreObjectivesDone();
+            if (lost || round > 600) {
                 return Stop("level " + std::to_string(Engine().GetLevelNumber()) + " is not won; tutorial step " +
                             std::to_string(step) + ", money " + std::to_string(EngineLevel()->mBudget.mMoney) +
                             "\n" + SitesReport());
             }
+            if (EngineLevel()->IsOver() || until())
+                return;
             Now([&] {
                 switch (Engine().GetLevelNumber()) {
                 case 1:
@@ -712,6 +741,65 @@ protected:
         EXPECT_NE(Shown(TString::Format("ChateauShadow%.2d", level + 1).CStr()), nullptr);
         EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("reached", 0), level);
     }
+
+    // What a profile keeps of the player's progress, as text.
+    static std::string Progress(const engine::CProfile& profile)
+    {
+        std::ostringstream out;
+        out << profile.GetName().CStr() << ": reached " << profile.GetReachedLevel() << ", career "
+            << profile.GetCareerScore() << ", checkpoint " << profile.GetInt("checkpoint", 0) << ", medals";
+        for (int medal = 0; medal < 25; ++medal) {
+            if (profile.HasMedal(medal))
+                out << " " << medal;
+        }
+        out << ", levels";
+        for (int level = 1; level <= 35; ++level) {
+            int score = 0;
+            int time = 0;
+            bool quality = false;
+            profile.GetLevelRecord(level, score, time, quality);
+            if (score != 0 || time != 0 || quality)
+                out << " " << level << ":" << score << "/" << time << (quality ? "/sealed" : "");
+        }
+        return out.str();
+    }
+    static std::string CurrentProgress()
+    {
+        const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+        return profile ? Progress(*profile) : "no profile";
+    }
+
+    // The running level as its checkpoint keeps it, as text: money, clock,
+    // stock, the workers of each kind and every site's state.
+    static std::string LevelState()
+    {
+        const engine::CLevel& level = *EngineLevel();
+        std::ostringstream out;
+        out << "money " << level.mBudget.mMoney << ", clock " << Engine().GetClock().GetGameTime() << ", stock";
+        for (const char* material : {"MT01", "MT02", "MT03", "MT04", "MT05"})
+            out << " " << Stock(core::MakeId(material));
+        out << "\n";
+        engine::CWorkerManager& workers = *engine::CGameEngine::GetWorkerManager();
+        for (uint32_t kind : engine::CWorkerManager::kTypeCodes) {
+            const engine::CWorkerTypeResume& resume = *workers.FindTypeResume(kind);
+            out << IdText(kind) << " hired " << resume.mHiredCount << " busy " << resume.mBusyCount << "\n";
+        }
+        std::vector<engine::CLevelMapStructure*> structures;
+        level.mMap.GetStructures(&structures, true);
+        std::vector<engine::CLevelMapObstacle*> obstacles;
+        level.mMap.GetObstacles(&obstacles, true);
+        std::vector<engine::CLevelMapSupport*> supports;
+        level.mMap.GetSupports(&supports, true);
+        std::vector<const engine::CStructure*> all(structures.begin(), structures.end());
+        all.insert(all.end(), obstacles.begin(), obstacles.end());
+        all.insert(all.end(), supports.begin(), supports.end());
+        for (const engine::CStructure* site : all) {
+            out << site->GetLevelId() << " " << site->GetDescriptionLabel() << (site->IsActive() ? " active" : "")
+                << (site->IsComplete() ? " complete" : "") << " phase " << site->GetPhaseIndex() << " at "
+                << site->GetProgress() << " workers " << site->GetWorkers().size() << "\n";
+        }
+        return out.str();
+    }
 };
 
 TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstLevelThroughItsTutorial)
@@ -750,7 +838,7 @@ TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstLevelThroughItsTutorial)
     ExpectCleanLog();
 }
 
-TEST_F(PlayThroughTest, TheSecondLevelIsWonByItsPlanThroughItsTutorial)
+TEST_F(PlayThroughTest, ThePlayerGoesOnFromACheckpointAfterTheProgramRestarts)
 {
     Pass(1500);
     NewPlayer("Ann");
@@ -762,7 +850,8 @@ TEST_F(PlayThroughTest, TheSecondLevelIsWonByItsPlanThroughItsTutorial)
     // The second level by its plan, through its tutorial.
     StartLevel("ChateauShadow02");
     PlayLevel();
-    Then([] {
+    Then([this] {
+        EXPECT_TRUE(mBusyPictured);
         ASSERT_NE(EngineLevel(), nullptr);
         EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
         // The tutorial's last step waits for the fireworks' Continue.
@@ -774,6 +863,110 @@ TEST_F(PlayThroughTest, TheSecondLevelIsWonByItsPlanThroughItsTutorial)
     Then([] { EXPECT_FALSE(Engine().GetTutorials().IsRunning()); });
     ContinueToEstateMap();
     Then([] { ExpectPartBuilt(2); });
+
+    // The third level, played until its builders are at work on the
+    // obstacle, then left through the pause menu for the estate map.
+    StartLevel("ChateauShadow03");
+    PlayLevel([] {
+        std::vector<engine::CLevelMapObstacle*> obstacles;
+        EngineLevel()->mMap.GetObstacles(&obstacles, true);
+        return std::any_of(obstacles.begin(), obstacles.end(),
+                           [](engine::CLevelMapObstacle* o) { return o->GetProgress() > 0.3f; });
+    });
+    Click("Button_Menu");
+    Click("Button_ProgressMap");
+    std::string left;
+    UntilShown("Button_Message_Yes");
+    Then([&] {
+        EXPECT_TRUE(Engine().GetClock().IsPaused());
+        left = LevelState();
+    });
+    Click("Button_Message_Yes");
+    Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    std::string progress;
+    Then([&] {
+        EXPECT_NE(Shown("Button_Continue"), nullptr);
+        progress = CurrentProgress();
+    });
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+    EXPECT_NE(progress.find("reached 2, career"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("checkpoint 1"), std::string::npos) << progress;
+
+    // The program again on the same user folder: Play leads the player back
+    // to the estate map, and Continue into the level where it was left.
+    mOwnedDriver = std::make_unique<TGameDriver>();
+    mDriver = mOwnedDriver.get();
+    Pass(1500);
+    Click("Button_Play");
+    Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    Then([&] { EXPECT_EQ(CurrentProgress(), progress); });
+    Click("Button_Continue");
+    Until("the level resumed", [] { return EngineLevel() && Shown("Level") && !ui::GetWindowManager().IsFading(); },
+          120000);
+    Then([&] {
+        EXPECT_EQ(Engine().GetLevelNumber(), 3);
+        EXPECT_EQ(LevelState(), left);
+    });
+    // The briefing over the resumed level.
+    Click("Button_Accept");
+    Until("the level running", [] {
+        return EngineLevel() && !EngineLevel()->IsOver() && !Engine().GetClock().IsPaused();
+    });
+    PlayLevel();
+    Then([] {
+        ASSERT_NE(EngineLevel(), nullptr);
+        EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
+    });
+    CountResults();
+    ContinueToEstateMap();
+    Then([] {
+        ExpectPartBuilt(3);
+        EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("checkpoint", 0), 0);
+    });
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+TEST_F(PlayThroughTest, ASecondPlayerLosesTheFirstLevelAndLeavesTheFirstUntouched)
+{
+    Pass(1500);
+    NewPlayer("Ann");
+    Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    std::string ann;
+    Then([&] { ann = CurrentProgress(); });
+
+    // A second profile from the main menu's profile list.
+    Click("Button_MainMenu");
+    Click("Button_Profile");
+    Click("Button_New");
+    UntilShown("Edit_Name");
+    Pass(1000);
+    Type("Bob");
+    Click("Button_Accept");
+    // The new profile is the current one already.
+    Click("Button_Back");
+    Until("the profile list closed", [] { return Shown("Profiles") == nullptr; });
+    Then([] { EXPECT_EQ(std::string(Engine().GetProfiles().GetCurrentProfile()->GetName().CStr()), "Bob"); });
+    Pass(1000);
+
+    // Bob starts the first level and lets its time run out.
+    Click("Button_Play");
+    StartLevel("ChateauShadow01");
+    Until("the level lost", [] { return Shown("Button_TryAgain") != nullptr; }, 3600000);
+    Then([] {
+        ASSERT_NE(EngineLevel(), nullptr);
+        EXPECT_TRUE(EngineLevel()->IsOver());
+        EXPECT_FALSE(EngineLevel()->AreObjectivesDone());
+        EXPECT_EQ(CurrentProgress(), "Bob: reached 0, career 0, checkpoint 0, medals, levels");
+    });
+    Click("Button_MainMenu");
+    UntilShown("Button_Play");
+    Then([&] {
+        const engine::CProfile* first = Engine().GetProfiles().FindProfileByName("Ann");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(Progress(*first), ann);
+    });
     EXPECT_EQ(RunGame(), 0);
     ExpectCleanLog();
 }
