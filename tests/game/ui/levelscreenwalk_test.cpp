@@ -5,7 +5,8 @@
 // finished building and the demolition accepted; gardeners dropped on a
 // ripe tree and the fruit game played; the build menu's balloon, a chateau
 // set on its site, the architects' lodging hired and an architect carried
-// onto the site.
+// onto the site; the build menu ordering a lodging and a sawmill that wait
+// unbuilt on the map.
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "game/engine/assetmanager.h"
@@ -336,4 +337,27 @@ TEST_F(LevelScreenWalkTest, FromTheBuildMenuToArchitectsOnTheChateausSite)
     EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
     EXPECT_EQ(site->GetWorkers().size(), 1u);
     EXPECT_EQ(crew.mBusyCount, 1);
+}
+
+TEST_F(LevelScreenWalkTest, TheBuildMenuOrdersTheBuildingsTheLevelPlacedUnbuilt)
+{
+    OpenAndPlay(1);
+    Level().mBudget.AddMoney(1000);
+    // The architects' lodging and the sawmill wait on the map for their
+    // order.
+    for (const char* button : {"Button_PlanningRoom", "Button_WoodProcessing"}) {
+        SCOPED_TRACE(button);
+        ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+        Frames(2);
+        TWindow* menu = Cached(Slot::BuildPanel);
+        ASSERT_TRUE(ui::IsWindowVisible(menu));
+        const int money = Level().mBudget.mMoney;
+        ClickOn(menu->FindChild(button, -1));
+        Frames(2);
+        EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::Messagebox)));
+        EXPECT_FALSE(ui::IsWindowVisible(menu));
+        EXPECT_LT(Level().mBudget.mMoney, money);
+    }
+    EXPECT_TRUE(Level().mMap.FindSupportByType(3)->IsActive());
+    EXPECT_TRUE(Level().mMap.FindProcessingByType(1)->IsActive());
 }
