@@ -163,10 +163,11 @@ void CLevelConstructionPreview::Draw()
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
     mAnimation->SetCurrentFrame(mAnimation->GetFrameCount() - 1);
-    // The window stands at the placement point less the registration point:
-    // the registration point drawn there puts the building on its place.
-    TDrawParams params(TVec2(static_cast<float>(mEntity->GetRegX()), static_cast<float>(mEntity->GetRegY())),
-                       kGhostAlpha);
+    // The window stands at the placement point less the definition's
+    // registration point, as the finished building's window does: the
+    // frame's own registration point (its top-left corner) drawn at the
+    // window's origin puts the ghost where the building will stand.
+    TDrawParams params(TVec2(), kGhostAlpha);
     params.mColor = mBlocked ? Rgba(255, 120, 140, 255) : TColor(1.0f, 1.0f, 1.0f, 1.0f);
     mAnimation->Draw(params);
 }

@@ -139,7 +139,7 @@ void CLevelStructure::Init(engine::CStructure* entity, CLevelStructureMiniHud* m
     if (!entity)
         return;
 
-    mAnimation = Engine().GetAssets().GetAnimation(entity->GetPhaseAnimation());
+    mAnimation = Engine().GetAssets().GetAnimation(ShownAnimation());
     const int frames = mAnimation ? mAnimation->GetFrameCount() : 0;
     mFrame = static_cast<int32_t>(entity->GetProgress() * static_cast<float>(frames));
     mSprite = TAnimatedSprite::Create(0);
@@ -166,6 +166,11 @@ void CLevelStructure::Init(engine::CStructure* entity, CLevelStructureMiniHud* m
     }
     mAlpha = 1.0f;
     mLastTime = mNow = GameTime();
+}
+
+const char* CLevelStructure::ShownAnimation() const
+{
+    return mEntity->IsComplete() ? mEntity->GetFinishedAnimation() : mEntity->GetPhaseAnimation();
 }
 
 void CLevelStructure::Place()
@@ -357,7 +362,7 @@ bool CLevelStructure::IsMouseOverHud(bool pinned) const
 
 bool CLevelStructure::IsHighlightable()
 {
-    if (!mEntity || !*mEntity->GetPhaseAnimation() || !(mEntity->IsActive() || mEntity->IsComplete()) ||
+    if (!mEntity || !*ShownAnimation() || !(mEntity->IsActive() || mEntity->IsComplete()) ||
         IsPlacing())
         return false;
     return mHovered || (IsShownByHud(false) && IsMouseOverHud(false));
@@ -365,7 +370,7 @@ bool CLevelStructure::IsHighlightable()
 
 void CLevelStructure::Draw()
 {
-    if (!mEntity || !*mEntity->GetPhaseAnimation() || !(mEntity->IsActive() || mEntity->IsComplete()) ||
+    if (!mEntity || !*ShownAnimation() || !(mEntity->IsActive() || mEntity->IsComplete()) ||
         !mAnimation)
         return;
     TRenderer* renderer = TRenderer::Instance();

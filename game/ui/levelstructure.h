@@ -82,6 +82,9 @@ public:
     bool IsHighlightable();
 
 private:
+    // The name of the picture shown: the current phase's, or for a finished
+    // site its last phase's (a site finished in play has no phase left).
+    const char* ShownAnimation() const;
     void Place();
     void ShowFrame();
     // One of the stocked materials falls short of what the phase needs.

@@ -183,8 +183,9 @@ void CWoodProcessingMiniGame::ApplyVisibility()
     default:
         return;
     }
+    // The saw's shadow and the first shavings belong to no state: they stay
+    // on the bench as the layout shows them, whatever the saw does.
     SetWindowVisible(mTool.mWindow, tool);
-    SetWindowVisible(mToolShadow.mWindow, tool);
     SetWindowVisible(mClickImage, click);
     SetWindowVisible(mReleaseImage, release);
     SetWindowVisible(mMissImage, false);
@@ -194,7 +195,7 @@ void CWoodProcessingMiniGame::ApplyVisibility()
     for (int i = 0; i < 4; ++i)
         SetWindowVisible(mPlanks[i], planks[i]);
     if (!keepShavings) {
-        for (int i = 0; i < 3; ++i)
+        for (int i = 1; i < 3; ++i)
             SetWindowVisible(mShavings[i], shavings[i]);
     }
 }

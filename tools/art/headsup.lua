@@ -61,8 +61,10 @@ image{file = dir .. "wood_click.png", shape = "token", w = 72, h = 36, label = "
 image{file = dir .. "wood_release.png", shape = "token", w = 72, h = 36, label = "Release", colour = "button"}
 image{file = dir .. "saw.png", shape = "plain", w = 60, h = 24, colour = {190, 190, 200}}
 image{file = dir .. "saw_shadow.png", shape = "plain", w = 60, h = 8, colour = {30, 30, 30, 120}}
+-- The planks are boards as long as the game slides them (a crate would
+-- shrink to a square in the middle of the box).
 for i = 0, 3 do
-  image{file = string.format("%splank%02d.png", dir, i), shape = "crate", w = 110, h = 24,
+  image{file = string.format("%splank%02d.png", dir, i), shape = "plain", w = 110, h = 24,
         label = i == 0 and "Log" or (i == 3 and "Planks" or "Cut"), colour = "wood"}
 end
 for i = 0, 2 do

@@ -12,11 +12,12 @@ for row = 1, 2 do
 end
 
 -- Level flow: the noble at the briefing ("NOBN"), after a lost level
--- ("NOBU"), and the picture between the letterbox bars ("NOBC").
+-- ("NOBU"), and the picture between the letterbox bars ("NOBC"): the estate
+-- itself, which the noble's bubble and the objectives stand over.
 image{file = "levels/gfx/noble_neutral.png", shape = "noble", w = 120, h = 200, label = "Noble"}
 image{file = "levels/gfx/noble_unhappy.png", shape = "noble", w = 120, h = 200, label = "Unhappy",
       colour = {96, 44, 120}}
-image{file = "levels/gfx/flow_picture.png", shape = "panel", w = 800, h = 300, label = "The estate"}
+image{file = "levels/gfx/flow_picture.png", shape = "scene", w = 800, h = 300}
 
 -- Workers: the type's icon ("IMGP") and its alert picture ("IMGA").
 local workers = {{"buil", "Builder"}, {"arch", "Architect"}, {"scul", "Sculptor"}, {"gard", "Gardener"}}

@@ -13,6 +13,7 @@ palette = {
   plain     = {120, 120, 120},
   cursor    = {250, 250, 250},
   pointer   = {255, 200, 40},  -- the tutorials' gold arrows
+  scene     = {120, 170, 225}, -- the backdrops' sky
 
   missing   = {255, 0, 200},
   sky       = {90, 140, 210},

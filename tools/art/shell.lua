@@ -46,12 +46,15 @@ local anims = {
 for i = 1, 16 do
   table.insert(anims, {string.format("people_%02d", i), "worker", 8, 40, tostring(i), "plain"})
 end
-for i = 1, 4 do
-  table.insert(anims, {"fruit_tree" .. i, "structure", 4, 96, "Tree " .. i, "tree"})
-end
 for _, a in ipairs(anims) do
   anim{file = "ui/anims/" .. a[1] .. ".anm", shape = a[2], frames = a[3], w = a[4], h = a[4],
        label = a[5], colour = a[6]}
+end
+-- The fruit trees are registered at their top-left corner: the level view
+-- and the fruit game both place a tree by that corner.
+for i = 1, 4 do
+  anim{file = "ui/anims/fruit_tree" .. i .. ".anm", shape = "structure", frames = 4, w = 96, h = 96,
+       label = "Tree " .. i, colour = "tree", regx = 0, regy = 0}
 end
 
 -- Glyph fonts for numbers and short words drawn over the map.

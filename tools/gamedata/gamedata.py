@@ -32,6 +32,16 @@ CELL_WIDTH, CELL_HEIGHT = 36, 29
 # The row of the obstacles: their pictures end above the side panel, which
 # covers the screen from 480 down.
 OBSTACLE_Y = 460
+# The engine turns and shears a footprint of cells by these before it lays
+# it on the map: its front edge runs from the entity's position to the
+# right and a little down, its back edge lies above, shifted right.
+FOOTPRINT_ANGLE = -0.1186823770403862
+FOOTPRINT_SHEAR = 0.22719441
+# How far a building's picture rises over the back edge of its footprint.
+PICTURE_RISE = 48
+# Supports and processing buildings stand in the panels, not on the map:
+# their pictures are the panels' size.
+PANEL_PICTURE = (96, 96)
 
 
 # --------------------------------------------------------------------------
@@ -145,11 +155,13 @@ def image_file(base, w=64, h=64, shape="plain", text="", colour=None, extension=
     return base
 
 
-def anim_file(base, frames=4, w=64, h=64, shape="structure", text=""):
+def anim_file(base, frames=4, w=64, h=64, shape="structure", text="", corner=False):
+    """corner: every frame is registered at its top-left corner (else at its centre)."""
     path = base + ".anm"
+    registration = ", regx = 0, regy = 0" if corner else ""
     register(path, "animation", "%d frames of %dx%d" % (frames, w, h),
-             'anim{file = %s, shape = %s, w = %d, h = %d, frames = %d, label = %s}' %
-             (lua_text(path), lua_text(shape), w, h, frames, lua_text(text)))
+             'anim{file = %s, shape = %s, w = %d, h = %d, frames = %d, label = %s%s}' %
+             (lua_text(path), lua_text(shape), w, h, frames, lua_text(text), registration))
     return base
 
 
@@ -336,6 +348,9 @@ FRUITTREES = [
     ("FRT4", "fruittree4", "FRUITTREE4", "Plum tree", "Plum trees", (1, 1), 0, (20, "GARD", 1, [], 0)),
 ]
 FRUITTREE_BY_TYPE = {f[1]: f for f in FRUITTREES}
+# The size of the fruit trees' pictures, which the shell's art makes for
+# the fruit game too.
+FRUIT_TREE_PICTURE = (96, 96)
 
 # The step sounds; ids shared with the game's audio block.
 STEP_SOUND = {"ARCH": "STPS", "BUIL": "STPS", "SCUL": "STPS", "GARD": "STPS", None: "STPD"}
@@ -349,7 +364,7 @@ def add_costs(element, resources):
         group.add("resource", {"type": code, "amount": amount})
 
 
-def add_step(steps, key, index, step, path, name, title, support=False, anim=None):
+def add_step(steps, key, index, step, path, name, title, support=False, anim=None, picture=None):
     duration, worker, workers, materials, coins = step[:5]
     attributes = {"duration": duration}
     if support:
@@ -365,33 +380,61 @@ def add_step(steps, key, index, step, path, name, title, support=False, anim=Non
         resources.append(("COIN", coins))
     add_costs(element, resources)
     if anim is None:
-        anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, 96, 96, "structure",
-                         "%s %d" % (title, index + 1))
+        # The screens draw a site's picture from its top-left corner: the
+        # level view places that corner by the definition's registration
+        # point, the processing panel at its own corner.
+        anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, picture[0], picture[1], "structure",
+                         "%s %d" % (title, index + 1), corner=True)
     element.add("anim", {"id": "ST%02d" % (index + 1), "anim": anim})
     sound_id = STEP_SOUND[worker]
     element.add("sound", {"id": sound_id, "name": "audio/sounds/%s" % sound_id.lower()})
 
 
-def footprint(size, height=64):
+def footprint(size, picture=None):
+    """The definition's size in cells and its registration point: where, in
+    its picture, the entity's position (the footprint's front-left corner)
+    lies. The picture (footprint_picture's unless given) stands centred
+    across the footprint, its bottom on the lowest (front-right) corner."""
     sx, sy = size
-    return {"sizex": sx, "sizey": sy, "regx": sx * CELL_WIDTH // 2, "regy": height}
+    right, front, _ = footprint_extent(size)
+    width, height = picture or footprint_picture(size)
+    return {"sizex": sx, "sizey": sy, "regx": (width - right) // 2, "regy": height - front}
+
+
+def footprint_extent(size):
+    """How far the footprint reaches from the entity's position, in whole
+    pixels: to the right, to the front (down) and to the back (up)."""
+    sx, sy = size
+    across, depth = sx * CELL_WIDTH, sy * CELL_HEIGHT
+    cos, sin = math.cos(FOOTPRINT_ANGLE), math.sin(FOOTPRINT_ANGLE)
+    right = across * cos + depth * (FOOTPRINT_SHEAR * cos - sin)
+    front = -across * sin
+    back = depth * (cos + FOOTPRINT_SHEAR * sin)
+    return math.ceil(right), math.ceil(front), math.ceil(back)
+
+
+def footprint_picture(size):
+    """The size of a site's picture: as wide as its footprint and as tall as
+    its depth and PICTURE_RISE, so the building covers the ground it blocks."""
+    right, front, back = footprint_extent(size)
+    return right, PICTURE_RISE + back + front
 
 
 def structures_file():
     root = Element("root")
     supports = root.add("supports")
     for sid, type_name, key, one, many, size, reward, cost, lodged, levels in SUPPORTS:
-        element = supports.add("support", dict({"id": sid, "type": type_name}, **footprint(size)))
+        element = supports.add("support", dict({"id": sid, "type": type_name}, **footprint(size, PANEL_PICTURE)))
         info(element, key, one, many)
         element.add("month_reward", {"coins": reward})
         element.add("initial_cost", {"coins": cost})
         steps = element.add("steps")
         for index, (duration, coins, workers, materials) in enumerate(levels):
             add_step(steps, key, index, (duration, lodged, workers, materials, coins), "gfx/supports", type_name,
-                     one, support=True)
+                     one, support=True, picture=PANEL_PICTURE)
     processings = root.add("processings")
     for pid, type_name, key, one, many, size, reward, cost, src, dst, steps_table in PROCESSINGS:
-        attributes = dict({"id": pid, "type": type_name}, **footprint(size))
+        attributes = dict({"id": pid, "type": type_name}, **footprint(size, PANEL_PICTURE))
         attributes.update({"src_amount": src, "dst_amount": dst})
         element = processings.add("processing", attributes)
         info(element, key, one, many)
@@ -399,7 +442,7 @@ def structures_file():
         element.add("initial_cost", {"coins": cost})
         steps = element.add("steps")
         for index, step in enumerate(steps_table):
-            add_step(steps, key, index, step, "gfx/processings", type_name, one)
+            add_step(steps, key, index, step, "gfx/processings", type_name, one, picture=PANEL_PICTURE)
     structures = root.add("structures")
     for sid, type_name, key, one, many, appeal, points, size, reward, cost, steps_table in STRUCTURES:
         attributes = {"id": sid, "type": type_name, "appeal": appeal, "points": points}
@@ -413,16 +456,18 @@ def structures_file():
         add_costs(demolish, [("BUIL", 1)])
         steps = element.add("steps")
         for index, step in enumerate(steps_table or [VASE_STEP]):
-            add_step(steps, key, index, step, "gfx/structures", type_name, one)
+            add_step(steps, key, index, step, "gfx/structures", type_name, one, picture=footprint_picture(size))
     for group_name, item_name, table in (("obstacles", "obstacle", OBSTACLES), ("fruittrees", "fruittree", FRUITTREES)):
         group = root.add(group_name)
         for index, (oid, type_name, key, one, many, size, cost, step) in enumerate(table):
-            element = group.add(item_name, dict({"id": oid, "type": type_name}, **footprint(size)))
+            picture = FRUIT_TREE_PICTURE if item_name == "fruittree" else None
+            element = group.add(item_name, dict({"id": oid, "type": type_name}, **footprint(size, picture)))
             info(element, key, one, many)
             element.add("initial_cost", {"coins": cost})
             # Fruit trees show the trees the shell's art makes.
             anim = anim_file("ui/anims/fruit_tree%d" % (index + 1)) if item_name == "fruittree" else None
-            add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name, one, anim=anim)
+            add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name, one, anim=anim,
+                     picture=picture or footprint_picture(size))
     return document(root)
 
 

@@ -67,6 +67,36 @@ void House(Image& image, Lettering& lettering, int x, int y, int w, int h, Colou
                           kWhite);
 }
 
+// The estate seen from the meadow: sky over a line of trees, the chateau in
+// the middle and a house on either side, all standing on the same grass.
+// The sky takes the colour; nothing carries a name, as a backdrop is a
+// place, not a label.
+void Scene(Image& image, Lettering& lettering, int x, int y, int w, int h, Colour sky)
+{
+    const int horizon = y + h * 3 / 5;
+    const int bands = 6;
+    for (int i = 0; i < bands; ++i) {
+        const int top = y + (horizon - y) * i / bands, bottom = y + (horizon - y) * (i + 1) / bands;
+        image.FillRect(x, top, w, bottom - top, Shade(sky, 1.0 + 0.06 * i));
+    }
+    constexpr Colour kTrees{60, 130, 50, 255};
+    const double crown = std::max(4.0, h * 0.07);
+    for (double cx = x + crown; cx < x + w; cx += crown * 1.6)
+        image.FillEllipse(cx, horizon - crown * 0.6, crown, crown, Shade(kTrees, 0.85));
+    constexpr Colour kGrass{110, 160, 80, 255};
+    image.FillRect(x, horizon, w, y + h - horizon, kGrass);
+    image.FillRect(x, horizon, w, std::max(1, h / 60), Shade(kGrass, 0.8));
+    // Each building's base lies a little below the horizon, on the grass.
+    const int ground = horizon + h / 10;
+    const int houseW = w / 8, houseH = h * 3 / 10;
+    constexpr Colour kWall{150, 96, 52, 255};
+    House(image, lettering, x + w / 8, ground - houseH, houseW, houseH, kWall, "");
+    House(image, lettering, x + w * 3 / 4, ground - houseH, houseW, houseH, kWall, "");
+    const int chateauW = w / 4, chateauH = h / 2;
+    House(image, lettering, x + (w - chateauW) / 2, ground - chateauH, chateauW, chateauH, Colour{150, 150, 160, 255},
+          "");
+}
+
 void Crate(Image& image, Lettering& lettering, int x, int y, int w, int h, Colour colour, const std::string& label)
 {
     const int s = std::min(w, h);
@@ -149,7 +179,7 @@ bool ParseShape(const std::string& name, Shape& shape)
                   {"crate", Shape::Crate},         {"panel", Shape::Panel},   {"button", Shape::Button},
                   {"alert", Shape::Alert},         {"token", Shape::Token},   {"tile", Shape::Tile},
                   {"plain", Shape::Plain},         {"cursor", Shape::Cursor},
-                  {"pointer", Shape::Pointer}};
+                  {"pointer", Shape::Pointer},     {"scene", Shape::Scene}};
     for (const auto& entry : kNames)
         if (name == entry.name) {
             shape = entry.shape;
@@ -240,6 +270,9 @@ void DrawShape(Image& image, Lettering& lettering, Shape shape, int x, int y, in
         break;
     case Shape::Pointer:
         Pointer(image, x, y, w, h, c, style.way);
+        break;
+    case Shape::Scene:
+        Scene(image, lettering, x, y, w, h, c);
         break;
     }
     if (style.animated) {

@@ -15,6 +15,8 @@
 //   pointer    a bold outlined arrow pointing one of eight ways; its tip
 //              touches the middle of the box's side, or the box's corner,
 //              it points to
+//   scene      the estate under the sky (the colour): trees on the
+//              horizon, the chateau between two houses; no label
 #include "tools/mkart/image.h"
 #include "tools/mkart/lettering.h"
 
@@ -22,7 +24,7 @@
 
 namespace mkart {
 
-enum class Shape { Structure, Worker, Noble, Crate, Panel, Button, Alert, Token, Tile, Plain, Cursor, Pointer };
+enum class Shape { Structure, Worker, Noble, Crate, Panel, Button, Alert, Token, Tile, Plain, Cursor, Pointer, Scene };
 
 // False when the name is not a shape's.
 bool ParseShape(const std::string& name, Shape& shape);

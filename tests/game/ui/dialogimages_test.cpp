@@ -1,7 +1,9 @@
 // The in-level dialogs and the fruit game drawn from the shipped scripts and
 // art on the software back buffer: the pause menu, the options and the quit
 // confirmation over the main menu, a demolition bubble and the fruit game
-// in the middle of a round.
+// in the middle of a round. The pause menu's captions stay on their buttons.
+#include "core/windows/text.h"
+#include "game/ui/button.h"
 #include "game/ui/demolish.h"
 #include "game/ui/fruitminigame.h"
 #include "game/ui/options.h"
@@ -56,6 +58,34 @@ TEST_F(DialogImageTest, PauseMenu)
     ASSERT_NE(paused, nullptr) << Log();
     paused->Show();
     ExpectImage(paused, "paused");
+}
+
+// A button is drawn at its picture's size whatever its layout says, so a
+// caption laid out wider than the picture runs off the button.
+TEST_F(DialogImageTest, EveryPauseMenuCaptionLiesOnItsButtonOnOneLine)
+{
+    engine::CGameEngine::RunScript(mMain, TString(), "ui/openwnd_paused.lua");
+    auto* paused = ui::WindowCast<ui::CPaused>(ui::GetWindowManager().CacheWindow(Slot::Paused));
+    ASSERT_NE(paused, nullptr) << Log();
+    paused->Show();
+    for (const char* name : {"Button_Resume", "Button_Reset", "Button_Help", "Button_Options", "Button_ProgressMap",
+                             "Button_Quit"}) {
+        SCOPED_TRACE(name);
+        auto* button = ui::WindowCast<ui::CButton>(paused->FindChild(name, -1));
+        ASSERT_NE(button, nullptr);
+        auto* caption = dynamic_cast<TText*>(button->FindChild("Button_Text", -1));
+        ASSERT_NE(caption, nullptr);
+        ASSERT_FALSE(caption->GetLabel().IsEmpty());
+        EXPECT_EQ(caption->GetLineCount(), 1);
+        TRect text;
+        caption->MeasureText(text);
+        const TRect box = caption->GetScreenRect();
+        const TRect face = button->GetScreenRect();
+        EXPECT_LE(face.mLeft, box.mLeft + text.mLeft);
+        EXPECT_GE(face.mRight, box.mLeft + text.mRight);
+        // The caption is centred on the face it is drawn over.
+        EXPECT_NEAR(box.mLeft + (text.mLeft + text.mRight) / 2, (face.mLeft + face.mRight) / 2, 2);
+    }
 }
 
 TEST_F(DialogImageTest, Options)

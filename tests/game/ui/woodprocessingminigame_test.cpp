@@ -1,8 +1,8 @@
 // The processing panel and the wood-processing game on the fixture level
 // with a finished wood processing center (two wood make one plank): the
 // panel's stock with planks in flight, the game opened over the panel, a
-// release in the window converting at once, early and late releases, and
-// the alert of a short stock.
+// release in the window converting at once, early and late releases, the
+// alert of a short stock, and the pictures each state shows.
 #include "core/platform/platformevent.h"
 #include "game/core/processing.h"
 #include "game/engine/level.h"
@@ -12,7 +12,9 @@
 #include "game/ui/woodprocessingminigame.h"
 #include "tests/game/ui/headsupfixture.h"
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -112,6 +114,20 @@ protected:
     bool Press() { return mGame->OnMouseDown(TPoint{600, 40}); }
     bool Release() { return mGame->OnMouseUp(TPoint{600, 40}); }
 
+    // The game's pictures shown, by name without "Bitmap_", in one order.
+    std::string Shown()
+    {
+        static const char* const kPictures[] = {
+            "Tool", "ToolShadow", "Click", "Release", "Miss", "Alert", "Left_Arrow", "Right_Arrow", "Plank00",
+            "Plank01", "Plank02", "Plank03", "WoodShavings00", "WoodShavings01", "WoodShavings02"};
+        std::string shown;
+        for (const char* picture : kPictures) {
+            if (ui::IsWindowVisible(Find((std::string("Bitmap_") + picture).c_str())))
+                shown += shown.empty() ? picture : std::string(" ") + picture;
+        }
+        return shown;
+    }
+
     static int32_t Stock(uint32_t id) { return engine::CGameEngine::GetMaterialManager()->GetMaterial(id)->mStock; }
 
     ui::CPanelProcessingBuilding* mPanel = nullptr;
@@ -174,6 +190,63 @@ TEST_F(WoodGameTest, AShortStockShowsTheAlertForASecond)
     EXPECT_EQ(mGame->GetState(), ui::CWoodProcessingMiniGame::kReady);
     EXPECT_FALSE(ui::IsWindowVisible(Find("Bitmap_Alert")));
     EXPECT_EQ(Stock(kMt05), 0);
+}
+
+// Each state shows the pictures its row names and hides the others the rows
+// name; the saw's shadow and the first shavings, which no row names, stay
+// on the bench throughout.
+TEST_F(WoodGameTest, EachStateShowsThePicturesOfItsRow)
+{
+    // Per state, the sets of pictures shown, in the order they came.
+    std::map<int, std::vector<std::string>> seen;
+    const auto record = [&] {
+        std::vector<std::string>& sets = seen[mGame->GetState()];
+        const std::string shown = Shown();
+        if (sets.empty() || sets.back() != shown)
+            sets.push_back(shown);
+    };
+    const auto tick = [&] {
+        Frame(20);
+        mGame->OnTimer();
+        record();
+    };
+    OpenGame();
+    tick();
+    // A round released inside the window.
+    ASSERT_TRUE(Press());
+    bool released = false;
+    for (int i = 0; i < 200 && !(released && mGame->GetState() == ui::CWoodProcessingMiniGame::kReady); ++i) {
+        tick();
+        if (!released && mGame->GetState() == ui::CWoodProcessingMiniGame::kReleaseWindow) {
+            Release();
+            released = true;
+        }
+    }
+    ASSERT_TRUE(released);
+    // A release while the saw still waits, then a press short of wood.
+    ASSERT_TRUE(Press());
+    tick();
+    Release();
+    record();
+    for (int i = 0; i < 40 && mGame->GetState() != ui::CWoodProcessingMiniGame::kReady; ++i)
+        tick();
+    engine::CGameEngine::GetMaterialManager()->GetMaterial(kMt01)->mStock = 1;
+    Press();
+    record();
+
+    using Game = ui::CWoodProcessingMiniGame;
+    const std::map<int, std::vector<std::string>> expected = {
+        {Game::kReady, {"Tool ToolShadow Click Left_Arrow Plank00 WoodShavings00"}},
+        {Game::kSawing,
+         {"Tool ToolShadow Plank00 Plank01 WoodShavings00", "Tool ToolShadow Plank01 WoodShavings00 WoodShavings01",
+          "Tool ToolShadow Plank01 Plank02 WoodShavings00 WoodShavings02",
+          "Tool ToolShadow Plank01 Plank03 WoodShavings00 WoodShavings02"}},
+        {Game::kReleaseWindow, {"ToolShadow Release Right_Arrow Plank03 WoodShavings00 WoodShavings02"}},
+        {Game::kSuccess, {"Tool ToolShadow Plank00 Plank03 WoodShavings00"}},
+        {Game::kMiss, {"Tool ToolShadow Click Miss Left_Arrow Plank00 WoodShavings00"}},
+        {Game::kNotEnoughMaterial, {"ToolShadow Alert WoodShavings00"}},
+    };
+    EXPECT_EQ(seen, expected);
 }
 
 TEST_F(WoodGameTest, ThePanelShowsTheStockOnceThePlanksLandAndClicksAwayCloseTheGame)

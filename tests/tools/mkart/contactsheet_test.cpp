@@ -64,6 +64,9 @@ mkart::Image DrawSheet()
         style.way = (4 + i * 5) % 8;
         mkart::DrawShape(sheet, lettering, mkart::Shape::Pointer, 160 + i * 48, y, 40, 40, style);
     }
+    // A backdrop's scene beside them.
+    mkart::ShapeStyle scene{{120, 170, 225, 255}, "", false};
+    mkart::DrawShape(sheet, lettering, mkart::Shape::Scene, 312, y, 160, 64, scene);
     y += 72;
     const struct {
         const char* layout;
