@@ -7,6 +7,7 @@
 #include "tools/mkart/shapes.h"
 #include "tools/mkart/soundsynth.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -220,6 +221,9 @@ void MakeImage(Fields& f, Context& c)
     c.output.Write(file, EndsWith(file, ".jpg") ? image.EncodeJpeg() : image.EncodePng());
 }
 
+// The side every device the game runs on takes a texture of.
+constexpr int kMaxStripSide = 1024;
+
 void MakeAnimation(Fields& f, Context& c)
 {
     const std::string file = f.File(".anm");
@@ -230,7 +234,13 @@ void MakeAnimation(Fields& f, Context& c)
     const int regX = f.Integer("regx", w / 2, -4096, 4096), regY = f.Integer("regy", h / 2, -4096, 4096);
     ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
     style.animated = true;
-    Image strip(w * frames, h);
+    // The frames wrap into rows so that the strip fits the display's
+    // smallest texture limit.
+    const int columns = std::clamp(kMaxStripSide / w, 1, frames);
+    const int rows = (frames + columns - 1) / columns;
+    if (h * rows > kMaxStripSide)
+        f.Fail("the frames do not fit a strip of " + std::to_string(kMaxStripSide) + " pixels a side");
+    Image strip(w * columns, h * rows);
     AnimationSpec spec;
     spec.name = Stem(file);
     const std::string imageFile = WithExtension(file, ".png");
@@ -239,8 +249,9 @@ void MakeAnimation(Fields& f, Context& c)
     spec.imageHeight = strip.Height();
     for (int i = 0; i < frames; ++i) {
         style.phase = (i + 1) / double(frames);
-        DrawShape(strip, c.lettering, shape, i * w, 0, w, h, style);
-        spec.frames.push_back({i * w, 0, w, h, regX, regY});
+        const int x = i % columns * w, y = i / columns * h;
+        DrawShape(strip, c.lettering, shape, x, y, w, h, style);
+        spec.frames.push_back({x, y, w, h, regX, regY});
     }
     c.output.Write(imageFile, strip.EncodePng());
     c.output.Write(file, EncodeAnimation(spec));

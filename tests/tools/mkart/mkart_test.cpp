@@ -259,6 +259,27 @@ TEST_F(RecipeTest, MakesEveryKindOfFileAndTheSameBytesTwice)
     EXPECT_NE(mFolder.Read("one/strings.xml").find("<Data>Hi &amp; &lt;you&gt;</Data>"), std::string::npos);
 }
 
+// The game's display takes textures of 1024 pixels a side: frames too wide
+// for one row of that length go on in the next row.
+TEST_F(RecipeTest, WideFramesWrapIntoRowsWithinTheTextureLimit)
+{
+    std::string error;
+    ASSERT_TRUE(Run("anim{file = 'anims/wide.anm', shape = 'token', w = 300, h = 40, frames = 4}\n",
+                    mFolder.Path() / "out", error))
+        << error;
+    artfixture::Anm anm;
+    ASSERT_TRUE(artfixture::ParseAnm(ReadFile(mFolder / "out/anims/wide.anm"), anm));
+    ASSERT_EQ(anm.frames.size(), 4u);
+    EXPECT_EQ(anm.frames[2].x, 600);
+    EXPECT_EQ(anm.frames[2].y, 0);
+    EXPECT_EQ(anm.frames[3].x, 0);
+    EXPECT_EQ(anm.frames[3].y, 40);
+    artfixture::Pixels strip;
+    ASSERT_TRUE(artfixture::DecodePng(ReadFile(mFolder / "out/anims/wide.png"), strip));
+    EXPECT_EQ(strip.width, 900);
+    EXPECT_EQ(strip.height, 80);
+}
+
 TEST_F(RecipeTest, AMistakeNamesTheRecipeLine)
 {
     const struct {
