@@ -20,29 +20,33 @@ end
 -- objectives beside it. The budget window spans the strip so that the
 -- objectives, moved under it after the briefing, show inside it; only its
 -- board takes the pointer. The pay-day frame (under the coins, with its
--- glow) and the seal's frame (under the seal) wait behind the board, made
--- before it, and slide down out of it.
+-- glow) and the seal's frame (under the appeal and the seal) wait behind
+-- the board, made before it, and slide down out of it. The seal's place
+-- shows an empty socket until the seal covers it. The tutorials and the
+-- money tip point up at the coins (x 130 to 140, y 35 to 45), at the
+-- socket beside the appeal (325, 35) and at the time bar (145, 60).
 function MakeBudget()
-    Bitmap{ name = "Bitmap_Payday_Frame", x = 8, y = 64, image = hud .. "payday_frame.png",
+    Bitmap{ name = "Bitmap_Payday_Frame", x = 80, y = 72, image = hud .. "payday_frame.png",
         Picture("Bitmap_Payday_Glow", "payday_glow.png"),
         Caption("Text_Payday", "IDS_BUDGET_PAYDAY", 0, 0, 140, 32, 16) }()
-    Bitmap{ name = "Bitmap_RoyalSeal_Frame", x = 218, y = 64, image = hud .. "royalseal_frame.png",
+    Bitmap{ name = "Bitmap_RoyalSeal_Frame", x = 218, y = 72, image = hud .. "royalseal_frame.png",
         Caption("Text_RoyalSeal_TurnOn", "IDS_BUDGET_ROYALSEAL_ON", 0, 0, 220, 36, 16),
         Caption("Text_RoyalSeal_TurnOff", "IDS_BUDGET_ROYALSEAL_OFF", 0, 0, 220, 36, 16) }()
     Picture("Bitmap_Background", "budget.png")()
     CBudget{ name = "Budget", x = 0, y = 0, w = kScreenWidth, h = 150,
-        Picture("Bitmap_Coin_Down", "coin_down.png", 8, 12),
-        Picture("Bitmap_Coin_Front", "coin_front.png", 8, 6),
-        Picture("Bitmap_Coin_Up", "coin_up.png", 14, 6),
-        Label("Text_Coins", 36, 4, 96, 26, 18, nil, kHAlignLeft + kVAlignCenter),
-        Caption("Text_MonthRewardTitle", "IDS_BUDGET_MONTH_REWARD", 8, 34, 80, 24, 14),
-        Label("Text_MonthReward", 90, 34, 56, 24, 14, nil, kHAlignLeft + kVAlignCenter),
-        Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 150, 4, 70, 26, 14),
-        Label("Text_Appeal", 220, 4, 78, 26, 18, nil, kHAlignLeft + kVAlignCenter),
-        Picture("Bitmap_TimebarBack", "bar_back.png", 148, 32),
-        Picture("Bitmap_Timebar", "bar.png", 150, 34),
-        Picture("Bitmap_PaybarBack", "bar_back.png", 148, 46),
-        Picture("Bitmap_Paybar", "bar.png", 150, 48),
+        Caption("Text_MonthRewardTitle", "IDS_BUDGET_MONTH_REWARD", 8, 8, 72, 20, 14),
+        Label("Text_MonthReward", 8, 28, 72, 20, 16),
+        Picture("Bitmap_Coin_Down", "coin_down.png", 86, 22),
+        Picture("Bitmap_Coin_Front", "coin_front.png", 86, 16),
+        Picture("Bitmap_Coin_Up", "coin_up.png", 92, 16),
+        Label("Text_Coins", 114, 10, 100, 38, 22, nil, kHAlignLeft + kVAlignCenter),
+        Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 222, 8, 90, 20, 14, kHAlignLeft + kVAlignCenter),
+        Label("Text_Appeal", 222, 26, 90, 22, 18, nil, kHAlignLeft + kVAlignCenter),
+        Picture("Bitmap_Seal_Place", "seal_place.png", 318, 4),
+        Picture("Bitmap_TimebarBack", "bar_back.png", 36, 54),
+        Picture("Bitmap_Timebar", "bar.png", 38, 56),
+        Picture("Bitmap_PaybarBack", "bar_back.png", 192, 54),
+        Picture("Bitmap_Paybar", "bar.png", 194, 56),
     }()
 end
 
@@ -72,31 +76,41 @@ function MakeObjectives()
         Caption("Text_Objective", "IDS_OBJECTIVE_COMPLETED", 0, 0, 240, 44, 16) }()
 end
 
--- The warehouse on the right above the support panel: five counters in a
--- row, with room above them for the shop that opens over a counter. The row
--- moves right by the counters left out, plus 63 pixels (100 on a level with
--- processing buildings), so it is laid out that much to the left; its
--- explicit alignment keeps that negative x a plain offset instead of one
--- from the warehouse's right edge.
+-- The warehouse at the right end of the bottom strip, beside the support
+-- panel's board: a board under the counters, and the warehouse's own board
+-- over it once the level's warehouse stands; both take the pointer from the
+-- map, shown or not. Its counters stand in a row along the strip's top,
+-- the sawmill's panel after them. The row moves right by half a counter for
+-- each counter left out, plus 100 pixels (every level can process wood),
+-- so it is laid out that much to the left; its explicit alignment keeps
+-- that negative x a plain offset instead of one from the warehouse's right
+-- edge. Counted from the screen, the first counter starts at x 484 (where
+-- the warehouse tip points, at 495), so that on the second level, with one
+-- counter left out, the wood and the seedlings lie under the tutorial's
+-- arrows at 540 and 605, and on every level the arrow of the missing
+-- materials tip (600, 485) meets a counter's top.
+local kCounterWidth, kCounterPitch = 44, 46
 function MakeWarehouse()
-    local row = { name = "MainPanelMaterials", x = 8 - 63, y = 4, w = 290, h = 72, align = 0 }
+    local row = { name = "MainPanelMaterials", x = 6 - 100, y = 6, w = 5 * kCounterPitch, h = 64, align = 0 }
     for i = 0, 4 do
-        table.insert(row, CMainPanelMaterial{ name = string.format("Material%.2d", i), x = i * 58, w = 56, h = 70,
-            Label("Text_Material_Units", 0, 48, 56, 20, 16) })
+        table.insert(row, CMainPanelMaterial{ name = string.format("Material%.2d", i), x = i * kCounterPitch,
+                                              w = kCounterWidth, h = 64,
+            Label("Text_Material_Units", 0, 44, kCounterWidth, 18, 16) })
     end
-    CPanelWarehouse{ name = "Warehouse", x = 480, y = 400, w = 320, h = 80,
+    CPanelWarehouse{ name = "Warehouse", x = 478, y = 480, w = 322, h = 120,
+        Picture("Bitmap_Board", "strip.png"),
         Picture("Background", "warehouse.png"),
         CMainPanelMaterials(row),
     }()
 end
 
--- The processing building's panel on the right above the warehouse. The
--- wood game opens 111 pixels left of and 142 above the building's panel,
--- below the objectives.
+-- The processing building's panel at the strip's right end, after the
+-- counters, where the processing tip points (678, 490). The wood game opens
+-- 111 pixels left of and 142 above the building's panel, over the counters.
 function MakeProcessingPanel()
-    CPanelProcessing{ name = "PanelProcessing", x = 470, y = 270, w = 220, h = 130,
-        CPanelProcessingBuildings{ name = "PanelProcessingBuildings", w = 220, h = 130,
-            CPanelProcessingBuilding{ name = "Processing00", x = 110, y = 10, w = 100, h = 110,
+    CPanelProcessing{ name = "PanelProcessing", x = 670, y = 486, w = 100, h = 110,
+        CPanelProcessingBuildings{ name = "PanelProcessingBuildings", w = 100, h = 110,
+            CPanelProcessingBuilding{ name = "Processing00", w = 100, h = 110,
                 CButton{ name = "Button_Build", y = 70, w = 100, h = 36,
                          graphics = {hud .. "build.png", hud .. "build_down.png", hud .. "build.png"},
                     Label("Button_Text", 0, 0, 100, 36, 14),
@@ -130,35 +144,38 @@ function MakeMinishop()
     }()
 end
 
--- The burglar beside a counter, in his eight pictures; he climbs up to the
--- counters' height.
+-- The burglar beside a counter, in his eight pictures; he climbs up from
+-- below the screen to the counters' height.
 function MakeBurglar()
-    local t = { name = "Burglar", x = 480, y = 404, w = 48, h = 64 }
+    local t = { name = "Burglar", x = 480, y = 470, w = 48, h = 64 }
     for i = 1, 8 do
         table.insert(t, Picture(string.format("Bitmap_Burglar_Frame%.2d", i), string.format("burglar_frame%02d.png", i)))
     end
     CPanelWarehouseBurglar(t)()
 end
 
--- The wood-processing game, moved above the processing panel it opens for.
+-- The wood-processing game, moved above the processing panel it opens for;
+-- narrow enough to stay on the screen beside the strip's right end. The
+-- log slides in from the right over its place, the saw cuts it moving left
+-- and the source material lands at (170, 60), under "Release".
 function MakeWoodGame()
-    local t = { name = "WoodProcessingMiniGame", x = 470, y = 0, w = 320, h = 150,
+    local t = { name = "WoodProcessingMiniGame", x = 559, y = 344, w = 240, h = 150,
         Picture("Bitmap_Background", "wood_board.png"),
-        Picture("Bitmap_Plank00", "plank00.png", 40, 96),
-        Picture("Bitmap_Plank01", "plank01.png", 40, 96),
-        Picture("Bitmap_Plank02", "plank02.png", 40, 96),
-        Picture("Bitmap_Plank03", "plank03.png", 40, 96),
-        Picture("Bitmap_WoodShavings00", "shavings00.png", 90, 122),
-        Picture("Bitmap_WoodShavings01", "shavings01.png", 90, 122),
-        Picture("Bitmap_WoodShavings02", "shavings02.png", 90, 122),
-        Picture("Bitmap_ToolShadow", "saw_shadow.png", 120, 90),
-        Picture("Bitmap_Tool", "saw.png", 120, 66),
-        Picture("Bitmap_Click", "wood_click.png", 200, 20),
-        Picture("Bitmap_Release", "wood_release.png", 200, 20),
-        Picture("Bitmap_Miss", "wood_miss.png", 136, 20),
-        Picture("Bitmap_Alert", "wood_alert.png", 128, 40),
-        Picture("Bitmap_Right_Arrow", "arrow_right.png", 170, 26),
-        Picture("Bitmap_Left_Arrow", "arrow_left.png", 276, 26),
+        Picture("Bitmap_Plank00", "plank00.png", 20, 96),
+        Picture("Bitmap_Plank01", "plank01.png", 20, 96),
+        Picture("Bitmap_Plank02", "plank02.png", 20, 96),
+        Picture("Bitmap_Plank03", "plank03.png", 20, 96),
+        Picture("Bitmap_WoodShavings00", "shavings00.png", 60, 122),
+        Picture("Bitmap_WoodShavings01", "shavings01.png", 60, 122),
+        Picture("Bitmap_WoodShavings02", "shavings02.png", 60, 122),
+        Picture("Bitmap_ToolShadow", "saw_shadow.png", 84, 90),
+        Picture("Bitmap_Tool", "saw.png", 84, 66),
+        Picture("Bitmap_Click", "wood_click.png", 150, 20),
+        Picture("Bitmap_Release", "wood_release.png", 150, 20),
+        Picture("Bitmap_Miss", "wood_miss.png", 96, 20),
+        Picture("Bitmap_Alert", "wood_alert.png", 88, 40),
+        Picture("Bitmap_Right_Arrow", "arrow_right.png", 120, 26),
+        Picture("Bitmap_Left_Arrow", "arrow_left.png", 214, 26),
         Bitmap{ name = "Bitmap_SrcMaterial", image = "gfx/materials/mt01_icon.png" },
         Bitmap{ name = "Bitmap_DstMaterial", image = "gfx/materials/mt05_icon.png" },
     }

@@ -35,21 +35,47 @@ local function WorkerPanel(index, x, w)
     }
 end
 
--- The support panel along the bottom of the screen. The lodgings' panels
--- start near the left edge (their icons hang out to the left) in the
+-- The panel of a support without workers (security, infirmary,
+-- warehouse): a low cell with the construction bar, as such a panel shows
+-- nothing else; it keeps a worker panel's parts, which stay hidden.
+local kCellWidth, kCellHeight = 58, 36
+local function SupportCell(index, x, y)
+    return CMainPanelBuilding{ name = string.format("Building%.2d", index), x = x, y = y, w = kCellWidth,
+                               h = kCellHeight,
+        Window{ name = "Bitmap_Workers_Units", x = kCellWidth / 2 - 10, y = 0, w = 20, h = 20 },
+        Label("Text_Workers_Type", 0, 2, kCellWidth, 14, 10),
+        Label("Text_Workers_Units", 0, 16, kCellWidth, 18, 14),
+        Bitmap{ name = "Bitmap_Progressbar_Background", x = kCellWidth / 2 - 20, y = 20,
+                image = gfx .. "progress_back.png" },
+        Bitmap{ name = "Bitmap_Progressbar", x = kCellWidth / 2 - 20, y = 20, image = gfx .. "progress.png" },
+        Bitmap{ name = "Bitmap_Umbrellas", x = kCellWidth - 16, y = 0, image = gfx .. "umbrella.png" },
+        Bitmap{ name = "Bitmap_Plague", x = 0, y = 0, image = gfx .. "plague.png" },
+        SmallButton("Button_Hire", "button_hire", -5, 6, 68, 26, 12),
+        SmallButton("Button_Doctor", "button_doctor", -5, 6, 68, 26, 12),
+    }
+end
+
+-- The support panel along the bottom of the screen, its board up to the
+-- warehouse at the strip's right end (ui/level_headsup.lua). The lodgings'
+-- panels start near the left edge (their icons hang out to the left) in the
 -- level's order, where the tutorials point at them (the first at x 38, the
--- second at 121, the third at 195); the Build
--- button, where the first step of every tutorial points (x 384, y 505), the
--- Menu button and the level number stand in a column after the fourth; the
--- last two lodgings' places and the narrower panels of the security, the
--- infirmary and the warehouse follow.
+-- second at 121, the third at 195; the tips for idle workers at 102, 490);
+-- the Build button, where the first step of every tutorial points (x 384,
+-- y 505), the Menu button and the level number stand in a column after the
+-- fourth. No level lodges more than the four kinds of workers, so the row
+-- has no places for a fifth and sixth lodging. The security, the infirmary
+-- and the warehouse have low cells in the strip's lower right, under the
+-- warehouse's counters.
 local kLodgingWidth = 76
-local kSupportWidth = 52
-local kPanelPlaces = {14, 92, 170, 248, 456, 534, 614, 668, 722}
+local kLodgingPlaces = {14, 92, 170, 248}
+local kCellPlaces = {484, 546, 608}
 function MakeSupportPanel()
     local row = { name = "MainPanelBuildings", x = 0, y = 4, w = kScreenWidth, h = 112 }
-    for i = 0, 8 do
-        table.insert(row, WorkerPanel(i, kPanelPlaces[i + 1], i < 6 and kLodgingWidth or kSupportWidth))
+    for i, x in ipairs(kLodgingPlaces) do
+        table.insert(row, WorkerPanel(i - 1, x, kLodgingWidth))
+    end
+    for i, x in ipairs(kCellPlaces) do
+        table.insert(row, SupportCell(i + 5, x, 76))
     end
     CPanelSupport{ name = "PanelSupport", x = 0, y = 480, w = kScreenWidth, h = 120,
         Bitmap{ name = "Background", image = gfx .. "sidepanel.png" },

@@ -7,7 +7,8 @@ local dir = "ui/headsup/gfx/"
 -- Budget. A picture window takes its picture's size, so each board is made
 -- at the size its panel lays out. The bars are white so that the panel's
 -- tint shows as it is.
-image{file = dir .. "budget.png", shape = "panel", w = 440, h = 64, label = ""}
+image{file = dir .. "budget.png", shape = "panel", w = 440, h = 72, label = ""}
+image{file = dir .. "seal_place.png", shape = "token", w = 64, h = 64, label = "", colour = {70, 84, 104}}
 image{file = dir .. "bar.png", shape = "plain", w = 144, h = 8, colour = {255, 255, 255}}
 image{file = dir .. "bar_back.png", shape = "plain", w = 148, h = 12, colour = {40, 40, 40}}
 image{file = dir .. "coin_down.png", shape = "token", w = 24, h = 12, label = ""}
@@ -24,8 +25,10 @@ image{file = dir .. "unchecked.png", shape = "plain", w = 18, h = 18}
 image{file = dir .. "coin.png", shape = "token", w = 18, h = 18, label = "$"}
 image{file = dir .. "notice.png", shape = "panel", w = 240, h = 44, colour = "royal"}
 
--- The warehouse's board, the mini-shop and the counters' plate.
-image{file = dir .. "warehouse.png", shape = "panel", w = 320, h = 80, label = ""}
+-- The bottom strip's board under the counters and the sawmill, the
+-- warehouse's own board over it, the mini-shop and the counters' plate.
+image{file = dir .. "strip.png", shape = "panel", w = 322, h = 120, label = ""}
+image{file = dir .. "warehouse.png", shape = "panel", w = 322, h = 120, label = "", colour = {110, 96, 80}}
 image{file = dir .. "shop.png", shape = "panel", w = 170, h = 130, label = ""}
 -- A button's pictures are drawn at their own size: the shop's packs and the
 -- processing panel's build button have their own, without a caption (the
@@ -54,7 +57,7 @@ image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "bu
 image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}
 
 -- Wood-processing game.
-image{file = dir .. "wood_board.png", shape = "panel", w = 320, h = 150, label = ""}
+image{file = dir .. "wood_board.png", shape = "panel", w = 240, h = 150, label = ""}
 image{file = dir .. "wood_miss.png", shape = "alert", w = 48, h = 48}
 image{file = dir .. "wood_alert.png", shape = "alert", w = 64, h = 64}
 image{file = dir .. "wood_click.png", shape = "token", w = 72, h = 36, label = "Click"}

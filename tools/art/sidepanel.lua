@@ -4,7 +4,7 @@
 -- board is drawn at the size its window has in the layout.
 local gfx = "ui/level/gfx/"
 
-image{file = gfx .. "sidepanel.png", shape = "panel", w = 800, h = 120, label = ""}
+image{file = gfx .. "sidepanel.png", shape = "panel", w = 478, h = 120, label = ""}
 image{file = gfx .. "progress.png", shape = "plain", w = 40, h = 8, colour = {80, 190, 90}}
 image{file = gfx .. "progress_back.png", shape = "plain", w = 40, h = 8, colour = {40, 50, 60}}
 image{file = gfx .. "umbrella.png", shape = "token", w = 16, h = 16, label = "U", colour = "water"}
