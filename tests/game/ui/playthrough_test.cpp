@@ -276,7 +276,11 @@ protected:
             if (window)
                 Now([&] { MoveTo(Middle(window)); });
         });
-        ClickAt([site](TPoint& at) { return StructurePoint(site, at); }, "site for " + support);
+        // The worker in hand may have been the last one the level needed.
+        Then([this, site, support] {
+            if (EngineLevel() && !EngineLevel()->IsOver())
+                Now([&] { ClickAt([site](TPoint& at) { return StructurePoint(site, at); }, "site for " + support); });
+        });
     }
 
     // Sends a worker of the kinds allowed (any when none is named) where a
@@ -426,16 +430,30 @@ protected:
         return preview && preview->GetEntity() && Shown("LevelConstructionPreview");
     }
 
+    // A site the pointer can reach that misses a worker.
+    static bool SiteWaitsForWorkers()
+    {
+        for (engine::CStructure* site : Sites()) {
+            engine::CStructure::TCostList missing;
+            site->GetMissingWorkers(&missing, true);
+            TPoint at;
+            if (!missing.empty() && StructurePoint(site, at))
+                return true;
+        }
+        return false;
+    }
+
     // A round of play by the level's plan: the structure in hand placed;
-    // else a building an objective names and nobody has begun, when it can
-    // be paid; else a material a site misses bought; else a worker sent.
+    // else, while no site waits for workers, a building an objective names
+    // and nobody has begun, when it can be paid; else a material a site
+    // misses bought; else a worker sent.
     void PlayByPlan(bool placing)
     {
         if (placing && InHand()) {
             PlaceInHand();
             return;
         }
-        if (placing) {
+        if (placing && !SiteWaitsForWorkers()) {
             const engine::CLevel* level = EngineLevel();
             const engine::CObjectiveStructures& objectives = level->mObjectives.mStructures;
             for (int i = 0; i < objectives.mCount; ++i) {
