@@ -155,11 +155,12 @@ function MakeBurglar()
 end
 
 -- The wood-processing game, moved above the processing panel it opens for;
--- narrow enough to stay on the screen beside the strip's right end. The
+-- narrow enough to stay on the screen beside the strip's right end and low
+-- enough to end above the counters' tops. The
 -- log slides in from the right over its place, the saw cuts it moving left
 -- and the source material lands at (170, 60), under "Release".
 function MakeWoodGame()
-    local t = { name = "WoodProcessingMiniGame", x = 559, y = 344, w = 240, h = 150,
+    local t = { name = "WoodProcessingMiniGame", x = 559, y = 344, w = 240, h = 140,
         Picture("Bitmap_Background", "wood_board.png"),
         Picture("Bitmap_Plank00", "plank00.png", 20, 96),
         Picture("Bitmap_Plank01", "plank01.png", 20, 96),

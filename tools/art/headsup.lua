@@ -57,7 +57,7 @@ image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "bu
 image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}
 
 -- Wood-processing game.
-image{file = dir .. "wood_board.png", shape = "panel", w = 240, h = 150, label = ""}
+image{file = dir .. "wood_board.png", shape = "panel", w = 240, h = 140, label = ""}
 image{file = dir .. "wood_miss.png", shape = "alert", w = 48, h = 48}
 image{file = dir .. "wood_alert.png", shape = "alert", w = 64, h = 64}
 image{file = dir .. "wood_click.png", shape = "token", w = 72, h = 36, label = "Click"}
