@@ -33,10 +33,9 @@ namespace {
 class PlayThroughTest : public TGameTest {
 protected:
     // Waiting moves the clock on in long frames: the screens' fades and
-    // timers take them as well as short ones, and the run stays short.
+    // timers take them as well as short ones, and the run stays short. Much
+    // longer frames leave the game's clock standing.
     static constexpr uint32_t kStep = 100;
-    // While the workers are at work nothing needs a shorter frame.
-    static constexpr uint32_t kWorkStep = 500;
     // The side panel's top edge on screen.
     static constexpr int kPanelTop = 480;
 
@@ -340,7 +339,7 @@ protected:
     void Work(const std::vector<uint32_t>& kinds = {})
     {
         TendSites(kinds);
-        Pass(1000, kWorkStep);
+        Pass(1000);
     }
 
     // The material's counter at the top of the level screen.
@@ -506,7 +505,8 @@ protected:
         EXPECT_GT(lines, 0);
     }
 
-    // The second level is pictured once, while three works go on.
+    // The second level is pictured once, with its last works going on and
+    // the tutorial's panel out of the way.
     bool mBusyPictured = false;
 
     static constexpr uint32_t kArchitects = core::MakeId("ARCH");
@@ -582,10 +582,6 @@ protected:
             Work({kBuilders, kGardeners});
             break;
         case 8:
-            if (!mBusyPictured) {
-                mBusyPictured = true;
-                ExpectScreen("level02_busy");
-            }
             PlayByPlan(false);
             break;
         case 13:
@@ -602,6 +598,13 @@ protected:
             break;
         case 18:
             Buy(Stock(kWood) < 1 ? kWood : kSeedlings);
+            break;
+        case 19:
+            if (!mBusyPictured) {
+                mBusyPictured = true;
+                ExpectScreen("level02_busy");
+            }
+            PlayByPlan(true);
             break;
         default:
             PlayByPlan(true);
