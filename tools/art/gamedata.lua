@@ -25,11 +25,11 @@ image{file = "gfx/materials/mt04_small.png", shape = "crate", w = 24, h = 32, la
 image{file = "gfx/materials/mt05_alert.png", shape = "crate", w = 28, h = 40, label = "Planks", colour = "wood"}
 image{file = "gfx/materials/mt05_icon.png", shape = "crate", w = 40, h = 56, label = "Planks", colour = "wood"}
 image{file = "gfx/materials/mt05_small.png", shape = "crate", w = 24, h = 32, label = "Planks", colour = "wood"}
-anim{file = "gfx/obstacles/forest1_step1.anm", shape = "structure", w = 138, h = 146, frames = 4, label = "Thicket 1", regx = 0, regy = 0}
+anim{file = "gfx/obstacles/forest1_step1.anm", shape = "grove", w = 138, h = 146, frames = 4, label = "Thicket 1", regx = 0, regy = 0}
 anim{file = "gfx/obstacles/hill1_step1.anm", shape = "structure", w = 92, h = 114, frames = 4, label = "Mound 1", regx = 0, regy = 0}
 anim{file = "gfx/obstacles/hill2_step1.anm", shape = "structure", w = 128, h = 118, frames = 4, label = "Hill 1", regx = 0, regy = 0}
-anim{file = "gfx/obstacles/tree1_step1.anm", shape = "structure", w = 46, h = 82, frames = 4, label = "Oak tree 1", regx = 0, regy = 0}
-anim{file = "gfx/obstacles/tree2_step1.anm", shape = "structure", w = 46, h = 82, frames = 4, label = "Pine tree 1", regx = 0, regy = 0}
+anim{file = "gfx/obstacles/tree1_step1.anm", shape = "tree", w = 46, h = 82, frames = 4, label = "Oak tree 1", regx = 0, regy = 0}
+anim{file = "gfx/obstacles/tree2_step1.anm", shape = "tree", w = 46, h = 82, frames = 4, label = "Pine tree 1", regx = 0, regy = 0}
 anim{file = "gfx/processings/woodprocessing_step1.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Sawmill 1", regx = 0, regy = 0}
 anim{file = "gfx/processings/woodprocessing_step2.anm", shape = "structure", w = 96, h = 96, frames = 4, label = "Sawmill 2", regx = 0, regy = 0}
 anim{file = "gfx/structures/artgallery_step1.anm", shape = "structure", w = 138, h = 146, frames = 4, label = "Art gallery 1", regx = 0, regy = 0}

@@ -2,6 +2,9 @@
 -- the entry named like it unless its recipe names another colour.
 palette = {
   structure = {150, 96, 52},   -- brown houses
+  tree      = {60, 130, 50},   -- green crowns
+  fruittree = {220, 120, 40},  -- the fruit's dots; each tree names its own
+  grove     = {50, 115, 45},
   worker    = {52, 104, 200},  -- blue figures
   noble     = {128, 60, 160},  -- purple figures
   crate     = {196, 150, 80},  -- materials override it with their own
@@ -23,7 +26,6 @@ palette = {
   skunk     = {40, 40, 40},
   burglar   = {70, 70, 90},
   fruit     = {220, 120, 40},
-  tree      = {60, 130, 50},
   royal     = {230, 190, 40},
   wood      = {150, 100, 50},
   stone     = {150, 150, 160},

@@ -52,9 +52,11 @@ for _, a in ipairs(anims) do
 end
 -- The fruit trees are registered at their top-left corner: the level view
 -- and the fruit game both place a tree by that corner.
+-- Apple, pear, cherry and plum: the fruit's colour tells them apart.
+local fruit = {{200, 40, 40}, {200, 200, 60}, {150, 20, 50}, {110, 50, 140}}
 for i = 1, 4 do
-  anim{file = "ui/anims/fruit_tree" .. i .. ".anm", shape = "structure", frames = 4, w = 96, h = 96,
-       label = "Tree " .. i, colour = "tree", regx = 0, regy = 0}
+  anim{file = "ui/anims/fruit_tree" .. i .. ".anm", shape = "fruittree", frames = 4, w = 96, h = 96,
+       label = "Tree " .. i, colour = fruit[i], regx = 0, regy = 0}
 end
 
 -- Glyph fonts for numbers and short words drawn over the map.

@@ -340,6 +340,9 @@ OBSTACLES = [
     ("OFR1", "forest1", "FOREST1", "Thicket", "Thickets", (3, 3), 80, (40, "BUIL", 2, [], 0)),
 ]
 OBSTACLE_BY_TYPE = {o[1]: o for o in OBSTACLES}
+# Trees in the way are drawn as trees, never as buildings; the rest of the
+# obstacles keep the structures' shape.
+OBSTACLE_SHAPE = {"tree1": "tree", "tree2": "tree", "forest1": "grove"}
 
 FRUITTREES = [
     ("FRT1", "fruittree1", "FRUITTREE1", "Apple tree", "Apple trees", (1, 1), 0, (20, "GARD", 1, [], 0)),
@@ -364,7 +367,7 @@ def add_costs(element, resources):
         group.add("resource", {"type": code, "amount": amount})
 
 
-def add_step(steps, key, index, step, path, name, title, support=False, anim=None, picture=None):
+def add_step(steps, key, index, step, path, name, title, support=False, anim=None, picture=None, shape="structure"):
     duration, worker, workers, materials, coins = step[:5]
     attributes = {"duration": duration}
     if support:
@@ -383,7 +386,7 @@ def add_step(steps, key, index, step, path, name, title, support=False, anim=Non
         # The screens draw a site's picture from its top-left corner: the
         # level view places that corner by the definition's registration
         # point, the processing panel at its own corner.
-        anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, picture[0], picture[1], "structure",
+        anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, picture[0], picture[1], shape,
                          "%s %d" % (title, index + 1), corner=True)
     element.add("anim", {"id": "ST%02d" % (index + 1), "anim": anim})
     sound_id = STEP_SOUND[worker]
@@ -467,7 +470,7 @@ def structures_file():
             # Fruit trees show the trees the shell's art makes.
             anim = anim_file("ui/anims/fruit_tree%d" % (index + 1)) if item_name == "fruittree" else None
             add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name, one, anim=anim,
-                     picture=picture or footprint_picture(size))
+                     picture=picture or footprint_picture(size), shape=OBSTACLE_SHAPE.get(type_name, "structure"))
     return document(root)
 
 

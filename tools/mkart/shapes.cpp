@@ -67,6 +67,37 @@ void House(Image& image, Lettering& lettering, int x, int y, int w, int h, Colou
                           kWhite);
 }
 
+// A trunk under a round crown: no walls, no roof and no name, so a tree is
+// never taken for a building. Fruit, when given, hangs as dots in the crown.
+void Tree(Image& image, int x, int y, int w, int h, Colour crown, const Colour* fruit)
+{
+    const double cx = x + w / 2.0;
+    const double rx = w * 0.46, ry = std::min(h * 0.36, rx * 1.3);
+    const double cy = y + ry + 1;
+    const int trunkW = std::max(2, w / 6);
+    const int trunkTop = static_cast<int>(cy + ry * 0.4);
+    constexpr Colour kBark{110, 74, 40, 255};
+    image.FillRect(static_cast<int>(cx - trunkW / 2.0), trunkTop, trunkW, y + h - trunkTop, kBark);
+    image.FillEllipse(cx, cy, rx, ry, Shade(crown, 0.6));
+    image.FillEllipse(cx, cy, rx - 1.5, ry - 1.5, crown);
+    image.FillEllipse(cx - rx * 0.25, cy - ry * 0.3, rx * 0.45, ry * 0.35, Shade(crown, 1.2));
+    if (!fruit)
+        return;
+    static constexpr double kDots[][2] = {{-0.5, -0.1}, {0.1, -0.5}, {0.5, -0.15}, {-0.2, 0.35}, {0.35, 0.4}, {0.0, 0.05}};
+    const double r = std::max(1.5, std::min(rx, ry) * 0.14);
+    for (const auto& dot : kDots)
+        image.FillEllipse(cx + dot[0] * rx, cy + dot[1] * ry, r, r, *fruit);
+}
+
+// Three trees standing together, the front one overlapping the two behind.
+void Grove(Image& image, int x, int y, int w, int h, Colour crown)
+{
+    const int backW = w * 11 / 20, backH = h * 3 / 4;
+    Tree(image, x, y, backW, backH, Shade(crown, 0.85), nullptr);
+    Tree(image, x + w - backW, y + h / 20, backW, backH, Shade(crown, 0.85), nullptr);
+    Tree(image, x + w / 5, y + h / 4, w * 3 / 5, h - h / 4, crown, nullptr);
+}
+
 // The estate seen from the meadow: sky over a line of trees, the chateau in
 // the middle and a house on either side, all standing on the same grass.
 // The sky takes the colour; nothing carries a name, as a backdrop is a
@@ -175,7 +206,8 @@ bool ParseShape(const std::string& name, Shape& shape)
     static const struct {
         const char* name;
         Shape shape;
-    } kNames[] = {{"structure", Shape::Structure}, {"worker", Shape::Worker}, {"noble", Shape::Noble},
+    } kNames[] = {{"structure", Shape::Structure}, {"tree", Shape::Tree},     {"fruittree", Shape::FruitTree},
+                  {"grove", Shape::Grove},         {"worker", Shape::Worker}, {"noble", Shape::Noble},
                   {"crate", Shape::Crate},         {"panel", Shape::Panel},   {"button", Shape::Button},
                   {"alert", Shape::Alert},         {"token", Shape::Token},   {"tile", Shape::Tile},
                   {"plain", Shape::Plain},         {"cursor", Shape::Cursor},
@@ -203,6 +235,17 @@ void DrawShape(Image& image, Lettering& lettering, Shape shape, int x, int y, in
     switch (shape) {
     case Shape::Structure:
         House(image, lettering, x, y, w, h, c, style.label);
+        break;
+    case Shape::Tree:
+        Tree(image, x, y, w, h, c, nullptr);
+        break;
+    case Shape::FruitTree: {
+        constexpr Colour kLeaves{60, 130, 50, 255};
+        Tree(image, x, y, w, h, kLeaves, &c);
+        break;
+    }
+    case Shape::Grove:
+        Grove(image, x, y, w, h, c);
         break;
     case Shape::Worker:
         Figure(image, lettering, x, y - bob, w, h, c, style.label, false);

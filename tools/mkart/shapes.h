@@ -1,7 +1,11 @@
 #pragma once
 // The placeholder art's visual language. Every picture is one shape drawn
-// into a box, so a worker is told from a structure at a glance:
+// into a box, so a worker is told from a structure, and a tree from a
+// building, at a glance:
 //   structure  a brown house with its name on the wall
+//   tree       a trunk under a round crown in the colour; no name
+//   fruittree  a tree with fruit dots in the colour in its green crown
+//   grove      three trees standing together, crowns in the colour
 //   worker     a blue figure with the initial of its type on the chest
 //   noble      a purple figure with a crown and an initial
 //   crate      a crate in the material's colour with a tag
@@ -24,7 +28,10 @@
 
 namespace mkart {
 
-enum class Shape { Structure, Worker, Noble, Crate, Panel, Button, Alert, Token, Tile, Plain, Cursor, Pointer, Scene };
+enum class Shape {
+    Structure, Tree, FruitTree, Grove, Worker, Noble, Crate, Panel, Button, Alert, Token, Tile, Plain, Cursor, Pointer,
+    Scene
+};
 
 // False when the name is not a shape's.
 bool ParseShape(const std::string& name, Shape& shape);

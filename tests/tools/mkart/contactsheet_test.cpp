@@ -17,7 +17,7 @@ namespace {
 mkart::Image DrawSheet()
 {
     mkart::Lettering lettering(MQ_ART_FONT);
-    mkart::Image sheet(480, 330);
+    mkart::Image sheet(480, 390);
     sheet.FillRect(0, 0, sheet.Width(), sheet.Height(), mkart::Colour{230, 226, 214, 255});
     const struct {
         mkart::Shape shape;
@@ -27,6 +27,9 @@ mkart::Image DrawSheet()
         int w, h;
     } kCells[] = {
         {mkart::Shape::Structure, {150, 96, 52, 255}, "Bakery", false, 72, 72},
+        {mkart::Shape::Tree, {60, 130, 50, 255}, "Oak", false, 40, 72},
+        {mkart::Shape::FruitTree, {200, 40, 40, 255}, "Apple", false, 64, 64},
+        {mkart::Shape::Grove, {50, 115, 45, 255}, "Thicket", false, 72, 72},
         {mkart::Shape::Worker, {52, 104, 200, 255}, "Builder", false, 40, 64},
         {mkart::Shape::Noble, {128, 60, 160, 255}, "Queen", false, 40, 64},
         {mkart::Shape::Crate, {90, 160, 60, 255}, "wood", false, 56, 56},
