@@ -3,11 +3,12 @@
 -- the level's sounds and music. Sounds and music are named after the id
 -- the game data gives them ("WASB" is audio/sounds/wasb.ogg).
 
--- Backdrop "meadow": 3 columns by 2 rows of tiles, meadow_<column>_<row>.
+-- Backdrop "meadow": 3 columns by 2 rows of tiles, meadow_<column>_<row>,
+-- without a caption: the structures and workers stand on them.
 for row = 1, 2 do
   for column = 1, 3 do
     image{file = string.format("levels/gfx/meadow_%d_%d.jpg", column, row), shape = "tile",
-          w = 512, h = 384, label = string.format("meadow %d,%d", column, row)}
+          w = 512, h = 384, label = ""}
   end
 end
 
