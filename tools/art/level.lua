@@ -28,8 +28,8 @@ for _, w in ipairs(workers) do
 end
 
 -- Materials: crates in their own colours, icon and alert picture.
-local materials = {{"mt01", "wood", "wood"}, {"mt02", "stone", "stone"}, {"mt03", "water", "water"},
-                   {"mt04", "fruit", "fruit"}}
+local materials = {{"mt01", "wood", "wood"}, {"mt02", "stone", "stone"}, {"mt03", "seeds", "tree"},
+                   {"mt04", "marble", {225, 222, 215}}}
 for _, m in ipairs(materials) do
   image{file = "gfx/materials/" .. m[1] .. "_icon.png", shape = "crate", w = 40, h = 40, label = m[2], colour = m[3]}
   image{file = "gfx/materials/" .. m[1] .. "_alert.png", shape = "crate", w = 28, h = 28, label = m[2], colour = m[3]}
