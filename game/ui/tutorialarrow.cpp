@@ -1,6 +1,7 @@
 #include "game/ui/tutorialarrow.h"
 
 #include "game/engine/gameengine.h"
+#include "game/ui/windowmanager.h"
 
 namespace ui {
 
@@ -41,8 +42,17 @@ void CTutorialArrow::PointAt(int32_t x, int32_t y, int32_t direction, TWindow* p
     mDirection = direction;
     mParentWindow = parent;
     mTargetWindow = target;
-    if (parent)
-        MoveWindowUnder(parent, this);
+    // The level screen's panels and build menu are the level view's later
+    // siblings, so an arrow under the level view would be drawn behind the
+    // controls it points at. It lives in the level view's parent instead,
+    // which shares its origin: the level screen makes the arrows there after
+    // its panels and before its dialogs, and an arrow already there keeps
+    // that place.
+    TWindow* home = parent;
+    if (parent && parent == GetWindowManager().GetWindow(CWindowManager::Slot::Level) && parent->GetParent())
+        home = parent->GetParent();
+    if (home && GetParent() != home)
+        MoveWindowUnder(home, this);
     mBasePoint = mEndPoint = TVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
     for (TWindow* picture : mPictures)
         SetWindowVisible(picture, false);
@@ -82,14 +92,17 @@ bool CTutorialArrow::Update(float seconds)
     mPosition.y = mBasePoint.y + (mEndPoint.y - mBasePoint.y) * mPhase;
     const int x = static_cast<int>(mPosition.x);
     const int y = static_cast<int>(mPosition.y);
-    if (!mTargetWindow) {
+    // The window's own show and hide, so the bob carries on. The arrow does
+    // not lie inside the level view, so it hides with it here.
+    bool shown = !mParentWindow || IsWindowVisible(mParentWindow);
+    if (mTargetWindow) {
+        const TRect target = mTargetWindow->GetScreenRect();
+        MoveTo(target.mLeft + x, target.mTop + y);
+        shown = shown && IsWindowVisible(mTargetWindow) && IsWindowVisible(mTargetWindow->GetParent());
+    } else {
         MoveTo(x, y);
-        return true;
     }
-    const TRect target = mTargetWindow->GetScreenRect();
-    MoveTo(target.mLeft + x, target.mTop + y);
-    // The window's own show and hide, so the bob carries on.
-    if (IsWindowVisible(mTargetWindow) && IsWindowVisible(mTargetWindow->GetParent()))
+    if (shown)
         CWindow::Show();
     else
         CWindow::Hide();

@@ -1,10 +1,12 @@
 #pragma once
-// One arrow of a tutorial step or a tip: moved under a chosen parent window,
-// it shows the picture of its direction and bobs between its base point and
-// a point a little further along, once out and back per second. With a
-// target window the offsets are measured from the target's corner, so the
-// arrow follows the target and is hidden while the target (or the target's
-// parent) is. It stands still while the interface pauses the game.
+// One arrow of a tutorial step or a tip: moved under a chosen parent window
+// (an arrow meant for the level view goes to the level view's own parent, so
+// that it shows above the level screen's panels) and hidden while that
+// window is, it shows the picture of its direction and bobs between its base
+// point and a point a little further along, once out and back per second.
+// With a target window the offsets are measured from the target's corner, so
+// the arrow follows the target and is hidden while the target (or the
+// target's parent) is. It stands still while the interface pauses the game.
 #include "core/platform/vec.h"
 #include "game/ui/window.h"
 

@@ -11,6 +11,9 @@
 #include "game/ui/tutorialarrow.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
+#include <algorithm>
+#include <iterator>
+#include <list>
 #include <string>
 
 namespace {
@@ -88,7 +91,14 @@ TEST_F(LevelTutorialTest, TheFirstStepShowsItsPanelTextAndArrowOverTheLevel)
     EXPECT_EQ(arrow, mPanel->GetArrow(0));
     EXPECT_EQ(mPanel->GetArrowsUsed(), 1);
     EXPECT_TRUE(ui::IsWindowVisible(arrow));
-    EXPECT_EQ(arrow->GetParent(), Manager().GetCached(Slot::Level));
+    // Drawn over the support panel with the Build button it points at.
+    TWindow* screen = Manager().GetCached(Slot::Level)->GetParent();
+    ASSERT_EQ(arrow->GetParent(), screen);
+    const std::list<TWindow*>& order = screen->GetChildren();
+    const auto frontness = [&](const TWindow* window) {
+        return std::distance(order.begin(), std::find(order.begin(), order.end(), window));
+    };
+    EXPECT_LT(frontness(arrow), frontness(Manager().GetCached(Slot::PanelSupport)));
     EXPECT_TRUE(ui::IsWindowVisible(arrow->FindChild("Bitmap_Arrow_Down", -1)));
     EXPECT_EQ(arrow->GetScreenRect().mLeft, 364);
     EXPECT_GE(arrow->GetScreenRect().mTop, 445);

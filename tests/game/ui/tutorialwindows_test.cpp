@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +79,8 @@ protected:
         AddType<ui::CTipMoney>();
         std::string layout = "Window{ name = 'Level', w = 800, h = 600,\n"
                              "  Window{ name = 'Target', x = 100, y = 100, w = 50, h = 50 } }()\n"
+                             "Window{ name = 'PanelSupport', y = 480, w = 800, h = 120 }()\n"
+                             "Window{ name = 'BuildPanel', x = 20, y = 40, w = 300, h = 400 }()\n"
                              "Window{ name = 'Paused', w = 10, h = 10 }()\n"
                              "Window{ name = 'LevelFlow', w = 800, h = 600 }()\n"
                              "Window{ name = 'Bitmap_Character00', w = 100, h = 120 }()\n"
@@ -173,7 +176,7 @@ TEST_F(TutorialWindowsTest, TheFirstStepOfTheFirstTutorialShowsThePanelAndBobsIt
     EXPECT_EQ(Place(mPanel->FindChild("Bitmap_Background", -1)), (TPlace{240, 334}));
     ASSERT_EQ(mPanel->GetArrowsUsed(), 1);
     ui::CTutorialArrow* arrow = ArrowAt(0);
-    EXPECT_EQ(arrow->GetParent(), Find<TWindow>("Level"));
+    EXPECT_EQ(arrow->GetParent(), Find<TWindow>("Level")->GetParent());
     EXPECT_TRUE(Visible(arrow->FindChild("Bitmap_Arrow_Down", -1)));
     EXPECT_FALSE(Visible(arrow->FindChild("Bitmap_Arrow_Up", -1)));
 
@@ -194,6 +197,52 @@ TEST_F(TutorialWindowsTest, TheFirstStepOfTheFirstTutorialShowsThePanelAndBobsIt
     EXPECT_TRUE(std::is_sorted(top, heights.end()));
     EXPECT_GE(heights.back(), 464);
     EXPECT_FLOAT_EQ(mPanel->GetAlpha(), 1.0f);
+}
+
+// The panels and the build menu are the level view's later siblings: an
+// arrow meant for the level view must be drawn over them, must leave their
+// clicks to them and must still go when the level view goes.
+TEST_F(TutorialWindowsTest, ArrowsForTheLevelViewShowOverItsPanelsPassClicksOnAndHideWithIt)
+{
+    engine::CTutorial tutorial(1);
+    // Where the first tutorial's first two steps point: the Build button on
+    // the support panel and a tab of the build menu.
+    tutorial.AddStep(std::make_unique<TStep>(true, std::initializer_list<tutorials::CHighlightSpec>{
+                                                       Arrow(7, "Level", 364, 465), Arrow(5, "Level", 182, 90)}));
+    mPanel->ShowStep(&tutorial);
+    mPanel->Show();
+    Tick(0);
+    ASSERT_EQ(mPanel->GetArrowsUsed(), 2);
+    const std::list<TWindow*>& order = mMain->GetChildren();
+    const auto frontness = [&](const char* name) {
+        return std::distance(order.begin(), std::find(order.begin(), order.end(), Find<TWindow>(name)));
+    };
+    for (int i = 0; i < 2; ++i) {
+        ui::CTutorialArrow* arrow = ArrowAt(i);
+        SCOPED_TRACE(i);
+        ASSERT_EQ(arrow->GetParent(), mMain);
+        const auto place = std::distance(order.begin(), std::find(order.begin(), order.end(), arrow));
+        EXPECT_LT(place, frontness("PanelSupport"));
+        EXPECT_LT(place, frontness("BuildPanel"));
+        EXPECT_TRUE(Visible(arrow));
+    }
+    EXPECT_EQ(Place(ArrowAt(0)), (TPlace{364, 465}));
+    EXPECT_EQ(Place(ArrowAt(1)), (TPlace{182, 90}));
+
+    // A click at the arrow's tip reaches the button beneath it.
+    Recorder("Button_Build", Find<TWindow>("PanelSupport"), 354, 0, 60, 40);
+    Mouse(kEventLeftDown, 384, 500);
+    Mouse(kEventLeftUp, 384, 500);
+    EXPECT_EQ(mLog, (TLog{"Button_Build down", "Button_Build up"}));
+
+    SetVisible("Level", false);
+    Tick();
+    EXPECT_FALSE(Visible(ArrowAt(0)));
+    EXPECT_FALSE(Visible(ArrowAt(1)));
+    SetVisible("Level", true);
+    Tick();
+    EXPECT_TRUE(Visible(ArrowAt(0)));
+    EXPECT_TRUE(Visible(ArrowAt(1)));
 }
 
 TEST_F(TutorialWindowsTest, AStepWithoutPanelShowsMotionlessArrowsAndPlaysNothing)
