@@ -100,29 +100,29 @@ image{file = "gfx/workers/arch_small.png", shape = "worker", w = 24, h = 32, lab
 image{file = "gfx/workers/buil_small.png", shape = "worker", w = 24, h = 32, label = "Builder"}
 image{file = "gfx/workers/gard_small.png", shape = "worker", w = 24, h = 32, label = "Gardener"}
 image{file = "gfx/workers/scul_small.png", shape = "worker", w = 24, h = 32, label = "Sculptor"}
-image{file = "levels/gfx/domain_1_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 1,1"}
-image{file = "levels/gfx/domain_1_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 1,2"}
-image{file = "levels/gfx/domain_1_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 1,3"}
-image{file = "levels/gfx/domain_2_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 2,1"}
-image{file = "levels/gfx/domain_2_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 2,2"}
-image{file = "levels/gfx/domain_2_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 2,3"}
-image{file = "levels/gfx/domain_3_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 3,1"}
-image{file = "levels/gfx/domain_3_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 3,2"}
-image{file = "levels/gfx/domain_3_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 3,3"}
-image{file = "levels/gfx/domain_4_1.jpg", shape = "tile", w = 512, h = 384, label = "domain 4,1"}
-image{file = "levels/gfx/domain_4_2.jpg", shape = "tile", w = 512, h = 384, label = "domain 4,2"}
-image{file = "levels/gfx/domain_4_3.jpg", shape = "tile", w = 512, h = 384, label = "domain 4,3"}
-image{file = "levels/gfx/estate_1_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 1,1"}
-image{file = "levels/gfx/estate_1_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 1,2"}
-image{file = "levels/gfx/estate_2_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 2,1"}
-image{file = "levels/gfx/estate_2_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 2,2"}
-image{file = "levels/gfx/estate_3_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 3,1"}
-image{file = "levels/gfx/estate_3_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 3,2"}
-image{file = "levels/gfx/estate_4_1.jpg", shape = "tile", w = 512, h = 384, label = "estate 4,1"}
-image{file = "levels/gfx/estate_4_2.jpg", shape = "tile", w = 512, h = 384, label = "estate 4,2"}
-image{file = "levels/gfx/grounds_1_1.jpg", shape = "tile", w = 512, h = 384, label = "grounds 1,1"}
-image{file = "levels/gfx/grounds_1_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 1,2"}
-image{file = "levels/gfx/grounds_2_1.jpg", shape = "tile", w = 512, h = 384, label = "grounds 2,1"}
-image{file = "levels/gfx/grounds_2_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 2,2"}
-image{file = "levels/gfx/grounds_3_1.jpg", shape = "tile", w = 512, h = 384, label = "grounds 3,1"}
-image{file = "levels/gfx/grounds_3_2.jpg", shape = "tile", w = 512, h = 384, label = "grounds 3,2"}
+image{file = "levels/gfx/domain_1_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_1_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_1_3.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_2_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_2_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_2_3.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_3_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_3_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_3_3.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_4_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_4_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/domain_4_3.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_1_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_1_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_2_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_2_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_3_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_3_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_4_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/estate_4_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/grounds_1_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/grounds_1_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/grounds_2_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/grounds_2_2.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/grounds_3_1.jpg", shape = "tile", w = 512, h = 384, label = ""}
+image{file = "levels/gfx/grounds_3_2.jpg", shape = "tile", w = 512, h = 384, label = ""}

@@ -1020,8 +1020,7 @@ def level_file(number, level):
     lvl.add("background", {"rows": rows, "cols": columns, "img": base})
     for r in range(1, rows + 1):
         for c in range(1, columns + 1):
-            image_file("%s_%d_%d" % (base, c, r), TILE_WIDTH, TILE_HEIGHT, "tile",
-                       "%s %d,%d" % (level["ground"], c, r), extension=".jpg")
+            image_file("%s_%d_%d" % (base, c, r), TILE_WIDTH, TILE_HEIGHT, "tile", extension=".jpg")
     width, height = columns * TILE_WIDTH, rows * TILE_HEIGHT
 
     # The definitions the level offers.
