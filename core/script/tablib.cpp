@@ -5,6 +5,7 @@
 
 #include "core/script/api.h"
 #include "core/script/auxlib.h"
+#include "core/script/calls.h"
 #include "core/script/collector.h"
 #include "core/script/lualib.h"
 #include "core/script/stringtable.h"
@@ -135,71 +136,102 @@ int tremove(lua_State* L)
 }
 
 // Quicksort over t[lo..hi] with raw accesses; the comparison is argument 2
-// when given, else the less-than of the C interface.
+// when given, else the language's less-than. The values in play sit on the
+// stack above the two arguments, so a comparison that collects keeps them
+// alive. They are moved by hand rather than through the C interface, whose
+// index decoding and checks per push, read and pop cost a sort more than
+// its comparisons did; the sequence of reads, writes and calls is the same.
+class Sorter {
+public:
+    explicit Sorter(lua_State* L)
+        : L(L)
+        , t(hvalue(L->base))
+    {
+    }
 
-void Set2(lua_State* L, int i, int j)
-{
-    lua_rawseti(L, 1, i);
-    lua_rawseti(L, 1, j);
-}
+    void Sort(int lo, int hi);
 
-bool SortLess(lua_State* L, int a, int b)
-{
-    if (lua_isnil(L, 2)) return lua_lessthan(L, a, b);
-    lua_pushvalue(L, 2);
-    lua_pushvalue(L, a - 1);  // both indices are relative to the top
-    lua_pushvalue(L, b - 2);
-    lua_call(L, 2, 1);
-    bool res = lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    return res;
-}
+private:
+    void Push(int i)
+    {
+        setobj(L->top, luaH_getnum(t, i));
+        L->top++;
+    }
 
-void AuxSort(lua_State* L, int lo, int hi)
+    // t[i] takes the top value and t[j] the one below it; both leave.
+    void Set2(int i, int j)
+    {
+        setobj(luaH_setnum(L, t, i), L->top - 1);
+        setobj(luaH_setnum(L, t, j), L->top - 2);
+        L->top -= 2;
+    }
+
+    void Pop(int n) { L->top -= n; }
+
+    // a and b count down from the top (-1 is the top value).
+    bool Less(int a, int b)
+    {
+        const TObject* order = L->base + 1;
+        if (ttisnil(order)) return luaV_lessthan(L, L->top + a, L->top + b);
+        StkId func = L->top;
+        setobj(func, order);
+        setobj(func + 1, func + a);
+        setobj(func + 2, func + b);
+        L->top = func + 3;
+        luaD_call(L, func, 1);  // may move the stack: func is stale after it
+        return !l_isfalse(--L->top);
+    }
+
+    lua_State* L;
+    Table* t;  // argument 1, held by the stack for the whole sort
+};
+
+void Sorter::Sort(int lo, int hi)
 {
     while (lo < hi) {
-        lua_rawgeti(L, 1, lo);
-        lua_rawgeti(L, 1, hi);
-        if (SortLess(L, -1, -2)) Set2(L, lo, hi);
-        else lua_pop(L, 2);
+        Push(lo);
+        Push(hi);
+        if (Less(-1, -2)) Set2(lo, hi);
+        else Pop(2);
         if (hi - lo == 1) break;
         int i = lo + (hi - lo) / 2;
-        lua_rawgeti(L, 1, i);
-        lua_rawgeti(L, 1, lo);
-        if (SortLess(L, -2, -1)) {
-            Set2(L, i, lo);
+        Push(i);
+        Push(lo);
+        if (Less(-2, -1)) {
+            Set2(i, lo);
         } else {
-            lua_pop(L, 1);
-            lua_rawgeti(L, 1, hi);
-            if (SortLess(L, -1, -2)) Set2(L, i, hi);
-            else lua_pop(L, 2);
+            Pop(1);
+            Push(hi);
+            if (Less(-1, -2)) Set2(i, hi);
+            else Pop(2);
         }
         if (hi - lo == 2) break;
-        lua_rawgeti(L, 1, i);  // the pivot
-        lua_pushvalue(L, -1);
-        lua_rawgeti(L, 1, hi - 1);
-        Set2(L, i, hi - 1);
+        Push(i);  // the pivot
+        setobj(L->top, L->top - 1);
+        L->top++;
+        Push(hi - 1);
+        Set2(i, hi - 1);
         // t[lo] <= pivot == t[hi - 1] <= t[hi]: partition lo + 1 .. hi - 2.
         i = lo;
         int j = hi - 1;
         for (;;) {
-            while (lua_rawgeti(L, 1, ++i), SortLess(L, -1, -2)) {
+            while (Push(++i), Less(-1, -2)) {
                 if (i > hi) luaL_error(L, "invalid order function for sorting");
-                lua_pop(L, 1);
+                Pop(1);
             }
-            while (lua_rawgeti(L, 1, --j), SortLess(L, -3, -1)) {
+            while (Push(--j), Less(-3, -1)) {
                 if (j < lo) luaL_error(L, "invalid order function for sorting");
-                lua_pop(L, 1);
+                Pop(1);
             }
             if (j < i) {
-                lua_pop(L, 3);
+                Pop(3);
                 break;
             }
-            Set2(L, i, j);
+            Set2(i, j);
         }
-        lua_rawgeti(L, 1, hi - 1);
-        lua_rawgeti(L, 1, i);
-        Set2(L, hi - 1, i);
+        Push(hi - 1);
+        Push(i);
+        Set2(hi - 1, i);
         // Recurse into the smaller part, loop on the larger.
         if (i - lo < hi - i) {
             j = lo;
@@ -210,7 +242,7 @@ void AuxSort(lua_State* L, int lo, int hi)
             i = hi;
             hi = j - 2;
         }
-        AuxSort(L, j, i);
+        Sort(j, i);
     }
 }
 
@@ -221,7 +253,7 @@ int sort(lua_State* L)
     luaL_checkstack(L, 40, "");
     if (!lua_isnoneornil(L, 2)) luaL_checktype(L, 2, LUA_TFUNCTION);
     lua_settop(L, 2);
-    AuxSort(L, 1, n);
+    Sorter(L).Sort(1, n);
     return 0;
 }
 

@@ -58,4 +58,42 @@ print(sorted)
 print(pcall(table.sort, {3, 1, 2, 5, 4, 7, 6, 9, 8}, function(a, b) return true end))
 print(pcall(table.sort, {1, "x", 2}))
 print(pcall(table.sort, {1, 2}, 3))
+-- sort: the comparator sees the same pairs in the same order, whatever
+-- path the sort takes to call it
+local calls = {}
+local dup = {4, 9, 4, 1, 7, 7, 2, 9, 4, 3, 8, 1}
+table.sort(dup, function(a, b) table.insert(calls, a .. "<" .. b); return a < b end)
+print(table.concat(dup, " "))
+print(table.getn(calls), table.concat(calls, " "))
+-- a comparator that grows the stack, collects and replaces every value
+-- with an equal copy: the values in play live on the stack only
+local function deep(n) if n == 0 then return 0 end return 1 + deep(n - 1) end
+local grown = {}
+for i = 1, 60 do grown[i] = {v = math.mod(i * 37, 61)} end
+local rounds = 0
+table.sort(grown, function(a, b)
+    rounds = rounds + 1
+    if math.mod(rounds, 25) == 0 then
+        deep(300)
+        for k = 1, 60 do grown[k] = {v = grown[k].v} end
+        collectgarbage()
+    end
+    return a.v < b.v
+end)
+print(rounds, grown[1].v, grown[30].v, grown[60].v)
+-- the order of __lt, an erring comparator, a C comparator, a yield
+local mt = {__lt = function(a, b) return a.v < b.v end}
+local objs = {}
+for i = 1, 8 do objs[i] = setmetatable({v = math.mod(i * 5, 8)}, mt) end
+table.sort(objs)
+local vs = {}
+for i = 1, 8 do vs[i] = objs[i].v end
+print(table.concat(vs, " "))
+print(pcall(table.sort, {3, 2, 1}, function(a, b) error("no order for " .. a) end))
+local same = {"b", "a", "c"}
+table.sort(same, rawequal)
+print(table.concat(same, " "))
+print(coroutine.resume(coroutine.create(function()
+    table.sort({2, 1}, function(a, b) coroutine.yield() end)
+end)))
 print(pcall(table.insert, nil, 1))
