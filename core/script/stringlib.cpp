@@ -10,13 +10,15 @@
 #include "core/script/packlib.h"
 #include "core/script/vm.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
-unsigned char uchar(char c)
+constexpr unsigned char uchar(char c)
 {
     return static_cast<unsigned char>(c);
 }
@@ -188,26 +190,71 @@ const char* ClassEnd(TMatchState* ms, const char* p)
     }
 }
 
+// Byte classes of the pattern language. The program never leaves the C
+// locale, where the C library's tests answer for ASCII alone; one table read
+// per byte tested replaces a call into the C library.
+enum : uint16_t {
+    kAlpha = 1 << 0,
+    kCntrl = 1 << 1,
+    kDigit = 1 << 2,
+    kLower = 1 << 3,
+    kPunct = 1 << 4,
+    kSpace = 1 << 5,
+    kUpper = 1 << 6,
+    kAlnum = 1 << 7,
+    kXdigit = 1 << 8,
+    kZero = 1 << 9,
+    kComplement = 1 << 10,  // of a class letter in upper case
+};
+
+constexpr std::array<uint16_t, 256> kByteClasses = [] {
+    std::array<uint16_t, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool lower = c >= 'a' && c <= 'z';
+        const bool upper = c >= 'A' && c <= 'Z';
+        const bool digit = c >= '0' && c <= '9';
+        const bool graphic = c > ' ' && c < 127;
+        uint16_t k = 0;
+        if (lower || upper) k |= kAlpha;
+        if (c < ' ' || c == 127) k |= kCntrl;
+        if (digit) k |= kDigit;
+        if (lower) k |= kLower;
+        if (graphic && !lower && !upper && !digit) k |= kPunct;
+        if ((c >= '\t' && c <= '\r') || c == ' ') k |= kSpace;
+        if (upper) k |= kUpper;
+        if (lower || upper || digit) k |= kAlnum;
+        if (digit || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')) k |= kXdigit;
+        if (c == 0) k |= kZero;
+        classes[c] = k;
+    }
+    return classes;
+}();
+
+// The class a letter after '%' names, 0 for bytes that stand for themselves.
+constexpr std::array<uint16_t, 256> kLetterClasses = [] {
+    std::array<uint16_t, 256> classes{};
+    const struct {
+        char letter;
+        uint16_t k;
+    } named[] = {{'a', kAlpha}, {'c', kCntrl}, {'d', kDigit}, {'l', kLower}, {'p', kPunct},
+                 {'s', kSpace}, {'u', kUpper}, {'w', kAlnum}, {'x', kXdigit}, {'z', kZero}};
+    for (const auto& n : named) {
+        classes[uchar(n.letter)] = n.k;
+        classes[uchar(n.letter) - 'a' + 'A'] = n.k | kComplement;
+    }
+    return classes;
+}();
+
+// k: an entry of kLetterClasses other than 0.
+bool InClass(int c, uint16_t k)
+{
+    return ((kByteClasses[c] & k) != 0) != ((k & kComplement) != 0);
+}
+
 bool MatchClass(int c, int cl)
 {
-    // Class letters are plain ASCII: lowering one needs no locale, and an
-    // upper-case one asks for the complement.
-    const int lower = cl >= 'A' && cl <= 'Z' ? cl - 'A' + 'a' : cl;
-    bool res;
-    switch (lower) {
-    case 'a': res = std::isalpha(c); break;
-    case 'c': res = std::iscntrl(c); break;
-    case 'd': res = std::isdigit(c); break;
-    case 'l': res = std::islower(c); break;
-    case 'p': res = std::ispunct(c); break;
-    case 's': res = std::isspace(c); break;
-    case 'u': res = std::isupper(c); break;
-    case 'w': res = std::isalnum(c); break;
-    case 'x': res = std::isxdigit(c); break;
-    case 'z': res = c == 0; break;
-    default: return cl == c;
-    }
-    return lower != cl ? !res : res;
+    const uint16_t k = kLetterClasses[cl];
+    return k != 0 ? InClass(c, k) : cl == c;
 }
 
 // p points at the set's '[' and ec at its closing ']'.
@@ -259,10 +306,34 @@ const char* MatchBalance(TMatchState* ms, const char* s, const char* p)
     return nullptr;
 }
 
+// How many bytes from s on the single-byte item p..ep matches in a row. The
+// item is decoded once for the run rather than once per byte.
+long RunLength(const char* s, const char* end, const char* p, const char* ep)
+{
+    const char* q = s;
+    switch (*p) {
+    case '.':
+        return static_cast<long>(end - s);
+    case kEscape:
+        if (const uint16_t k = kLetterClasses[uchar(p[1])]) {
+            while (q < end && InClass(uchar(*q), k)) ++q;
+        } else {
+            while (q < end && *q == p[1]) ++q;
+        }
+        break;
+    case '[':
+        while (q < end && MatchBracketClass(uchar(*q), p, ep - 1)) ++q;
+        break;
+    default:
+        while (q < end && *q == *p) ++q;
+        break;
+    }
+    return static_cast<long>(q - s);
+}
+
 const char* MaxExpand(TMatchState* ms, const char* s, const char* p, const char* ep)
 {
-    long i = 0;
-    while (s + i < ms->mSrcEnd && SingleMatch(uchar(s[i]), p, ep)) ++i;
+    long i = RunLength(s, ms->mSrcEnd, p, ep);
     for (; i >= 0; --i) {  // try the longest repetition first
         const char* res = Match(ms, s + i, ep + 1);
         if (res) return res;
@@ -392,6 +463,45 @@ void InitMatch(TMatchState* ms, lua_State* L, const char* s, size_t l)
     ms->mDepth = 0;
 }
 
+// The byte every match of p starts with, when p opens (after at most
+// kMaxCaptures captures) with a literal byte that is not optional; else -1.
+// A start at any other byte fails on that item, before anything could raise
+// an error or leave a trace, so a scan may pass over such starts unmatched.
+int FirstLiteral(const char* p)
+{
+    for (int opened = 0; *p == '('; ++opened) {
+        if (opened == kMaxCaptures) return -1;
+        p += p[1] == ')' ? 2 : 1;
+    }
+    const char* ep = p + 1;
+    switch (*p) {
+    case '\0':
+    case '(':
+    case ')':
+    case '.':
+    case '[':
+    case '$':
+        return -1;
+    case kEscape:
+        // A letter or digit after '%' is a class or a special item.
+        if (p[1] == '\0' || std::isalnum(uchar(p[1]))) return -1;
+        ++p;
+        ++ep;
+        break;
+    default:
+        break;
+    }
+    return *ep == '?' || *ep == '*' || *ep == '-' ? -1 : uchar(*p);
+}
+
+// The first place from s on where a match may start, given FirstLiteral's
+// answer first; nullptr when there is none up to the end.
+const char* NextStart(const TMatchState& ms, const char* s, int first)
+{
+    if (first < 0) return s;
+    return static_cast<const char*>(std::memchr(s, first, static_cast<size_t>(ms.mSrcEnd - s)));
+}
+
 // Pushes capture i; with no captures at all, capture 0 is the whole match s..e.
 void PushOneCapture(TMatchState* ms, int i, const char* s, const char* e)
 {
@@ -448,8 +558,11 @@ int str_find(lua_State* L)
         bool anchor = *p == '^';
         if (anchor) ++p;
         InitMatch(&ms, L, s, l);
+        const int first = anchor ? -1 : FirstLiteral(p);
         const char* s1 = s + init;
         do {
+            s1 = NextStart(ms, s1, first);
+            if (!s1) break;
             ms.mLevel = 0;
             const char* e = Match(&ms, s1, p);
             if (e) {
@@ -470,7 +583,10 @@ int GfindStep(lua_State* L)
     size_t l = lua_strlen(L, lua_upvalueindex(1));
     const char* p = lua_tostring(L, lua_upvalueindex(2));
     InitMatch(&ms, L, s, l);
+    const int first = FirstLiteral(p);
     for (const char* src = s + static_cast<size_t>(lua_tonumber(L, lua_upvalueindex(3))); src <= ms.mSrcEnd; ++src) {
+        src = NextStart(ms, src, first);
+        if (!src) break;
         ms.mLevel = 0;
         const char* e = Match(&ms, src, p);
         if (e) {
@@ -569,8 +685,13 @@ int str_gsub(lua_State* L)
     // The result grows in one native area, as table.concat's does: a script
     // buffer would intern and rejoin its pieces level by level.
     LuaBytes b{TStateAllocator<char>(L)};
+    const int first = anchor ? -1 : FirstLiteral(p);
     int n = 0;
     while (n < maxN) {
+        const char* start = NextStart(ms, src, first);
+        if (!start) break;
+        b.append(src, static_cast<size_t>(start - src));  // unmatched, as they stand
+        src = start;
         ms.mLevel = 0;
         const char* e = Match(&ms, src, p);
         if (e) {

@@ -95,3 +95,28 @@ for _, cl in ipairs({"a", "c", "d", "l", "p", "s", "u", "w", "x", "z"}) do
     table.insert(counts, cl .. members .. "/" .. others)
 end
 show(table.concat(counts, " "))
+-- Scans that pass over starts which cannot match: optional, escaped and
+-- captured first items, errors further on, limits and anchors.
+local cases = {
+    {"xaby", "a?b"}, {"xaby", "a*b"}, {"xby", "a-b"}, {"x.y.z", "%.%a"}, {"xaz", "%ab"},
+    {"k1 k22 x k333", "k(%d+)"}, {"k1 k22", "()k()"}, {"k1 k22", "((k)%d)"}, {"xyz", "a["},
+    {"a$b", "a$b"}, {"a$b", "$b"}, {"ab]", "]"}, {"a^b", "^b"}, {"%x%", "%%"}, {"", "a"}, {"aaa", "a+"},
+}
+for _, c in ipairs(cases) do
+    local out = {}
+    for _, r in ipairs({{pcall(string.find, c[1], c[2])}, {pcall(string.find, c[1], c[2], 2)},
+                        {pcall(string.gsub, c[1], c[2], "<%0>")}, {pcall(string.gsub, c[1], c[2], "<%0>", 1)},
+                        {pcall(string.gsub, c[1], c[2], "<%0>", 0)}}) do
+        for i = 1, table.getn(r) do table.insert(out, tostring(r[i])) end
+        table.insert(out, "|")
+    end
+    for a, b in string.gfind(c[1], c[2]) do table.insert(out, tostring(a) .. "," .. tostring(b)) end
+    show(c[2], table.concat(out, " "))
+end
+show(pcall(string.find, "xyz", string.rep("(", 33) .. "a" .. string.rep(")", 33)))
+show(pcall(string.gsub, "xyz", "x)", ""), pcall(string.gsub, "x", ")", ""))
+-- Repeated items of every kind, to the end of the subject and backing off.
+for _, c in ipairs({{"abc", ".*"}, {"abc", ".*c"}, {"aab", "a*ab"}, {"xx%%y", "%%+"}, {"ab12cd", "%A+"},
+                    {"cab", "[a-c]+"}, {"a\0\0b", "%z+"}, {"x\0y", "[%z]+"}, {"a1b22c333", "%d*"}}) do
+    show(c[2], string.find(c[1], c[2]), string.gsub(c[1], c[2], "#"))
+end
