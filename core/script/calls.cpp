@@ -301,7 +301,9 @@ void luaD_call(lua_State* L, StkId func, int nResults)
         ptrdiff_t funcr = savestack(L, func);
         CDepthScope depth(L);
         func = restorestack(L, funcr);
-        StkId firstResult = luaD_precall(L, func);
+        // Lua callees of C code (comparators, metamethods, replacement
+        // functions) mostly take the machine's own short way in.
+        StkId firstResult = luaD_fastcall(L, func) ? nullptr : luaD_precall(L, func);
         if (firstResult == nullptr)
             firstResult = luaV_execute(L);
         if (firstResult == nullptr || firstResult > L->top)
