@@ -549,10 +549,11 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
     // Entered for a new Lua frame, and again when a frame returns into a
     // caller that this loop (or an earlier one, before a yield) was running.
 reentry:
-    L->ci->state = CI_HASFRAME;
     pc = L->ci->savedpc;
     cl = static_cast<LClosure*>(clvalue(L->base - 1));
     base = L->base;
+enterframe:
+    L->ci->state = CI_HASFRAME;
     k = cl->p->k;
     for (;;) {
         i = *pc++;
@@ -743,10 +744,16 @@ reentry:
                 dojump(GETARG_sBx(i));
                 vmbreak;
             }
+            // Comparisons of two numbers are decided inline, like arith_op.
             vmcase(OP_EQ)
             {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
                 int res;
-                Protect(res = equalobj(L, RKB(i), RKC(i)));
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    res = nvalue(rb) == nvalue(rc);
+                else
+                    Protect(res = equalobj(L, rb, rc));
                 if (res != GETARG_A(i))
                     pc++;
                 else
@@ -755,8 +762,13 @@ reentry:
             }
             vmcase(OP_LT)
             {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
                 int res;
-                Protect(res = luaV_lessthan(L, RKB(i), RKC(i)));
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    res = nvalue(rb) < nvalue(rc);
+                else
+                    Protect(res = luaV_lessthan(L, rb, rc));
                 if (res != GETARG_A(i))
                     pc++;
                 else
@@ -765,8 +777,13 @@ reentry:
             }
             vmcase(OP_LE)
             {
+                TObject* rb = RKB(i);
+                TObject* rc = RKC(i);
                 int res;
-                Protect(res = luaV_lessequal(L, RKB(i), RKC(i)));
+                if (ttisnumber(rb) && ttisnumber(rc))
+                    res = nvalue(rb) <= nvalue(rc);
+                else
+                    Protect(res = luaV_lessequal(L, rb, rc));
                 if (res != GETARG_A(i))
                     pc++;
                 else
@@ -797,7 +814,13 @@ reentry:
                 savepc();
                 if (GET_OPCODE(i) == OP_CALL && luaD_fastcall(L, ra)) {
                     (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
-                    goto reentry;
+                    // The new frame's closure and base are at hand: reading
+                    // them back from the call record would put loads that
+                    // depend on each other before its first instruction.
+                    cl = static_cast<LClosure*>(clvalue(ra));
+                    base = ra + 1;
+                    pc = cl->p->code;
+                    goto enterframe;
                 }
                 StkId firstResult = luaD_precall(L, ra);
                 if (firstResult) {

@@ -147,6 +147,27 @@ TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
     Check(cases, std::size(cases));
 }
 
+TEST_F(TScriptVmTest, NumberComparisons)
+{
+    const TCase cases[] = {
+        // Not-a-number is unordered and unequal to everything, itself
+        // included, in expressions and in conditions alike.
+        {"local n = 0/0 print(n < n, n <= n, n == n, n ~= n, n > 1, 1 >= n, n == 1)",
+         "false\tfalse\tfalse\ttrue\tfalse\tfalse\tfalse\n"},
+        {"local n, r = 0/0, '' if n < 1 then r = r .. 'a' end if not (n >= 1) then r = r .. 'b' end"
+         " if n ~= n then r = r .. 'c' end if n <= n then r = r .. 'd' end print(r)",
+         "bc\n"},
+        {"local z, m = 0, -1 * 0 print(z == m, z < m, m <= z, 1/0 > 1e308, -1/0 < -1e308, 2 < 3, 3 <= 3, 3 < 3)",
+         "true\tfalse\ttrue\ttrue\ttrue\ttrue\ttrue\tfalse\n"},
+        // A number never equals a string, and the other kinds keep their rules.
+        {"local one = 1 print(one == '1', '1' == one, one ~= '1', 'a' == 'a', nil == false)",
+         "false\tfalse\ttrue\ttrue\tfalse\n"},
+        {"local x = 1 print(x < '2')", "error: test:1: attempt to compare number with string"},
+        {"local x = 1 print('2' <= x)", "error: test:1: attempt to compare string with number"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(TScriptVmTest, TablesShareThePerTypeTableAsMetatable)
 {
     EXPECT_EQ(Output("getmetatable({}).__index = function(t, k) return k .. '!' end print(({}).hi, rawget({}, 'hi'))"
