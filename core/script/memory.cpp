@@ -1,5 +1,7 @@
 #include "core/script/memory.h"
 
+#include <cstring>
+
 #include "core/script/calls.h"
 #include "core/script/debug.h"
 #include "core/script/state.h"
@@ -42,5 +44,13 @@ void* luaM_realloc(lua_State* L, void* block, size_t oldsize, size_t newsize)
         luaD_throw(L, LUA_ERRMEM);
     g->nblocks += newsize;
     g->nblocks -= oldsize;
+    return result;
+}
+
+void* luaM_realloczero(lua_State* L, void* block, size_t oldsize, size_t newsize)
+{
+    void* result = luaM_realloc(L, block, oldsize, newsize);
+    if (newsize > oldsize && !luaE_growszeroed(G(L), newsize))
+        std::memset(static_cast<char*>(result) + oldsize, 0, newsize - oldsize);
     return result;
 }

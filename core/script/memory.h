@@ -11,6 +11,10 @@
 inline constexpr size_t MAX_SIZET = 4294967293u;
 
 void* luaM_realloc(lua_State* L, void* block, size_t oldsize, size_t newsize);
+// luaM_realloc with the bytes past oldsize zero. Where the allocator hands
+// them out zero already they are not written: that would touch fresh pages
+// (which the system must clear first) that a growing vector may never use.
+void* luaM_realloczero(lua_State* L, void* block, size_t oldsize, size_t newsize);
 // Grows an array: double the size, at least 4; up to limit, else raises errormsg.
 void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int limit, const char* errormsg);
 
@@ -30,6 +34,18 @@ template <typename T>
 void luaM_reallocvector(lua_State* L, T*& v, int oldn, int n)
 {
     v = static_cast<T*>(luaM_realloc(L, v, size_t(oldn) * sizeof(T), size_t(n) * sizeof(T)));
+}
+
+template <typename T>
+T* luaM_newvectorzero(lua_State* L, int n)
+{
+    return static_cast<T*>(luaM_realloczero(L, nullptr, 0, size_t(n) * sizeof(T)));
+}
+
+template <typename T>
+void luaM_reallocvectorzero(lua_State* L, T*& v, int oldn, int n)
+{
+    v = static_cast<T*>(luaM_realloczero(L, v, size_t(oldn) * sizeof(T), size_t(n) * sizeof(T)));
 }
 
 // Makes room for element nelems of v (allocated size in size).

@@ -1,5 +1,6 @@
 #include "core/script/state.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -39,6 +40,10 @@ public:
             std::free(slab);
     }
 
+    // Whether a block of this size comes with the bytes past its old size
+    // zero: callers that want them zero need not write (and so touch) them.
+    static bool growszeroed(size_t size) { return tierof(size) == Tier::Huge; }
+
     void* reallocate(void* block, size_t oldsize, size_t newsize)
     {
         if (block == nullptr)
@@ -57,7 +62,7 @@ public:
             case Tier::Medium:
                 return resize(block, newsize);
             case Tier::Huge:
-                return remap(block, newsize);
+                return remap(block, oldsize, newsize);
             }
         }
         void* fresh = allocate(newsize);
@@ -75,7 +80,8 @@ private:
     // Blocks from this size on (long arrays, the string table) are mapped
     // whole: they live on huge pages, as the slabs do, because they are read
     // at random places, and they grow by moving their pages instead of being
-    // copied into fresh memory the system must clear first.
+    // copied into fresh memory the system must clear first. A mapping's bytes
+    // past its block's size are kept zero, so such a block grows zeroed.
     static constexpr size_t kHuge = 1024 * 1024;
 
     enum class Tier { Small, Medium, Huge };
@@ -136,18 +142,25 @@ private:
         return h + 1;
     }
 
-    static void* remap(void* block, size_t newsize)
+    // A shrinking block clears the bytes it gives up but keeps mapped, so the
+    // mapping stays zero past the block.
+    static void* remap(void* block, size_t oldsize, size_t newsize)
     {
         LargeHeader* h = headerof(block);
         size_t bytes = hugebytes(newsize);
-        if (bytes == h->mMapped)
-            return block;
-        void* fresh = mremap(h, h->mMapped, bytes, MREMAP_MAYMOVE);
-        if (fresh == MAP_FAILED)
-            return nullptr;
-        h = static_cast<LargeHeader*>(fresh);
-        h->mMapped = bytes;
-        return moved(h);
+        if (bytes != h->mMapped) {
+            void* fresh = mremap(h, h->mMapped, bytes, MREMAP_MAYMOVE);
+            if (fresh == MAP_FAILED)
+                return nullptr;
+            h = static_cast<LargeHeader*>(fresh);
+            h->mMapped = bytes;
+            block = moved(h);
+        }
+        if (newsize < oldsize) {
+            size_t kept = std::min(oldsize, bytes - sizeof(LargeHeader));
+            std::memset(static_cast<char*>(block) + newsize, 0, kept - newsize);
+        }
+        return block;
     }
 
     void* heap(size_t size)
@@ -377,6 +390,11 @@ void luaE_freethread(lua_State* L, lua_State* L1)
     freestack(L, L1);
     L1->~lua_State();
     luaM_free(L, L1, sizeof(lua_State));
+}
+
+bool luaE_growszeroed(const global_State* g, size_t size)
+{
+    return g->allocf == defaultAlloc && SmallBlockPool::growszeroed(size);
 }
 
 lua_State* lua_open(void)

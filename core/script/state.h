@@ -154,3 +154,6 @@ inline CallInfo* restoreci(lua_State* L, ptrdiff_t n) { return reinterpret_cast<
 
 lua_State* luaE_newthread(lua_State* L);
 void luaE_freethread(lua_State* L, lua_State* L1);
+// Whether the state's allocator returns a block of this size with the bytes
+// past its old size zero.
+bool luaE_growszeroed(const global_State* g, size_t size);

@@ -67,11 +67,12 @@ bool intkey(lua_Number n, int* k)
     return lua_Number(*k) == n;
 }
 
+// New slots and nodes start as zero bytes: nil, with no next node.
+static_assert(LUA_TNIL == 0);
+
 void setarrayvector(lua_State* L, Table* t, int size)
 {
-    luaM_reallocvector(L, t->array, t->sizearray, size);
-    for (int i = t->sizearray; i < size; i++)
-        setnilvalue(&t->array[i]);
+    luaM_reallocvectorzero(L, t->array, t->sizearray, size);
     t->sizearray = size;
 }
 
@@ -79,18 +80,10 @@ void setnodevector(lua_State* L, Table* t, int lsize)
 {
     if (lsize > MAXBITS)
         luaG_runerror(L, "table overflow");
-    if (lsize == 0) {
+    if (lsize == 0)
         t->node = G(L)->dummynode;
-    }
-    else {
-        int size = 1 << lsize;
-        t->node = luaM_newvector<Node>(L, size);
-        for (int i = 0; i < size; i++) {
-            t->node[i].next = nullptr;
-            setnilvalue(gkey(&t->node[i]));
-            setnilvalue(gval(&t->node[i]));
-        }
-    }
+    else
+        t->node = luaM_newvectorzero<Node>(L, 1 << lsize);
     t->nodemask = (1u << lsize) - 1;
     t->firstfree = &t->node[(1 << lsize) - 1];
 }

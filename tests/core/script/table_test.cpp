@@ -1,6 +1,11 @@
 // Tables: array and hash parts, key kinds, traversal order and errors.
 #include "tests/core/script/runtimefixture.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "core/script/auxlib.h"
 #include "core/script/state.h"
 #include "core/script/table.h"
 
@@ -86,6 +91,64 @@ TEST_F(TScriptTableTest, NextVisitsArrayThenHashNodes)
                      " for k in next, t do t[k] = nil n = n + 1 end print(n, next(t))"),
               "5\tnil\n");
     EXPECT_EQ(Output("print(pcall(next, {a = 1}, 'zz'))"), "false\tinvalid key for `next'\n");
+}
+
+// Hands out memory whose new bytes are never zero, so that a part of a table
+// not cleared by the interpreter reads as garbage instead of nil.
+void* JunkAllocator(void*, void* block, size_t oldsize, size_t newsize, int, int)
+{
+    if (newsize == 0) {
+        std::free(block);
+        return nullptr;
+    }
+    char* p = static_cast<char*>(std::realloc(block, newsize));
+    if (p != nullptr && newsize > oldsize)
+        std::memset(p + oldsize, 0x5a, newsize - oldsize);
+    return p;
+}
+
+// New array slots and nodes are nil whatever memory they come from: fresh,
+// grown, or given up by a shrink and taken again. The array here is large
+// enough for the default allocator's own blocks; it shrinks to half when the
+// first hash key rebuilds the table (100000 moves to the hash part, its old
+// slot keeps its bytes) and grows back over the slots it gave up.
+TEST(TScriptTableMemoryTest, NewSlotsAreNilAfterShrinkingAndGrowingAgain)
+{
+    const lua_Alloc allocators[] = {nullptr, JunkAllocator};
+    for (lua_Alloc allocf : allocators) {
+        lua_StateHooks hooks;
+        hooks.allocf = allocf;
+        lua_State* L = lua_openwith(&hooks);
+        ASSERT_NE(L, nullptr);
+        luaL_openstandardlibs(L);
+        auto run = [L](const char* source) {
+            ASSERT_EQ(luaL_loadbuffer(L, source, std::strlen(source), "=test"), 0);
+            ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+        };
+        auto arraysize = [L] {
+            lua_getglobal(L, "t");
+            int size = hvalue(L->top - 1)->sizearray;
+            lua_pop(L, 1);
+            return size;
+        };
+        run("t = {} for i = 1, 131072 do t[i] = i end"
+            " for i = 65537, 131072 do if i ~= 100000 then t[i] = nil end end t[1] = nil");
+        EXPECT_EQ(arraysize(), 131072);
+        run("t.x = true");
+        EXPECT_EQ(arraysize(), 65536);
+        run("t[100000] = nil for i = 65537, 65600 do t[i] = -i end");
+        EXPECT_EQ(arraysize(), 131072);
+        run("n = 0 for k, v in pairs(t) do n = n + 1 end"
+            " x = {} for i = 1, 4096 do x[i] = 0 end for i = 1, 4096 do x['k' .. i] = i end"
+            " m = 0 for k, v in pairs(x) do m = m + 1 end");
+        for (const auto& [name, expected] : {std::pair{"n", 65600}, std::pair{"m", 8192}}) {
+            lua_getglobal(L, name);
+            EXPECT_EQ(lua_tonumber(L, -1), expected) << name;
+            lua_pop(L, 1);
+        }
+        run("assert(t[65600] == -65600 and t[65601] == nil and t[100000] == nil and t[131072] == nil)");
+        lua_close(L);
+    }
 }
 
 int NewHugeTable(lua_State* L)
