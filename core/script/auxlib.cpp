@@ -1,6 +1,8 @@
 #include "core/script/auxlib.h"
 
+#include "core/script/api.h"
 #include "core/script/scriptfile.h"
+#include "core/script/table.h"
 #include "core/script/vm.h"
 
 #include <cctype>
@@ -258,12 +260,14 @@ int luaL_getn(lua_State* L, int t)
         }
     }
     lua_pop(L, 1);
-    for (n = 1;; ++n) {
-        lua_rawgeti(L, t, n);
-        bool end = lua_isnil(L, -1);
-        lua_pop(L, 1);
-        if (end) return n - 1;
-    }
+    // Counting up to the first nil reads the array part in place: a read,
+    // test and pop through the interface per element cost tens of times as
+    // much, and table.insert counts on every call.
+    Table* h = hvalue(luaA_index(L, t));
+    n = 0;
+    while (n < h->sizearray && !ttisnil(&h->array[n])) ++n;
+    while (!ttisnil(luaH_getnum(h, n + 1))) ++n;
+    return n;
 }
 
 // ---------------------------------------------------------------------------

@@ -20,6 +20,20 @@ print(table.getn(s))
 local withN = {n = 1}
 table.setn(withN, 4)
 print(withN.n)
+-- Without a size, the count runs from 1 to the first nil, through the array
+-- part and on into the hash part.
+local hashed = {}
+hashed[3] = "c"
+hashed[2] = "b"
+hashed[1] = "a"
+local spilled = {1, 2, 3, 4}
+spilled[5] = 5
+spilled[6] = 6
+local cut, halved = {}, {}
+for i = 1, 100 do cut[i] = i; halved[i] = i end
+cut[64] = nil
+for i = 50, 100 do halved[i] = nil end
+print(table.getn(hashed), table.getn(spilled), table.getn(cut), table.getn(halved), table.getn({n = "x", 1}))
 
 -- insert and remove
 local t = {"a", "b"}
