@@ -1,8 +1,11 @@
 // The base library (global functions) and the coroutine library.
 
+#include "core/script/api.h"
 #include "core/script/auxlib.h"
 #include "core/script/lualib.h"
 #include "core/script/memory.h"
+#include "core/script/metamethods.h"
+#include "core/script/table.h"
 
 #include <cctype>
 #include <cstdio>
@@ -324,19 +327,21 @@ int luaB_print(lua_State* L)
 
 // The event name "__tostring" is the closure's upvalue: scripts call
 // tostring in the loops that build their texts, and interning the name on
-// every call cost more than converting the value.
+// every call cost more than converting the value. For the same reason the
+// event is looked up in the metatable directly: numbers and strings have
+// their type's table, so nearly every call asks and finds nothing, and the
+// interface's push, raw read and pops cost more than the answer.
 int luaB_tostring(lua_State* L)
 {
     luaL_checkany(L, 1);
-    if (lua_getmetatable(L, 1)) {
-        lua_pushvalue(L, lua_upvalueindex(1));
-        lua_rawget(L, -2);
-        if (!lua_isnil(L, -1)) {
+    if (Table* mt = luaT_metatableof(L, luaA_index(L, 1))) {
+        const TObject* tm = luaH_getstr(mt, tsvalue(luaA_index(L, lua_upvalueindex(1))));
+        if (!ttisnil(tm)) {
+            luaA_pushobject(L, tm);
             lua_pushvalue(L, 1);
             lua_call(L, 1, 1);
             return 1;
         }
-        lua_pop(L, 2);
     }
     switch (lua_type(L, 1)) {
     case LUA_TNUMBER:
