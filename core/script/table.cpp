@@ -302,8 +302,15 @@ const TObject* luaH_get(Table* t, const TObject* key)
     case LUA_TWSTRING:
         return luaH_getwstr(t, tsvalue(key));
     case LUA_TNUMBER: {
+        // Indexing the array part is the common case: no call for it.
+        lua_Number n = nvalue(key);
+        if (n >= 1 && n <= lua_Number(t->sizearray)) {
+            int k = int(n);
+            if (lua_Number(k) == n)
+                return &t->array[k - 1];
+        }
         int k;
-        if (intkey(nvalue(key), &k))
+        if (intkey(n, &k))
             return luaH_getnum(t, k);
         return getany(t, key);
     }

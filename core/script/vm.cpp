@@ -623,11 +623,21 @@ enterframe:
             {
                 TObject* rb = RKB(i);
                 TObject* rc = RKC(i);
-                // A field that holds a value is replaced in place: neither
-                // __newindex nor the table's metamethod cache is concerned.
                 if (ttistable(ra)) {
-                    TObject* slot = const_cast<TObject*>(rawget(hvalue(ra), rb));
+                    Table* h = hvalue(ra);
+                    TObject* slot = const_cast<TObject*>(rawget(h, rb));
+                    // A field that holds a value is replaced in place: neither
+                    // __newindex nor the table's metamethod cache is concerned.
                     if (!ttisnil(slot)) {
+                        setobj(slot, rc);
+                        vmbreak;
+                    }
+                    // An empty slot the table already has (in the array part,
+                    // or a key whose value was removed) is filled in place
+                    // when no __newindex applies, clearing that cache as
+                    // every new value in a table does.
+                    if (slot != &luaO_nilobject && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+                        h->flags = 0;
                         setobj(slot, rc);
                         vmbreak;
                     }

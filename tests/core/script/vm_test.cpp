@@ -113,6 +113,11 @@ TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
         {"local log = {} local t = setmetatable({a = 1}, {__newindex = function(t, k, v) table.insert(log, k) rawset(t, k, v) end})"
          " t.a = 2 t.a = nil t.a = 3 t.b = 4 print(t.a, t.b, table.concat(log, ','))",
          "3\t4\ta,b\n"},
+        // An emptied slot, in the array part or the hash part, is filled
+        // through __newindex again; a slot holding a value is replaced.
+        {"local log = '' local t = setmetatable({1, 2, 3}, {__newindex = function(t, k, v) log = log .. k rawset(t, k, v * 10) end})"
+         " t[2] = nil t[2] = 5 t[3] = 7 t[4] = 6 t.a = 1 t.a = nil t.a = 2 print(t[2], t[3], t[4], t.a, log)",
+         "50\t7\t60\t20\t24aa\n"},
         {"local base = {f = function(self) return self.v end} local mid = setmetatable({}, {__index = base})"
          " local obj = setmetatable({v = 5}, {__index = mid}) print(obj:f(), obj[1], obj.f == base.f)",
          "5\tnil\ttrue\n"},
