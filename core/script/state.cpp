@@ -218,10 +218,13 @@ private:
         if (size_t(mLimit - mCursor) < bytes) {
             // Huge pages: a script's small objects are touched in no order, so
             // page faults and address-translation misses dominate otherwise.
+            // Not for the first slab: a short script uses a few pages of it,
+            // and a huge page is cleared whole at its first touch.
             char* slab = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
             if (slab == nullptr)
                 return nullptr;
-            madvise(slab, kSlabSize, MADV_HUGEPAGE);
+            if (!mSlabs.empty())
+                madvise(slab, kSlabSize, MADV_HUGEPAGE);
             mSlabs.push_back(slab);
             ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
             mCursor = slab;
