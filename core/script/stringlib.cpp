@@ -172,19 +172,27 @@ int CaptureToClose(TMatchState* ms)
     return luaL_error(ms->L, "invalid pattern capture");
 }
 
-const char* ClassEnd(TMatchState* ms, const char* p)
+// p points just past a set's '['.
+const char* SetEnd(TMatchState* ms, const char* p)
+{
+    if (*p == '^') ++p;
+    do {  // the first byte of a set may be ']'
+        if (*p == '\0') luaL_error(ms->L, "malformed pattern (missing `]')");
+        if (*p++ == kEscape && *p != '\0') ++p;
+    } while (*p != ']');
+    return p + 1;
+}
+
+// Taken inline: the matcher asks for the end of every item it meets, and
+// most items are single bytes.
+[[gnu::always_inline]] inline const char* ClassEnd(TMatchState* ms, const char* p)
 {
     switch (*p++) {
     case kEscape:
         if (*p == '\0') luaL_error(ms->L, "malformed pattern (ends with `%%')");
         return p + 1;
     case '[':
-        if (*p == '^') ++p;
-        do {  // the first byte of a set may be ']'
-            if (*p == '\0') luaL_error(ms->L, "malformed pattern (missing `]')");
-            if (*p++ == kEscape && *p != '\0') ++p;
-        } while (*p != ']');
-        return p + 1;
+        return SetEnd(ms, p);
     default:
         return p;
     }
