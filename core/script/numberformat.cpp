@@ -67,6 +67,15 @@ int CopyOut(char* out, std::size_t size, const char* text, int len)
     return static_cast<int>(n);
 }
 
+// Integral values below 10^14 print as their digits under "%.14g"; they are
+// by far the most common numbers turned into text, so they skip the C
+// library. A value is integral when its truncation, left in n, gives it back.
+bool IsShortWhole(double value, long long* n)
+{
+    *n = std::fabs(value) < 1e14 ? static_cast<long long>(value) : 0;
+    return static_cast<double>(*n) == value;
+}
+
 } // namespace
 
 int luaO_formatfloat(char* out, std::size_t size, const char* spec, double value)
@@ -110,13 +119,23 @@ int luaO_formatfloat(char* out, std::size_t size, const char* spec, double value
     return CopyOut(out, size, padded, s.mWidth);
 }
 
+int luaO_number2strlen(double value)
+{
+    long long n;
+    if (!IsShortWhole(value, &n)) {
+        char text[LUAI_NUMBUFFSIZE];
+        return luaO_number2str(value, text);
+    }
+    int len = n < 0 || std::signbit(value) ? 2 : 1;
+    for (unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n); u >= 10; u /= 10)
+        ++len;
+    return len;
+}
+
 int luaO_number2str(double value, char* out)
 {
-    // Integral values below 10^14 print as their digits under "%.14g"; they are
-    // by far the most common numbers turned into text, so skip the C library.
-    // A value is integral when its truncation gives it back.
-    const long long n = std::fabs(value) < 1e14 ? static_cast<long long>(value) : 0;
-    if (static_cast<double>(n) != value)
+    long long n;
+    if (!IsShortWhole(value, &n))
         return luaO_formatfloat(out, LUAI_NUMBUFFSIZE, "%.14g", value);
     if (n == 0) {
         if (std::signbit(value)) return CopyOut(out, LUAI_NUMBUFFSIZE, "-0", 2);

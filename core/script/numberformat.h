@@ -14,6 +14,10 @@ constexpr std::size_t LUAI_NUMBUFFSIZE = 32;
 // "%.14g" of value into out (at least LUAI_NUMBUFFSIZE bytes); returns the
 // length written.
 int luaO_number2str(double value, char* out);
+// The length of luaO_number2str's text of value, found without writing it
+// for the common whole numbers: `..` and table.concat measure before they
+// write.
+int luaO_number2strlen(double value);
 
 // One floating-point conversion of printf style: spec is a complete
 // conversion such as "%5.1f" or "%-+#10.3E" whose conversion letter is

@@ -381,8 +381,7 @@ size_t luaV_unitcount(const TObject* o)
 {
     if (!ttisnumber(o))
         return tsvalue(o)->len;
-    char s[LUAI_NUMBUFFSIZE];
-    return size_t(luaO_number2str(nvalue(o), s));
+    return size_t(luaO_number2strlen(nvalue(o)));
 }
 
 void luaV_concat(lua_State* L, int total, int last)

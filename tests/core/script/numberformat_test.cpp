@@ -14,6 +14,7 @@ std::string Number(double v)
     char buf[LUAI_NUMBUFFSIZE];
     int len = luaO_number2str(v, buf);
     EXPECT_EQ(static_cast<size_t>(len), std::string(buf).size());
+    EXPECT_EQ(luaO_number2strlen(v), len) << buf;
     return buf;
 }
 
