@@ -336,7 +336,7 @@ void lua_pushnumber(lua_State* L, lua_Number n)
 void lua_pushlstring(lua_State* L, const char* s, size_t len)
 {
     luaC_checkGC(L);
-    setsvalue(L->top, luaS_newlstr(L, s, len));
+    setsvalue(L->top, luaS_newuninterned(L, s, len));
     api_incr_top(L);
 }
 

@@ -47,6 +47,8 @@ int luaO_rawequalObj(const TObject* a, const TObject* b)
         return a->value.b == b->value.b;
     case LUA_TLIGHTUSERDATA:
         return a->value.p == b->value.p;
+    case LUA_TSTRING:
+        return luaS_equal(tsvalue(a), tsvalue(b));
     default:
         return a->value.gc == b->value.gc;
     }

@@ -62,10 +62,12 @@ struct TObject {
 
 using StkId = TObject*; // index into a thread's stack
 
-// Narrow (tag 4) and wide (tag 9) interned strings; the text follows the
-// record, ended by one zero unit.
+// Narrow (tag 4) and wide (tag 9) strings; the text follows the record,
+// ended by one zero unit. Wide strings are always interned; narrow ones made
+// by running code are not (see core/script/stringtable.h).
 struct LString : GCObject {
     uint8_t reserved; // reserved-word index 1..22 set by the lexer, else 0
+    uint8_t interned; // 1: the one string of its text in the string table
     uint32_t hash;
     uint32_t len;     // in units: bytes or 16-bit units
 

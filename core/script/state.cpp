@@ -436,6 +436,7 @@ lua_State* lua_openwith(const lua_StateHooks* hooks)
     g->strt.nuse = 0;
     g->strt.ndead = 0;
     g->strt.slot = nullptr;
+    g->strt.uninterned = nullptr;
     setnilvalue(registry(L));
     g->defaultmeta = nullptr;
     luaZ_initbuffer(&g->buff);

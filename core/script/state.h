@@ -70,6 +70,7 @@ struct stringtable {
     uint32_t nuse;  // live strings
     uint32_t ndead; // freed places since the last rebuild
     int size;       // number of places, a power of two
+    GCObject* uninterned; // narrow strings made by running code, not in the table
 };
 
 struct GCState;

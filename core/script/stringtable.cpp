@@ -100,6 +100,7 @@ LString* newstring(lua_State* L, size_t l, uint32_t h, int tt, size_t unitsize)
     ts->tt = uint8_t(tt);
     ts->marked = 0;
     ts->reserved = 0;
+    ts->interned = 1;
     ts->hash = h;
     ts->len = uint32_t(l);
     std::memset(ts->data() + bytes, 0, unitsize);
@@ -226,8 +227,33 @@ void luaS_resize(lua_State* L, int newsize)
     tb->ndead = 0;
 }
 
+namespace {
+
+// Strings interned after they were made leave the list here: the table's
+// sweep, which may free them, comes after.
+void sweepuninterned(lua_State* L, int limit)
+{
+    GCObject** p = &G(L)->strt.uninterned;
+    while (GCObject* curr = *p) {
+        LString* ts = static_cast<LString*>(curr);
+        if (ts->interned)
+            *p = curr->next;
+        else if (ts->marked > limit) {
+            ts->marked &= uint8_t(~MARK_BIT);
+            p = &curr->next;
+        }
+        else {
+            *p = curr->next;
+            luaM_free(L, ts, sizestring(ts->len));
+        }
+    }
+}
+
+} // namespace
+
 void luaS_sweep(lua_State* L, int limit)
 {
+    sweepuninterned(L, limit);
     stringtable* tb = &G(L)->strt;
     for (int i = 0; i < tb->size; i++) {
         prefetchstring(tb, i + kSlotsAhead);
@@ -271,6 +297,7 @@ void luaS_freeall(lua_State* L)
     tb->size = 0;
     tb->nuse = 0;
     tb->ndead = 0;
+    tb->uninterned = nullptr;
 }
 
 LString* luaS_newlstr(lua_State* L, const char* str, size_t l)
@@ -293,17 +320,43 @@ LString* luaS_newblank(lua_State* L, size_t l)
     return newstring(L, l, 0, LUA_TSTRING, 1);
 }
 
-LString* luaS_internblank(lua_State* L, LString* blank)
+LString* luaS_endblank(lua_State* L, LString* blank)
 {
-    const uint32_t h = hashUnits(blank->str(), blank->len);
-    StringSlot* place;
-    if (LString* ts = find(&G(L)->strt, blank->str(), blank->len, h, LUA_TSTRING, 1, &place)) {
-        luaM_free(L, blank, sizestring(blank->len));
-        return ts;
-    }
-    blank->hash = h;
-    insert(L, place, blank);
+    blank->hash = hashUnits(blank->str(), blank->len);
+    blank->interned = 0;
+    stringtable* tb = &G(L)->strt;
+    blank->next = tb->uninterned;
+    tb->uninterned = blank;
     return blank;
+}
+
+LString* luaS_newuninterned(lua_State* L, const char* str, size_t l)
+{
+    LString* ts = luaS_newblank(L, l);
+    if (l > 0)
+        std::memcpy(ts->data(), str, l);
+    return luaS_endblank(L, ts);
+}
+
+LString* luaS_findinterned(lua_State* L, LString* s)
+{
+    if (s->interned)
+        return s;
+    StringSlot* place;
+    return find(&G(L)->strt, s->str(), s->len, s->hash, LUA_TSTRING, 1, &place);
+}
+
+LString* luaS_intern(lua_State* L, LString* s)
+{
+    if (s->interned)
+        return s;
+    StringSlot* place;
+    if (LString* ts = find(&G(L)->strt, s->str(), s->len, s->hash, LUA_TSTRING, 1, &place))
+        return ts;
+    // It stays on the list of strings not interned until the next sweep.
+    s->interned = 1;
+    insert(L, place, s);
+    return s;
 }
 
 namespace {

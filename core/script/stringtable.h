@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "core/script/state.h"
 
@@ -9,15 +10,33 @@
 LString* luaS_newlstr(lua_State* L, const char* str, size_t l);
 LString* luaS_new(lua_State* L, const char* str);
 LString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l);
+// Narrow strings made by running code (number text, joins, library results)
+// are not interned when made: most are never compared or used as keys, and
+// interning each costs a probe of a table far larger than the caches, its
+// rebuilds while growing and a place in every sweep of it. Such a string
+// carries its hash; equality compares the text when either side is not
+// interned, and a table key is always the interned string of its text.
+LString* luaS_newuninterned(lua_State* L, const char* str, size_t l);
+// The interned string of s's text: s itself, entered in the table, when the
+// text has none yet.
+LString* luaS_intern(lua_State* L, LString* s);
+// The interned string of s's text, or null when the text has none.
+LString* luaS_findinterned(lua_State* L, LString* s);
+inline bool luaS_equal(const LString* a, const LString* b)
+{
+    return a == b || ((a->interned & b->interned) == 0 && a->hash == b->hash && a->len == b->len &&
+                      a->tt == b->tt && std::memcmp(a->str(), b->str(), a->len) == 0);
+}
 // A narrow string of l bytes built in place: luaS_newblank gives the record,
-// whose text the caller writes and then hands to luaS_internblank, which
-// returns the interned string of that text. In between nothing may raise an
-// error or collect: the record belongs to no list yet.
+// whose text the caller writes and then hands to luaS_endblank, which
+// returns it as a string not interned. In between nothing may raise an error
+// or collect: the record belongs to no list yet.
 LString* luaS_newblank(lua_State* L, size_t l);
-LString* luaS_internblank(lua_State* L, LString* blank);
+LString* luaS_endblank(lua_State* L, LString* blank);
 // Rebuilds the table with newsize places (a power of two), dropping freed ones.
 void luaS_resize(lua_State* L, int newsize);
-// Frees the strings whose mark does not exceed limit, clears the mark of the rest.
+// Frees the strings, interned or not, whose mark does not exceed limit, and
+// clears the mark of the rest.
 void luaS_sweep(lua_State* L, int limit);
 // Shrinks a sparse table and rebuilds one crowded with freed places.
 void luaS_checksize(lua_State* L);

@@ -282,6 +282,19 @@ const TObject* luaH_getnum(Table* t, int key)
     return &luaO_nilobject;
 }
 
+const TObject* luaH_getuninterned(Table* t, const LString* key)
+{
+    Node* n = hashpow2(t, key->hash);
+    do {
+        // A node whose value is nil may keep a key the collector freed: its
+        // text is read only while its value holds the key alive.
+        if (ttisstring(gkey(n)) && !ttisnil(gval(n)) && luaS_equal(tsvalue(gkey(n)), key))
+            return gval(n);
+        n = n->next;
+    } while (n);
+    return &luaO_nilobject;
+}
+
 // Wide strings are keys of their own kind, apart from narrow ones.
 const TObject* luaH_getwstr(Table* t, LString* key)
 {
@@ -329,6 +342,14 @@ TObject* luaH_set(lua_State* L, Table* t, const TObject* key)
         luaG_runerror(L, "table index is nil");
     if (ttisnumber(key) && std::isnan(nvalue(key)))
         luaG_runerror(L, "table index is NaN");
+    if (ttisstring(key) && !tsvalue(key)->interned) {
+        // The interned key may still sit in a node whose value is nil, which
+        // the lookup by text passed over: that node is reused.
+        TObject interned;
+        setsvalue(&interned, luaS_intern(L, tsvalue(key)));
+        const TObject* q = luaH_getstr(t, tsvalue(&interned));
+        return q != &luaO_nilobject ? const_cast<TObject*>(q) : newkey(L, t, &interned);
+    }
     return newkey(L, t, key);
 }
 
@@ -350,12 +371,25 @@ int luaH_next(lua_State* L, Table* t, StkId key)
     else if (int k = arrayindex(key); k > 0 && k <= t->sizearray)
         i = k - 1;
     else {
+        // A string key is looked for as its interned form, by identity: a
+        // node whose value is nil may keep a string the collector freed,
+        // whose text must not be read.
+        const TObject* sought = key;
+        TObject interned;
+        if (ttisstring(key)) {
+            LString* s = luaS_findinterned(L, tsvalue(key));
+            if (s == nullptr)
+                luaG_runerror(L, "invalid key for `next'");
+            setsvalue(&interned, s);
+            sought = &interned;
+        }
         // A key whose object was collected from a weak table still matches
         // its dead node, so traversal can pass it.
-        Node* n = mainposition(t, key);
+        Node* n = mainposition(t, sought);
         for (;;) {
-            if (luaO_rawequalObj(gkey(n), key) ||
-                (ttype(gkey(n)) == LUA_TDEADKEY && iscollectable(key) && gcvalue(gkey(n)) == gcvalue(key))) {
+            const bool same = ttisstring(sought) ? ttisstring(gkey(n)) && tsvalue(gkey(n)) == tsvalue(sought)
+                                                 : luaO_rawequalObj(gkey(n), sought);
+            if (same || (ttype(gkey(n)) == LUA_TDEADKEY && iscollectable(sought) && gcvalue(gkey(n)) == gcvalue(sought))) {
                 i = int(n - t->node) + t->sizearray;
                 break;
             }

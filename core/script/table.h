@@ -15,7 +15,10 @@ void luaH_free(lua_State* L, Table* t);
 // Slots: absent keys give &luaO_nilobject, which must not be written.
 const TObject* luaH_get(Table* t, const TObject* key);
 const TObject* luaH_getnum(Table* t, int key);
-// Narrow string keys, compared by identity: strings are interned.
+// Narrow string keys. Keys in a table are interned, so an interned key is
+// compared by identity; one that is not matches no node by identity and is
+// looked up again by its text, only when the first walk misses.
+const TObject* luaH_getuninterned(Table* t, const LString* key);
 inline const TObject* luaH_getstr(Table* t, LString* key)
 {
     Node* n = &t->node[key->hash & t->nodemask];
@@ -24,7 +27,7 @@ inline const TObject* luaH_getstr(Table* t, LString* key)
             return &n->i_val;
         n = n->next;
     } while (n);
-    return &luaO_nilobject;
+    return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
 }
 // Places where narrow string keys were last found, one node index per
 // group of tables and keys: a method deep in a collision chain of its class
@@ -46,7 +49,7 @@ inline const TObject* luaH_getstrhinted(Table* t, LString* key, uint32_t* hints)
         }
         n = n->next;
     } while (n);
-    return &luaO_nilobject;
+    return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
 }
 const TObject* luaH_getwstr(Table* t, LString* key); // wide keys
 // Slot for key, created (with a nil value) when absent.

@@ -28,8 +28,8 @@ int tconcat(lua_State* L)
     Table* t = hvalue(luaA_index(L, 1));
     // The result is written straight into its string, sized by a first pass
     // that also checks every piece: once the string exists nothing may fail
-    // before it is interned. Numbers are written as their text without
-    // becoming strings.
+    // before it is linked for the collector. Numbers are written as their
+    // text without becoming strings.
     size_t length = 0;
     for (long long k = i; k <= last; ++k) {
         const TObject* piece = luaH_getnum(t, static_cast<int>(k));
@@ -46,7 +46,7 @@ int tconcat(lua_State* L)
         }
     }
     TObject result;
-    setsvalue(&result, luaS_internblank(L, joined));
+    setsvalue(&result, luaS_endblank(L, joined));
     luaA_pushobject(L, &result);
     return 1;
 }

@@ -75,7 +75,7 @@ int luaV_tostring(lua_State* L, TObject* obj)
         return 0;
     char s[LUAI_NUMBUFFSIZE];
     int len = luaO_number2str(nvalue(obj), s);
-    setsvalue(obj, luaS_newlstr(L, s, size_t(len)));
+    setsvalue(obj, luaS_newuninterned(L, s, size_t(len)));
     return 1;
 }
 
@@ -222,6 +222,8 @@ int luaV_equalVal(lua_State* L, const TObject* t1, const TObject* t2)
         return bvalue(t1) == bvalue(t2);
     case LUA_TLIGHTUSERDATA:
         return pvalue(t1) == pvalue(t2);
+    case LUA_TSTRING:
+        return luaS_equal(tsvalue(t1), tsvalue(t2));
     case LUA_TUSERDATA:
         if (uvalue(t1) == uvalue(t2))
             return 1;
@@ -357,7 +359,7 @@ bool joins(const TObject* o, bool wide)
 } // namespace
 
 // Numbers are written as text without becoming strings: a number joined into
-// a longer text would otherwise be interned only to be dropped again.
+// a longer text would otherwise become a string only to be dropped again.
 size_t luaV_putunits(const TObject* o, char* out, bool wide)
 {
     if (!ttisnumber(o)) {
@@ -421,7 +423,7 @@ void luaV_concat(lua_State* L, int total, int last)
             for (int i = n; i > 0; i--)
                 offset += luaV_putunits(top - i, buffer + offset * unit, wide);
             LString* s = wide ? luaS_newlwstr(L, reinterpret_cast<const lua_WChar*>(buffer), tl)
-                              : luaS_newlstr(L, buffer, tl);
+                              : luaS_newuninterned(L, buffer, tl);
             setsvalue(top - n, s);
         }
         total -= n - 1;

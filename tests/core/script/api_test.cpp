@@ -347,7 +347,8 @@ TEST(TScriptStateTest, LibraryBuffersStayUnderTheMemoryCap)
     const std::pair<const char*, size_t> scripts[] = {
         {"return pcall(string.pack, '@2000000000 @')", 2000000000},
         {"return pcall(string.pack, '@20000000:7 b @', 1)", 20000000},
-        {"local t = {} for i = 1, 40 do t[i] = string.rep('x', 1000000) end return pcall(table.concat, t)", 40000000},
+        {"local t, s = {}, string.rep('x', 1000000) for i = 1, 40 do t[i] = s end return pcall(table.concat, t)",
+         40000000},
         {"return pcall(throwsbadalloc)", 0},
     };
     for (const auto& [script, asked] : scripts) {

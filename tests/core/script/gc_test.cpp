@@ -3,10 +3,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "core/script/auxlib.h"
 #include "core/script/state.h"
 #include "core/script/stringtable.h"
 
@@ -60,18 +62,17 @@ TEST_F(TScriptGcTest, StringTableRebuildsFindEveryString)
 {
     constexpr int kCount = 7200;
     lua_newtable(L);
+    // Keys are interned: each text enters the table as its key.
     std::vector<const char*> texts;
     for (int i = 1; i <= kCount; i++) {
         lua_pushstring(L, ("s" + std::to_string(i * 7919)).c_str());
         texts.push_back(lua_tostring(L, -1));
-        lua_rawseti(L, 1, i);
+        lua_pushnumber(L, i);
+        lua_rawset(L, 1);
     }
     auto findsAll = [&](int step) {
         for (int i = 1; i <= kCount; i += step) {
-            lua_pushstring(L, ("s" + std::to_string(i * 7919)).c_str());
-            bool same = lua_tostring(L, -1) == texts[size_t(i - 1)];
-            lua_pop(L, 1);
-            if (!same)
+            if (luaS_new(L, ("s" + std::to_string(i * 7919)).c_str())->str() != texts[size_t(i - 1)])
                 return false;
         }
         return true;
@@ -86,8 +87,9 @@ TEST_F(TScriptGcTest, StringTableRebuildsFindEveryString)
     }
     // Every other string freed leaves freed places; a same-size rebuild drops them.
     for (int i = 2; i <= kCount; i += 2) {
+        lua_pushstring(L, texts[size_t(i - 1)]);
         lua_pushnil(L);
-        lua_rawseti(L, 1, i);
+        lua_rawset(L, 1);
     }
     lua_setgcthreshold(L, 0);
     ASSERT_GT(tb.ndead, 0u);
@@ -167,6 +169,48 @@ TEST_F(TScriptGcTest, FinalizerChangingATableBeforeItIsJoined)
     G(L)->GCthreshold = 0;
     ASSERT_EQ(lua_pcall(L, 4, 1, 0), 0) << lua_tostring(L, -1);
     EXPECT_EQ(std::string(lua_tostring(L, -1), lua_strlen(L, -1)), std::string(1000, 'x') + "b");
+}
+
+// A state with an allocator of its own frees every string by itself. Made
+// strings that later became keys sit on two lists until a sweep drops them
+// from the list of strings not interned: each string is freed exactly once,
+// by a collection or at close (the address checker sees any second free or
+// late read, the leak checker any string left over).
+TEST(TScriptGcOwnAllocatorTest, MadeStringsAreFreedOnceEach)
+{
+    struct Counter {
+        size_t used = 0;
+        static void* Alloc(void* ud, void* block, size_t oldsize, size_t newsize, int, int)
+        {
+            Counter* self = static_cast<Counter*>(ud);
+            self->used = self->used - oldsize + newsize;
+            if (newsize == 0) {
+                std::free(block);
+                return nullptr;
+            }
+            return std::realloc(block, newsize);
+        }
+    } counter;
+    lua_StateHooks hooks;
+    hooks.allocf = Counter::Alloc;
+    hooks.ud = &counter;
+    lua_State* L = lua_openwith(&hooks);
+    ASSERT_NE(L, nullptr);
+    luaL_openstandardlibs(L);
+    const char* script =
+        "keys, values = {}, {}"
+        " for i = 1, 300 do local s = 'm' .. i if math.mod(i, 3) == 0 then keys[s] = i else values[i] = s end end"
+        " collectgarbage()"
+        " for i = 3, 300, 6 do keys['m' .. i] = nil end"
+        " for i = 1, 300, 2 do values[i] = nil end"
+        " collectgarbage()"
+        " for i = 1, 300 do keys[string.format('m%d', i)] = i end"
+        " collectgarbage()"
+        " made = {} for i = 1, 100 do made[i] = 'k' .. i end";
+    ASSERT_EQ(luaL_loadbuffer(L, script, std::strlen(script), "=test"), 0);
+    ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
+    lua_close(L);
+    EXPECT_EQ(counter.used, 0u);
 }
 
 TEST_F(TScriptGcTest, PerTypeTablesAreRoots)

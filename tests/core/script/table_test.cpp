@@ -1,9 +1,12 @@
 // Tables: array and hash parts, key kinds, traversal order and errors.
 #include "tests/core/script/runtimefixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/script/auxlib.h"
 #include "core/script/state.h"
@@ -152,6 +155,97 @@ TEST(TScriptTableMemoryTest, NewSlotsAreNilAfterShrinkingAndGrowingAgain)
         }
         run("assert(t[65600] == -65600 and t[65601] == nil and t[100000] == nil and t[131072] == nil)");
         lua_close(L);
+    }
+}
+
+// Strings made by running code are not interned when made, yet each must act
+// as the one string of its text: equal to a literal, the same table key, the
+// same place in a traversal. Each maker gives the text "ab".
+TEST_F(TScriptTableTest, MadeStringsActAsTheStringOfTheirText)
+{
+    const char* makers[] = {
+        "'a' .. 'b'",
+        "string.sub('xaby', 2, 3)",
+        "string.rep('ab', 1)",
+        "string.format('%s%s', 'a', 'b')",
+        "(string.gsub('xb', 'x', 'a'))",
+        "(string.gsub('ab', '(a)(b)', '%1%2'))",
+        "string.lower('AB')",
+        "string.char(97, 98)",
+        "table.concat({'a', 'b'})",
+        "table.concat({'a', 'b'}, '', 1, 2)",
+        "(string.gsub('xy', '%a+', function() return 'ab' end))",
+        "({string.find('xab', '(ab)')})[3]",
+        "string.gfind('ab', '%a+')()",
+    };
+    for (const char* maker : makers) {
+        const std::string made = std::string("local made = ") + maker + " ";
+        // Equality, raw and not, both ways round, and ordering.
+        EXPECT_EQ(Output(made + "print(made == 'ab', 'ab' == made, made ~= 'ab', rawequal(made, 'ab'),"
+                                " made == 'ba', made < 'ac', made <= 'ab', made == " + maker + ")"),
+                  "true\ttrue\tfalse\ttrue\tfalse\ttrue\ttrue\ttrue\n")
+            << maker;
+        // A key made by code and one written in the source are one key, also
+        // where the key's node is left with a nil value.
+        EXPECT_EQ(Output(made + "local t = {ab = 1} t[made] = t[made] + 1 local u = {} u[made] = 'u'"
+                                " local v = {ab = 1, cd = 2} v.ab = nil v[made] = 3"
+                                " local n = 0 for k in pairs(v) do n = n + 1 end"
+                                " print(t.ab, rawget(t, made), u.ab, u[" + maker + "], v.ab, n, next(t, made))"),
+                  "2\t2\tu\tu\t3\t2\tnil\n")
+            << maker;
+    }
+    // Numbers made into text by code.
+    EXPECT_EQ(Output("local t = {['12'] = 'n', ['1.5'] = 'f'} local s = 1.5 .. ''"
+                     " print(t[tostring(12)], t[12 .. ''], t[s], tostring(12) == '12', string.format('%d', 12) == '12')"),
+              "n\tn\tf\ttrue\ttrue\n");
+    // The same insertions give the same traversal, whichever kind the keys are.
+    EXPECT_EQ(Output("local source = {'local b = {}'} for i = 1, 200 do source[i + 1] = 'b.k' .. i .. ' = ' .. i end"
+                     " local b = loadstring(table.concat(source, ' ') .. ' return b')()"
+                     " local a = {} for i = 1, 200 do a['k' .. i] = i end"
+                     " collectgarbage()"
+                     " local ka, kb = next(a), next(b) local same = true"
+                     " while ka do same = same and ka == kb and a[ka] == b[kb] ka, kb = next(a, ka), next(b, kb) end"
+                     " print(same, kb)"),
+              "true\tnil\n");
+}
+
+// A key whose value became nil stays in its node, and its string may be
+// freed: lookups, stores and traversals by a made string of the same text
+// must pass such nodes without reading the freed text.
+TEST_F(TScriptTableTest, MadeStringsPassNodesOfFreedKeys)
+{
+    EXPECT_EQ(Output("local t = {} for i = 1, 64 do t['key' .. i] = i end"
+                     " for i = 1, 64 do t['key' .. i] = nil end"
+                     " collectgarbage() collectgarbage()"
+                     " local found = 0 for i = 1, 64 do if t['key' .. i] ~= nil then found = found + 1 end end"
+                     " for i = 1, 64, 2 do t[string.format('key%d', i)] = -i end"
+                     " local n, sum = 0, 0 for k, v in pairs(t) do n = n + 1 sum = sum + v end"
+                     " print(found, n, sum, t.key63, pcall(next, t, 'key' .. 2))"),
+              "0\t32\t-1024\t-63\tfalse\tinvalid key for `next'\n");
+}
+
+// A store by a made string whose text is the key of a node left with a nil
+// value takes that node again: a second node with the same key would hide
+// behind the first in lookups and traversals.
+TEST_F(TScriptTableTest, MadeKeysTakeTheNodeLeftByTheirText)
+{
+    for (int count : {6, 12, 25}) {
+        const std::string n = std::to_string(count);
+        Table* t = Build(("local t = {} for i = 1, " + n + " do t['a' .. i] = i end"
+                          " for i = 1, " + n + " do t['a' .. i] = nil end"
+                          " for i = 1, " + n + " do t[string.format('a%d', i)] = -i end return t").c_str());
+        std::vector<const GCObject*> keys;
+        for (int i = 0; i < sizenode(t); i++) {
+            if (ttisstring(&t->node[i].i_key))
+                keys.push_back(t->node[i].i_key.value.gc);
+        }
+        std::sort(keys.begin(), keys.end());
+        EXPECT_TRUE(std::adjacent_find(keys.begin(), keys.end()) == keys.end()) << count;
+        lua_setglobal(L, "t");
+        EXPECT_EQ(Output("local ok = true for i = 1, " + n +
+                         " do ok = ok and t['a' .. i] == -i end print(ok)"),
+                  "true\n")
+            << count;
     }
 }
 
