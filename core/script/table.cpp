@@ -316,14 +316,10 @@ const TObject* luaH_get(Table* t, const TObject* key)
         return luaH_getwstr(t, tsvalue(key));
     case LUA_TNUMBER: {
         // Indexing the array part is the common case: no call for it.
-        lua_Number n = nvalue(key);
-        if (n >= 1 && n <= lua_Number(t->sizearray)) {
-            int k = int(n);
-            if (lua_Number(k) == n)
-                return &t->array[k - 1];
-        }
+        if (const TObject* slot = luaH_arrayslot(t, key))
+            return slot;
         int k;
-        if (intkey(n, &k))
+        if (intkey(nvalue(key), &k))
             return luaH_getnum(t, k);
         return getany(t, key);
     }

@@ -15,6 +15,17 @@ void luaH_free(lua_State* L, Table* t);
 // Slots: absent keys give &luaO_nilobject, which must not be written.
 const TObject* luaH_get(Table* t, const TObject* key);
 const TObject* luaH_getnum(Table* t, int key);
+// The slot of a whole-number key within the array part, else null.
+inline const TObject* luaH_arrayslot(const Table* t, const TObject* key)
+{
+    if (!ttisnumber(key))
+        return nullptr;
+    lua_Number n = nvalue(key);
+    if (!(n >= 1 && n <= lua_Number(t->sizearray)))
+        return nullptr;
+    int k = int(n);
+    return lua_Number(k) == n ? &t->array[k - 1] : nullptr;
+}
 // Narrow string keys. Keys in a table are interned, so an interned key is
 // compared by identity; one that is not matches no node by identity and is
 // looked up again by its text, only when the first walk misses.

@@ -604,9 +604,26 @@ enterframe:
             {
                 StkId rb = RB(i);
                 TObject* rc = RKC(i);
-                const TObject* v = ttistable(rb) ? rawget(hvalue(rb), rc) : nullptr;
-                if (v == nullptr || ttisnil(v))
-                    Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
+                bool rawmissed = false;
+                if (ttistable(rb)) {
+                    // Lists are read by whole numbers in loops: their array
+                    // part is indexed here without a call.
+                    Table* h = hvalue(rb);
+                    const TObject* v;
+                    if (ttisstring(rc))
+                        v = luaH_getstr(h, tsvalue(rc));
+                    else if (const TObject* slot = luaH_arrayslot(h, rc))
+                        v = slot;
+                    else
+                        v = luaH_get(h, rc);
+                    if (!ttisnil(v)) {
+                        setobj(ra, v);
+                        vmbreak;
+                    }
+                    rawmissed = true;
+                }
+                const TObject* v;
+                Protect(v = luaV_gettable(L, rb, rc, rawmissed));
                 setobj(RA(i), v);
                 vmbreak;
             }

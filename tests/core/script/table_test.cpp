@@ -33,7 +33,7 @@ TEST_F(TScriptTableTest, KeyKinds)
     EXPECT_EQ(Output("local t = {} t[0] = 'z' print(t[-0]) t[true] = 1 t[false] = 2 print(t[true], t[false])"), "z\n1\t2\n");
     // Number keys at and around the array part's bounds.
     EXPECT_EQ(Output("local t = {10, 20, 30} t[4] = 40 t[0.5] = 'f' t[-1] = 'm'"
-                     " print(t[1], t[3], t[3.0], t[4], t[0], t[0.5], t[-1], t[1.5], t[0/0], t[2^31], t[2^53])"),
+                     " print(t[1], t[3], t[3.0], t[4], t[0], t[0.5], t[-1], t[1.5], t[0/0], t[4294967297], t[1e300])"),
               "10\t30\t30\t40\tnil\tf\tm\tnil\tnil\tnil\tnil\n");
 }
 

@@ -113,6 +113,10 @@ TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
         {"local log = {} local t = setmetatable({a = 1}, {__newindex = function(t, k, v) table.insert(log, k) rawset(t, k, v) end})"
          " t.a = 2 t.a = nil t.a = 3 t.b = 4 print(t.a, t.b, table.concat(log, ','))",
          "3\t4\ta,b\n"},
+        // Holes in the array part and keys past it are read through __index.
+        {"local t = setmetatable({1, nil, 3}, {__index = function(t, k) return 'i' .. k end})"
+         " local r = '' for i = 0, 4 do r = r .. tostring(t[i]) .. ' ' end print(r .. t[1.5])",
+         "i0 1 i2 3 i4 i1.5\n"},
         // An emptied slot, in the array part or the hash part, is filled
         // through __newindex again; a slot holding a value is replaced.
         {"local log = '' local t = setmetatable({1, 2, 3}, {__newindex = function(t, k, v) log = log .. k rawset(t, k, v * 10) end})"
