@@ -2,10 +2,12 @@
 
 #include "core/script/api.h"
 #include "core/script/auxlib.h"
+#include "core/script/collector.h"
 #include "core/script/lualib.h"
 #include "core/script/memory.h"
 #include "core/script/metamethods.h"
 #include "core/script/table.h"
+#include "core/script/vm.h"
 
 #include <cctype>
 #include <cstdio>
@@ -334,7 +336,8 @@ int luaB_print(lua_State* L)
 int luaB_tostring(lua_State* L)
 {
     luaL_checkany(L, 1);
-    if (Table* mt = luaT_metatableof(L, luaA_index(L, 1))) {
+    TObject* o = luaA_index(L, 1);
+    if (Table* mt = luaT_metatableof(L, o)) {
         const TObject* tm = luaH_getstr(mt, tsvalue(luaA_index(L, lua_upvalueindex(1))));
         if (!ttisnil(tm)) {
             luaA_pushobject(L, tm);
@@ -343,13 +346,14 @@ int luaB_tostring(lua_State* L)
             return 1;
         }
     }
-    switch (lua_type(L, 1)) {
+    switch (ttype(o)) {
     case LUA_TNUMBER:
-        lua_tostring(L, 1);  // converts the argument in place: no second interning
-        lua_pushvalue(L, 1);
+        luaV_tostring(L, o);  // converts the argument in place: no second interning
+        luaA_pushobject(L, o);
+        luaC_checkGC(L);  // may move the stack: o is stale after it
         break;
     case LUA_TSTRING:
-        lua_pushvalue(L, 1);
+        luaA_pushobject(L, o);
         break;
     case LUA_TWSTRING: {
         size_t n = lua_strlen(L, 1);

@@ -90,3 +90,13 @@ getmetatable(1).__tostring = function(n) return "number " .. n end
 print(tostring(2), tostring(setmetatable({}, {__tostring = function() return "t" end})), tostring("s"), 3)
 getmetatable(1).__tostring = nil
 print(tostring(2), pcall(tostring))
+-- Converting a number may collect, and a collection shrinks a stack that a
+-- deep recursion grew: the text must come from the moved stack. The
+-- threshold is set just above the memory in use, so the recursion's stack
+-- makes the collection due at the first conversion.
+local texts = {}
+local function deep(n) if n == 0 then return 0 end return 1 + deep(n - 1) end
+collectgarbage(gcinfo() + 1)
+deep(3000)
+for i = 1, 3 do texts[i] = tostring(i * 1.5) end
+print(table.concat(texts, " "))
