@@ -78,10 +78,14 @@ private:
     static constexpr size_t kLargest = 256;
     static constexpr size_t kSlabSize = 2 * 1024 * 1024;
     // Blocks from this size on (long arrays, the string table) are mapped
-    // whole: they live on huge pages, as the slabs do, because they are read
-    // at random places, and they grow by moving their pages instead of being
-    // copied into fresh memory the system must clear first. A mapping's bytes
-    // past its block's size are kept zero, so such a block grows zeroed.
+    // whole: they grow by moving their pages instead of being copied into
+    // fresh memory the system must clear first. A mapping's bytes past its
+    // block's size are kept zero, so such a block grows zeroed. They stay on
+    // small pages: a huge page is cleared whole at its first touch, and on a
+    // virtual machine that hands free memory back to its host a fresh huge
+    // page costs several times the small pages it spans (about 0.4 against
+    // 2.5 GB/s measured), while these blocks are mostly filled in order, so
+    // huge pages save few address-translation misses on them.
     static constexpr size_t kHuge = 1024 * 1024;
 
     enum class Tier { Small, Medium, Huge };
@@ -135,7 +139,6 @@ private:
         void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
             return nullptr;
-        madvise(block, bytes, MADV_HUGEPAGE);
         LargeHeader* h = static_cast<LargeHeader*>(block);
         h->mMapped = bytes;
         link(h);
