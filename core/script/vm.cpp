@@ -547,8 +547,10 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
             backwardjump(); \
     }
 
-    // Entered for a new Lua frame, and again when a frame returns into a
-    // caller that this loop (or an earlier one, before a yield) was running.
+    // Runs the frame of L->ci from its saved position: a new frame, one
+    // resumed after a yield, or one set up out of the loop. Calls and
+    // returns that hold the frame's closure, base and position come in at
+    // enterframe.
 reentry:
     pc = L->ci->savedpc;
     cl = static_cast<LClosure*>(clvalue(L->base - 1));
@@ -891,20 +893,26 @@ enterframe:
             }
             vmcase(OP_RETURN)
             {
-                CallInfo* ci = L->ci - 1;
                 int b = GETARG_B(i);
                 if (b != 0)
                     L->top = ra + b - 1;
                 luaF_close(L, base);
-                L->ci->state = CI_SAVEDPC;
-                L->ci->savedpc = pc;
-                if (!(ci->state & CI_CALLING))
+                CallInfo* ci = L->ci;
+                if (!((ci - 1)->state & CI_CALLING)) {
+                    ci->state = CI_SAVEDPC;
+                    ci->savedpc = pc;
                     return ra;
-                int nresults = GETARG_C(*(ci->savedpc - 1)) - 1;
+                }
+                // Back into the calling Lua frame, after its call
+                // instruction, which tells how many results it takes.
+                pc = (ci - 1)->savedpc;
+                int nresults = GETARG_C(*(pc - 1)) - 1;
                 luaD_poscall(L, nresults, ra);
                 if (nresults >= 0)
                     L->top = L->ci->top;
-                goto reentry;
+                base = L->base;
+                cl = static_cast<LClosure*>(clvalue(base - 1));
+                goto enterframe;
             }
             vmcase(OP_FORLOOP)
             {
