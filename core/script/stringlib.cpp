@@ -3,6 +3,7 @@
 // string literal decoding. The table doubles as the per-type table of
 // strings, so scripts call these functions as methods on string values.
 
+#include "core/script/api.h"
 #include "core/script/auxlib.h"
 #include "core/script/memory.h"
 #include "core/script/lualib.h"
@@ -584,15 +585,19 @@ int str_find(lua_State* L)
     return 1;
 }
 
+// The subject, the pattern and the position reached are the closure's
+// upvalues, read and written in place: through the C interface each step
+// paid for five calls around a match of a few bytes.
 int GfindStep(lua_State* L)
 {
+    const LString* subject = tsvalue(luaA_index(L, lua_upvalueindex(1)));
+    const char* s = subject->str();
+    const char* p = svalue(luaA_index(L, lua_upvalueindex(2)));
+    TObject* position = luaA_index(L, lua_upvalueindex(3));
     TMatchState ms;
-    const char* s = lua_tostring(L, lua_upvalueindex(1));
-    size_t l = lua_strlen(L, lua_upvalueindex(1));
-    const char* p = lua_tostring(L, lua_upvalueindex(2));
-    InitMatch(&ms, L, s, l);
+    InitMatch(&ms, L, s, subject->len);
     const int first = FirstLiteral(p);
-    for (const char* src = s + static_cast<size_t>(lua_tonumber(L, lua_upvalueindex(3))); src <= ms.mSrcEnd; ++src) {
+    for (const char* src = s + static_cast<size_t>(nvalue(position)); src <= ms.mSrcEnd; ++src) {
         src = NextStart(ms, src, first);
         if (!src) break;
         ms.mLevel = 0;
@@ -600,8 +605,7 @@ int GfindStep(lua_State* L)
         if (e) {
             lua_Number next = static_cast<lua_Number>(e - s);
             if (e == src) next += 1;  // an empty match moves on by one byte
-            lua_pushnumber(L, next);
-            lua_replace(L, lua_upvalueindex(3));
+            setnvalue(position, next);
             return PushCaptures(&ms, src, e);
         }
     }
@@ -640,12 +644,13 @@ void AddCapture(const TMatchState* ms, LuaBytes& b, int i)
     b.append(text, static_cast<size_t>(len));
 }
 
-// Adds the replacement of the match s..e: the replacement string with its
-// capture references, or the result of the replacement function.
-void AddReplacement(TMatchState* ms, LuaBytes& b, const char* s, const char* e)
+// Adds the replacement of the match s..e: the replacement string news (of
+// l bytes) with its capture references or, when news is null, the result of
+// the replacement function.
+void AddReplacement(TMatchState* ms, LuaBytes& b, const char* s, const char* e, const char* news, size_t l)
 {
     lua_State* L = ms->L;
-    if (lua_isfunction(L, 3)) {
+    if (!news) {
         lua_pushvalue(L, 3);
         int n = PushCaptures(ms, s, e);
         lua_call(L, n, 1);
@@ -658,8 +663,6 @@ void AddReplacement(TMatchState* ms, LuaBytes& b, const char* s, const char* e)
         }
         return;
     }
-    size_t l = lua_strlen(L, 3);
-    const char* news = lua_tostring(L, 3);
     for (size_t i = 0; i < l; ++i) {
         if (news[i] != kEscape || i + 1 == l) {
             b.push_back(news[i]);
@@ -685,7 +688,9 @@ int str_gsub(lua_State* L)
     if (lua_type(L, 3) == LUA_TWSTRING) luaL_typerror(L, 3, "string");
     luaL_argcheck(L, lua_gettop(L) >= 3 && (lua_isstring(L, 3) || lua_isfunction(L, 3)), 3,
                   "string or function expected");
-    if (lua_isstring(L, 3)) lua_tostring(L, 3);  // a number becomes its text once
+    // A number becomes its text once; the text is read once for all matches.
+    const char* news = lua_isstring(L, 3) ? lua_tostring(L, 3) : nullptr;
+    const size_t newl = news ? lua_strlen(L, 3) : 0;
     bool anchor = *p == '^';
     if (anchor) ++p;
     TMatchState ms;
@@ -704,7 +709,7 @@ int str_gsub(lua_State* L)
         const char* e = Match(&ms, src, p);
         if (e) {
             ++n;
-            AddReplacement(&ms, b, src, e);
+            AddReplacement(&ms, b, src, e, news, newl);
         }
         if (e && e > src) src = e;
         else if (src < ms.mSrcEnd) b.push_back(*src++);

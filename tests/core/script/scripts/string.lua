@@ -56,6 +56,11 @@ local n = 0
 for w in string.gfind("abc", "x*") do n = n + 1 end
 show("empty matches", n)
 for w in string.gfind("one two", "%a+") do show(w) end
+-- Numbers as subject and pattern are taken as their texts.
+local found = {}
+for a, b in string.gfind(120130, 1) do table.insert(found, a) end
+for a in string.gfind(3.25, "(%d)") do table.insert(found, a) end
+show(table.getn(found), table.concat(found, ","), string.gsub(1e20, 0, 7))
 
 -- gsub
 show(string.gsub("hello world", "o", "0"))
