@@ -645,7 +645,24 @@ enterframe:
                 TObject* rc = RKC(i);
                 if (ttistable(ra)) {
                     Table* h = hvalue(ra);
-                    TObject* slot = const_cast<TObject*>(rawget(h, rb));
+                    TObject* slot;
+                    if (ttisstring(rb))
+                        slot = const_cast<TObject*>(luaH_getstr(h, tsvalue(rb)));
+                    else {
+                        // An array slot is written without being read when no
+                        // __newindex applies: reading a fresh page first maps
+                        // the system's zero page, and the write then faults
+                        // again to replace it, two faults instead of one per
+                        // page of a growing list.
+                        slot = const_cast<TObject*>(luaH_arrayslot(h, rb));
+                        if (slot != nullptr && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+                            h->flags = 0;
+                            setobj(slot, rc);
+                            vmbreak;
+                        }
+                        if (slot == nullptr)
+                            slot = const_cast<TObject*>(luaH_get(h, rb));
+                    }
                     // A field that holds a value is replaced in place: neither
                     // __newindex nor the table's metamethod cache is concerned.
                     if (!ttisnil(slot)) {

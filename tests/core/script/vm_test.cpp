@@ -122,6 +122,11 @@ TEST_F(TScriptVmTest, MetamethodsAndPerTypeTables)
         {"local log = '' local t = setmetatable({1, 2, 3}, {__newindex = function(t, k, v) log = log .. k rawset(t, k, v * 10) end})"
          " t[2] = nil t[2] = 5 t[3] = 7 t[4] = 6 t.a = 1 t.a = nil t.a = 2 print(t[2], t[3], t[4], t.a, log)",
          "50\t7\t60\t20\t24aa\n"},
+        // A __newindex given after the array part was filled applies to its
+        // empty slots from then on.
+        {"local mt = {} local t = setmetatable({1, nil}, mt) t[2] = 2"
+         " mt.__newindex = function(t, k, v) rawset(t, k, -v) end t[2] = nil t[2] = 3 t[1] = 4 print(t[1], t[2])",
+         "4\t-3\n"},
         {"local base = {f = function(self) return self.v end} local mid = setmetatable({}, {__index = base})"
          " local obj = setmetatable({v = 5}, {__index = mid}) print(obj:f(), obj[1], obj.f == base.f)",
          "5\tnil\ttrue\n"},
