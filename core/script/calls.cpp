@@ -275,18 +275,7 @@ StkId luaD_precall(lua_State* L, StkId func)
         luaD_openframe(L, ci, restorestack(L, funcr), p);
         return nullptr;
     }
-    ptrdiff_t funcr = savestack(L, func);
-    luaD_checkstack(L, LUA_MINSTACK);
-    CallInfo* ci = next_ci(L);
-    L->base = ci->base = restorestack(L, funcr) + 1;
-    ci->top = L->top + LUA_MINSTACK;
-    ci->state = CI_C;
-    ci->savedpc = nullptr;
-    ci->tailcalls = 0;
-    int n = static_cast<CClosure*>(clvalue(L->base - 1))->f(L);
-    if (n < 0)
-        return L->top + 1; // yielded: a position above top marks it
-    return L->top - n;
+    return luaD_callC(L, func);
 }
 
 void luaD_call(lua_State* L, StkId func, int nResults)

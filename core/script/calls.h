@@ -69,6 +69,27 @@ inline bool luaD_fastcall(lua_State* L, StkId func)
     return true;
 }
 
+// Runs the C function at func on the arguments above it, in a new call
+// record with LUA_MINSTACK free slots: returns its first result, or a
+// position above top when it yielded.
+inline StkId luaD_callC(lua_State* L, StkId func)
+{
+    ptrdiff_t funcr = savestack(L, func);
+    luaD_checkstack(L, LUA_MINSTACK);
+    if (L->ci == L->end_ci)
+        luaD_growCI(L);
+    CallInfo* ci = ++L->ci;
+    L->base = ci->base = restorestack(L, funcr) + 1;
+    ci->top = L->top + LUA_MINSTACK;
+    ci->state = CI_C;
+    ci->savedpc = nullptr;
+    ci->tailcalls = 0;
+    int n = static_cast<CClosure*>(clvalue(L->base - 1))->f(L);
+    if (n < 0)
+        return L->top + 1; // yielded: a position above top marks it
+    return L->top - n;
+}
+
 // Closes the current call: wanted results (all with LUA_MULTRET) from
 // firstResult up to top move down over the called function, missing ones
 // nil.

@@ -869,7 +869,7 @@ enterframe:
                     pc = cl->p->code;
                     goto enterframe;
                 }
-                StkId firstResult = luaD_precall(L, ra);
+                StkId firstResult = ttisfunction(ra) && clvalue(ra)->isC ? luaD_callC(L, ra) : luaD_precall(L, ra);
                 if (firstResult) {
                     if (firstResult > L->top) {
                         // Yielded: the frame resumes after this call.
