@@ -100,12 +100,13 @@ void numuse(const Table* t, const TObject* extrakey, int* narray, int* nhash, in
         int lim = ttlg < t->sizearray ? ttlg : t->sizearray;
         if (i >= lim)
             break;
-        for (; i < lim; i++) {
-            if (!ttisnil(&t->array[i])) {
-                nums[lg]++;
-                totaluse++;
-            }
-        }
+        // Counted in a register, without a branch per slot: a rebuild reads
+        // the whole array part, and a growing list rebuilds at each doubling.
+        int used = 0;
+        for (; i < lim; i++)
+            used += !ttisnil(&t->array[i]);
+        nums[lg] += used;
+        totaluse += used;
     }
     *narray = totaluse;
     for (int n = sizenode(t) - 1; n >= 0; n--) {
