@@ -76,16 +76,17 @@ public:
 private:
     static constexpr size_t kGranule = 16;
     static constexpr size_t kLargest = 256;
+    // Slabs and mapped blocks stay on small pages. A huge page is cleared
+    // whole at its first touch, and on a virtual machine that hands free
+    // memory back to its host a fresh one costs several times the small
+    // pages it spans (about 0.4 against 2.5 GB/s measured), or stalls while
+    // the system compacts memory to find one; that outweighs the
+    // address-translation misses huge pages would save.
     static constexpr size_t kSlabSize = 2 * 1024 * 1024;
     // Blocks from this size on (long arrays, the string table) are mapped
     // whole: they grow by moving their pages instead of being copied into
     // fresh memory the system must clear first. A mapping's bytes past its
-    // block's size are kept zero, so such a block grows zeroed. They stay on
-    // small pages: a huge page is cleared whole at its first touch, and on a
-    // virtual machine that hands free memory back to its host a fresh huge
-    // page costs several times the small pages it spans (about 0.4 against
-    // 2.5 GB/s measured), while these blocks are mostly filled in order, so
-    // huge pages save few address-translation misses on them.
+    // block's size are kept zero, so such a block grows zeroed.
     static constexpr size_t kHuge = 1024 * 1024;
 
     enum class Tier { Small, Medium, Huge };
@@ -219,15 +220,9 @@ private:
         }
         size_t bytes = c * kGranule;
         if (size_t(mLimit - mCursor) < bytes) {
-            // Huge pages: a script's small objects are touched in no order, so
-            // page faults and address-translation misses dominate otherwise.
-            // Not for the first slab: a short script uses a few pages of it,
-            // and a huge page is cleared whole at its first touch.
-            char* slab = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
+            char* slab = static_cast<char*>(std::malloc(kSlabSize));
             if (slab == nullptr)
                 return nullptr;
-            if (!mSlabs.empty())
-                madvise(slab, kSlabSize, MADV_HUGEPAGE);
             mSlabs.push_back(slab);
             ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
             mCursor = slab;
