@@ -6,6 +6,7 @@
 #include "core/script/lualib.h"
 #include "core/script/memory.h"
 #include "core/script/metamethods.h"
+#include "core/script/stringtable.h"
 #include "core/script/table.h"
 #include "core/script/vm.h"
 
@@ -726,7 +727,11 @@ int luaopen_base(lua_State* L)
     lua_rawset(L, LUA_GLOBALSINDEX);
 
     lua_pushliteral(L, "tostring");
-    lua_pushliteral(L, "__tostring");
+    // Interned, as keys in tables are: a metatable without the event then
+    // answers at the first walk of its chain, by identity.
+    TObject event;
+    setsvalue(&event, luaS_newliteral(L, "__tostring"));
+    luaA_pushobject(L, &event);
     lua_pushcclosure(L, luaB_tostring, 1);
     lua_rawset(L, LUA_GLOBALSINDEX);
 
