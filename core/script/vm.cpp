@@ -851,8 +851,12 @@ enterframe:
             vmcase(OP_CALL)
             vmcase(OP_TAILCALL)
             {
-                backwardjump();
-                ra = RA(i);
+                // Calls count for the hook like backward jumps; only a hook
+                // that ran can have moved the stack under ra.
+                if (L->hookmask & LUA_MASKCOUNT) {
+                    Protect(counthook(L));
+                    ra = RA(i);
+                }
                 int b = GETARG_B(i);
                 if (b != 0)
                     L->top = ra + b;
