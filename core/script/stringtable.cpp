@@ -333,8 +333,7 @@ LString* luaS_endblank(lua_State* L, LString* blank)
 LString* luaS_newuninterned(lua_State* L, const char* str, size_t l)
 {
     LString* ts = luaS_newblank(L, l);
-    if (l > 0)
-        std::memcpy(ts->data(), str, l);
+    luaS_copybytes(ts->data(), str, l);
     return luaS_endblank(L, ts);
 }
 

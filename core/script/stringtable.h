@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/script/state.h"
@@ -33,6 +34,34 @@ inline bool luaS_equal(const LString* a, const LString* b)
 // or collect: the record belongs to no list yet.
 LString* luaS_newblank(lua_State* L, size_t l);
 LString* luaS_endblank(lua_State* L, LString* blank);
+// Copies n bytes. The strings made by running code are mostly a few bytes
+// long (number text, the pieces and separators of joins), where a call to the
+// C library's copy costs more than the copy: up to 16 bytes are moved by two
+// overlapping loads and stores.
+inline void luaS_copybytes(char* dst, const char* src, size_t n)
+{
+    if (n >= 8 && n <= 16) {
+        uint64_t head, tail;
+        std::memcpy(&head, src, 8);
+        std::memcpy(&tail, src + n - 8, 8);
+        std::memcpy(dst, &head, 8);
+        std::memcpy(dst + n - 8, &tail, 8);
+    }
+    else if (n >= 4 && n < 8) {
+        uint32_t head, tail;
+        std::memcpy(&head, src, 4);
+        std::memcpy(&tail, src + n - 4, 4);
+        std::memcpy(dst, &head, 4);
+        std::memcpy(dst + n - 4, &tail, 4);
+    }
+    else if (n > 0 && n < 4) {
+        dst[0] = src[0];
+        dst[n / 2] = src[n / 2];
+        dst[n - 1] = src[n - 1];
+    }
+    else if (n > 16)
+        std::memcpy(dst, src, n);
+}
 // Rebuilds the table with newsize places (a power of two), dropping freed ones.
 void luaS_resize(lua_State* L, int newsize);
 // Frees the strings, interned or not, whose mark does not exceed limit, and

@@ -41,7 +41,7 @@ int tconcat(lua_State* L)
     for (; i <= last; ++i) {
         out += luaV_putunits(luaH_getnum(t, static_cast<int>(i)), out, false);
         if (i != last) {
-            std::memcpy(out, sep, lsep);
+            luaS_copybytes(out, sep, lsep);
             out += lsep;
         }
     }

@@ -111,3 +111,27 @@ print(coroutine.resume(coroutine.create(function()
     table.sort({2, 1}, function(a, b) coroutine.yield() end)
 end)))
 print(pcall(table.insert, nil, 1))
+-- Short texts are copied by overlapping moves: every length around their
+-- bounds keeps each byte in its place, in made strings, joined pieces and
+-- separators, and number text. Prints the lengths that came out wrong.
+local letters = "abcdefghijklmnopqrstuvwxyz"
+local function spells(s, from, n, first)
+    if string.len(s) ~= n then return false end
+    for i = 1, n do
+        if string.byte(s, from + i - 1) ~= first + i - 1 then return false end
+    end
+    return true
+end
+local wrong = {}
+for n = 0, 20 do
+    local head = string.sub(letters, 1, n)
+    local sep = string.sub(letters, 27 - n)
+    local joined = table.concat({head, head, head}, sep)
+    local ok = spells(head, 1, n, 97) and spells(sep, 1, n, 123 - n) and string.len(joined) == 5 * n
+        and spells(string.sub(joined, 1, n), 1, n, 97) and spells(string.sub(joined, n + 1, 2 * n), 1, n, 123 - n)
+        and spells(string.sub(joined, 4 * n + 1), 1, n, 97)
+    local nines = math.pow(10, math.min(n, 14)) - 1
+    ok = ok and (n == 0 or n > 14 or (tostring(nines) == string.rep("9", n) and table.concat({nines}) == tostring(nines)))
+    if not ok then table.insert(wrong, n) end
+end
+print("short copies wrong at", table.concat(wrong, " "))
