@@ -364,7 +364,7 @@ size_t luaV_putunits(const TObject* o, char* out, bool wide)
 {
     if (!ttisnumber(o)) {
         size_t len = tsvalue(o)->len;
-        std::memcpy(out, tsvalue(o)->str(), len * (wide ? sizeof(lua_WChar) : 1));
+        luaS_copybytes(out, tsvalue(o)->str(), len * (wide ? sizeof(lua_WChar) : 1));
         return len;
     }
     if (wide) {
@@ -375,7 +375,7 @@ size_t luaV_putunits(const TObject* o, char* out, bool wide)
     }
     char s[LUAI_NUMBUFFSIZE];
     int len = luaO_number2str(nvalue(o), s);
-    std::memcpy(out, s, size_t(len));
+    luaS_copybytes(out, s, size_t(len));
     return size_t(len);
 }
 
