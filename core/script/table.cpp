@@ -269,10 +269,8 @@ void luaH_free(lua_State* L, Table* t)
     luaM_free(L, t, sizeof(Table));
 }
 
-const TObject* luaH_getnum(Table* t, int key)
+const TObject* luaH_getnumnode(Table* t, int key)
 {
-    if (unsigned(key) - 1u < unsigned(t->sizearray))
-        return &t->array[key - 1];
     lua_Number nk = lua_Number(key);
     Node* n = hashnum(t, nk);
     do {

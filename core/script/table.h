@@ -14,7 +14,16 @@ Table* luaH_new(lua_State* L, int narray, int lnhash);
 void luaH_free(lua_State* L, Table* t);
 // Slots: absent keys give &luaO_nilobject, which must not be written.
 const TObject* luaH_get(Table* t, const TObject* key);
-const TObject* luaH_getnum(Table* t, int key);
+// Whole-number keys outside the array part.
+const TObject* luaH_getnumnode(Table* t, int key);
+// Inline for the array part: lists are read element by element in the
+// libraries' loops (joins, sorting, the interface's raw reads).
+inline const TObject* luaH_getnum(Table* t, int key)
+{
+    if (unsigned(key) - 1u < unsigned(t->sizearray))
+        return &t->array[key - 1];
+    return luaH_getnumnode(t, key);
+}
 // The slot of a whole-number key within the array part, else null.
 inline const TObject* luaH_arrayslot(const Table* t, const TObject* key)
 {
