@@ -2,6 +2,7 @@
 
 #include "core/script/api.h"
 #include "core/script/scriptfile.h"
+#include "core/script/stringtable.h"
 #include "core/script/table.h"
 #include "core/script/vm.h"
 
@@ -214,56 +215,51 @@ void PushSizes(lua_State* L, bool create)
     lua_rawseti(L, LUA_REGISTRYINDEX, kArraySizeRef);
 }
 
-// Pops the value on top; its integer value, or -1 when it is not a number.
-int PopSize(lua_State* L)
+// A size as stored: its integer value, or -1 when it is not a number.
+int SizeOf(const TObject* o)
 {
-    int n = lua_type(L, -1) == LUA_TNUMBER ? luaV_toint(lua_tonumber(L, -1)) : -1;
-    lua_pop(L, 1);
-    return n;
+    return ttisnumber(o) ? luaV_toint(nvalue(o)) : -1;
+}
+
+// The key "n", interned so that tables compare it by identity.
+LString* NameN(lua_State* L)
+{
+    return luaS_newliteral(L, "n");
 }
 
 } // namespace
 
 void luaL_setn(lua_State* L, int t, int n)
 {
-    t = AbsIndex(L, t);
-    lua_pushliteral(L, "n");
-    lua_rawget(L, t);
-    if (PopSize(L) >= 0) {
-        lua_pushliteral(L, "n");
-        lua_pushnumber(L, n);
-        lua_rawset(L, t);
+    Table* h = hvalue(luaA_index(L, t));
+    TObject key;
+    setsvalue(&key, NameN(L));
+    if (SizeOf(luaH_get(h, &key)) >= 0) {
+        setnvalue(luaH_set(L, h, &key), n);
         return;
     }
     PushSizes(L, true);
-    lua_pushvalue(L, t);
-    lua_pushnumber(L, n);
-    lua_rawset(L, -3);
+    sethvalue(&key, h);
+    setnvalue(luaH_set(L, hvalue(L->top - 1), &key), n);
     lua_pop(L, 1);
 }
 
+// The size given by the field n or by setn, else a count from 1 up to the
+// first nil. The table is read in place: table.insert asks on every call,
+// and through the C interface each question cost a string, a push, a read
+// and a pop, and the count as much for every element.
 int luaL_getn(lua_State* L, int t)
 {
-    t = AbsIndex(L, t);
-    lua_pushliteral(L, "n");
-    lua_rawget(L, t);
-    int n = PopSize(L);
-    if (n >= 0) return n;
-    PushSizes(L, false);
-    if (!lua_isnil(L, -1)) {
-        lua_pushvalue(L, t);
-        lua_rawget(L, -2);
-        n = PopSize(L);
-        if (n >= 0) {
-            lua_pop(L, 1);
-            return n;
-        }
-    }
-    lua_pop(L, 1);
-    // Counting up to the first nil reads the array part in place: a read,
-    // test and pop through the interface per element cost tens of times as
-    // much, and table.insert counts on every call.
     Table* h = hvalue(luaA_index(L, t));
+    int n = SizeOf(luaH_getstr(h, NameN(L)));
+    if (n >= 0) return n;
+    const TObject* sizes = luaH_getnum(hvalue(registry(L)), kArraySizeRef);
+    if (ttistable(sizes)) {
+        TObject key;
+        sethvalue(&key, h);
+        n = SizeOf(luaH_get(hvalue(sizes), &key));
+        if (n >= 0) return n;
+    }
     n = 0;
     while (n < h->sizearray && !ttisnil(&h->array[n])) ++n;
     while (!ttisnil(luaH_getnum(h, n + 1))) ++n;

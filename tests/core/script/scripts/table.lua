@@ -34,6 +34,10 @@ for i = 1, 100 do cut[i] = i; halved[i] = i end
 cut[64] = nil
 for i = 50, 100 do halved[i] = nil end
 print(table.getn(hashed), table.getn(spilled), table.getn(cut), table.getn(halved), table.getn({n = "x", 1}))
+-- A field n that is not a size defers to setn's size, which leaves n alone.
+local given = {n = -3, 1, 2}
+table.setn(given, 5)
+print(table.getn({n = -1, 1, 2}), table.getn({n = 2.7, 1}), table.getn(given), given.n)
 
 -- insert and remove
 local t = {"a", "b"}
