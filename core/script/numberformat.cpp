@@ -76,6 +76,19 @@ bool IsShortWhole(double value, long long* n)
     return static_cast<double>(*n) == value;
 }
 
+// Digits of a whole number below 10^14 without a division: the bit length
+// times log10(2) (1233 / 4096) gives the count or one less, and one
+// comparison with a power of ten settles it.
+int DigitCount(unsigned long long u)
+{
+    static constexpr unsigned long long kPowers[] = {1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL,
+        1000000ULL, 10000000ULL, 100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL,
+        1000000000000ULL, 10000000000000ULL, 100000000000000ULL};
+    const unsigned long long odd = u | 1; // no bit length for 0; 1 has as many digits
+    const int estimate = ((64 - __builtin_clzll(odd)) * 1233) >> 12;
+    return estimate + (odd >= kPowers[estimate] ? 1 : 0);
+}
+
 } // namespace
 
 int luaO_formatfloat(char* out, std::size_t size, const char* spec, double value)
@@ -126,10 +139,7 @@ int luaO_number2strlen(double value)
         char text[LUAI_NUMBUFFSIZE];
         return luaO_number2str(value, text);
     }
-    int len = n < 0 || std::signbit(value) ? 2 : 1;
-    for (unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n); u >= 10; u /= 10)
-        ++len;
-    return len;
+    return (std::signbit(value) ? 1 : 0) + DigitCount(n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n));
 }
 
 int luaO_number2str(double value, char* out)
@@ -142,13 +152,16 @@ int luaO_number2str(double value, char* out)
         return CopyOut(out, LUAI_NUMBUFFSIZE, "0", 1);
     }
     // Digits are made two at a time from the end: one division per pair.
+    // They go straight to their place, counted first: building them aside
+    // cost a call to the C library's copy per number.
     static constexpr char kPairs[] =
         "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
         "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
         "8081828384858687888990919293949596979899";
-    char digits[24];
-    char* first = digits + sizeof digits;
     unsigned long long u = n < 0 ? static_cast<unsigned long long>(-n) : static_cast<unsigned long long>(n);
+    const int len = (n < 0 ? 1 : 0) + DigitCount(u);
+    char* first = out + len;
+    *first = '\0';
     while (u >= 10) {
         first -= 2;
         std::memcpy(first, kPairs + 2 * (u % 100), 2);
@@ -156,8 +169,5 @@ int luaO_number2str(double value, char* out)
     }
     if (u > 0) *--first = static_cast<char>('0' + u);
     if (n < 0) *--first = '-';
-    const int len = static_cast<int>(digits + sizeof digits - first);
-    std::memcpy(out, first, static_cast<size_t>(len));
-    out[len] = '\0';
     return len;
 }
