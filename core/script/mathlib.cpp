@@ -46,6 +46,21 @@ double Remainder(double x, double y)
     return std::fmod(x, y);
 }
 
+// math.mod sits in tight loops (wrapping counters and indices): two number
+// arguments are read and the result written in the frame without the
+// argument checks' calls; anything else takes the checks and their messages.
+int math_mod(lua_State* L)
+{
+    const TObject* args = L->base;
+    if (L->top - args >= 2 && ttisnumber(args) && ttisnumber(args + 1)) {
+        setnvalue(L->top, Remainder(nvalue(args), nvalue(args + 1)));
+        ++L->top;
+        return 1;
+    }
+    lua_pushnumber(L, Remainder(luaL_checknumber(L, 1), luaL_checknumber(L, 2)));
+    return 1;
+}
+
 int math_frexp(lua_State* L)
 {
     int e;
@@ -142,7 +157,7 @@ const luaL_reg kMathFunctions[] = {
     {"atan2", Binary<+[](double x, double y) { return std::atan2(x, y); }>},
     {"ceil", Unary<+[](double x) { return std::ceil(x); }>},
     {"floor", Unary<+[](double x) { return std::floor(x); }>},
-    {"mod", Binary<Remainder>},
+    {"mod", math_mod},
     {"frexp", math_frexp},
     {"ldexp", math_ldexp},
     {"sqrt", Unary<+[](double x) { return std::sqrt(x); }>},

@@ -4,6 +4,11 @@ print(math.abs(-2), math.floor(2.7), math.ceil(2.1), math.sqrt(16), math.mod(7, 
 print(math.mod(500000000004, 7), math.mod(-500000000004, 7), math.mod(7, -3), math.mod(-14, 7), math.mod(0, -5))
 print(math.mod(7.5, 2), math.mod(-7.5, 2), math.mod(1e300, 7), math.mod(9007199254740993, 10), math.mod(3, 1 / 0))
 print(math.mod(5, 0) ~= math.mod(5, 0), math.mod(1 / 0, 2) ~= math.mod(1 / 0, 2), 1 / math.mod(-4, 2), 1 / math.mod(4, -2))
+-- arguments other than two numbers: converted or refused as by every math function
+print(math.mod("-7", "3"), math.mod(7, " 3 "), math.mod(7, 3, "extra"), pcall(math.mod, 7))
+print(pcall(math.mod, nil, 3))
+print(pcall(math.mod, 7, {}))
+print(pcall(math.mod, "7x", 3))
 print(math.max(1, 5, 3), math.min(4, -2, 9), math.pi)
 print(math.frexp(8))
 print(math.ldexp(0.5, 4), math.deg(math.pi), math.rad(180))
