@@ -223,6 +223,8 @@ private:
             char* slab = static_cast<char*>(std::malloc(kSlabSize));
             if (slab == nullptr)
                 return nullptr;
+            if (!mSlabs.empty())
+                populate(slab, kSlabSize);
             mSlabs.push_back(slab);
             ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
             mCursor = slab;
@@ -232,6 +234,22 @@ private:
         mCursor += bytes;
         ASAN_UNPOISON_MEMORY_REGION(b, bytes);
         return b;
+    }
+
+    // A state that needs a second slab is making objects in bulk and fills
+    // each new slab front to back soon after, so its pages are mapped
+    // writable in one call: the system takes one trap for the slab instead
+    // of one per page it would otherwise fault in. The first slab stays on
+    // demand, as most states (short scripts) touch only a few of its pages.
+    // A system that refuses the advice leaves the pages to fault in as they
+    // are touched.
+    static void populate(char* slab, size_t bytes)
+    {
+        constexpr uintptr_t kPage = 4096;
+        uintptr_t first = (reinterpret_cast<uintptr_t>(slab) + kPage - 1) & ~(kPage - 1);
+        uintptr_t last = (reinterpret_cast<uintptr_t>(slab) + bytes) & ~(kPage - 1);
+        if (first < last)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
     }
 
     void release(void* block, size_t size)
