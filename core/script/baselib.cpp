@@ -2,6 +2,7 @@
 
 #include "core/script/api.h"
 #include "core/script/auxlib.h"
+#include "core/script/calls.h"
 #include "core/script/collector.h"
 #include "core/script/lualib.h"
 #include "core/script/memory.h"
@@ -333,11 +334,14 @@ int luaB_print(lua_State* L)
 // every call cost more than converting the value. For the same reason the
 // event is looked up in the metatable directly: numbers and strings have
 // their type's table, so nearly every call asks and finds nothing, and the
-// interface's push, raw read and pops cost more than the answer.
+// interface's push, raw read and pops cost more than the answer, and the
+// argument is read and the answer pushed in place rather than through the
+// interface's calls.
 int luaB_tostring(lua_State* L)
 {
-    luaL_checkany(L, 1);
-    TObject* o = luaA_index(L, 1);
+    TObject* o = L->base;
+    if (o >= L->top)
+        luaL_argerror(L, 1, "value expected");
     if (Table* mt = luaT_metatableof(L, o)) {
         const TObject* tm = luaH_getstr(mt, tsvalue(luaA_index(L, lua_upvalueindex(1))));
         if (!ttisnil(tm)) {
@@ -350,11 +354,13 @@ int luaB_tostring(lua_State* L)
     switch (ttype(o)) {
     case LUA_TNUMBER:
         luaV_tostring(L, o);  // converts the argument in place: no second interning
-        luaA_pushobject(L, o);
+        setobj(L->top, o);
+        incr_top(L);
         luaC_checkGC(L);  // may move the stack: o is stale after it
         break;
     case LUA_TSTRING:
-        luaA_pushobject(L, o);
+        setobj(L->top, o);
+        incr_top(L);
         break;
     case LUA_TWSTRING: {
         size_t n = lua_strlen(L, 1);
