@@ -334,16 +334,17 @@ int luaB_print(lua_State* L)
 // every call cost more than converting the value. For the same reason the
 // event is looked up in the metatable directly: numbers and strings have
 // their type's table, so nearly every call asks and finds nothing, and the
-// interface's push, raw read and pops cost more than the answer, and the
-// argument is read and the answer pushed in place rather than through the
-// interface's calls.
+// interface's push, raw read and pops cost more than the answer. The
+// argument, the upvalue and the answer are reached in place rather than
+// through the interface's index and push calls.
 int luaB_tostring(lua_State* L)
 {
     TObject* o = L->base;
     if (o >= L->top)
         luaL_argerror(L, 1, "value expected");
     if (Table* mt = luaT_metatableof(L, o)) {
-        const TObject* tm = luaH_getstr(mt, tsvalue(luaA_index(L, lua_upvalueindex(1))));
+        const TObject* event = &static_cast<CClosure*>(clvalue(L->base - 1))->upvalue()[0];
+        const TObject* tm = luaH_getstr(mt, tsvalue(event));
         if (!ttisnil(tm)) {
             luaA_pushobject(L, tm);
             lua_pushvalue(L, 1);
