@@ -336,12 +336,8 @@ struct TCappedAllocator {
 TEST(TScriptStateTest, LibraryBuffersStayUnderTheMemoryCap)
 {
     TCappedAllocator alloc{16u << 20};
-    lua_StateHooks hooks;
-    hooks.allocf = TCappedAllocator::Alloc;
-    hooks.ud = &alloc;
-    lua_State* L = lua_openwith(&hooks);
+    lua_State* L = OpenWithAllocator(TCappedAllocator::Alloc, &alloc);
     ASSERT_NE(L, nullptr);
-    luaL_openstandardlibs(L);
     lua_register(L, "throwsbadalloc", [](lua_State*) -> int { throw std::bad_alloc(); });
     // With the size the library itself asked for first.
     const std::pair<const char*, size_t> scripts[] = {

@@ -191,12 +191,8 @@ TEST(TScriptGcOwnAllocatorTest, MadeStringsAreFreedOnceEach)
             return std::realloc(block, newsize);
         }
     } counter;
-    lua_StateHooks hooks;
-    hooks.allocf = Counter::Alloc;
-    hooks.ud = &counter;
-    lua_State* L = lua_openwith(&hooks);
+    lua_State* L = OpenWithAllocator(Counter::Alloc, &counter);
     ASSERT_NE(L, nullptr);
-    luaL_openstandardlibs(L);
     const char* script =
         "keys, values = {}, {}"
         " for i = 1, 300 do local s = 'm' .. i if math.mod(i, 3) == 0 then keys[s] = i else values[i] = s end end"

@@ -10,6 +10,19 @@
 #include "core/script/lua.h"
 #include "core/script/lualib.h"
 
+// A state whose memory comes from the given allocator, with the standard
+// libraries open; null when the allocator refuses the state itself.
+inline lua_State* OpenWithAllocator(lua_Alloc allocf, void* ud)
+{
+    lua_StateHooks hooks;
+    hooks.allocf = allocf;
+    hooks.ud = ud;
+    lua_State* L = lua_openwith(&hooks);
+    if (L)
+        luaL_openstandardlibs(L);
+    return L;
+}
+
 class TScriptRuntimeTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -123,11 +123,8 @@ TEST(TScriptTableMemoryTest, NewSlotsAreNilAfterShrinkingAndGrowingAgain)
 {
     const lua_Alloc allocators[] = {nullptr, JunkAllocator};
     for (lua_Alloc allocf : allocators) {
-        lua_StateHooks hooks;
-        hooks.allocf = allocf;
-        lua_State* L = lua_openwith(&hooks);
+        lua_State* L = OpenWithAllocator(allocf, nullptr);
         ASSERT_NE(L, nullptr);
-        luaL_openstandardlibs(L);
         auto run = [L](const char* source) {
             ASSERT_EQ(luaL_loadbuffer(L, source, std::strlen(source), "=test"), 0);
             ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
