@@ -330,7 +330,7 @@ int luaB_print(lua_State* L)
 }
 
 // The event name "__tostring" is the closure's upvalue: scripts call
-// tostring in the loops that build their texts, and interning the name on
+// tostring in the loops that build their texts, and making the name on
 // every call cost more than converting the value. For the same reason the
 // event is looked up in the metatable directly: numbers and strings have
 // their type's table, so nearly every call asks and finds nothing, and the
@@ -354,7 +354,7 @@ int luaB_tostring(lua_State* L)
     }
     switch (ttype(o)) {
     case LUA_TNUMBER:
-        luaV_tostring(L, o);  // converts the argument in place: no second interning
+        luaV_tostring(L, o);  // converts the argument in place: no second string
         setobj(L->top, o);
         incr_top(L);
         luaC_checkGC(L);  // may move the stack: o is stale after it

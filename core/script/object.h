@@ -1,5 +1,5 @@
 // The interpreter's object model: tagged values, the collectable-object
-// header, interned narrow and wide strings, userdata, function prototypes,
+// header, narrow and wide strings, userdata, function prototypes,
 // closures, upvalue boxes and tables.
 //
 // Values are small tagged unions copied by assignment; numbers never

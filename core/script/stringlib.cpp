@@ -696,7 +696,7 @@ int str_gsub(lua_State* L)
     TMatchState ms;
     InitMatch(&ms, L, src, srcl);
     // The result grows in one native area, as table.concat's does: a script
-    // buffer would intern and rejoin its pieces level by level.
+    // buffer would make and rejoin its pieces as strings level by level.
     LuaBytes b{TStateAllocator<char>(L)};
     const int first = anchor ? -1 : FirstLiteral(p);
     int n = 0;
