@@ -4,12 +4,10 @@
 #include "core/platform/file.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/flatfilemap.h"
+#include "fuzz/support/memorynativefile.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,19 +32,11 @@ void ReadMember(const TString& name, int mode)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    // Each run writes a new file and moves it into place, as a packer would,
-    // so the previous run's mapping never sees its file change.
-    static const std::string path = "/tmp/mqfuzz-archive-" + std::to_string(getpid()) + ".mqp";
-    const std::string written = path + ".new";
-    FILE* out = std::fopen(written.c_str(), "wb");
-    if (!out)
-        return 0;
-    if (size)
-        std::fwrite(data, 1, size, out);
-    std::fclose(out);
-    std::rename(written.c_str(), path.c_str());
-
-    MountArchive(TString("::").Concat(path.c_str()));
+    // The same file for every run: mounting it again drops the previous
+    // run's mapping before anything reads from the archive.
+    static TMemoryNativeFile archive;
+    archive.Write(data, size);
+    MountArchive(archive.Name());
     TString name;
     while (FileEnumerate("", name, true)) {
         ReadMember(name, kFileReadBinary);

@@ -1,15 +1,14 @@
 // Reads any bytes as a level file through all its steps, against the game
 // data that ships. The level object is reused for every input, as the
 // engine reuses it for every level.
-#include "core/platform/filesystem.h"
 #include "core/platform/memoryfile.h"
+#include "fuzz/support/shippedassets.h"
 #include "game/core/core.h"
 #include "game/core/coreparser.h"
 #include "game/core/level.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 
 namespace {
 
@@ -20,8 +19,7 @@ struct TShippedData {
 
     TShippedData()
     {
-        std::filesystem::current_path(MQ_ASSETS_PARENT);
-        ScanAssetFolder("assets", TString());
+        IndexShippedAssets();
         mParser.SetFileInfo("SIM", "0.1", "TheQuorvane");
         mParser.LoadGameFiles("thequorvane.xml", "structures.xml", "story.xml", *mCore);
         for (int step = 0; step < 7;)

@@ -1,9 +1,8 @@
 // Reads any bytes as the address of the login success page: decoded, then
 // searched for the session fields. A user id taken must be a number.
-#include "core/platform/application.h"
-#include "core/platform/winplatform.h"
 #include "core/services/facebookmanager.h"
 #include "core/services/simplehttp.h"
+#include "fuzz/support/fuzzapplication.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,9 +10,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TApplication* application = new TApplication(new TWinPlatform("--multiple", 1, true));
-    static WYFacebook::TFacebookManager* manager = WYFacebook::TFacebookManager::Instance();
-    (void)application;
+    FuzzApplication();
+    WYFacebook::TFacebookManager* manager = WYFacebook::TFacebookManager::Instance();
 
     const std::string text = data ? std::string(reinterpret_cast<const char*>(data), size) : std::string();
     const TString address(text.c_str());

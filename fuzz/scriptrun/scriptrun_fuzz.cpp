@@ -9,12 +9,11 @@
 
 #include "core/script/lua.h"
 #include "core/script/lualib.h"
-#include "core/script/state.h"
+#include "fuzz/support/scriptbudget.h"
 
 namespace {
 
 constexpr size_t kMemoryCap = 64u << 20;
-constexpr int kBudget = 1000; // counted backward jumps and calls, in hundreds
 
 struct TCappedAllocator {
     size_t mUsed = 0;
@@ -35,16 +34,6 @@ struct TCappedAllocator {
         return p;
     }
 };
-
-int gSpent = 0;
-
-void Budget(lua_State* L, lua_Debug*)
-{
-    if (++gSpent > kBudget) {
-        lua_pushstring(L, "budget exhausted");
-        lua_error(L);
-    }
-}
 
 struct TInput {
     const uint8_t* mData;
@@ -88,11 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     });
     if (lua_pcall(L, 0, 0, 0) == 0) {
-        gSpent = 0;
-        L->hook = Budget;
-        L->hookmask = LUA_MASKCOUNT;
-        L->basehookcount = 100;
-        L->hookcount = 100;
+        RefillScriptBudget();
+        InstallScriptBudget(L);
         TInput input{data, size};
         if (lua_load(L, Read, &input, "=fuzz") == 0)
             lua_pcall(L, 0, 0, 0);

@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the Ogg data source as a sound file kept in
-// memory, then reads it the ways the streams do: front to back, at jumping
-// positions, looping through a spooler, and decoded into memory.
+// Feeds arbitrary bytes to the Ogg data source, once as a sound file kept in
+// memory and once as a file streamed from disk, then reads each the ways the
+// streams do: front to back, at jumping positions, looping through a
+// spooler, and decoded into memory.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +10,16 @@
 #include "core/sound/memdatasource.h"
 #include "core/sound/oggdatasource.h"
 #include "core/sound/streamspooler.h"
+#include "fuzz/support/memorynativefile.h"
+
+// libvorbisfile loses a serial-number list on some damaged streams while it
+// opens them (inside ov_open_callbacks, before it hands anything back), so
+// the loss is the library's own and nothing the game could free. Built in,
+// the suppression holds wherever the target runs.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libvorbisfile.so\n";
+}
 
 namespace {
 
@@ -16,13 +27,8 @@ namespace {
 constexpr int64_t kMaxBytesRead = 1 << 20;
 constexpr int kChunk = 4096;
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void ReadAllWays(const std::shared_ptr<TOggDataSource>& source)
 {
-    auto source = std::make_shared<TOggDataSource>();
-    if (!source->OpenMemory(std::vector<uint8_t>(data, data + size)))
-        return 0;
     (void)source->GetSampleRate();
     (void)source->GetDuration();
     const int64_t length = source->GetLength();
@@ -48,5 +54,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         TMemDataSource memory(*source);
         memory.Read(buffer.data(), length / 3, kChunk);
     }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    auto inMemory = std::make_shared<TOggDataSource>();
+    if (inMemory->OpenMemory(std::vector<uint8_t>(data, data + size)))
+        ReadAllWays(inMemory);
+
+    static TMemoryNativeFile file;
+    file.Write(data, size);
+    auto streamed = std::make_shared<TOggDataSource>();
+    if (streamed->Open(file.Name(), true))
+        ReadAllWays(streamed);
     return 0;
 }

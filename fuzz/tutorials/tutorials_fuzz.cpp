@@ -2,9 +2,9 @@
 // engine holds the game's four tutorials, loads it and runs a frame and an
 // event: a record that fits sets the run, any other leaves it unchanged, and
 // no read or index leaves the record or the tutorials.
-#include "core/platform/filesystem.h"
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
+#include "fuzz/support/scratchfolder.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/serializablebuffer.h"
@@ -14,35 +14,28 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
 
 namespace {
 
-std::string gFolder;
-
-void RemoveFolder()
+void ShutDown()
 {
     engine::GetGameEngine().Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
 }
 
-// One engine with one profile and the four tutorials for the whole run, in
-// a folder removed at exit.
+// One engine with one profile and the four tutorials for the whole run.
 engine::CGameEngine& Engine()
 {
-    if (gFolder.empty()) {
-        char pattern[] = "/tmp/mqfuzz-tutorials-XXXXXX";
-        gFolder = mkdtemp(pattern);
-        SetDataFolders(gFolder.c_str(), gFolder.c_str(), gFolder.c_str());
+    static engine::CGameEngine& game = []() -> engine::CGameEngine& {
+        UseScratchDataFolders();
         SetConfig("encryptionkey", "QuorvaneBldr");
-        engine::GetGameEngine().Init();
-        engine::GetGameEngine().GetProfiles().CreateProfile("fuzz");
-        tutorials::AddTutorials(engine::GetGameEngine().GetTutorials());
-        std::atexit(RemoveFolder);
-    }
-    return engine::GetGameEngine();
+        engine::CGameEngine& made = engine::GetGameEngine();
+        made.Init();
+        made.GetProfiles().CreateProfile("fuzz");
+        tutorials::AddTutorials(made.GetTutorials());
+        std::atexit(ShutDown);
+        return made;
+    }();
+    return game;
 }
 
 } // namespace

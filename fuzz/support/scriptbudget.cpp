@@ -1,0 +1,35 @@
+#include "fuzz/support/scriptbudget.h"
+
+#include "core/script/lua.h"
+#include "core/script/state.h"
+
+namespace {
+
+// Counted backward jumps and calls, in hundreds.
+constexpr int kBudget = 1000;
+constexpr int kHookPeriod = 100;
+
+int gSpent = 0;
+
+void Spend(lua_State* L, lua_Debug*)
+{
+    if (++gSpent > kBudget) {
+        lua_pushstring(L, "budget exhausted");
+        lua_error(L);
+    }
+}
+
+} // namespace
+
+void InstallScriptBudget(lua_State* L)
+{
+    L->hook = Spend;
+    L->hookmask = LUA_MASKCOUNT;
+    L->basehookcount = kHookPeriod;
+    L->hookcount = kHookPeriod;
+}
+
+void RefillScriptBudget()
+{
+    gSpent = 0;
+}
