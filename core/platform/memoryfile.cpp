@@ -64,10 +64,12 @@ int ReadBlockBytes(const unsigned char* data, int size, int& position, void* buf
         position += count;
         return count;
     }
+    // Only the return of a CR LF pair goes, as on disk: a lone return is
+    // data.
     int stored = 0;
     while (stored < count && position < size) {
         const unsigned char c = data[position++];
-        if (c != '\r')
+        if (c != '\r' || position == size || data[position] != '\n')
             out[stored++] = c;
     }
     return stored;

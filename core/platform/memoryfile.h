@@ -28,7 +28,7 @@ void RegisterMemoryFile(const TString& name, const void* address, unsigned size)
 
 // The reading rules shared by the back ends that read a block of bytes in
 // place. Reads at most count bytes from position (advancing it); the text
-// mode drops carriage returns.
+// mode drops the carriage return of each CR LF pair.
 int ReadBlockBytes(const unsigned char* data, int size, int& position, void* buffer, int count, int mode);
 // The position a seek reaches, kept within 0 to size; false for an unknown
 // origin. beyond tells whether the seek asked for more than the size.

@@ -164,6 +164,29 @@ TEST_F(ArchiveTest, MemberPositionsAndEnd)
     EXPECT_EQ(ReadWhole("hundred.bin"), hundred);
 }
 
+// Text mode is the same on every back end: the return of each CR LF pair
+// goes, a lone return (even one that ends the file or the read) stays.
+TEST_F(ArchiveTest, TextModeDropsOnlyTheReturnOfEachPairOnEveryBackEnd)
+{
+    const std::string bytes = "a\r\nb\rc\r\r\nd\r";
+    const std::string text = "a\nb\rc\r\nd\r";
+    mRoot.Write("lines.txt", bytes);
+    mRoot.Write("t.mqp", ArchiveOf({{"member.txt", bytes}}));
+    Mount("t.mqp");
+    RegisterMemoryFile("block.txt", bytes.data(), static_cast<unsigned>(bytes.size()));
+    for (const std::string name : {"::" + (mRoot / "lines.txt"), std::string("member.txt"), std::string("block.txt")}) {
+        EXPECT_EQ(ReadWhole(name, kFileReadText), text) << name;
+        // Read a byte at a time, a pair still folds across the reads.
+        std::unique_ptr<TFile> file(FileOpen(name.c_str(), kFileReadText));
+        ASSERT_NE(file, nullptr) << name;
+        std::string single;
+        for (char c; file->Read(&c, 1) == 1;)
+            single.push_back(c);
+        EXPECT_EQ(single, text) << name;
+    }
+    RegisterMemoryFile("block.txt", nullptr, 0);
+}
+
 TEST_F(ArchiveTest, FilesThatAreNotArchivesAddNothing)
 {
     const std::string member = ArchiveOf({{"inside.txt", "in"}}).substr(4);
