@@ -1,89 +1,72 @@
-// Stores any bytes as each checkpoint record of a profile and loads the
-// components that read them: their reads must stay inside the record,
-// whatever its length.
-#include "core/platform/filesystem.h"
+// Stores any bytes as a profile's checkpoint and resumes it as the loading
+// screen does: the level file that the engine record names is read through
+// the level steps against the shipped game data, then every component reads
+// its record back. A checkpoint that loads is played for a few frames.
+// Whatever the records hold, no read may leave its record and the level
+// must run on what was loaded.
+//
+// The input holds the records in the order of kRecords, each as a 32-bit
+// little-endian length and its bytes; a length beyond the input takes the
+// rest, and records past the end of the input are empty.
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
-#include "game/core/core.h"
-#include "game/core/level.h"
+#include "fuzz/support/scratchfolder.h"
+#include "fuzz/support/shippedassets.h"
 #include "game/engine/gameengine.h"
-#include "game/engine/serializablebuffer.h"
+#include "game/tutorials/tutorialsteps.h"
+#include "port/system/systemtime.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
 
-std::string gFolder;
+const char* const kRecords[] = {"engine",  "clock",  "level",   "budget",     "matmgr",  "wrkmgr",
+                                "lvlmap",  "flow",   "events",  "rain",       "skunk",   "plague",
+                                "burglar", "commitable", "uistate", "tutorials", "tutorialtips"};
 
-void RemoveFolder()
+constexpr int kLevelSteps = 20;
+constexpr int kFrames = 8;
+constexpr int kFrameMilliseconds = 125;
+constexpr unsigned kStartTime = 1000000;
+
+void ShutDown()
 {
     engine::GetGameEngine().Shutdown();
-    std::error_code ignored;
-    std::filesystem::remove_all(gFolder, ignored);
 }
 
-// Definitions the map's entity records name ("HOUS", "CAMP", "MILL", "ROCK",
-// "APPL"), the workers and materials they and the stock refer to, and the
-// event that the events record and a pending effect may name ("CLPL"), so
-// that whole records resolve.
-void DefineLevel()
-{
-    core::CCore& data = *engine::CGameEngine::GetCore();
-    for (const char* id : {"ARCH", "BUIL", "SCUL", "GARD"}) {
-        core::CWorker& worker = *data.mWorkers.TakeSlot();
-        worker.mId = worker.mType = core::MakeId(id);
-    }
-    for (const char* id : {"MT01", "MT02", "MT03", "MT04", "MT05"}) {
-        core::CMaterial& material = *data.mMaterials.TakeSlot();
-        material.mId = material.mType = core::MakeId(id);
-    }
-    core::CCost builder;
-    builder.mAmount = 1;
-    builder.mWorker = data.FindWorker(core::MakeId("BUIL"));
-    core::CLevel& level = *engine::CGameEngine::GetLevelData();
-    core::CStructure& house = *level.mStructures.TakeSlot();
-    house.mId = core::MakeId("HOUS");
-    house.mSizeX = house.mSizeY = 2;
-    for (int i = 0; i < 3; ++i) {
-        core::CStructureStep& step = *house.mSteps.TakeSlot();
-        step.mDuration = 5.0f;
-        step.mResources.Append(builder);
-    }
-    core::CSupport& camp = *level.mSupports.TakeSlot();
-    camp.mId = core::MakeId("CAMP");
-    camp.mType = 1;
-    camp.mSteps.TakeSlot()->mResources.Append(builder);
-    core::CProcessing& mill = *level.mProcessings.TakeSlot();
-    mill.mId = core::MakeId("MILL");
-    mill.mSteps.TakeSlot()->mResources.Append(builder);
-    core::CObstacle& rock = *level.mObstacles.TakeSlot();
-    rock.mId = core::MakeId("ROCK");
-    rock.mStep.mResources.Append(builder);
-    level.mFruitTrees.TakeSlot()->mId = core::MakeId("APPL");
-    level.mEvents.TakeSlot()->mType = core::kEventClientPleased;
-    engine::CLevel& running = *engine::CGameEngine::GetLevel();
-    running.mMaterials.Reset();
-    running.mWorkers.Reset();
-}
-
-// One engine with one profile for the whole run, in a folder removed at exit.
+// One engine over the shipped game data, with one profile and the game's
+// tutorials, for the whole run.
 engine::CGameEngine& Engine()
 {
-    if (gFolder.empty()) {
-        char pattern[] = "/tmp/mqfuzz-checkpoint-XXXXXX";
-        gFolder = mkdtemp(pattern);
-        SetDataFolders(gFolder.c_str(), gFolder.c_str(), gFolder.c_str());
+    static engine::CGameEngine& game = [] () -> engine::CGameEngine& {
+        SetManualTime(kStartTime);
+        UseScratchDataFolders();
+        IndexShippedAssets();
         SetConfig("encryptionkey", "QuorvaneBldr");
-        engine::GetGameEngine().Init();
-        engine::GetGameEngine().GetProfiles().CreateProfile("fuzz");
-        DefineLevel();
-        std::atexit(RemoveFolder);
-    }
-    return engine::GetGameEngine();
+        engine::CGameEngine& made = engine::GetGameEngine();
+        made.Init();
+        made.GetProfiles().CreateProfile("fuzz");
+        tutorials::AddTutorials(made.GetTutorials());
+        made.LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        for (int progress = 0, step = 0; !engine::CGameEngine::GetCore()->IsLoaded() && step < kLevelSteps; ++step)
+            made.LoadGameDataStep(progress);
+        if (!engine::CGameEngine::GetCore()->IsLoaded())
+            std::abort();
+        std::atexit(ShutDown);
+        return made;
+    }();
+    return game;
+}
+
+uint32_t TakeLength(const uint8_t*& data, size_t& size)
+{
+    uint32_t length = 0;
+    for (int i = 0; i < 4 && size > 0; ++i, ++data, --size)
+        length |= static_cast<uint32_t>(*data) << (8 * i);
+    return length;
 }
 
 } // namespace
@@ -92,17 +75,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     engine::CGameEngine& game = Engine();
     TPrefsDB* store = engine::CGameEngine::GetPrefsDB();
-    for (const char* key :
-         {"checkpoint_clock", "checkpoint_level", "checkpoint_budget", "checkpoint_matmgr", "checkpoint_wrkmgr",
-          "checkpoint_lvlmap", "checkpoint_flow", "checkpoint_events", "checkpoint_rain", "checkpoint_skunk",
-          "checkpoint_plague", "checkpoint_burglar", "checkpoint_commitable", "checkpoint_uistate",
-          "checkpoint_tutorials", "checkpoint_tutorialtips"})
-        store->SetBinary(key, data, static_cast<int>(size), 0, false);
-    engine::CSerializableBuffer buffer("checkpoint");
-    game.GetClock().Load(buffer);
-    engine::CGameEngine::GetLevel()->Load(buffer);
-    game.GetUiState().Load(buffer);
-    game.GetTutorials().Load(buffer);
-    game.GetTips().Load(buffer);
+    for (const char* record : kRecords) {
+        const size_t length = std::min<size_t>(TakeLength(data, size), size);
+        store->SetBinary(std::string("checkpoint_").append(record).c_str(), data, static_cast<int>(length), 0, false);
+        data += length;
+        size -= length;
+    }
+
+    // Every input starts as the first resume of a run does, on a level that
+    // nothing has played yet.
+    SetManualTime(kStartTime);
+    game.StartLevel();
+    const int failures = game.GetLoadFailureCount();
+    game.LoadLevel("", 0, true);
+    for (int progress = 0, step = 0;
+         !game.IsLevelDataLoaded() && game.GetLoadFailureCount() == failures && step < kLevelSteps; ++step)
+        game.LoadLevelStep(progress);
+    if (!game.IsLevelDataLoaded() || game.GetLoadFailureCount() != failures || !game.LoadCheckpoint())
+        return 0;
+
+    game.ResumeGame();
+    for (int frame = 0; frame < kFrames; ++frame) {
+        AdvanceManualTime(kFrameMilliseconds);
+        game.Update();
+    }
+    game.PauseGame();
     return 0;
 }
