@@ -32,10 +32,10 @@
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/materialmanager.h"
 #include "game/engine/workermanager.h"
-#include "game/ui/cursor.h"
-#include "game/ui/gamemain.h"
-#include "game/ui/mainwindow.h"
-#include "game/ui/windowmanager.h"
+#include "game/ui/shell/gamemain.h"
+#include "game/ui/shell/mainwindow.h"
+#include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/cursor.h"
 #include "port/system/systemtime.h"
 
 #include <benchmark/benchmark.h>

@@ -9,9 +9,9 @@
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
 #include "game/engine/gameengine.h"
-#include "game/ui/gamemain.h"
-#include "game/ui/mainwindow.h"
-#include "game/ui/windowmanager.h"
+#include "game/ui/shell/gamemain.h"
+#include "game/ui/shell/mainwindow.h"
+#include "game/ui/shell/windowmanager.h"
 #include "port/window/nativewindow.h"
 
 #include <benchmark/benchmark.h>

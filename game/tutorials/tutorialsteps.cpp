@@ -9,7 +9,7 @@
 #include "game/engine/structure.h"
 #include "game/engine/workertyperesume.h"
 #include "game/tutorials/customevent.h"
-#include "game/ui/mainpanelminiforceupgrades.h"
+#include "game/ui/panels/mainpanelminiforceupgrades.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/workertyperesume.h"
 #include "game/tutorials/customevent.h"
-#include "game/ui/levelstructure.h"
+#include "game/ui/level/levelstructure.h"
 
 #include <algorithm>
 #include <memory>

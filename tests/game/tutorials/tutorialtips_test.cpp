@@ -5,7 +5,7 @@
 #include "game/engine/serializablebuffer.h"
 #include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialtips.h"
-#include "game/ui/levelstructure.h"
+#include "game/ui/level/levelstructure.h"
 #include "tests/game/engine/mapfixture.h"
 
 #include <fstream>

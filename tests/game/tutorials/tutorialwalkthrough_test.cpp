@@ -7,9 +7,9 @@
 #include "game/engine/workertyperesume.h"
 #include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialsteps.h"
-#include "game/ui/levelstructure.h"
-#include "game/ui/mainpanelbuilding.h"
-#include "game/ui/mainpanelminiforceupgrades.h"
+#include "game/ui/level/levelstructure.h"
+#include "game/ui/panels/mainpanelbuilding.h"
+#include "game/ui/panels/mainpanelminiforceupgrades.h"
 #include "tests/game/engine/mapfixture.h"
 
 #include <functional>

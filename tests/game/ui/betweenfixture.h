@@ -2,8 +2,8 @@
 // The screens between levels headless on the shipped assets: a current
 // player, tutorials off, and helpers that step the loading screen and the
 // estate map on the manual clock.
-#include "game/ui/load.h"
-#include "game/ui/metastructure.h"
+#include "game/ui/between/metastructure.h"
+#include "game/ui/shell/load.h"
 #include "tests/game/ui/frontendfixture.h"
 
 #include <string>

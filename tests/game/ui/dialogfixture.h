@@ -7,10 +7,10 @@
 #include "core/platform/prefsdb.h"
 #include "core/windows/button.h"
 #include "core/windows/slider.h"
-#include "game/ui/messagebox.h"
-#include "game/ui/options.h"
-#include "game/ui/paused.h"
-#include "game/ui/quit.h"
+#include "game/ui/dialogs/options.h"
+#include "game/ui/dialogs/paused.h"
+#include "game/ui/dialogs/quit.h"
+#include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/levelfixture.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 #include "core/platform/filesystem.h"
 #include "core/windows/button.h"
 #include "core/windows/text.h"
-#include "game/ui/gamemain.h"
+#include "game/ui/shell/gamemain.h"
 #include "tests/game/ui/screenfixture.h"
 
 #include <filesystem>

@@ -5,9 +5,9 @@
 // level file.
 #include "core/windows/text.h"
 #include "game/engine/profiles.h"
-#include "game/ui/button.h"
-#include "game/ui/levelflow.h"
-#include "game/ui/levelflyingscores.h"
+#include "game/ui/level/levelflow.h"
+#include "game/ui/level/levelflyingscores.h"
+#include "game/ui/widgets/button.h"
 #include "tests/game/ui/levelfixture.h"
 
 class TLevelFlowTest : public TLevelScreenTest {

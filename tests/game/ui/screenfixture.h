@@ -12,11 +12,11 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/metrics.h"
 #include "game/tutorials/customevent.h"
-#include "game/ui/cursor.h"
-#include "game/ui/gamemain.h"
-#include "game/ui/mainwindow.h"
-#include "game/ui/window.h"
-#include "game/ui/windowmanager.h"
+#include "game/ui/shell/gamemain.h"
+#include "game/ui/shell/mainwindow.h"
+#include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/cursor.h"
+#include "game/ui/widgets/window.h"
 #include "tests/core/windows/windowfixture.h"
 
 #include <filesystem>

@@ -10,8 +10,8 @@
 #include "game/engine/profiles.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
-#include "game/ui/levelflow.h"
-#include "game/ui/mainpanelbuilding.h"
+#include "game/ui/level/levelflow.h"
+#include "game/ui/panels/mainpanelbuilding.h"
 #include "tests/game/ui/screenfixture.h"
 #include "tests/support/goldenimage.h"
 

@@ -1,0 +1,42 @@
+#pragma once
+// The money notice: stands in for the money tip once the player has seen
+// it, or while tips are off. It opens for an amount that could not be paid
+// and closes itself when the money reaches that amount or 7.5 seconds of
+// game time after it opened, fading in and out over a third of a second.
+#include "game/ui/widgets/window.h"
+
+#include <cstdint>
+
+namespace ui {
+
+class CTipMoney : public CWindowClass<CTipMoney, CWindow> {
+public:
+    static constexpr char kClassName[] = "CTipMoney";
+
+    void PostCreate(TWindowStyle& description) override;
+    bool OnTimer() override;
+
+    // The amount of money at which the notice closes itself.
+    virtual void SetValue(int32_t amount);
+    virtual void HideNow();
+    // Game time in seconds.
+    virtual float GetTime();
+
+    void Show() override;
+    // Starts the fade-out.
+    void Hide() override;
+
+    float GetAlpha() const { return mAlpha; }
+    int32_t GetThreshold() const { return mThreshold; }
+
+private:
+    float mLastTime = 0.0f;
+    float mNow = 0.0f;
+    float mDelta = 0.0f;
+    float mHideTime = -1.0f;
+    int32_t mThreshold = 0;
+    float mAlpha = 0.0f;
+    float mFadeRate = -3.0f;
+};
+
+} // namespace ui

@@ -1,0 +1,299 @@
+#include "game/tutorials/tutorial.h"
+
+#include "core/windows/text.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/tutorials/customevent.h"
+#include "game/tutorials/customstep.h"
+#include "game/tutorials/tutorialarrow.h"
+#include "game/ui/level/level.h"
+#include "game/ui/panels/buildpanel.h"
+#include "game/ui/widgets/button.h"
+#include "game/ui/widgets/messagebox.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+// While no step back is under way.
+constexpr float kNoStepBack = 36000.0f;
+// A step back was just asked for; the next tick sets its time.
+constexpr float kStepBackRequested = -1.0f;
+constexpr float kStepBackDelay = 2.0f;
+constexpr float kFadeSpeed = 3.0f;
+// The speech background sits this far below the character's top.
+constexpr int kBackgroundDrop = 14;
+constexpr int kStepBackX = 140;
+constexpr int kStepBackY = 190;
+constexpr int32_t kEventTutorialsSkipped = 1045;
+constexpr uint32_t kSoundPanel = core::MakeId("DGP1");
+constexpr char kSkipButton[] = "Button_Tutorial_Skip";
+
+bool IsSlotShown(CWindowManager::Slot slot)
+{
+    return IsWindowVisible(GetWindowManager().GetCached(slot));
+}
+
+} // namespace
+
+CTutorial::CTutorial()
+{
+    engine::GetGameEngine().Attach(this);
+}
+
+CTutorial::~CTutorial()
+{
+    engine::GetGameEngine().Detach(this);
+}
+
+void CTutorial::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mStepBackTime = kNoStepBack;
+    mLevelHidden = false;
+    mArrowsUsed = 0;
+    mCharacterShown = 0;
+    mTutorial = nullptr;
+    mMessageText = FindChild("Text_Message", -1);
+    mSkipButton = WindowCast<CButton>(BindButton(kSkipButton));
+    mBackground = FindChild("Bitmap_Background", -1);
+    mFadeSpeed = kFadeSpeed;
+    TWindow* parent = GetParent();
+    for (int i = 0; i < 2; ++i) {
+        mCharacters[i] = parent ? parent->FindChild(TString::Format("Bitmap_Character%.2d", i), -1) : nullptr;
+        SetWindowVisible(mCharacters[i], false);
+    }
+    for (int i = 0; i < kMaxArrows; ++i) {
+        mArrows[i] = parent ? WindowCast<CTutorialArrow>(parent->FindChild(TString::Format("TutorialArrow%.2d", i), -1))
+                            : nullptr;
+    }
+    AddInputListener(2);
+    AddInputListener(4);
+    mReward = parent ? parent->FindChild("Bitmap_Metareward", -1) : nullptr;
+    SetWindowVisible(mReward, false);
+    // Nothing shows until a step starts.
+    CWindow::Hide();
+    SetTimer(16, true, false, false);
+}
+
+bool CTutorial::IsSteppingBack() const
+{
+    return mStepBackTime != kNoStepBack;
+}
+
+tutorials::CCustomStep* CTutorial::CurrentStep() const
+{
+    return mTutorial ? dynamic_cast<tutorials::CCustomStep*>(mTutorial->GetStep(mTutorial->mIndex)) : nullptr;
+}
+
+void CTutorial::HideArrows()
+{
+    for (CTutorialArrow* arrow : mArrows) {
+        if (arrow)
+            arrow->Hide();
+    }
+}
+
+void CTutorial::PlaceCharacter(int x, int y)
+{
+    TWindow* character = mCharacters[mCharacterShown];
+    SetWindowVisible(character, true);
+    if (character)
+        character->MoveTo(x, y);
+    if (mBackground)
+        mBackground->MoveTo(x + (character ? character->GetWidth() : 0), y + kBackgroundDrop);
+}
+
+void CTutorial::ShowStep(engine::CTutorial* tutorial)
+{
+    if (IsSteppingBack())
+        return;
+    mTutorial = tutorial;
+    tutorials::CCustomStep* step = CurrentStep();
+    HideArrows();
+    mText = step ? LookupString(step->GetTextId()) : TString();
+    if (auto* text = WindowCast<TText>(mMessageText, &TText::Create))
+        text->SetLabel(mText);
+    for (TWindow* character : mCharacters)
+        SetWindowVisible(character, false);
+    mCharacterShown = step && step->mCharacter == 1 ? 1 : 0;
+    PlaceCharacter(step ? step->mPanelX : 0, step ? step->mPanelY : 0);
+
+    mArrowsUsed = 0;
+    CWindowManager& manager = GetWindowManager();
+    if (step) {
+        for (const tutorials::CHighlightSpec* highlight : step->mHighlights) {
+            if (mArrowsUsed >= kMaxArrows)
+                break;
+            CTutorialArrow* arrow = mArrows[mArrowsUsed];
+            if (!arrow)
+                break;
+            arrow->PointAt(highlight->mOffsetX, highlight->mOffsetY, highlight->mDirection,
+                           manager.FindWindowByName(highlight->mParentName),
+                           manager.FindWindowByName(highlight->mTargetName));
+            ++mArrowsUsed;
+            arrow->Show();
+        }
+        if (step->mPauseGame)
+            engine::GetGameEngine().PauseGame();
+    }
+    if (auto* buildPanel = WindowCast<CBuildPanel>(manager.FindWindowByName("BuildPanel"))) {
+        const int tab = step ? step->mBuildPanelButton : -1;
+        if (tab == -1)
+            buildPanel->SetTabsLocked(false);
+        else
+            buildPanel->PressButton(tab);
+    }
+    SetWindowVisible(mReward, step && step->mShowReward);
+    if (step && step->mHideBuildPanel)
+        manager.HideBuildPanel();
+}
+
+void CTutorial::StepBack()
+{
+    if (IsSteppingBack())
+        return;
+    mLevelHidden = false;
+    mStepBackTime = kStepBackRequested;
+    mArrowsUsed = 0;
+    HideArrows();
+    mText = LookupString("IDS_TUTORIAL_STEP_BACK");
+    if (auto* text = WindowCast<TText>(mMessageText, &TText::Create))
+        text->SetLabel(mText);
+    PlaceCharacter(kStepBackX, kStepBackY);
+    CWindow::Show();
+    engine::GetGameEngine().PlaySound(kSoundPanel, false);
+}
+
+float CTutorial::GetTime()
+{
+    if (IsSlotShown(CWindowManager::Slot::Paused) || IsSlotShown(CWindowManager::Slot::Quit))
+        return mTimeNow;
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
+
+void CTutorial::Show()
+{
+    if (IsSteppingBack())
+        return;
+    mAlpha = 0.0f;
+    mTimeLast = mTimeNow = GetTime();
+    OnTimer();
+    tutorials::CCustomStep* step = CurrentStep();
+    if (step && !step->mShowPanel) {
+        CWindow::Hide();
+        return;
+    }
+    engine::GetGameEngine().PlaySound(kSoundPanel, false);
+    CWindow::Show();
+}
+
+void CTutorial::Hide()
+{
+    if (IsSteppingBack())
+        return;
+    SetWindowVisible(mCharacters[mCharacterShown], false);
+    for (int i = 0; i < mArrowsUsed; ++i)
+        mArrows[i]->Hide();
+    mArrowsUsed = 0;
+    tutorials::CCustomStep* step = CurrentStep();
+    if (step && step->mPauseGame)
+        engine::GetGameEngine().ResumeGame();
+    CWindow::Hide();
+}
+
+void CTutorial::OnAction(TWindow* window)
+{
+    if (!window || window->GetName() != kSkipButton)
+        return;
+    GetWindowManager().OpenMessageBox(2, this, "IDS_MESSAGEBOX_TITLE_DISABLE_TUTORIALS",
+                                      "IDS_MESSAGEBOX_MESSAGE_DISABLE_TUTORIALS", WindowCast<CButton>(window));
+}
+
+void CTutorial::OnMessageBoxClosed(CMessagebox* box)
+{
+    if (!box || box->GetResult() != CMessagebox::kYes)
+        return;
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    // Stored and committed at once, for every later level.
+    if (const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile())
+        profile->SetInt("tutsenabled", 0);
+    // The manager reads the switch back and stops filtering at once.
+    engine.GetTutorials().ReadEnabledSetting();
+    engine.DispatchEvent(tutorials::CCustomEvent(kEventTutorialsSkipped, nullptr));
+    Hide();
+}
+
+bool CTutorial::OnMouseDown(TPoint)
+{
+    tutorials::CCustomStep* step = CurrentStep();
+    if (step && IsVisible() && step->mClickSkips)
+        OnAction(mSkipButton);
+    return false;
+}
+
+bool CTutorial::OnRightMouseDown(TPoint point)
+{
+    return OnMouseDown(point);
+}
+
+void CTutorial::Notify(const engine::CGameEngineChanges& changes)
+{
+    CWindowManager& manager = GetWindowManager();
+    if (changes.mFlags & engine::CGameEngineChanges::kTutorialStepStarted) {
+        if (engine::CTutorial* tutorial = engine::GetGameEngine().GetTutorials().GetCurrentTutorial()) {
+            ShowStep(tutorial);
+            Show();
+        }
+    }
+    if (changes.mFlags & engine::CGameEngineChanges::kTutorialEnded)
+        Hide();
+    if ((changes.mFlags & engine::CGameEngineChanges::kTutorialNotify) && !IsSteppingBack())
+        StepBack();
+    if (changes.mFlags & engine::CGameEngineChanges::kLevelWon) {
+        if (TWindow* flow = manager.GetWindow(CWindowManager::Slot::LevelFlow))
+            MoveWindowUnder(flow, this);
+    }
+}
+
+bool CTutorial::OnTimer()
+{
+    mTimeNow = GetTime();
+    mTimeStep = mTimeNow - mTimeLast;
+    mTimeLast = mTimeNow;
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (level && level->IsOver() && !level->AreObjectivesDone()) {
+        if (IsVisible()) {
+            Hide();
+            mHiddenWhileStopped = true;
+        }
+        return true;
+    }
+    // The level stands still behind its briefing too; once it runs, the
+    // step that started meanwhile shows after all.
+    if (mHiddenWhileStopped) {
+        mHiddenWhileStopped = false;
+        if (engine::CTutorialStep* step = engine::GetGameEngine().GetTutorials().GetStartedStep())
+            GetWindowManager().OpenTutorialPanel(step);
+        return true;
+    }
+    if (!IsVisible())
+        return true;
+    mAlpha += mFadeSpeed * mTimeStep;
+    if (mStepBackTime == kStepBackRequested)
+        mStepBackTime = mTimeNow + kStepBackDelay;
+    if (mStepBackTime <= mTimeNow && !mLevelHidden) {
+        if (CLevel* view = GetWindowManager().GetLevel())
+            view->HideWithFlag();
+        mLevelHidden = true;
+    }
+    mAlpha = std::clamp(mAlpha, 0.0f, 1.0f);
+    SetSubtreeAlpha(mAlpha);
+    for (int i = 0; i < mArrowsUsed; ++i)
+        mArrows[i]->Update(mTimeStep);
+    return true;
+}
+
+} // namespace ui

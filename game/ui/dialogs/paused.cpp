@@ -1,0 +1,134 @@
+#include "game/ui/dialogs/paused.h"
+
+#include "game/engine/gameengine.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/dialogs/quit.h"
+#include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/button.h"
+#include "game/ui/widgets/messagebox.h"
+
+namespace ui {
+
+namespace {
+
+constexpr TColor kVeil(0.0f, 0.0f, 0.0f, 0.6f);
+// The answer Yes of a confirmation box.
+constexpr int kYes = 2;
+
+float RealTime()
+{
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
+
+void Post(int32_t code)
+{
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
+}
+
+} // namespace
+
+void CPaused::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    for (const char* name : {"Button_Resume", "Button_Reset", "Button_Help", "Button_Options", "Button_ProgressMap",
+                             "Button_Quit"})
+        BindButton(name);
+    CWindow::Hide();
+}
+
+void CPaused::Show()
+{
+    if (mFade.IsClosing()) {
+        mFade.StartOpening(3.0f, kVeil);
+        mLastTime = mNow = RealTime();
+        GetWindowManager().StartFadeOut(-3.0f, true);
+    }
+    Open();
+    OnTimer();
+    SetTimer(16, true, false, false);
+    Post(1066);
+    mPendingAction = kNothing;
+}
+
+void CPaused::Hide()
+{
+    if (mFade.IsOpening()) {
+        mFade.mFade = 1.0f;
+        mFade.mFadeRate = -3.0f;
+        GetWindowManager().StartFadeIn(3.0f, true);
+    }
+    Post(1067);
+}
+
+void CPaused::Close()
+{
+    CWindow::Hide();
+}
+
+bool CPaused::OnTimer()
+{
+    mNow = RealTime();
+    mDelta = mNow - mLastTime;
+    mLastTime = mNow;
+    if (IsVisible() && mFade.Advance(mDelta))
+        Close();
+    mFade.mDim = MixColour(mFade.mDimFrom, mFade.mDimTo, mFade.mFade);
+    return true;
+}
+
+void CPaused::Draw()
+{
+    DrawScreenCover(mFade.mDim);
+}
+
+void CPaused::OnAction(TWindow* button)
+{
+    if (!button)
+        return;
+    CWindowManager& manager = GetWindowManager();
+    TWindow* opener = WindowCast<CButton>(button);
+    const TString& name = button->GetName();
+    if (name == TString("Button_Resume")) {
+        manager.ClosePauseScreen(nullptr);
+        engine::GetGameEngine().ResumeApplication();
+    } else if (name == TString("Button_Quit")) {
+        manager.OpenQuit(opener);
+    } else if (name == TString("Button_Help")) {
+        manager.OpenHelp(opener);
+    } else if (name == TString("Button_Options")) {
+        manager.OpenOptions(engine::GetGameEngine().GetProfiles().GetCurrentProfile(), opener);
+    } else if (name == TString("Button_Reset")) {
+        mPendingAction = kResetLevel;
+        manager.OpenMessageBox(2, this, "IDS_MESSAGEBOX_TITLE_RESET_LEVEL", "IDS_MESSAGEBOX_MESSAGE_RESET_LEVEL",
+                               nullptr);
+    } else if (name == TString("Button_ProgressMap")) {
+        mPendingAction = kProgressMap;
+        manager.OpenMessageBox(2, this, "IDS_MESSAGEBOX_TITLE_METASTRUCTURE", "IDS_MESSAGEBOX_MESSAGE_METASTRUCTURE",
+                               nullptr);
+    }
+}
+
+void CPaused::OnMessageBoxClosed(CMessagebox* box)
+{
+    const int action = mPendingAction;
+    mPendingAction = kNothing;
+    if (!box || box->GetResult() != kYes)
+        return;
+    CWindowManager& manager = GetWindowManager();
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    // Both screen switches take this menu away with the level screen.
+    if (action == kResetLevel) {
+        engine.StopAllSounds();
+        manager.ClosePauseScreen(nullptr);
+        engine.StartLevel();
+        manager.OpenLevelScreen();
+        Post(1057);
+    } else if (action == kProgressMap) {
+        StoreLevelCheckpoint();
+        engine.StopAllSounds();
+        manager.ClosePauseScreen(nullptr);
+        manager.OpenProgressMap(-1);
+    }
+}
+
+} // namespace ui

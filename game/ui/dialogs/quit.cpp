@@ -1,0 +1,151 @@
+#include "game/ui/dialogs/quit.h"
+
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/engine/profiles.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/level/level.h"
+#include "game/ui/shell/windowmanager.h"
+
+namespace ui {
+
+namespace {
+
+using Slot = CWindowManager::Slot;
+
+constexpr TColor kVeil(0.0f, 0.0f, 0.0f, 0.6f);
+
+float RealTime()
+{
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
+
+void Post(int32_t code)
+{
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
+}
+
+// A level screen is up and its level still runs.
+bool IsLevelRunning()
+{
+    return GetWindowManager().GetLevel() && !engine::CGameEngine::GetLevel()->IsOver();
+}
+
+bool IsPauseMenuVisible()
+{
+    return IsWindowVisible(GetWindowManager().GetCached(Slot::Paused));
+}
+
+} // namespace
+
+bool StoreLevelCheckpoint()
+{
+    if (!IsLevelRunning() || IsWindowVisible(GetWindowManager().GetCached(Slot::LevelFlow)))
+        return false;
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    const bool saved = engine.SaveCheckpoint();
+    if (engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile()) {
+        profile->SetInt("checkpoint", 1);
+        profile->SetInt("checklevel", 0);
+    }
+    return saved;
+}
+
+void LeaveGame()
+{
+    if (IsLevelRunning())
+        Post(1056);
+    Post(1048);
+    StoreLevelCheckpoint();
+    engine::GetGameEngine().PostLoadFailure();
+}
+
+void CQuit::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mBackground = FindChild("Background", -1);
+    BindButton("Button_Accept");
+    BindButton("Button_Cancel");
+    mFade.SetSlide(mBackground, 20.0f);
+    mFade.mFade = 0.0f;
+    mFade.mFadeRate = -2.0f;
+    CWindow::Hide();
+}
+
+void CQuit::Show()
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    if (mFade.IsClosing()) {
+        mFade.StartOpening(2.0f, kVeil);
+        mLastTime = mNow = RealTime();
+        mSoundsWerePaused = engine.AreSoundsPaused();
+        engine.SetSoundsPaused(true);
+        mPausedGame = GetWindowManager().GetLevel() && !IsPauseMenuVisible();
+        if (mPausedGame)
+            engine.PauseApplication();
+    }
+    Open();
+    OnTimer();
+    GetWindowManager().StartFadeIn(2.0f, false);
+    SetTimer(16, true, false, false);
+    Post(1068);
+}
+
+void CQuit::Hide()
+{
+    if (mFade.IsOpening()) {
+        mFade.mFade = 1.0f;
+        mFade.mFadeRate = -2.0f;
+        engine::CGameEngine& engine = engine::GetGameEngine();
+        // Only what the dialog paused itself comes back: resuming the game
+        // lets every sound play again, so the sounds go back to how the
+        // dialog found them.
+        if (mPausedGame)
+            engine.ResumeApplication();
+        mPausedGame = false;
+        if (IsVisible())
+            engine.SetSoundsPaused(mSoundsWerePaused);
+    }
+    Post(1069);
+}
+
+bool CQuit::OnTimer()
+{
+    mNow = RealTime();
+    mDelta = mNow - mLastTime;
+    mLastTime = mNow;
+    if (!IsVisible())
+        return true;
+    if (mFade.Advance(mDelta))
+        OnFadedOut();
+    mFade.Apply(mBackground);
+    SetSubtreeAlpha(mFade.mFade);
+    GetWindowManager().SetCursorKind(1);
+    return true;
+}
+
+void CQuit::OnFadedOut()
+{
+    CWindow::Hide();
+}
+
+void CQuit::Draw()
+{
+    DrawScreenCover(mFade.mDim);
+}
+
+void CQuit::OnAction(TWindow* button)
+{
+    if (!button)
+        return;
+    const TString& name = button->GetName();
+    if (name == TString("Button_Accept")) {
+        LeaveGame();
+        GetWindowManager().StartFadeOut(-2.0f, false);
+    } else if (name == TString("Button_Cancel")) {
+        Hide();
+        GetWindowManager().StartFadeOut(-2.0f, false);
+    }
+}
+
+} // namespace ui

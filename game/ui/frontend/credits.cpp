@@ -1,0 +1,132 @@
+#include "game/ui/frontend/credits.h"
+
+#include "core/windows/text.h"
+#include "game/engine/gameengine.h"
+#include "game/ui/frontend/mainmenu.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+constexpr float kScrollSpeed = 20.0f;
+// Once the text has scrolled this far up it starts again from below.
+constexpr float kScrollEnd = -1880.0f;
+constexpr float kCreditsTop = 400.0f;
+
+float RealTime()
+{
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
+
+bool IsQuitVisible()
+{
+    auto* quit = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Quit));
+    return quit && quit->IsVisible();
+}
+
+} // namespace
+
+void CCredits::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mCreditsText = FindChild("Text_Credits", -1);
+    if (auto* copyright = WindowCast<TText>(FindChild("Text_Copyright", -1), &TText::Create)) {
+        TString version = kVersion;
+        version.Replace(",", ".", TString::kReplaceAll);
+        copyright->SetLabel(version);
+    }
+    BindButton("Button_Back");
+    CWindow::Hide();
+}
+
+void CCredits::ShowMedals()
+{
+    const engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
+    for (int i = 0; i < kMedalCount; ++i)
+        SetWindowVisible(FindChild(TString::Format("Medal_%.2d", i), -1), profile && profile->HasMedal(i));
+}
+
+void CCredits::StartShowing(float textTop, bool withMusic)
+{
+    mScrollStart = mScroll = textTop;
+    if (mCreditsText)
+        mCreditsText->MoveTo(0, static_cast<int>(textTop));
+    mFade.StartFromBlack(1.0f);
+    mLastTime = mNow = RealTime();
+    CWindow::Open();
+    OnTimer();
+    GetWindowManager().StartFadeIn(1.0f, withMusic);
+    SetTimer(16, true, false, false);
+}
+
+void CCredits::Show()
+{
+    StartShowing(kCreditsTop, false);
+}
+
+void CCredits::Hide()
+{
+    mFade.mFade = 1.0f;
+    mFade.mFadeRate = -1.0f;
+}
+
+void CCredits::OnAction(TWindow* button)
+{
+    if (button && button->GetName() == TString("Button_Back")) {
+        Hide();
+        GetWindowManager().StartFadeOut(-1.0f, false);
+    }
+}
+
+void CCredits::Finish()
+{
+    if (auto* menu = WindowCast<CMainMenu>(GetWindowManager().GetCached(CWindowManager::Slot::MainMenu)))
+        menu->Reopen();
+    CWindow::Hide();
+}
+
+bool CCredits::Step()
+{
+    mNow = RealTime();
+    mDelta = mNow - mLastTime;
+    mLastTime = mNow;
+    if (!IsVisible() || IsQuitVisible())
+        return false;
+    mDelta = LimitFrameStep(mDelta);
+    return true;
+}
+
+void CCredits::Fade()
+{
+    if (mFade.Advance(mDelta))
+        Finish();
+    mFade.Apply(nullptr);
+}
+
+bool CCredits::OnTimer()
+{
+    if (Step()) {
+        Fade();
+        ScrollText();
+    }
+    return true;
+}
+
+void CCredits::ScrollText()
+{
+    mScroll -= kScrollSpeed * mDelta;
+    if (mScroll < kScrollEnd)
+        mScroll = mScrollStart;
+    if (mCreditsText)
+        mCreditsText->MoveTo(0, static_cast<int>(mScroll));
+}
+
+void CCredits::PostDraw()
+{
+    CWindow::PostDraw();
+    DrawScreenCover(mFade.mDim);
+}
+
+} // namespace ui

@@ -1,0 +1,33 @@
+#include "game/ui/frontend/ending.h"
+
+#include "game/ui/level/level.h"
+
+namespace ui {
+
+void CEnding::PostCreate(TWindowStyle& description)
+{
+    CStoryPlayer::PostCreate(description);
+    mBefore = true;
+}
+
+void CEnding::Show()
+{
+    SetFlags(GetFlags() | kWindowOpaque);
+    CStoryPlayer::Show();
+}
+
+void CEnding::OnShown()
+{
+    Begin();
+}
+
+void CEnding::OnFinished()
+{
+    CWindow::Hide();
+    GetWindowManager().SetCursorKind(1);
+    PostEvent(kEventFinished);
+    if (CLevel* level = GetWindowManager().GetLevel())
+        level->ReturnFromEnding();
+}
+
+} // namespace ui

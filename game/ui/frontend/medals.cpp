@@ -1,0 +1,103 @@
+#include "game/ui/frontend/medals.h"
+
+#include "core/platform/log.h"
+#include "game/engine/gameengine.h"
+#include "game/ui/frontend/mainmenu.h"
+#include "game/ui/frontend/medal.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+float RealTime()
+{
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
+
+} // namespace
+
+void CMedals::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    if (!BindButton("Button_Back"))
+        WriteLog("Medal cabinet: the layout has no \"Button_Back\".");
+    CWindow::Hide();
+}
+
+void CMedals::Refresh()
+{
+    const engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
+    for (int medal = 0; medal < CMedal::kMedalCount; ++medal) {
+        const TString name = TString::Format("Medal_%.2d", medal);
+        auto* button = WindowCast<CMedal>(FindChild(name, -1));
+        if (!button) {
+            // Logged at the first refresh only; the other medals still show.
+            if (!mMissingLogged)
+                WriteLog("Medal cabinet: the layout has no medal \"%s\".", name.CStr());
+            continue;
+        }
+        button->SetMedal(medal);
+        SetWindowVisible(button, profile && profile->HasMedal(medal));
+    }
+    mMissingLogged = true;
+}
+
+void CMedals::Show()
+{
+    mFade.StartFromBlack(1.0f);
+    mLastTime = mNow = RealTime();
+    Open();
+    OnTimer();
+    GetWindowManager().StartFadeIn(1.0f, false);
+    SetTimer(16, true, false, false);
+}
+
+void CMedals::Hide()
+{
+    mFade.mFade = 1.0f;
+    mFade.mFadeRate = -1.0f;
+}
+
+void CMedals::OnAction(TWindow* button)
+{
+    if (button && button->GetName() == TString("Button_Back")) {
+        Hide();
+        GetWindowManager().StartFadeOut(-1.0f, false);
+    }
+}
+
+bool CMedals::OnMouseMove(TPoint)
+{
+    GetWindowManager().HideMedalInfo();
+    return true;
+}
+
+void CMedals::OnFadedOut()
+{
+    if (auto* menu = WindowCast<CMainMenu>(GetWindowManager().GetCached(CWindowManager::Slot::MainMenu)))
+        menu->Reopen();
+    CWindow::Hide();
+}
+
+bool CMedals::OnTimer()
+{
+    mNow = RealTime();
+    mDelta = mNow - mLastTime;
+    mLastTime = mNow;
+    if (!IsVisible())
+        return true;
+    if (mFade.Advance(mDelta))
+        OnFadedOut();
+    mFade.Apply(nullptr);
+    return true;
+}
+
+void CMedals::PostDraw()
+{
+    CWindow::PostDraw();
+    DrawScreenCover(mFade.mDim);
+}
+
+} // namespace ui

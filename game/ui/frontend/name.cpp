@@ -1,0 +1,212 @@
+#include "game/ui/frontend/name.h"
+
+#include "core/platform/log.h"
+#include "core/windows/textedit.h"
+#include "core/windows/windowmanager.h"
+#include "game/engine/gameengine.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/frontend/mainmenu.h"
+#include "game/ui/frontend/profiles.h"
+#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/mainwindow.h"
+#include "game/ui/widgets/edit.h"
+
+namespace ui {
+
+namespace {
+
+// The board comes down this far into its place as it fades in.
+constexpr float kSlide = 20.0f;
+constexpr float kFadeRate = 2.0f;
+
+float RealTime()
+{
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
+
+bool IsBlankCharacter(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+void Focus(TWindow* window)
+{
+    if (::TWindowManager* framework = ::GetWindowManager())
+        framework->SetFocusWindow(window);
+}
+
+} // namespace
+
+void CName::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mProfile = nullptr;
+    mMode = 0;
+    mBackground = FindChild("Bitmap_Background", -1);
+    mEdit = WindowCast<CEdit>(FindChild("Edit_Name", -1));
+    mAcceptButton = BindButton("Button_Accept");
+    mCancelButton = BindButton("Button_Cancel");
+    mFade.SetSlide(mBackground, kSlide);
+    CWindow::Hide();
+}
+
+void CName::SetProfile(engine::CProfile* profile)
+{
+    mProfile = profile;
+    if (mEdit)
+        mEdit->SetLabel(profile ? profile->GetName() : TString());
+}
+
+void CName::SetMode(int32_t mode)
+{
+    mMode = mode;
+}
+
+TString CName::Trim(const TString& text)
+{
+    unsigned begin = 0;
+    unsigned end = text.Length();
+    while (begin < end && IsBlankCharacter(text.CharAt(begin)))
+        ++begin;
+    while (end > begin && IsBlankCharacter(text.CharAt(end - 1)))
+        --end;
+    return text.Substring(begin, static_cast<int>(end - begin));
+}
+
+bool CName::IsValid(const TString& text)
+{
+    return !text.IsEmpty();
+}
+
+bool CName::IsBlank(const TString& text)
+{
+    for (unsigned i = 0; i < text.Length(); ++i) {
+        if (!IsBlankCharacter(text.CharAt(i)))
+            return false;
+    }
+    return true;
+}
+
+void CName::Show()
+{
+    SetWindowVisible(mAcceptButton, mProfile != nullptr);
+    mFade.StartOpening(kFadeRate, TColor(0.0f, 0.0f, 0.0f, 0.6f));
+    mLastTime = mNow = RealTime();
+    Open();
+    Update();
+    Focus(mEdit);
+    GetWindowManager().StartFadeIn(kFadeRate, false);
+    SetTimer(16, true, false, false);
+}
+
+void CName::Hide()
+{
+    if (!mFade.IsOpening())
+        return;
+    mFade.mFadeRate = -kFadeRate;
+    mLastTime = mNow = RealTime();
+}
+
+void CName::Refresh()
+{
+    SetWindowVisible(mAcceptButton, mEdit && !mEdit->GetLabel().IsEmpty());
+}
+
+void CName::Leave()
+{
+    Hide();
+    GetWindowManager().StartFadeOut(-kFadeRate, false);
+}
+
+bool CName::Accept(TWindow* button)
+{
+    CWindowManager& manager = GetWindowManager();
+    engine::CProfiles& profiles = engine::GetGameEngine().GetProfiles();
+    const TString name = Trim(mEdit ? mEdit->GetLabel() : TString());
+    // The name reaches the box's marked-up text as plain text.
+    const TString shown = EscapeMarkup(name);
+    if (!IsValid(name) || Utf8Length(name) > kMaxNameLength) {
+        manager.OpenMessageBoxWithValue(1, this, "IDS_MESSAGEBOX_TITLE_INVALIDNAME",
+                                        "IDS_MESSAGEBOX_MESSAGE_INVALIDNAME", shown, button);
+        return false;
+    }
+    if (profiles.FindProfileByName(name)) {
+        manager.OpenMessageBoxWithValue(1, this, "IDS_MESSAGEBOX_TITLE_PROFILE_EXISTS",
+                                        "IDS_MESSAGEBOX_MESSAGE_PROFILE_EXISTS", shown, button);
+        return false;
+    }
+    if (mProfile) {
+        mProfile->SetName(name);
+        return true;
+    }
+    if (!profiles.CreateProfile(name)) {
+        // Going on would play or log in with whichever profile is current.
+        WriteLog("Name entry: no profile could be created for \"%s\" (%d profiles exist).", name.CStr(),
+                 profiles.GetProfileCount());
+        return false;
+    }
+    if (auto* list = WindowCast<CProfiles>(manager.GetCached(CWindowManager::Slot::Profiles))) {
+        if (const engine::CProfile* created = profiles.GetCurrentProfile())
+            list->SetSelected(created->GetRow());
+    }
+    return true;
+}
+
+void CName::OnAction(TWindow* button)
+{
+    if (!button)
+        return;
+    const TString name = button->GetName();
+    if (name == TString("Button_Accept")) {
+        if (Accept(button))
+            Leave();
+    } else if (name == TString("Button_Cancel")) {
+        Leave();
+    }
+}
+
+void CName::OnFadedOut()
+{
+    CWindow::Hide();
+    Focus(GetMainWindow());
+    if (mMode == 0 || engine::GetGameEngine().GetProfiles().GetProfileCount() == 0)
+        return;
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(1049, this));
+    if (mMode == 1) {
+        if (auto* menu = WindowCast<CMainMenu>(GetWindowManager().GetCached(CWindowManager::Slot::MainMenu)))
+            menu->Play();
+    } else if (mMode == 2) {
+        RunCompleteFacebookLoginScript();
+    }
+}
+
+bool CName::OnTimer()
+{
+    Update();
+    return true;
+}
+
+void CName::Update()
+{
+    mNow = RealTime();
+    mDelta = LimitFrameStep(mNow - mLastTime);
+    mLastTime = mNow;
+    if (!IsVisible())
+        return;
+    Focus(mEdit);
+    Refresh();
+    if (mFade.Advance(mDelta)) {
+        OnFadedOut();
+        return;
+    }
+    mFade.Apply(mBackground);
+    SetSubtreeAlpha(mFade.mFade);
+}
+
+void CName::Draw()
+{
+    CWindow::Draw();
+    DrawScreenCover(mFade.mDim);
+}
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#include "game/ui/level/levelflyingpaydays.h"
+
+#include "game/core/corecontainer.h"
+#include "game/core/structure.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/levelmapstructure.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/level/levelstructure.h"
+#include "game/ui/panels/budget.h"
+
+namespace ui {
+
+namespace {
+
+// The game event of a coin token waiting to fly.
+constexpr int32_t kEventPaydayWaiting = 1041;
+
+} // namespace
+
+void CLevelFlyingPaydays::LaunchPayday(CLevelStructure* structure)
+{
+    const auto* building = structure ? dynamic_cast<const engine::CLevelMapStructure*>(structure->GetStructure())
+                                     : nullptr;
+    const core::CStructure* definition = building ? building->GetDefinition() : nullptr;
+    if (!definition)
+        return;
+    const int32_t coins = definition->mMonthReward;
+    Launch(structure, coins, engine::CGameEngine::FormatNumber(coins));
+}
+
+uint32_t CLevelFlyingPaydays::GetFontId() const
+{
+    return core::MakeId("FNTP");
+}
+
+void CLevelFlyingPaydays::OnLaunched(CBudget& budget, int32_t value)
+{
+    budget.AddMoneyShown(value);
+}
+
+void CLevelFlyingPaydays::OnArrived(CBudget& budget, int32_t value)
+{
+    budget.ArriveMoney(value, true);
+}
+
+TPoint CLevelFlyingPaydays::GetTarget(CBudget& budget)
+{
+    return budget.GetMoneyTarget();
+}
+
+void CLevelFlyingPaydays::OnWaiting()
+{
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventPaydayWaiting, this));
+}
+
+} // namespace ui

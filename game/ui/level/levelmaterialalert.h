@@ -1,0 +1,45 @@
+#pragma once
+// One material a site still needs, inside a heads-up display: the
+// material's alert picture and the amount.
+#include "game/ui/widgets/window.h"
+
+#include <memory>
+
+class TImage;
+class TText;
+class TTexture;
+
+namespace core {
+class CCost;
+class CImageContainer;
+}
+
+namespace engine {
+class CStructure;
+}
+
+namespace ui {
+
+class CLevelMaterialAlert : public CWindowClass<CLevelMaterialAlert, CWindow> {
+public:
+    static constexpr char kClassName[] = "CLevelMaterialAlert";
+
+    void PostCreate(TWindowStyle& description) override;
+    void SetSubtreeAlpha(float alpha) override;
+    bool IsHitTarget() override { return false; }
+
+    virtual void SetRequirement(const core::CCost* entry, engine::CStructure* entity);
+
+private:
+    TImage* mMaterialBitmap = nullptr;
+    TImage* mUnitsBitmap = nullptr;
+    TText* mUnitsText = nullptr;
+    const core::CCost* mEntry = nullptr;
+    engine::CStructure* mEntity = nullptr;
+};
+
+// The texture of the image with the id in the table; the asset manager's
+// fallback picture when the table has none.
+std::shared_ptr<TTexture> FindAlertImage(const core::CImageContainer& images);
+
+} // namespace ui

@@ -1,0 +1,83 @@
+#pragma once
+// The front door to the level's short-lived graphics: it forwards every
+// request to one of the five overlay layers (siblings of this window), shows
+// the workers the hand cursor carries beside the pointer, and once the level
+// is won fills the view with firework bursts until told to stop, when it
+// opens the level result screen.
+#include "core/platform/color.h"
+#include "core/platform/string.h"
+#include "core/platform/vec.h"
+#include "game/ui/widgets/window.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class TAnimatedTexture;
+class TImage;
+class TText;
+class TTexture;
+
+namespace ui {
+
+class CLevelOverlaylayer;
+class IOverlayGraphicProvider;
+
+class CLevelOverlay : public CWindowClass<CLevelOverlay, CWindow> {
+public:
+    static constexpr char kClassName[] = "CLevelOverlay";
+    static constexpr int kLayers = 5;
+    // The layer of the fireworks, the modal animation and the appeal
+    // message.
+    static constexpr int kTopLayer = 4;
+
+    void PostCreate(TWindowStyle& description) override;
+    void Draw() override;
+    bool OnTimer() override;
+    bool IsHitTarget() override { return false; }
+
+    // Forwarded to the layer of the index; nothing for another index or a
+    // missing layer.
+    virtual void AddAnimation(int layer, std::shared_ptr<TAnimatedTexture> animation, TVec2 start, TVec2 end,
+                              TColor colour0, TColor colour1, bool mirror, bool flag, float moveRate,
+                              float frameTime, int restarts, bool screenSpace, int kind,
+                              IOverlayGraphicProvider* provider);
+    virtual void AddAnimation(int layer, std::shared_ptr<TAnimatedTexture> animation, TVec2 start, TVec2 end,
+                              TColor colour0, TColor colour1, bool mirror, bool flag, float moveRate,
+                              float frameTime, int restarts, bool screenSpace);
+    virtual void AddImage(int layer, std::shared_ptr<TTexture> image, TVec2 start, TVec2 end, TColor colour0,
+                          TColor colour1, float moveRate, int kind, IOverlayGraphicProvider* provider);
+    virtual void AddImage(int layer, std::shared_ptr<TTexture> image, TVec2 start, TVec2 end, TColor colour0,
+                          TColor colour1, float moveRate);
+    virtual void AddText(int layer, uint32_t fontId, const TString& text, TVec2 start, TVec2 end, TColor colour0,
+                         TColor colour1, float moveRate);
+    // The top layer's single animation; the carried count hides meanwhile.
+    virtual void PlayModalAnimation(std::shared_ptr<TAnimatedTexture> animation, int x, int y,
+                                    TWindow* referenceWindow, int unused);
+    virtual void StopModalAnimation();
+    virtual void ShowAppealMessage(int layer, int appeal, TPoint point, TColor colour);
+    virtual void HideAppealMessage(int layer);
+    // The carried workers' picture (kept alive while carried) and count.
+    virtual void SetCarried(std::shared_ptr<TTexture> image, int count);
+    virtual void ClearCarried();
+    virtual void StartFireworks();
+    virtual void EndFireworks();
+
+    CLevelOverlaylayer* GetLayer(int layer) const;
+
+private:
+    void LaunchBursts();
+
+    CFrameClock mClock;
+    float mDelta = 0.0f;
+    std::array<CLevelOverlaylayer*, kLayers> mLayers{};
+    bool mModalAnimation = false;
+    TText* mUnitsText = nullptr;
+    TImage* mUnitsBitmap = nullptr;
+    std::shared_ptr<TTexture> mCarriedImage;
+    bool mFireworksOn = false;
+    bool mFireworksEnding = false;
+    std::array<std::shared_ptr<TAnimatedTexture>, 2> mBurstAnims;
+};
+
+} // namespace ui

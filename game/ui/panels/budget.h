@@ -1,0 +1,121 @@
+#pragma once
+// The budget display of the level screen: the money, the month's reward,
+// the appeal against the royal seal's threshold, the time left in the level
+// and the progress of the month. Around each pay day a frame slides down
+// with a glowing highlight and the coin spins; reaching the seal's threshold
+// plays the seal ceremony, falling back below it the seal's loss. The
+// flying pay days and appeal tokens aim at its counters; what is still in
+// flight is held back from the counter it flies to.
+#include "core/platform/vec.h"
+#include "game/ui/widgets/window.h"
+
+#include <memory>
+
+class TAnimatedTexture;
+class TImage;
+class TText;
+class TTexture;
+
+namespace ui {
+
+class CBudget : public CWindowClass<CBudget, CWindow> {
+public:
+    static constexpr char kClassName[] = "CBudget";
+
+    // A window the panel moves between a hidden and a shown place.
+    struct TSlide {
+        TVec2 mCurrent;
+        TVec2 mHidden;
+        TVec2 mShown;
+    };
+
+    void PostCreate(TWindowStyle& description) override;
+    void PostDraw() override;
+    bool OnTimer() override;
+    // The background's screen rectangle, right and bottom edges excluded.
+    bool ContainsPoint(TPoint point, bool flag) override;
+
+    void Show() override;
+    void Hide() override;
+    // A click on the background ends the placement of a structure.
+    bool OnMouseDown(TPoint point) override;
+    bool OnMouseUp(TPoint point) override;
+    bool OnMouseMove(TPoint point) override;
+
+    // Money already counted by the engine that is still flying to the coins.
+    void AddMoneyShown(int amount);
+    // Some of it arrived; the coin spins when asked. The game hears event
+    // 1040 each time nothing is left in flight.
+    void ArriveMoney(int amount, bool spin);
+    // Appeal already counted by the engine that is still flying.
+    void AddAppealShown(int amount);
+    void SubtractAppealPending(int amount, int unused);
+    // Where the tokens arrive: the top-left corners of the coins and the
+    // appeal counters, in screen pixels.
+    virtual TPoint GetMoneyTarget();
+    virtual TPoint GetAppealTarget();
+
+    // The seal's ceremony, the seal shown and its loss, one frame on.
+    virtual void UpdateRoyalSeal(float delta);
+
+    int GetMoneyShown() const { return mMoneyInFlight; }
+    int GetAppealShown() const { return mAppealInFlight; }
+    bool IsSealOn() const { return mSealOn; }
+    bool IsSealAnimating() const { return mSealAnimating; }
+    int GetSealFrame() const { return mSealFrame; }
+    float GetSealTime() const { return mSealTime; }
+    TVec2 GetRingPosition() const { return mRing.mCurrent; }
+    const TSlide& GetPaydayFrame() const { return mPaydayFrameSlide; }
+    const TSlide& GetSealFrameSlide() const { return mSealFrameSlide; }
+    // The coin image shown: 0 down, 1 front, 2 up.
+    int GetCoinShown() const;
+
+private:
+    // The named window below `root`, logged when the layout lacks it.
+    TWindow* Require(TWindow* root, const char* name);
+    bool IsOnBackground(TPoint point) const;
+    bool CancelPlacementAt();
+    void UpdateTexts();
+    void UpdateCoin(float delta);
+    void UpdatePaydayFrame(float delta);
+    // The share of the level's time left, 0 to 1.
+    float TimeLeft() const;
+    // The fraction of the current month.
+    static float MonthFraction();
+    void DrawBar(TWindow* bar, float share, const TColor& tint);
+
+    float mPreviousTime = 0.0f;
+    float mTime = 0.0f;
+    float mDelta = 0.0f;
+    float mLastPayday = 0.0f;
+    float mCoinTime = -1.0f;
+    int mCoinFrames = 0;
+    TText* mCoinsText = nullptr;
+    TText* mRewardText = nullptr;
+    TText* mAppealText = nullptr;
+    TWindow* mTimeBar = nullptr;
+    TWindow* mBackground = nullptr;
+    TWindow* mPayBar = nullptr;
+    TSlide mPaydayFrameSlide;
+    TWindow* mPaydayFrame = nullptr;
+    TImage* mPaydayGlow = nullptr;
+    TWindow* mCoins[3] = {};
+    std::shared_ptr<TTexture> mBarTexture;
+    int mMoneyInFlight = 0;
+    int mAppealInFlight = 0;
+    bool mSealSoundArmed = true;
+    bool mSealOn = false;
+    bool mSealAnimating = false;
+    float mSealTime = -1.0f;
+    int mSealFrame = -1;
+    std::shared_ptr<TAnimatedTexture> mSeal;
+    TSlide mRing;
+    std::shared_ptr<TAnimatedTexture> mRingAnimation;
+    TWindow* mSealFrameWindow = nullptr;
+    TWindow* mSealTurnOn = nullptr;
+    TWindow* mSealTurnOff = nullptr;
+    TSlide mSealFrameSlide;
+    std::shared_ptr<TAnimatedTexture> mLost;
+};
+
+} // namespace ui

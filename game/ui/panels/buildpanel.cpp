@@ -1,0 +1,446 @@
+#include "game/ui/panels/buildpanel.h"
+
+#include "core/platform/platformevent.h"
+#include "core/windows/image.h"
+#include "core/windows/text.h"
+#include "game/core/structure.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/level/level.h"
+#include "game/ui/panels/panelprocessing.h"
+#include "game/ui/panels/panelsupport.h"
+#include "game/ui/panels/panelwarehouseburglar.h"
+#include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/button.h"
+#include "game/ui/widgets/cursor.h"
+
+#include <string>
+
+namespace ui {
+
+namespace {
+
+constexpr int32_t kEventButtonPressed = 1000;
+constexpr int32_t kEventBalloon = 1013;
+constexpr int32_t kEventCannotPay = 1031;
+// The balloon stands this far above the button's centre.
+constexpr int kBalloonRise = 115;
+
+// The structure buttons of each tab with the kind each offers, by the name's
+// suffix after "Button_".
+struct TButtonKind {
+    const char* mSuffix;
+    int mKind;
+};
+const std::vector<TButtonKind> kTabButtons[CBuildPanel::kTabs] = {
+    {{"Chateau", 1}, {"Stable", 4}, {"GuestHouse", 5}, {"ServantsHouse", 7}, {"Chapel", 13}},
+    {{"Fountain", 2}, {"Garden", 6}, {"Gazebo", 3}, {"BotanicGarden", 15}, {"Lake", 16}},
+    {{"Auditorium", 11}, {"ArtGallery", 10}, {"Menagerie", 14}, {"Opera", 12}},
+    {{"Tree1", 21}, {"Statue1", 20}, {"Vase1", 22}, {"Myth1", 18}, {"Hero1", 17}},
+};
+
+// The support buttons and the support kind each buys.
+constexpr TButtonKind kSupportButtons[] = {{"Warehouse", 2},   {"PlanningRoom", 3}, {"SculptorStudio", 4},
+                                           {"GardenerRoom", 5}, {"Infirmary", 6},    {"Security", 7}};
+
+// The names the messages give a structure kind: one, and several.
+struct TStructureName {
+    int mKind;
+    const char* mSingular;
+    const char* mPlural;
+};
+constexpr TStructureName kStructureNames[] = {
+    {1, "a chateau", "chateaus"},
+    {2, "a fountain", "fountains"},
+    {3, "a gazebo", "gazebos"},
+    {4, "a stable", "stables"},
+    {5, "a guest house", "guest houses"},
+    {6, "a garden", "gardens"},
+    {7, "a servants house", "servants houses"},
+    {17, "an ornament", "an ornament"},
+    {18, "an ornament", "an ornament"},
+    {20, "an ornament", "an ornament"},
+    {21, "an ornament", "an ornament"},
+    {22, "an ornament", "an ornament"},
+};
+
+const char* StructureName(int kind, bool plural)
+{
+    for (const TStructureName& name : kStructureNames) {
+        if (name.mKind == kind)
+            return plural ? name.mPlural : name.mSingular;
+    }
+    return "";
+}
+
+const char* SupportName(int kind)
+{
+    switch (kind) {
+    case 1: return "a camp settlement";
+    case 2: return "a warehouse";
+    case 3: return "a planning room";
+    case 4: return "a sculptor studio";
+    case 5: return "a gardener room";
+    case 6: return "an infirmary";
+    default: return "";
+    }
+}
+
+engine::CGameEngine& Engine()
+{
+    return engine::GetGameEngine();
+}
+
+int32_t Money()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return level ? level->mBudget.mMoney : 0;
+}
+
+bool IsShown(CWindowManager::Slot slot)
+{
+    return IsWindowVisible(GetWindowManager().GetCached(slot));
+}
+
+std::string TabName(const char* prefix, int tab, const char* suffix = "")
+{
+    return prefix + std::to_string(tab + 1) + suffix;
+}
+
+} // namespace
+
+void CBuildPanel::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mTabsLocked = false;
+    for (int tab = 0; tab < kTabs; ++tab) {
+        mTabButtons[tab] = BindButton(TabName("Button_Tab", tab).c_str());
+        mPages[tab] = FindChild(TabName("Bitmap_Tab", tab).c_str(), -1);
+        mHeaders[tab] = FindChild(TabName("Image_HeaderTab", tab).c_str(), -1);
+        SetWindowVisible(mHeaders[tab], false);
+    }
+    SetWindowVisible(mPages[0], true);
+    SetWindowVisible(mHeaders[0], true);
+    for (int tab = 0; tab < kTabs; ++tab) {
+        BindButton(TabName("Button_Tab", tab, "_Cancel").c_str());
+        if (tab > 0)
+            SetWindowVisible(mPages[tab], false);
+    }
+    for (const TButtonKind& support : kSupportButtons)
+        BindButton((std::string("Button_") + support.mSuffix).c_str());
+    BindButton("Button_WoodProcessing");
+    for (int tab = 0; tab < kTabs; ++tab)
+        FillTab(tab);
+    mBalloon = WindowCast<TImage>(FindChild("Bitmap_MonthReward", -1), &TImage::Create);
+    mRewardText = WindowCast<TText>(FindChild("Text_MonthReward", -1), &TText::Create);
+    mAppealText = WindowCast<TText>(FindChild("Text_NobleAppeal", -1), &TText::Create);
+    CWindowFader fader(0.0f);
+    for (TWindow* window : {static_cast<TWindow*>(mBalloon), static_cast<TWindow*>(mRewardText),
+                            static_cast<TWindow*>(mAppealText)}) {
+        if (window)
+            fader.Visit(window);
+    }
+    const int remembered = Engine().GetUiState().mBuildTab;
+    OnAction(mTabButtons[remembered >= 1 && remembered <= 3 ? remembered : 0]);
+    OnTimer();
+    SetTimer(16, true, false, false);
+}
+
+void CBuildPanel::FillTab(int tab)
+{
+    std::vector<TOffer>& offers = mOffers[tab];
+    offers.clear();
+    for (const TButtonKind& entry : kTabButtons[tab]) {
+        TOffer offer;
+        offer.mKind = entry.mKind;
+        offer.mButton = WindowCast<CButton>(BindButton((std::string("Button_") + entry.mSuffix).c_str()));
+        if (TWindow* plate = FindChild((std::string("Bitmap_Cost_") + entry.mSuffix).c_str(), -1)) {
+            offer.mCostText =
+                WindowCast<TText>(plate->FindChild((std::string("Text_Cost_") + entry.mSuffix).c_str(), -1),
+                                  &TText::Create);
+            offer.mCoin = plate->FindChild("Bitmap_Coin", -1);
+        }
+        if (offer.mButton)
+            offer.mButton->SetEnabled(false);
+        offers.push_back(offer);
+    }
+    std::vector<const core::CStructure*> definitions;
+    if (const engine::CLevel* level = engine::CGameEngine::GetLevel()) {
+        switch (tab) {
+        case 0: level->mMap.GetEnabledLivingQuarters(&definitions, true); break;
+        case 1: level->mMap.GetEnabledDecoratives(&definitions, true); break;
+        case 2: level->mMap.GetEnabledEntertainments(&definitions, true); break;
+        default: level->mMap.GetEnabledOrnaments(&definitions, true); break;
+        }
+    }
+    for (const core::CStructure* definition : definitions) {
+        for (TOffer& offer : offers) {
+            if (!definition || offer.mKind != definition->mType)
+                continue;
+            if (offer.mButton)
+                offer.mButton->SetEnabled(true);
+            if (offer.mCostText)
+                offer.mCostText->SetLabel(engine::CGameEngine::FormatMoney(definition->mInitialCost));
+            offer.mCost = definition->mInitialCost;
+            offer.mReward = definition->mMonthReward;
+            offer.mAppeal = definition->mAppeal;
+            break;
+        }
+    }
+    for (TOffer& offer : offers) {
+        if (!offer.mButton || offer.mButton->IsEnabled())
+            continue;
+        SetWindowVisible(offer.mCoin, false);
+        if (offer.mCostText)
+            offer.mCostText->SetLabel("---");
+        offer.mButton->SetText("---");
+    }
+}
+
+void CBuildPanel::FillStructureButtons(uint32_t)
+{
+    for (int tab = 0; tab < kTabs; ++tab)
+        FillTab(tab);
+}
+
+void CBuildPanel::Show()
+{
+    Open();
+}
+
+bool CBuildPanel::OnKeyDown(int key, int)
+{
+    mEventSerial.Store();
+    if (key != kKeyCodeEscape)
+        return false;
+    Hide();
+    return true;
+}
+
+bool CBuildPanel::OnMouseDown(TPoint point)
+{
+    CWindow* burglar = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Burglar));
+    if (burglar && burglar->IsVisible())
+        static_cast<IWindow*>(burglar)->OnMouseDown(point);
+    return true;
+}
+
+bool CBuildPanel::OnMouseUp(TPoint point)
+{
+    CWindow* burglar = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Burglar));
+    if (burglar && burglar->IsVisible())
+        static_cast<IWindow*>(burglar)->OnMouseUp(point);
+    return true;
+}
+
+bool CBuildPanel::OnTimer()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (level && level->IsOver()) {
+        Hide();
+        return true;
+    }
+    const int32_t money = Money();
+    for (std::vector<TOffer>& offers : mOffers) {
+        for (TOffer& offer : offers) {
+            if (offer.mButton)
+                offer.mButton->SetNotUse(offer.mCost > money);
+        }
+    }
+    SetWindowVisible(mBalloon, false);
+    CWindowFader fader(0.0f);
+    for (TWindow* window : {static_cast<TWindow*>(mBalloon), static_cast<TWindow*>(mRewardText),
+                            static_cast<TWindow*>(mAppealText)}) {
+        if (window)
+            fader.Visit(window);
+    }
+    UpdateBalloon();
+    return true;
+}
+
+void CBuildPanel::UpdateBalloon()
+{
+    int tab = 0;
+    while (tab < kTabs && !IsWindowVisible(mPages[tab]))
+        ++tab;
+    if (tab == kTabs)
+        return;
+    if (IsShown(CWindowManager::Slot::Quit) || IsShown(CWindowManager::Slot::Paused))
+        return;
+    const CCursor& cursor = GetCursor();
+    const TPoint mouse{cursor.mX, cursor.mY};
+    for (const TOffer& offer : mOffers[tab]) {
+        if (!offer.mButton || !offer.mButton->IsEnabled() || !offer.mButton->ContainsPoint(mouse))
+            continue;
+        if (mRewardText) {
+            TString text = LookupString("IDS_BUILDPANEL_MONTH_REWARD");
+            text.Replace("*", engine::CGameEngine::FormatMoney(offer.mReward));
+            mRewardText->SetLabel(text);
+        }
+        if (mAppealText) {
+            TString text = LookupString("IDS_BUILDPANEL_APPEAL");
+            text.Replace("*", engine::CGameEngine::FormatNumber(offer.mAppeal));
+            mAppealText->SetLabel(text);
+        }
+        if (mBalloon) {
+            SetWindowVisible(mBalloon, true);
+            CWindowFader fader(1.0f);
+            for (TWindow* window : {static_cast<TWindow*>(mBalloon), static_cast<TWindow*>(mRewardText),
+                                    static_cast<TWindow*>(mAppealText)}) {
+                if (window)
+                    fader.Visit(window);
+            }
+            const TRect button = offer.mButton->GetScreenRect();
+            const TRect& balloon = mBalloon->GetRect();
+            const TRect& panel = GetRect();
+            const int32_t x = button.mLeft + (button.mRight - button.mLeft) / 2 - (balloon.mRight - balloon.mLeft) / 2;
+            const int32_t y = button.mTop + (button.mBottom - button.mTop) / 2 - (balloon.mBottom - balloon.mTop) / 2;
+            mBalloon->MoveTo(x + panel.mLeft, y + panel.mTop - kBalloonRise);
+        }
+        Engine().DispatchEvent(tutorials::CCustomEvent(kEventBalloon, offer.mButton));
+        return;
+    }
+}
+
+void CBuildPanel::SelectTab(int tab)
+{
+    for (int i = 0; i < kTabs; ++i) {
+        SetWindowVisible(mPages[i], i == tab);
+        SetWindowVisible(mHeaders[i], i == tab);
+    }
+    Engine().GetUiState().mBuildTab = tab;
+}
+
+void CBuildPanel::OnAction(TWindow* button)
+{
+    if (!button || !Engine().DispatchEvent(tutorials::CCustomEvent(kEventButtonPressed, button)))
+        return;
+    const std::string name = button->GetName().CStr();
+    for (int tab = 0; tab < kTabs; ++tab) {
+        if (name == TabName("Button_Tab", tab)) {
+            if (!mTabsLocked)
+                SelectTab(tab);
+            return;
+        }
+        if (name == TabName("Button_Tab", tab, "_Cancel")) {
+            GetWindowManager().HideBuildPanel();
+            return;
+        }
+    }
+    for (const std::vector<TButtonKind>& tab : kTabButtons) {
+        for (const TButtonKind& entry : tab) {
+            if (name == std::string("Button_") + entry.mSuffix) {
+                BuildStructure(entry.mKind);
+                return;
+            }
+        }
+    }
+    for (const TButtonKind& entry : kSupportButtons) {
+        if (name == std::string("Button_") + entry.mSuffix) {
+            BuildSupport(entry.mKind);
+            return;
+        }
+    }
+    if (name == "Button_WoodProcessing")
+        BuildProcessing(1);
+}
+
+void CBuildPanel::PressButton(int tab)
+{
+    mTabsLocked = false;
+    if (tab >= 0 && tab <= 2)
+        OnAction(mTabButtons[tab]);
+    mTabsLocked = true;
+}
+
+void CBuildPanel::Tell(const char* title, const char* text, const char* value)
+{
+    CWindowManager& manager = GetWindowManager();
+    if (value)
+        manager.OpenMessageBoxWithValue(1, this, title, text, value, nullptr);
+    else
+        manager.OpenMessageBox(1, this, title, text, nullptr);
+}
+
+void CBuildPanel::BuildStructure(int kind)
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!level)
+        return;
+    std::vector<engine::CStructure*> wanted;
+    engine::CLevelMapStructure* structure = level->mObjectives.FindStructureToBuild(kind, wanted);
+    if (structure) {
+        CLevel* view = GetWindowManager().GetLevel();
+        switch (view ? view->BeginConstruction(structure) : -1) {
+        case engine::CLevel::kDone:
+            GetWindowManager().HideBuildPanel();
+            break;
+        case engine::CLevel::kNotEnoughMoney:
+            Engine().DispatchEvent(tutorials::CCustomEvent(kEventCannotPay, this));
+            break;
+        case engine::CLevel::kBlocked:
+            Tell("IDS_MESSAGEBOX_TITLE_OBSTACLE", "IDS_MESSAGEBOX_MESSAGE_OBSTACLE", nullptr);
+            break;
+        case engine::CLevel::kNotAvailable:
+            // Named for the kind asked for.
+            Tell("IDS_MESSAGEBOX_TITLE_ALREADY_BUILD_STRUCTURES", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURES",
+                 StructureName(kind, true));
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    if (wanted.empty())
+        Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_DONT_NEED_STRUCTURE",
+             StructureName(kind, false));
+    else if (wanted.size() == 1)
+        Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE",
+             StructureName(kind, false));
+    else
+        Tell("IDS_MESSAGEBOX_TITLE_ALREADY_BUILD_STRUCTURES", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURES",
+             StructureName(kind, true));
+}
+
+void CBuildPanel::BuildSupport(int kind)
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!level)
+        return;
+    std::vector<engine::CStructure*> wanted;
+    engine::CLevelMapSupport* support = level->mObjectives.FindSupportToBuild(kind, wanted);
+    if (!support) {
+        Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE",
+             SupportName(kind));
+        return;
+    }
+    auto* panel = WindowCast<CPanelSupport>(GetWindowManager().GetCached(CWindowManager::Slot::PanelSupport));
+    const int result = panel ? panel->BuildSupport(support) : -1;
+    if (result == engine::CLevel::kDone)
+        GetWindowManager().HideBuildPanel();
+    else if (result == engine::CLevel::kNotEnoughMoney)
+        Engine().DispatchEvent(tutorials::CCustomEvent(kEventCannotPay, this));
+}
+
+void CBuildPanel::BuildProcessing(int kind)
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!level)
+        return;
+    std::vector<engine::CStructure*> wanted;
+    engine::CLevelMapProcessing* processing = level->mObjectives.FindProcessingToBuild(kind, wanted);
+    if (!processing) {
+        Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE",
+             kind == 1 ? "a wood processing center" : "");
+        return;
+    }
+    auto* panel = WindowCast<CPanelProcessing>(GetWindowManager().GetCached(CWindowManager::Slot::PanelProcessing));
+    const int result = panel ? panel->BuildProcessing(processing) : -1;
+    if (result == engine::CLevel::kDone)
+        GetWindowManager().HideBuildPanel();
+    else if (result == engine::CLevel::kNotEnoughMoney)
+        Engine().DispatchEvent(tutorials::CCustomEvent(kEventCannotPay, this));
+}
+
+} // namespace ui

@@ -1,0 +1,516 @@
+#include "game/ui/panels/mainpanelbuilding.h"
+
+#include "core/graphics/animatedtexture.h"
+#include "core/graphics/renderer.h"
+#include "core/graphics/texture.h"
+#include "core/sound/sound.h"
+#include "core/windows/text.h"
+#include "game/core/corecontainer.h"
+#include "game/core/worker.h"
+#include "game/engine/assetmanager.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/engine/levelmapsupport.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/level/level.h"
+#include "game/ui/level/leveloverlay.h"
+#include "game/ui/panels/buildpanel.h"
+#include "game/ui/panels/mainpanelminiforceupgrades.h"
+#include "game/ui/widgets/button.h"
+#include "game/ui/widgets/cursor.h"
+
+#include <cstdio>
+
+namespace ui {
+
+namespace {
+
+using Slot = CWindowManager::Slot;
+
+// Game events of the worker panels.
+constexpr int32_t kEventNoFreeWorker = 1001;
+constexpr int32_t kEventPickUp = 1002;
+constexpr int32_t kEventHire = 1003;
+constexpr int32_t kEventSick = 1006;
+constexpr int32_t kEventUpgradesOffered = 1012;
+constexpr int32_t kEventUpgradesLeft = 1014;
+constexpr int32_t kEventStepStarted = 1035;
+constexpr int32_t kEventStepCompleted = 1036;
+constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+constexpr uint32_t kPanelIcon = core::MakeId("IMGP");
+constexpr char kComebackAnimation[] = "ui/anims/workers_comeback.anm";
+constexpr int kComebackLayer = 2;
+// The pop-up sits this far left of and above the panel's origin; the mouse
+// may move this high above the panel into it without closing it.
+constexpr int kUpgradesOffsetX = 9;
+constexpr int kUpgradesOffsetY = 185;
+constexpr int kUpgradesReach = 180;
+// The worker's picture overhangs the panel's top-left corner.
+constexpr float kIconOffsetX = -13.0f;
+constexpr float kIconOffsetY = -20.0f;
+// Only the first four hire buttons are answered: the game has four
+// lodgings.
+constexpr const char* kHireButtons[] = {"Button_Hire00", "Button_Hire01", "Button_Hire02", "Button_Hire03"};
+
+engine::CGameEngine& Engine()
+{
+    return engine::GetGameEngine();
+}
+
+bool Post(int32_t code, TWindow* window)
+{
+    return Engine().DispatchEvent(tutorials::CCustomEvent(code, window));
+}
+
+int32_t Money()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return level ? level->mBudget.mMoney : 0;
+}
+
+TWindow* Cached(Slot slot)
+{
+    return GetWindowManager().GetCached(slot);
+}
+
+CMainPanelMiniforceUpgrades* UpgradesPopup()
+{
+    return WindowCast<CMainPanelMiniforceUpgrades>(Cached(Slot::MiniforceUpgrades));
+}
+
+bool IsPopupShown()
+{
+    return IsWindowVisible(UpgradesPopup());
+}
+
+// Closing a pop-up that does not show would tell the tutorials of a
+// closing that never happens, every frame.
+void HideUpgradesPopup()
+{
+    if (IsPopupShown())
+        GetWindowManager().HideMiniforceUpgrades();
+}
+
+bool IsPauseOrQuitShown()
+{
+    return IsWindowVisible(Cached(Slot::Paused)) || IsWindowVisible(Cached(Slot::Quit));
+}
+
+// The worker panels answer the mouse only while nothing else of the level
+// holds the player's attention.
+bool AreScreensFree()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return !(level && level->IsOver()) && !GetCursor().IsScrolling() && !IsWindowVisible(Cached(Slot::LevelFlow)) &&
+           !IsWindowVisible(Cached(Slot::BuildPanel));
+}
+
+void LeaveConstructionMode()
+{
+    if (CLevel* level = GetWindowManager().GetLevel())
+        level->CancelConstruction(true);
+}
+
+TString LabelWithPrice(CWindow& window, const char* label, const TString& price)
+{
+    TString text = window.LookupString(label);
+    text.Replace("*", price, 0);
+    return text;
+}
+
+void SetLabel(TText* text, const TString& label)
+{
+    if (text)
+        text->SetLabel(label);
+}
+
+} // namespace
+
+CMainPanelBuilding::~CMainPanelBuilding()
+{
+    StopWorkSound();
+}
+
+engine::CLevelMapSupport* CMainPanelBuilding::Support() const
+{
+    return dynamic_cast<engine::CLevelMapSupport*>(mSupport);
+}
+
+engine::CWorkerTypeResume* CMainPanelBuilding::TypeResumeFor(int kind) const
+{
+    const uint32_t type = engine::CLevelMapSupport::WorkerTypeFor(kind);
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (type == engine::CLevelMapSupport::kNoWorkers || !level)
+        return mResume;
+    return level->mWorkers.FindTypeResume(type);
+}
+
+int CMainPanelBuilding::CarriedWorkers() const
+{
+    const CCursorWorkerAttachment& hand = GetCursor().mAttachment;
+    const bool ours = mResume && mResume->mDefinition && hand.GetTypeCode() == mResume->mDefinition->mId;
+    return ours ? hand.mCount : 0;
+}
+
+int CMainPanelBuilding::FreeWorkers() const
+{
+    return mResume ? mResume->mHiredCount - mReserved - mResume->mBusyCount - CarriedWorkers() : 0;
+}
+
+void CMainPanelBuilding::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mTooltipShown = false;
+    mKind = 0;
+    mIndex = -1;
+    mSupport = nullptr;
+    mUmbrellas = FindChild("Bitmap_Umbrellas", -1);
+    mPlague = FindChild("Bitmap_Plague", -1);
+    mWorkersIcon = FindChild("Bitmap_Workers_Units", -1);
+    mTypeText = WindowCast<TText>(FindChild("Text_Workers_Type", -1), &TText::Create);
+    mUnitsText = WindowCast<TText>(FindChild("Text_Workers_Units", -1), &TText::Create);
+    mProgressBar = FindChild("Bitmap_Progressbar", -1);
+    mProgressBack = FindChild("Bitmap_Progressbar_Background", -1);
+    mHireButton = WindowCast<CButton>(BindButton("Button_Hire"));
+    SetWindowVisible(mHireButton, false);
+    SetWindowVisible(mUmbrellas, false);
+    SetWindowVisible(mPlague, false);
+    if (mProgressBar) {
+        mProgressWidth = mProgressBar->GetWidth();
+        mProgressBar->SetSize(0, mProgressBar->GetHeight());
+    }
+    mDoctorButton = WindowCast<CButton>(BindButton("Button_Doctor"));
+    AddInputListener(1);
+    mPlagueEventSent = false;
+    CWindow::Hide();
+    SetTimer(16, true, false, false);
+}
+
+void CMainPanelBuilding::Setup(int kind, int price, int index)
+{
+    mKind = kind;
+    mPrice = price;
+    mIndex = index;
+    CWindow::Show();
+    mResume = TypeResumeFor(kind);
+    const core::CWorker* definition = mResume ? mResume->mDefinition : nullptr;
+    if (definition) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Support_%c", static_cast<char>(definition->mId & 0xFF));
+        SetName(name);
+        SetLabel(mTypeText, LookupString(definition->mDescription.mDescription));
+    }
+    if (mHireButton) {
+        mHireButton->SetText(LabelWithPrice(*this, "IDS_PANELSUPPORT_BUTTON_HIRE", engine::CGameEngine::FormatMoney(price)));
+        SetWindowVisible(mHireButton, true);
+        char name[24];
+        std::snprintf(name, sizeof name, "Button_Hire%.2d", index);
+        mHireButton->SetName(name);
+    }
+}
+
+void CMainPanelBuilding::SetSupport(engine::CLevelMapSupport* entity)
+{
+    SetWindowVisible(mHireButton, false);
+    mSupport = entity;
+    mLastCompleted = -1;
+    mLastStarted = -1;
+    if (entity && entity->GetDefinition())
+        mResume = TypeResumeFor(entity->GetDefinition()->mType);
+    if (mResume) {
+        mAvailable = mResume->mHiredCount - mResume->mBusyCount - mReserved;
+        mLastAvailable = mAvailable;
+    }
+    CWindow::Show();
+}
+
+TPoint CMainPanelBuilding::GetWorkersCentre() const
+{
+    if (!mWorkersIcon)
+        return TPoint{};
+    const TRect rect = mWorkersIcon->GetScreenRect();
+    return TPoint{rect.mLeft + (rect.mRight - rect.mLeft) / 2, rect.mTop + (rect.mBottom - rect.mTop) / 2};
+}
+
+// ------------------------------------------------------------ frame
+
+void CMainPanelBuilding::UpdateUpgradesPopup()
+{
+    if (!mSupport || !mResume || !IsPopupShown())
+        return;
+    if (!IsPauseOrQuitShown() && !AreScreensFree()) {
+        HideUpgradesPopup();
+        return;
+    }
+    const CMainPanelMiniforceUpgrades* popup = UpgradesPopup();
+    if (popup->mSupport == mSupport && (mSupport->IsActive() || mResume->mSick))
+        HideUpgradesPopup();
+}
+
+bool CMainPanelBuilding::OnTimer()
+{
+    UpdateUpgradesPopup();
+    OnMouseMove(TPoint{GetCursor().mX, GetCursor().mY});
+    if (!AreScreensFree()) {
+        mTooltipShown = false;
+        GetWindowManager().HideTooltip();
+    }
+    if (mResume && IsWindowVisible(mHireButton))
+        mHireButton->SetNotUse(mPrice > Money());
+    SetWindowVisible(mUmbrellas, mResume && mResume->mUmbrellas);
+    if (UpdatePlague() || !mSupport)
+        return true;
+
+    if (mResume) {
+        SetLabel(mUnitsText, TString::Format("%d/%d", FreeWorkers(), mResume->mTotalHired));
+        SetWindowVisible(mUnitsText, true);
+    }
+    if (mSupport->IsComplete()) {
+        if (engine::CLevelMapSupport* support = Support())
+            support->mPanelMark = true;
+        ShowBar(false);
+        SetWindowVisible(mUnitsText, true);
+    }
+    UpdateWorkSound();
+    if (mSupport->IsActive()) {
+        ShowBar(true);
+        SetWindowVisible(mUnitsText, false);
+    }
+    SetBarWidth(mSupport->GetProgress());
+
+    const engine::CLevelMapSupport* support = Support();
+    const int completed = support ? support->GetNextLevel() : 0;
+    if (completed != mLastCompleted) {
+        mLastCompleted = completed;
+        if (completed >= 1)
+            Post(kEventStepCompleted, this);
+    }
+    // A finished level keeps its work done; only a running one has begun.
+    if (completed != mLastStarted && mSupport->IsPlayerBuilt() && mSupport->IsActive() &&
+        mSupport->GetPhaseElapsed() > 0.0f) {
+        mLastStarted = completed;
+        Post(kEventStepStarted, this);
+    }
+
+    if (mResume) {
+        mAvailable = FreeWorkers();
+        if (mAvailable > mLastAvailable) {
+            CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay();
+            std::shared_ptr<TAnimatedTexture> animation = Engine().GetAssets().GetAnimation(kComebackAnimation);
+            if (overlay && animation) {
+                const TPoint centre = GetWorkersCentre();
+                const TRect extent = animation->GetBoundingExtent();
+                const TVec2 point(static_cast<float>(centre.x - (extent.mRight - extent.mLeft) / 2),
+                                  static_cast<float>(centre.y - (extent.mBottom - extent.mTop) / 2));
+                const TColor white(1.0f, 1.0f, 1.0f, 1.0f);
+                overlay->AddAnimation(kComebackLayer, animation, point, point, white, white, false, false, 999999.0f,
+                                      1.0f / 12.0f, 1, true);
+            }
+        }
+        mLastAvailable = mAvailable;
+    }
+    return true;
+}
+
+bool CMainPanelBuilding::UpdatePlague()
+{
+    if (!mResume || !mResume->mSick) {
+        SetWindowVisible(mDoctorButton, false);
+        SetWindowVisible(mPlague, false);
+        SetWindowVisible(mUnitsText, true);
+        mPlagueEventSent = false;
+        return false;
+    }
+    if (!mPlagueEventSent) {
+        Post(kEventSick, this);
+        mPlagueEventSent = true;
+    }
+    const bool doctorCalled = mResume->mDoctorCalled;
+    if (mDoctorButton) {
+        SetWindowVisible(mDoctorButton, !doctorCalled);
+        mDoctorButton->SetEnabled(!doctorCalled);
+        engine::CLevel* level = engine::CGameEngine::GetLevel();
+        const uint32_t type = mResume->mDefinition ? mResume->mDefinition->mId : 0;
+        const int32_t cost = level ? level->mWorkers.GetDoctorCost(type) : 0;
+        mDoctorButton->SetText(LabelWithPrice(*this, "IDS_MAIN_PANEL_MINIFORCE_BUTTON_DOCTOR",
+                                              engine::CGameEngine::FormatMoney(cost)));
+        mDoctorButton->SetNotUse(cost > Money());
+    }
+    SetWindowVisible(mPlague, true);
+    SetWindowVisible(mHireButton, false);
+    // The free workers are not counted while they are sick.
+    SetWindowVisible(mUnitsText, false);
+    ShowBar(false);
+    if (doctorCalled) {
+        ShowBar(true);
+        SetLabel(mUnitsText, TString());
+        SetBarWidth(mResume->mRecovery);
+    }
+    return true;
+}
+
+void CMainPanelBuilding::UpdateWorkSound()
+{
+    const bool needs = mSupport->HasMaterialsToPay() || mSupport->HasMissingWorkers();
+    if (!mWorkSound && mSupport->IsActive() && !needs)
+        Engine().PlaySoundByName(mSupport->GetPhaseSound(), true, &mWorkSound);
+    else if (mWorkSound && (mSupport->IsComplete() || needs))
+        StopWorkSound();
+}
+
+void CMainPanelBuilding::StopWorkSound()
+{
+    if (mWorkSound)
+        mWorkSound->Stop();
+    mWorkSound.reset();
+}
+
+void CMainPanelBuilding::SetBarWidth(float fraction)
+{
+    if (mProgressBar)
+        mProgressBar->SetSize(static_cast<int>(fraction * static_cast<float>(mProgressWidth)), mProgressBar->GetHeight());
+}
+
+void CMainPanelBuilding::ShowBar(bool shown)
+{
+    SetWindowVisible(mProgressBar, shown);
+    SetWindowVisible(mProgressBack, shown);
+}
+
+// ------------------------------------------------------------ input
+
+bool CMainPanelBuilding::OnMouseMove(TPoint)
+{
+    if (!AreScreensFree()) {
+        HideUpgradesPopup();
+        return false;
+    }
+    if (IsPauseOrQuitShown())
+        return false;
+    const CCursor& cursor = GetCursor();
+    const TPoint mouse{cursor.mX, cursor.mY};
+    if (ContainsPoint(mouse, false)) {
+        const bool sick = mResume && mResume->mSick;
+        const bool busy = mSupport && (mSupport->IsActive() || sick || cursor.mAttachment.IsCarrying());
+        if (mSupport && mResume && !busy && Post(kEventUpgradesOffered, this)) {
+            ShowUpgrades();
+            LeaveConstructionMode();
+        }
+        if (busy)
+            HideUpgradesPopup();
+        return true;
+    }
+    if (mTooltipShown) {
+        mTooltipShown = false;
+        GetWindowManager().HideTooltip();
+    }
+    const CMainPanelMiniforceUpgrades* popup = UpgradesPopup();
+    if (mIndex != -1 && popup && mSupport && popup->mSupport == mSupport && IsPopupShown()) {
+        TRect reach = GetScreenRect();
+        reach.mTop -= kUpgradesReach - popup->GetCollapsed();
+        if (reach.mLeft <= mouse.x && mouse.x <= reach.mRight && reach.mTop <= mouse.y && mouse.y <= reach.mBottom)
+            return true;
+        Post(kEventUpgradesLeft, this);
+        HideUpgradesPopup();
+    }
+    return true;
+}
+
+void CMainPanelBuilding::ShowUpgrades()
+{
+    CMainPanelMiniforceUpgrades* popup = GetWindowManager().ShowMiniforceUpgrades();
+    if (!popup)
+        return;
+    TPoint at{GetRect().mLeft, GetRect().mTop};
+    if (TWindow* parent = GetParent())
+        parent->ClientToScreen(at);
+    at.x -= kUpgradesOffsetX;
+    at.y -= kUpgradesOffsetY;
+    if (TWindow* holder = popup->GetParent())
+        holder->ScreenToClient(at);
+    popup->MoveTo(at.x, at.y);
+    popup->SetSupport(mSupport);
+    popup->Show();
+}
+
+bool CMainPanelBuilding::OnMouseDown(TPoint point)
+{
+    CWindow::OnMouseDown(point);
+    if (!mResume || !mResume->mDefinition)
+        return true;
+    const engine::CLevelMapSupport* support = Support();
+    if (mResume->mHiredCount - mResume->mBusyCount <= 0 && support && support->mPanelMark) {
+        Post(kEventNoFreeWorker, this);
+        Engine().PlaySound(kSoundRefused, false);
+    }
+    if (!mResume->mSick && Post(kEventPickUp, this))
+        GetCursor().mAttachment.SetPayload(mResume->mDefinition->mId);
+    return true;
+}
+
+bool CMainPanelBuilding::OnDrop(IWindow*, IWindow*)
+{
+    CCursorWorkerAttachment& hand = GetCursor().mAttachment;
+    const int carried = CarriedWorkers();
+    const int free = mResume ? mResume->mHiredCount - mResume->mBusyCount - carried : 0;
+    if (free > 0 && carried > 0) {
+        hand.SetPayload(mResume->mDefinition->mId);
+        return true;
+    }
+    if (free > 0)
+        hand.CancelOnRightButton();
+    Engine().PlaySound(kSoundRefused, false);
+    return true;
+}
+
+void CMainPanelBuilding::OnAction(TWindow* button)
+{
+    LeaveConstructionMode();
+    if (!button)
+        return;
+    const TString name = button->GetName();
+    for (const char* hire : kHireButtons) {
+        if (name == TString(hire)) {
+            if (Post(kEventHire, this)) {
+                if (auto* panel = WindowCast<CBuildPanel>(Cached(Slot::BuildPanel)))
+                    panel->BuildSupport(mKind);
+            }
+            return;
+        }
+    }
+    if (name == TString("Button_Doctor") && mResume && mResume->mDefinition) {
+        if (engine::CLevel* level = engine::CGameEngine::GetLevel())
+            level->mWorkers.CallDoctor(mResume->mDefinition->mId);
+    }
+}
+
+bool CMainPanelBuilding::OnMouseHover(TPoint)
+{
+    if (!mTooltipShown && mSupport) {
+        mTooltipShown = true;
+        GetWindowManager().ShowTooltip(LookupString(mSupport->GetDescriptionLabel()));
+    }
+    return true;
+}
+
+void CMainPanelBuilding::Draw()
+{
+    if (!mResume)
+        return;
+    std::shared_ptr<TTexture> icon = Engine().GetAssets().GetTexture(mResume->GetImageFile(kPanelIcon));
+    if (!icon)
+        return;
+    TRenderer* renderer = TRenderer::Instance();
+    T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
+    TDrawParams params(TVec2(), 1.0f, 1.0f, TDrawParams::kUsePivot);
+    params.mPivot = TVec2(-kIconOffsetX, -kIconOffsetY);
+    params.mBlendMode = TRenderer::kBlendNormal;
+    icon->Draw(params);
+    if (IsUnderMouse()) {
+        params.mColor = TColor(100.0f / 255.0f, 100.0f / 255.0f, 1.0f, 50.0f / 255.0f);
+        params.mBlendMode = TRenderer::kBlendAdditive;
+        icon->Draw(params);
+    }
+}
+
+} // namespace ui

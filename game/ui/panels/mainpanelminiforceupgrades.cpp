@@ -1,0 +1,156 @@
+#include "game/ui/panels/mainpanelminiforceupgrades.h"
+
+#include "game/core/level.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/engine/levelmapsupport.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/widgets/button.h"
+
+namespace ui {
+
+namespace {
+
+constexpr int32_t kEventButtonPressed = 1000;
+constexpr int32_t kEventUpgradeBought = 1004;
+constexpr int32_t kEventUmbrellasBought = 1005;
+constexpr int32_t kEventClosing = 1017;
+
+bool Post(int32_t code, TWindow* window)
+{
+    return engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, window));
+}
+
+// A price the money does not cover shows dashes and the not-usable mark.
+void ShowPrice(CWindow& panel, CButton* button, const char* label, int32_t price, int32_t money)
+{
+    if (!button)
+        return;
+    const bool tooDear = price > money;
+    button->SetNotUse(tooDear);
+    TString text = panel.LookupString(label);
+    text.Replace("*", tooDear ? TString("---") : engine::CGameEngine::FormatMoney(price), 0);
+    button->SetText(text);
+}
+
+int HeightOf(const TWindow* window)
+{
+    return window ? window->GetHeight() : 0;
+}
+
+} // namespace
+
+void CMainPanelMiniforceUpgrades::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    // Made hidden: nothing closes, so the tutorials hear nothing.
+    CWindow::Hide();
+    mCollapsed = 0;
+    mWorkforceButton = WindowCast<CButton>(BindButton("Button_Workforce"));
+    mUmbrellasButton = WindowCast<CButton>(BindButton("Button_Umbrellas"));
+    mBackTop = FindChild("Bitmap_Background_Ini", -1);
+    mWorkforceRow = FindChild("Bitmap_Background_Mid00", -1);
+    mUmbrellasRow = FindChild("Bitmap_Background_Mid01", -1);
+    SetTimer(16, true, false, false);
+}
+
+void CMainPanelMiniforceUpgrades::SetSupport(engine::CStructure* entity)
+{
+    mSupport = entity;
+    if (entity)
+        Refresh();
+}
+
+void CMainPanelMiniforceUpgrades::Refresh()
+{
+    const auto* support = dynamic_cast<const engine::CLevelMapSupport*>(mSupport);
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!support || !level)
+        return;
+    const int32_t money = level->mBudget.mMoney;
+    const engine::CWorkerTypeResume* summary = level->mWorkers.FindTypeResume(support->GetWorkerTypeCode());
+    ShowPrice(*this, mWorkforceButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_WORKFORCE",
+              support->GetNextLevelCost(), money);
+    ShowPrice(*this, mUmbrellasButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_UMBRELLAS",
+              level->mWorkers.GetUmbrellaCost(), money);
+
+    // The rows stack under the top piece; each row that does not apply is
+    // hidden and the top piece comes down by its height, so the stack keeps
+    // its bottom edge on the worker panel.
+    const int topHeight = HeightOf(mBackTop);
+    const int workforceHeight = HeightOf(mWorkforceRow);
+    const int umbrellasHeight = HeightOf(mUmbrellasRow);
+    if (mWorkforceRow)
+        mWorkforceRow->MoveTo(mWorkforceRow->GetRect().mLeft, topHeight);
+    if (mUmbrellasRow)
+        mUmbrellasRow->MoveTo(mUmbrellasRow->GetRect().mLeft, topHeight + workforceHeight);
+    SetWindowVisible(mWorkforceRow, true);
+    SetWindowVisible(mUmbrellasRow, true);
+    mCollapsed = 0;
+    if (support->GetNextLevel() == support->GetPhaseCount()) {
+        SetWindowVisible(mWorkforceRow, false);
+        mCollapsed += workforceHeight;
+    }
+    const bool canRain = level->mRain.mDefinition && level->mRain.mDefinition->mProbability != 0;
+    if ((summary && summary->mUmbrellas) || !canRain) {
+        SetWindowVisible(mUmbrellasRow, false);
+        mCollapsed += umbrellasHeight;
+    }
+    if (mBackTop)
+        mBackTop->MoveTo(0, mCollapsed);
+}
+
+void CMainPanelMiniforceUpgrades::Show()
+{
+    Open();
+}
+
+void CMainPanelMiniforceUpgrades::Hide()
+{
+    if (Post(kEventClosing, this))
+        CWindow::Hide();
+}
+
+bool CMainPanelMiniforceUpgrades::OnTimer()
+{
+    if (IsVisible())
+        Refresh();
+    return true;
+}
+
+bool CMainPanelMiniforceUpgrades::OnMouseDown(TPoint)
+{
+    return false;
+}
+
+bool CMainPanelMiniforceUpgrades::OnRightMouseDown(TPoint)
+{
+    Hide();
+    return true;
+}
+
+bool CMainPanelMiniforceUpgrades::OnDeselected()
+{
+    Hide();
+    return true;
+}
+
+void CMainPanelMiniforceUpgrades::OnAction(TWindow* button)
+{
+    if (!button || !Post(kEventButtonPressed, button))
+        return;
+    auto* support = dynamic_cast<engine::CLevelMapSupport*>(mSupport);
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    const TString name = button->GetName();
+    if (name == TString("Button_Workforce")) {
+        if (level && level->UpgradeSupport(support) == engine::CLevel::kDone)
+            Post(kEventUpgradeBought, button);
+        Hide();
+    } else if (name == TString("Button_Umbrellas")) {
+        if (level && support && level->mWorkers.BuyUmbrellas(support->GetWorkerTypeCode()))
+            Post(kEventUmbrellasBought, button);
+        Hide();
+    }
+}
+
+} // namespace ui

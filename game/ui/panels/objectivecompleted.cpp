@@ -1,0 +1,120 @@
+#include "game/ui/panels/objectivecompleted.h"
+
+#include "core/windows/text.h"
+#include "game/core/corecontainer.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/ui/panels/objectives.h"
+
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+constexpr uint32_t kSoundNotice = core::MakeId("OBJO");
+// Seconds the notice stays fully shown.
+constexpr float kHold = 3.0f;
+
+float GameTime()
+{
+    return engine::GetGameEngine().GetClock().GetGameTime();
+}
+
+} // namespace
+
+CObjectiveCompleted::CObjectiveCompleted()
+{
+    engine::GetGameEngine().Attach(this);
+}
+
+CObjectiveCompleted::~CObjectiveCompleted()
+{
+    engine::GetGameEngine().Detach(this);
+}
+
+void CObjectiveCompleted::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mLastTime = GameTime();
+    mText = WindowCast<TText>(FindChild("Text_Objective", -1), &TText::Create);
+    mBackground = FindChild("Bitmap_Background", -1);
+    mFadeRate = -1.0f;
+    mHold = kHold;
+    CWindow::Hide();
+    SetTimer(16, true, false, false);
+}
+
+void CObjectiveCompleted::Notify(const engine::CGameEngineChanges& changes)
+{
+    if (!(changes.mFlags & engine::CGameEngineChanges::kObjectiveCompleted))
+        return;
+    std::vector<engine::CObjective*> completed;
+    changes.GetCompletedObjectives(&completed, true);
+    mQueue.insert(mQueue.end(), completed.begin(), completed.end());
+}
+
+void CObjectiveCompleted::Show()
+{
+    if (mFadeRate < 0.0f) {
+        mAlpha = 0.0f;
+        mFadeRate = 1.0f;
+        mHold = kHold;
+        engine::GetGameEngine().PlaySound(kSoundNotice, false);
+        mNow = mLastTime = GameTime();
+    }
+    CWindow::Show();
+    OnTimer();
+}
+
+void CObjectiveCompleted::Hide()
+{
+    if (mFadeRate > 0.0f) {
+        mAlpha = 1.0f;
+        mFadeRate = -1.0f;
+    }
+}
+
+void CObjectiveCompleted::Close()
+{
+    CWindow::Hide();
+}
+
+bool CObjectiveCompleted::OnTimer()
+{
+    mNow = GameTime();
+    mDelta = mNow - mLastTime;
+    mLastTime = mNow;
+    if (IsWindowVisible(this)) {
+        mAlpha += mFadeRate * mDelta;
+        if (mAlpha >= 1.0f) {
+            mAlpha = 1.0f;
+            mHold -= mDelta;
+            if (mHold <= 0.0f) {
+                mHold = 0.0f;
+                Hide();
+            }
+        } else if (mAlpha < 0.0f) {
+            mAlpha = 0.0f;
+            Close();
+        }
+        SetSubtreeAlpha(mAlpha);
+        return true;
+    }
+    if (mQueue.empty())
+        return true;
+    CObjectives* objectives = WindowCast<CObjectives>(GetWindowManager().GetCached(CWindowManager::Slot::Objectives));
+    if (objectives)
+        objectives->OnTimer();
+    mShown = mQueue.front();
+    mQueue.pop_front();
+    const TPoint anchor = objectives ? objectives->GetObjectiveAnchor(mShown) : TPoint{};
+    TPoint place{anchor.x - GetWidth() / 2, anchor.y};
+    if (TWindow* parent = GetParent())
+        parent->ScreenToClient(place);
+    MoveTo(place.x, place.y);
+    Show();
+    return true;
+}
+
+} // namespace ui

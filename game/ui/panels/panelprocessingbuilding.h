@@ -1,0 +1,91 @@
+#pragma once
+// The panel of one processing building: the build button and its price, the
+// construction's animation, progress bar, missing worker and work sound,
+// then the produced material's stock. Hovering over the finished building
+// opens the wood-processing game, whose rounds convert material here.
+#include "game/ui/level/leveloverlaylayer.h"
+#include "game/ui/widgets/window.h"
+
+#include <memory>
+
+class TAnimatedTexture;
+class TSoundInstance;
+class TText;
+class TTexture;
+
+namespace engine {
+class CLevelMapProcessing;
+} // namespace engine
+
+namespace ui {
+
+class CButton;
+
+class CPanelProcessingBuilding : public CWindowClass<CPanelProcessingBuilding, CWindow>,
+                                 public IOverlayGraphicProvider {
+public:
+    static constexpr char kClassName[] = "CPanelProcessingBuilding";
+
+    ~CPanelProcessingBuilding() override;
+
+    void PostCreate(TWindowStyle& description) override;
+    bool OnTimer() override;
+    void Draw() override;
+    bool OnMouseHover(TPoint point) override;
+
+    virtual void SetProcessing(engine::CLevelMapProcessing* processing);
+    engine::CLevelMapProcessing* GetProcessing() const { return mProcessing; }
+    // One run: the source material goes, the product comes; the product's
+    // icon flies to the panel and the source's from its counter to the work
+    // point (screen pixels).
+    virtual void Produce(const std::shared_ptr<TTexture>& source, const std::shared_ptr<TTexture>& product, int x,
+                         int y);
+    // Where processed material lands, in screen pixels.
+    virtual TPoint GetMaterialDropPoint();
+    // The product's icon.
+    virtual std::shared_ptr<TTexture> GetMaterialTarget();
+
+    // A product's icon landed.
+    void OnOverlayItemDone(int kind) override;
+
+    void OnAction(TWindow* button) override;
+    bool OnMouseMove(TPoint point) override;
+
+    int GetPendingUnits() const { return mPendingUnits; }
+    int GetFrame() const { return mFrame; }
+    int32_t GetCost() const { return mCost; }
+    bool IsSoundPlaying() const { return mSound != nullptr; }
+
+private:
+    bool IsMouseOver() const;
+    // The frame of the running step's animation by its elapsed time.
+    int StepFrame() const;
+    void StopSound();
+    int32_t ProductAmount() const;
+
+    float mLastTime = 0.0f;
+    float mNow = 0.0f;
+    float mDelta = 0.0f;
+    int mPendingUnits = 0;
+    int mBuilderIndex = 0;
+    float mNextBuilderSwap = 0.0f;
+    TWindow* mBuilders[3] = {};
+    TWindow* mDisabledImage = nullptr;
+    int32_t mCost = -1;
+    CButton* mBuildButton = nullptr;
+    engine::CLevelMapProcessing* mProcessing = nullptr;
+    int mStep = -1;
+    int mFrame = 0;
+    std::shared_ptr<TAnimatedTexture> mAnimation;
+    std::shared_ptr<TSoundInstance> mSound;
+    bool mBuiltPosted = false;
+    bool mProgressPosted = false;
+    TWindow* mWorkersImage = nullptr;
+    TWindow* mProgressBar = nullptr;
+    TWindow* mProgressBackground = nullptr;
+    int mProgressFullWidth = 0;
+    TText* mStockText = nullptr;
+    bool mTooltipShown = false;
+};
+
+} // namespace ui

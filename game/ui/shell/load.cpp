@@ -1,0 +1,141 @@
+#include "game/ui/shell/load.h"
+
+#include "core/graphics/animatedtexture.h"
+#include "core/graphics/renderer.h"
+#include "core/platform/log.h"
+#include "core/platform/string.h"
+#include "game/engine/gameengine.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+float RealTime()
+{
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
+
+} // namespace
+
+void CLoad::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    CWindow::Hide();
+    mSandClock = engine::GetGameEngine().GetAssets().GetAnimation("ui/anims/sand_clock.anm");
+    CWindow::Hide();
+}
+
+void CLoad::SetLoadTarget(int level, bool resume)
+{
+    mLevel = level;
+    mResume = resume;
+}
+
+void CLoad::Show()
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    mFade = 0.0f;
+    mFadeRate = 1.0f;
+    mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
+    mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
+    mElapsed = 0.0f;
+    mSandClockFrame = 0;
+    mLastTime = mNow = RealTime();
+    CWindow::Open();
+    mGameDataStep = mCommonAssetsStep = mLevelStep = mLevelAssetsStep = 0;
+    mFailuresAtStart = engine.GetLoadFailureCount();
+    mFailed = false;
+    if (!engine::CGameEngine::GetCore()->IsLoaded()) {
+        engine.LoadGameData("thequorvane.xml", "structures.xml", "story.xml");
+        mGameDataStep = 0;
+    }
+    const TString file = TString::Format("levels/level%d.map", mLevel);
+    engine.LoadLevel(file.CStr(), mLevel, mResume);
+    mLevelStep = 0;
+    OnTimer();
+    SetTimer(5, true, false, false);
+}
+
+void CLoad::Hide()
+{
+    if (mFadeRate <= 0.0f)
+        return;
+    mFade = 1.0f;
+    mFadeRate = -1.0f;
+}
+
+bool CLoad::OnTimer()
+{
+    mNow = RealTime();
+    mDelta = mNow - mLastTime;
+    mLastTime = mNow;
+    if (!IsVisible() || GetWindowManager().IsShown(CWindowManager::Slot::Quit) || mFailed)
+        return true;
+    mDelta = LimitFrameStep(mDelta);
+    mElapsed += mDelta;
+    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
+    if (mFade < 0.0f) {
+        mFade = 0.0f;
+        OnLoadFinished();
+    }
+    const int frames = mSandClock ? mSandClock->GetFrameCount() : 0;
+    if (mFadeRate > 0.0f && frames > 0)
+        mSandClockFrame = static_cast<uint32_t>(mElapsed / kSandClockFrameTime) % static_cast<uint32_t>(frames);
+    mCover = MixColour(mCoverFrom, mCoverTo, mFade);
+    if (!LoadStep()) {
+        mFailed = true;
+        WriteLog("Loading screen: loading failed, level %d is not opened", mLevel);
+    }
+    return true;
+}
+
+bool CLoad::LoadStep()
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine::CAssetManager& assets = engine.GetAssets();
+    if (!engine::CGameEngine::GetCore()->IsLoaded())
+        engine.LoadGameDataStep(mGameDataStep);
+    else if (!assets.AreGameAssetsLoaded())
+        engine.LoadGameAssetsStep(mCommonAssetsStep);
+    else if (!engine.IsLevelDataLoaded())
+        engine.LoadLevelStep(mLevelStep);
+    else if (!assets.AreLevelAssetsLoaded())
+        engine.LoadLevelAssetsStep(mLevelAssetsStep, mResume);
+    else if (mSandClockFrame == 0)
+        Hide();
+    return engine.GetLoadFailureCount() == mFailuresAtStart;
+}
+
+void CLoad::OnLoadFinished()
+{
+    CWindowManager& manager = GetWindowManager();
+    CWindow::Hide();
+    if (mResume)
+        manager.OpenLevelScreen();
+    else
+        manager.OpenStory(mLevel, false, true, false);
+}
+
+void CLoad::PostDraw()
+{
+    TRenderer* renderer = TRenderer::Instance();
+    T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
+    if (mSandClock && mSandClock->GetFrameCount() > 0) {
+        const int frame = static_cast<int>(mSandClockFrame);
+        mSandClock->SetCurrentFrame(frame);
+        int x = 0;
+        int y = 0;
+        mSandClock->GetFrameRegistration(frame, x, y);
+        const TRect extent = mSandClock->GetBoundingExtent();
+        TDrawParams params(TVec2(), 1.0f, 1.0f, TDrawParams::kUsePivot);
+        params.mPivot = TVec2(static_cast<float>(x + (extent.mRight - extent.mLeft - GetWidth()) / 2),
+                              static_cast<float>(y + (extent.mBottom - extent.mTop - GetHeight()) / 2));
+        mSandClock->Draw(params);
+    }
+    if (mCover.mAlpha != 0.0f)
+        DrawScreenCover(mCover);
+}
+
+} // namespace ui

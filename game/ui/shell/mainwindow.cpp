@@ -1,0 +1,472 @@
+#include "game/ui/shell/mainwindow.h"
+
+#include "core/platform/application.h"
+#include "core/platform/gamestate.h"
+#include "core/platform/platformevent.h"
+#include "core/platform/prefsdb.h"
+#include "core/platform/settings.h"
+#include "core/script/lua.h"
+#include "core/services/facebookmanager.h"
+#include "core/services/fbr_photopost.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/windowmanager.h"
+#include "core/windows/windowscript.h"
+#include "game/engine/gameengine.h"
+#include "game/tutorials/customevent.h"
+#include "game/tutorials/tutorialsteps.h"
+#include "game/tutorials/tutorialtips.h"
+#include "game/ui/between/metastructure.h"
+#include "game/ui/dialogs/options.h"
+#include "game/ui/level/level.h"
+#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/cursor.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace ui {
+
+namespace {
+
+CMainWindow* gMainWindow = nullptr;
+bool gMainWindowCreated = false;
+int gPendingFullScreen = -1;
+
+constexpr int kEventMainWindowCreated = 1047;
+constexpr int kLastLevel = 35;
+constexpr float kMaxTimeScale = 6.0f;
+
+// A script function's userdata: the window and the member it calls.
+template <class Member>
+struct TBoundMember {
+    CMainWindow* mWindow;
+    Member mMember;
+};
+
+using TStringMember = void (CMainWindow::*)(const TString&);
+using TVoidMember = void (CMainWindow::*)();
+using TNumberMember = bool (CMainWindow::*)(double);
+
+template <class Member>
+const TBoundMember<Member>& Bound(lua_State* state)
+{
+    return *static_cast<const TBoundMember<Member>*>(lua_touserdata(state, lua_upvalueindex(1)));
+}
+
+int CallMethodWithStringArg(lua_State* state)
+{
+    const auto& bound = Bound<TStringMember>(state);
+    const char* text = lua_tostring(state, 1);
+    (bound.mWindow->*bound.mMember)(text ? TString(text) : TString());
+    return 0;
+}
+
+int CallMethodNoArgs(lua_State* state)
+{
+    const auto& bound = Bound<TVoidMember>(state);
+    (bound.mWindow->*bound.mMember)();
+    return 0;
+}
+
+int CallMethodWithNumberArgReturningBool(lua_State* state)
+{
+    const auto& bound = Bound<TNumberMember>(state);
+    lua_pushboolean(state, (bound.mWindow->*bound.mMember)(lua_tonumber(state, 1)) ? 1 : 0);
+    return 1;
+}
+
+TWindowManager* Windows()
+{
+    TApplication* application = TApplication::Instance();
+    return application ? application->GetWindowManager() : nullptr;
+}
+
+template <class Member>
+void RegisterMember(const char* name, CMainWindow* window, Member member, lua_CFunction trampoline)
+{
+    TWindowManager* windows = Windows();
+    TWindowScript* script = windows ? windows->GetWindowScript() : nullptr;
+    if (!script)
+        return;
+    lua_State* state = script->GetState();
+    lua_pushstring(state, name);
+    *static_cast<TBoundMember<Member>*>(lua_newuserdata(state, sizeof(TBoundMember<Member>))) = {window, member};
+    lua_pushcclosure(state, trampoline, 1);
+    lua_settable(state, LUA_GLOBALSINDEX);
+}
+
+template <class T>
+T* ShownScreen(CWindowManager::Slot slot)
+{
+    T* window = WindowCast<T>(GetWindowManager().GetCached(slot));
+    return window && window->IsVisible() ? window : nullptr;
+}
+
+// The four tutorials and the twenty-one tips.
+void BuildTutorials(engine::CGameEngine& engine)
+{
+    tutorials::AddTutorials(engine.GetTutorials());
+    tutorials::AddTips(engine.GetTips());
+}
+
+} // namespace
+
+CMainWindow::CMainWindow()
+{
+    gMainWindow = this;
+    RegisterSendGameMessage();
+    RegisterMember("CloseApp", this, &CMainWindow::CloseApp, CallMethodNoArgs);
+    RegisterMember("PauseApp", this, &CMainWindow::PauseApp, CallMethodNoArgs);
+    RegisterMember("StartApp", this, &CMainWindow::StartApp, CallMethodNoArgs);
+    RegisterMember("CreateScreenshot", this, &CMainWindow::CreateScreenshot, CallMethodWithNumberArgReturningBool);
+    TGameState::Instance()->SetIntState("++PlayedSimpleGame", 0);
+    SetConfig("vsync", "1");
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine.LoadCommonAssets();
+    BuildTutorials(engine);
+    GetWindowManager().SetCursorKind(1);
+    engine.GetMedals().RegisterRules(&mMedalsRules);
+    engine.SetEventListener(&mMetrics);
+    gMainWindowCreated = true;
+    engine.LoadMedals("thequorvane.xml");
+    AddFixedFlags(kWindowFocusable);
+    GetWindowManager().StartFadeOut(-1.0f, true);
+}
+
+CMainWindow::~CMainWindow()
+{
+    if (TWindowManager* windows = Windows()) {
+        if (TWindowScript* script = windows->GetWindowScript()) {
+            lua_State* state = script->GetState();
+            lua_pushstring(state, "CreateScreenshot");
+            lua_pushnil(state);
+            lua_settable(state, LUA_GLOBALSINDEX);
+        }
+    }
+    // The engine may outlive the window; it must not keep the rules.
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    if (engine.GetEventListener() == &mMetrics)
+        engine.SetEventListener(nullptr);
+    if (engine.GetMedals().GetRules() == &mMedalsRules)
+        engine.GetMedals().RegisterRules(nullptr);
+    if (gMainWindow == this) {
+        gMainWindow = nullptr;
+        gMainWindowCreated = false;
+    }
+}
+
+void CMainWindow::RegisterSendGameMessage()
+{
+    RegisterMember("SendGameMessage", this, &CMainWindow::SendGameMessage, CallMethodWithStringArg);
+}
+
+void CMainWindow::InitFromTable(TWindowStyle& description)
+{
+    TWindow::InitFromTable(description);
+    RegisterSendGameMessage();
+    if (TModalWindow* modal = GetModalParent())
+        modal->SetDefaultFocus(this);
+    MoveTo(0, 0);
+    SetSize(800, 600);
+    SetTimer(16, true, true, false);
+}
+
+void CMainWindow::PostCreate(TWindowStyle& description)
+{
+    TWindow::PostCreate(description);
+    mPressTime = 0.0f;
+    mNoPendingPress = true;
+    TWindowManager* windows = Windows();
+    windows->AddHoverWindow(this);
+    GetWindowManager().OpenMainMenu();
+    windows->SetFocusWindow(this);
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine.DispatchEvent(tutorials::CCustomEvent(kEventMainWindowCreated, nullptr));
+    engine.GetRandom().Seed(TApplication::Instance()->GetTimer());
+}
+
+void CMainWindow::PostDraw()
+{
+}
+
+// ------------------------------------------------------------------ frame
+
+bool CMainWindow::OnTimer()
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    if (IsFacebookPauseActive()) {
+        DropWaitingPress();
+    } else if (!mNoPendingPress && engine.GetClock().GetInterfaceTime() - mPressTime >= kLongPressSeconds) {
+        mNoPendingPress = true;
+        Dispatch(mPressPoint, kEventOtherButton, kLongPress);
+    }
+
+    if (gPendingFullScreen != -1) {
+        const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
+        if (TPrefsDB* prefs = engine::CGameEngine::GetPrefsDB())
+            prefs->SetInt("fullscreen", gPendingFullScreen, profile ? profile->GetRow() : -1, true);
+        if (COptions* options = ShownScreen<COptions>(CWindowManager::Slot::Options))
+            options->SetFullScreen(gPendingFullScreen == 1);
+        gPendingFullScreen = -1;
+    }
+
+    engine.Update();
+    GetWindowManager().Update();
+    TWindowManager* windows = Windows();
+    windows->Invalidate();
+    if (TGameState::Instance()->QueryJumpToMenu())
+        OnGameMessage("quit");
+    TGameState::Instance()->QueryRestartMode();
+    windows->AddHoverWindow(this);
+    return true;
+}
+
+// ------------------------------------------------------------------ mouse
+
+void CMainWindow::Dispatch(TPoint point, int type, int code)
+{
+    GetWindowManager().DispatchMouse(point, type, code);
+}
+
+bool CMainWindow::IsInFacebookPost(const TPoint& point)
+{
+    WYFacebook::TFacebookManager* facebook = WYFacebook::TFacebookManager::Instance();
+    if (!facebook->IsPostActive())
+        return false;
+    TModalWindow* top = Windows()->GetTopModal();
+    TWindow* post = top ? top->FindChild("fb_connect_post", -1) : nullptr;
+    if (!post) {
+        facebook->SetPostActive(false);
+        return false;
+    }
+    const TRect rect = post->GetScreenRect();
+    return point.x >= rect.mLeft && point.x < rect.mRight && point.y >= rect.mTop && point.y < rect.mBottom;
+}
+
+bool CMainWindow::OnMouseDown(const TPoint& point)
+{
+    TPoint screen = point;
+    ClientToScreen(screen);
+    if (IsInFacebookPost(screen))
+        return true;
+    if (!GetWindowManager().IsFading() && mNoPendingPress) {
+        mPressTime = engine::GetGameEngine().GetClock().GetInterfaceTime();
+        mPressPoint = screen;
+        mNoPendingPress = false;
+    }
+    return true;
+}
+
+bool CMainWindow::OnMouseUp(const TPoint& point)
+{
+    if (GetWindowManager().IsFading())
+        return true;
+    TPoint screen = point;
+    ClientToScreen(screen);
+    if (!mNoPendingPress) {
+        mNoPendingPress = true;
+        Dispatch(mPressPoint, kEventLeftDown);
+    }
+    Dispatch(screen, kEventLeftUp);
+    return true;
+}
+
+bool CMainWindow::OnMouseButton(const TPoint& point, int button)
+{
+    // The middle button has no use in the game.
+    if (GetWindowManager().IsFading() || button == kMiddleUp || button == kMiddleDown)
+        return true;
+    TPoint screen = point;
+    ClientToScreen(screen);
+    Dispatch(screen, kEventOtherButton, button);
+    return true;
+}
+
+bool CMainWindow::OnMouseMove(const TPoint& point)
+{
+    TPoint screen = point;
+    ClientToScreen(screen);
+    GetCursor().OnMouseMove(screen.x, screen.y);
+    Dispatch(screen, kEventMouseMove);
+    return true;
+}
+
+bool CMainWindow::OnMouseLeave()
+{
+    return true;
+}
+
+bool CMainWindow::OnMouseHover(const TPoint& point)
+{
+    TWindow::OnMouseHover(point);
+    TPoint screen = point;
+    ClientToScreen(screen);
+    Dispatch(screen, kEventHover);
+    return true;
+}
+
+void CMainWindow::DropWaitingPress()
+{
+    mNoPendingPress = true;
+}
+
+// ------------------------------------------------------------------- keys
+
+bool CMainWindow::OnKeyDown(int key, int modifiers)
+{
+    if (engine::IsCheatMode())
+        OnDebugKey(key);
+    CWindowManager& screens = GetWindowManager();
+    // The closing story plays over the level view and takes every key: its
+    // Escape ends the element shown and must not pause the level beneath.
+    if (TWindow* ending = ShownScreen<CWindow>(CWindowManager::Slot::Ending)) {
+        ending->OnKeyDown(key, modifiers);
+        return false;
+    }
+    if (key == kKeyCodeEscape)
+        TogglePause();
+    if (IsLevelRunning()) {
+        if (TWindow* scroller = screens.GetCached(CWindowManager::Slot::LevelScroller))
+            scroller->OnKeyDown(key, modifiers);
+    }
+    if (TWindow* name = ShownScreen<CWindow>(CWindowManager::Slot::Name))
+        name->OnKeyDown(key, modifiers);
+    if (TWindow* story = ShownScreen<CWindow>(CWindowManager::Slot::Story))
+        story->OnKeyDown(key, modifiers);
+    return false;
+}
+
+bool CMainWindow::OnKeyUp(int key)
+{
+    CWindowManager& screens = GetWindowManager();
+    if (screens.GetLevel()) {
+        if (TWindow* scroller = screens.GetCached(CWindowManager::Slot::LevelScroller))
+            scroller->TWindow::OnKeyUp(key);
+    }
+    return false;
+}
+
+void CMainWindow::OnDebugKey(int key)
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    float& timeScale = engine.GetClock().mTimeScale;
+    CMetaStructure* map = WindowCast<CMetaStructure>(GetWindowManager().GetCached(CWindowManager::Slot::MetaStructure));
+    switch (key) {
+    case '+':
+    case '-':
+        if (map) {
+            const int reached = map->mReachedLevel;
+            if (key == '+' ? reached == kLastLevel : reached < 1)
+                return;
+            map->mReachedLevel += key == '+' ? 1 : -1;
+            map->Refresh();
+            if (engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile())
+                profile->SetInt("reached", map->mReachedLevel);
+        } else if (key == '+') {
+            timeScale = std::min(timeScale * 1.25f, kMaxTimeScale);
+        } else {
+            timeScale = std::max(timeScale * 0.75f, 1.0f);
+        }
+        return;
+    case 'C':
+        engine::CGameEngine::GetLevel()->mBudget.AddMoney(500);
+        return;
+    case 'M':
+        CMetaStructure::sQueueDebugMedal = true;
+        return;
+    case 'S':
+        engine.SetMuted(!engine.IsMuted());
+        return;
+    case 'T':
+        GetWindowManager().SetTutorialsSkipped(!GetWindowManager().AreTutorialsSkipped());
+        return;
+    case 'W':
+        engine::CGameEngine::GetLevel()->mObjectives.mDebugWin = true;
+        return;
+    case 'Z':
+        engine.SetInstantCompletion(!engine.IsInstantCompletion());
+        return;
+    default:
+        return;
+    }
+}
+
+// ------------------------------------------------------------ script calls
+
+bool CMainWindow::IsLevelRunning()
+{
+    CWindow* level = GetWindowManager().GetLevel();
+    return level && level->IsVisible();
+}
+
+void CMainWindow::OnGameMessage(const TString& text)
+{
+    if (text != "quit")
+        return;
+    TWindowManager* windows = Windows();
+    // A window that will not leave the stack ends the walk instead of
+    // holding the program in it.
+    for (TModalWindow* top = windows->GetTopModal(); top && top->GetParent(); top = windows->GetTopModal()) {
+        windows->DoPopModal(top->FormatId());
+        if (windows->GetTopModal() == top)
+            return;
+    }
+}
+
+void CMainWindow::TogglePause()
+{
+    if (!IsLevelRunning())
+        return;
+    CWindowManager& screens = GetWindowManager();
+    if (ShownScreen<CWindow>(CWindowManager::Slot::Paused))
+        screens.ClosePauseScreen(nullptr);
+    else
+        screens.OpenPauseScreen(nullptr);
+}
+
+void CMainWindow::SendGameMessage(const TString& text)
+{
+    OnGameMessage(text);
+}
+
+void CMainWindow::CloseApp()
+{
+    if (IsFacebookPauseActive())
+        GetWindowManager().OpenFacebookQuit();
+    else
+        GetWindowManager().OpenQuit(nullptr);
+}
+
+void CMainWindow::PauseApp()
+{
+    if (IsLevelRunning())
+        GetWindowManager().OpenPauseScreen(nullptr);
+}
+
+void CMainWindow::StartApp()
+{
+}
+
+bool CMainWindow::CreateScreenshot(double quality)
+{
+    WYFacebook::TFacebookManager::Instance();
+    return WYFacebook::SaveScreenshot(this, static_cast<float>(quality));
+}
+
+CMainWindow* GetMainWindow()
+{
+    return gMainWindow;
+}
+
+bool IsMainWindowCreated()
+{
+    return gMainWindowCreated;
+}
+
+void SetPendingFullScreen(int state)
+{
+    gPendingFullScreen = state;
+}
+
+} // namespace ui

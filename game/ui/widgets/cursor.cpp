@@ -1,0 +1,262 @@
+#include "game/ui/widgets/cursor.h"
+
+#include "core/platform/application.h"
+#include "core/platform/winplatform.h"
+#include "game/core/corecontainer.h"
+#include "game/engine/assetmanager.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/tutorials/customevent.h"
+#include "game/ui/frontend/medalachieved.h"
+#include "game/ui/level/level.h"
+#include "game/ui/level/levelfruittree.h"
+#include "game/ui/level/leveloverlay.h"
+#include "game/ui/level/levelstructure.h"
+#include "game/ui/level/levelstructurehud.h"
+#include "game/ui/level/levelworkeralert.h"
+#include "game/ui/panels/mainpanelbuilding.h"
+#include "game/ui/panels/panelprocessingbuilding.h"
+#include "game/ui/panels/panelsupport.h"
+#include "game/ui/panels/panelwarehouseburglar.h"
+#include "game/ui/shell/windowmanager.h"
+
+namespace ui {
+
+namespace {
+
+// Game events of the hand.
+constexpr int32_t kEventDragCancelled = 1021;
+constexpr int32_t kEventWorkersReturned = 1022;
+constexpr int32_t kEventDropped = 1071;
+constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+constexpr uint32_t kBuilders = core::MakeId("BUIL");
+constexpr uint32_t kCarriedIcon = core::MakeId("IMGP");
+
+engine::CWorkerTypeResume* FindTypeResume(uint32_t typeCode)
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return level ? level->mWorkers.FindTypeResume(typeCode) : nullptr;
+}
+
+// The level screen is up while the screen manager keeps its support panel.
+CPanelSupport* LevelSupportPanel()
+{
+    return WindowCast<CPanelSupport>(GetWindowManager().GetCached(CWindowManager::Slot::PanelSupport));
+}
+
+// The window is of one of the classes, tested in order.
+template <class... Classes>
+bool IsOneOf(const TWindow* window)
+{
+    return window && (window->IsKindOf(Classes::GetFactory()) || ...);
+}
+
+void ShowSystemPointer(bool shown)
+{
+    if (TApplication* application = TApplication::Instance())
+        application->ShowMouseCursor(shown);
+}
+
+void SetRelativeMouse(bool relative)
+{
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->GetMainWindow().SetRelativeMode(relative);
+}
+
+} // namespace
+
+// ------------------------------------------------------------ attachment
+
+void CCursorWorkerAttachment::Reset()
+{
+    mTypeCode = kBuilders;
+    mCount = 0;
+}
+
+void CCursorWorkerAttachment::SetPayload(uint32_t typeCode)
+{
+    // An unknown type has no idle worker.
+    engine::CWorkerTypeResume* summary = FindTypeResume(typeCode);
+    const int32_t idle = summary ? summary->GetIdleCount() : 0;
+    if (typeCode == mTypeCode) {
+        if (mCount >= idle)
+            return;
+        ++mCount;
+    } else {
+        if (CPanelSupport* panel = LevelSupportPanel())
+            panel->SetReservedWorkers(mTypeCode, 0);
+        mTypeCode = typeCode;
+        // Workers of the old type never count as the new type's.
+        if (idle < 1) {
+            Clear();
+            return;
+        }
+        mCount = 1;
+    }
+    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay()) {
+        const TString image = summary->GetImageFile(kCarriedIcon);
+        overlay->SetCarried(engine::GetGameEngine().GetAssets().GetTexture(image), mCount);
+    }
+}
+
+void CCursorWorkerAttachment::Drop(CWindow* target)
+{
+    if (IsOneOf<CLevelStructure, CLevelStructureHud, CMainPanelBuilding, CPanelProcessingBuilding,
+                CPanelWarehouseBurglar, CLevelWorkerAlert, CLevelFruitTree>(target))
+        return;
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    if (mCount > 0)
+        engine.DispatchEvent(tutorials::CCustomEvent(kEventWorkersReturned, nullptr));
+    engine.DispatchEvent(tutorials::CCustomEvent(kEventDropped, nullptr));
+    engine.PlaySound(kSoundRefused, false);
+    Clear();
+}
+
+void CCursorWorkerAttachment::CancelOnRightButton()
+{
+    Clear();
+}
+
+void CCursorWorkerAttachment::Clear()
+{
+    if (!LevelSupportPanel())
+        return;
+    mCount = 0;
+    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+        overlay->ClearCarried();
+}
+
+// ------------------------------------------------------------ cursor
+
+CCursor::CCursor() : mAttachment(this) { }
+
+CCursor::~CCursor() = default;
+
+CWindow* CCursor::FindCandidate() const
+{
+    if (mScrolling)
+        return nullptr;
+    const std::vector<CWindow*>& hits = GetWindowManager().CollectWindowsAt(TPoint{mX, mY}, false);
+    const auto first = [&hits](TWindowCreator id) -> CWindow* {
+        for (CWindow* window : hits) {
+            if (window->IsKindOf(id))
+                return window;
+        }
+        return nullptr;
+    };
+    for (TWindowCreator id : {CLevelStructure::GetFactory(), CMainPanelBuilding::GetFactory(),
+                              CPanelProcessingBuilding::GetFactory(), CLevelStructureHud::GetFactory(),
+                              CLevelFruitTree::GetFactory(), CMedalAchieved::GetFactory()}) {
+        if (CWindow* window = first(id))
+            return window;
+    }
+    return nullptr;
+}
+
+void CCursor::OnMouseMove(int x, int y)
+{
+    if (mScrolling) {
+        mX = x - mLastX;
+        mY = y - mLastY;
+        mLastX = x;
+        mLastY = y;
+    } else {
+        mX = x;
+        mY = y;
+    }
+    CWindow* candidate = FindCandidate();
+    if (candidate != mHovered) {
+        if (auto* old = dynamic_cast<CWindow*>(mHovered))
+            old->OnHoverChanged(false);
+        if (candidate)
+            candidate->OnHoverChanged(true);
+        mHovered = candidate;
+    }
+    if (mAttachment.IsCarrying() && candidate != mDropTarget) {
+        if (mDropTarget)
+            mDropTarget->OnDragLeave(nullptr, mDropTarget);
+        mDropTarget = candidate;
+        if (candidate)
+            candidate->OnDragEnter(nullptr, candidate);
+    }
+}
+
+bool CCursor::Drop(IWindow*)
+{
+    if (!mDropTarget)
+        OnMouseMove(mX, mY);
+    CWindow* target = mDropTarget;
+    mAttachment.Drop(target);
+    if (target)
+        target->OnDrop(nullptr, target);
+    mDropTarget = nullptr;
+    return true;
+}
+
+void CCursor::CancelDrag()
+{
+    if (mAttachment.IsCarrying())
+        engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventDragCancelled, nullptr));
+    mAttachment.CancelOnRightButton();
+    mDropTarget = nullptr;
+}
+
+void CCursor::ResetDrag(bool resetAttachment)
+{
+    mHovered = nullptr;
+    ShowSystemPointer(true);
+    mDropTarget = nullptr;
+    if (resetAttachment)
+        mAttachment.Reset();
+}
+
+void CCursor::OnLeftButtonDown() { }
+
+void CCursor::OnLeftButtonUp() { }
+
+void CCursor::OnRightButtonDown() { }
+
+void CCursor::OnRightButtonUp()
+{
+    mAttachment.CancelOnRightButton();
+}
+
+void CCursor::BeginScrollGrab(int x, int y, TWindow* window)
+{
+    ShowSystemPointer(false);
+    if (!mScrolling) {
+        mLastX = mX;
+        mLastY = mY;
+    }
+    mScrolling = true;
+    mGrabPoint = TPoint{x, y};
+    mGrabWindow = window;
+    mX = 0;
+    mY = 0;
+    SetRelativeMouse(true);
+}
+
+void CCursor::EndScrollGrab()
+{
+    if (!mScrolling)
+        return;
+    ShowSystemPointer(true);
+    mScrolling = false;
+    TPoint screen = mGrabPoint;
+    if (mGrabWindow)
+        mGrabWindow->ClientToScreen(screen);
+    mGrabWindow = nullptr;
+    mX = screen.x;
+    mY = screen.y;
+    SetRelativeMouse(false);
+    if (TWinPlatform* platform = TWinPlatform::Instance())
+        platform->GetMainWindow().WarpPointer(screen.x, screen.y);
+}
+
+CCursor& GetCursor()
+{
+    static CCursor cursor;
+    return cursor;
+}
+
+} // namespace ui

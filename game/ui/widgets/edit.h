@@ -1,0 +1,45 @@
+#pragma once
+// The game's text entry field: a framework entry field that also offers the
+// game's window interface. Every framework input notes the screen manager's
+// event number first; while disabled it takes mouse presses without acting.
+#include "core/windows/textedit.h"
+#include "game/ui/widgets/window.h"
+
+namespace ui {
+
+class CEdit : public CWindowClass<CEdit, CFrameworkInput<TTextEdit>> {
+public:
+    static constexpr char kClassName[] = "CEdit";
+
+    ~CEdit() override;
+
+    // The plain window's post-creation, not the entry field's.
+    void PostCreate(TWindowStyle& description) override;
+    bool OnMouseButton(const TPoint& point, int button) override;
+    bool OnKeyDown(int key, int modifiers) override;
+    bool OnChar(int character) override;
+    bool OnText(const TString& text) override;
+    // Every edit is accepted.
+    bool AllowEdit(int kind, int character) override;
+    // An entry field takes no long press.
+    bool OnLongPress(TPoint) override { return false; }
+
+    // A window the field belongs with; not owned.
+    virtual void SetLinked(TWindow* window);
+    virtual bool IsEnabled();
+
+    // The framework text window's press, release and move while enabled.
+    bool OnMouseDown(TPoint point) override;
+    bool OnMouseUp(TPoint point) override;
+    bool OnMouseMove(TPoint point) override;
+
+protected:
+    // Every event is the field's own: it notes the number and goes on.
+    bool IsEventHandled() override;
+
+private:
+    bool mEnabled = false;
+    TWindow* mLinked = nullptr;
+};
+
+} // namespace ui

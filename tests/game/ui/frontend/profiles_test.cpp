@@ -1,0 +1,264 @@
+// The profile list and the name entry from the shipped scripts: creating,
+// renaming and the boxes that refuse a name, deleting, the scrolled list,
+// OK applying the row's options, and names shown as plain text.
+#include "core/platform/prefsdb.h"
+#include "game/ui/frontend/name.h"
+#include "game/ui/frontend/profile.h"
+#include "game/ui/frontend/profiles.h"
+#include "game/ui/widgets/edit.h"
+#include "game/ui/widgets/messagebox.h"
+#include "game/ui/widgets/scrollbar.h"
+#include "tests/game/ui/frontendfixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A message box whose player answered Yes.
+class TYesBox : public ui::CWindowClass<TYesBox, ui::CMessagebox> {
+public:
+    static constexpr char kClassName[] = "CMessagebox";
+    int GetResult() const override { return 2; }
+};
+
+class ProfilesTest : public TFrontEndTest {
+protected:
+    void AddProfiles(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            ASSERT_TRUE(Profiles().CreateProfile(name)) << name;
+    }
+
+    ui::CProfiles* OpenList()
+    {
+        Manager().OpenProfiles(nullptr);
+        auto* list = Cached<ui::CProfiles>(Slot::Profiles);
+        EXPECT_NE(list, nullptr) << Log();
+        if (list)
+            Frames(6, 100, {Slot::Profiles});
+        return list;
+    }
+
+    ui::CName* OpenName(engine::CProfile* profile, const char* text)
+    {
+        Manager().OpenNameEntry(profile, 0, nullptr);
+        auto* name = Cached<ui::CName>(Slot::Name);
+        EXPECT_NE(name, nullptr) << Log();
+        if (name)
+            Find<ui::CEdit>("Edit_Name")->SetLabel(text);
+        return name;
+    }
+
+    ui::CMessagebox* Box() { return Cached<ui::CMessagebox>(Slot::Messagebox); }
+    std::string BoxTitle() { return Box() ? Box()->GetTitle().CStr() : ""; }
+    std::string BoxText() { return Box() ? Box()->GetMessage().CStr() : ""; }
+    void TearDownProfiles()
+    {
+        while (Profiles().GetProfileCount() > 0)
+            Profiles().DeleteProfile(0);
+    }
+};
+
+TEST_F(ProfilesTest, TheNameEntryCreatesRenamesAndRefusesNames)
+{
+    const std::string longName(100, 'x');
+    const struct {
+        const char* mRename;
+        std::string mTyped;
+        const char* mBoxTitle;
+        std::vector<std::string> mNames;
+    } cases[] = {
+        {nullptr, "  Cid\t", "", {"Ann", "Bob", "Cid"}},
+        {"Bob", " Bea ", "", {"Ann", "Bea"}},
+        {nullptr, " \t\r\n ", "IDS_MESSAGEBOX_TITLE_INVALIDNAME", {"Ann", "Bob"}},
+        {nullptr, "Ann", "IDS_MESSAGEBOX_TITLE_PROFILE_EXISTS", {"Ann", "Bob"}},
+        // Renaming a profile to its own name counts as taken.
+        {"Bob", "Bob", "IDS_MESSAGEBOX_TITLE_PROFILE_EXISTS", {"Ann", "Bob"}},
+        {nullptr, longName, "IDS_MESSAGEBOX_TITLE_INVALIDNAME", {"Ann", "Bob"}},
+        {nullptr, std::string(99, 'y'), "", {"Ann", "Bob", std::string(99, 'y')}},
+    };
+    for (const auto& c : cases) {
+        TearDownProfiles();
+        AddProfiles({"Ann", "Bob"});
+        engine::CProfile* rename = c.mRename ? Profiles().FindProfileByName(c.mRename) : nullptr;
+        ui::CName* name = OpenName(rename, c.mTyped.c_str());
+        ASSERT_NE(name, nullptr);
+        Press(name, "Button_Accept");
+        Frames(6, 100, {Slot::Name});
+        EXPECT_EQ(ProfileNames(), c.mNames) << c.mTyped;
+        const bool refused = *c.mBoxTitle != '\0';
+        EXPECT_EQ(name->IsVisible(), refused) << c.mTyped;
+        if (refused) {
+            ASSERT_NE(Box(), nullptr) << c.mTyped;
+            EXPECT_EQ(BoxTitle(), std::string(name->LookupString(c.mBoxTitle).CStr())) << c.mTyped;
+            EXPECT_EQ(Box()->GetKind(), 1);
+            // The box names the trimmed name; the entry keeps what was typed.
+            std::string expected = name->LookupString(c.mBoxTitle == std::string("IDS_MESSAGEBOX_TITLE_INVALIDNAME")
+                                                          ? "IDS_MESSAGEBOX_MESSAGE_INVALIDNAME"
+                                                          : "IDS_MESSAGEBOX_MESSAGE_PROFILE_EXISTS")
+                                       .CStr();
+            const std::string value = c.mTyped.find_first_not_of(" \t\r\n") == std::string::npos ? "" : c.mTyped;
+            expected.replace(expected.find('*'), 1, value);
+            EXPECT_EQ(BoxText(), expected);
+            EXPECT_EQ(Label(name, "Edit_Name"), c.mTyped);
+        }
+        Manager().ClearCache();
+        mMain->DeleteChildren();
+    }
+}
+
+TEST_F(ProfilesTest, WithFiftyProfilesANewNameIsLoggedAndTheEntryStaysOpen)
+{
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(Profiles().CreateProfile(TString::Format("P%d", i)));
+    Profiles().SetCurrentProfile(Profiles().GetProfile(3));
+    Manager().OpenNameEntry(nullptr, 1, nullptr);
+    auto* name = Cached<ui::CName>(Slot::Name);
+    ASSERT_NE(name, nullptr);
+    Find<ui::CEdit>("Edit_Name")->SetLabel("Zed");
+    Press(name, "Button_Accept");
+    Frames(6, 100, {Slot::Name});
+    EXPECT_TRUE(name->IsVisible());
+    EXPECT_EQ(Profiles().GetProfileCount(), 50);
+    EXPECT_EQ(Profiles().GetCurrentProfile(), Profiles().GetProfile(3));
+    EXPECT_EQ(mEvents.Count(1049), 0);
+    EXPECT_NE(Log().find("no profile could be created for \"Zed\""), std::string::npos) << Log();
+}
+
+TEST_F(ProfilesTest, DeletingMovesTheSelectionAndTheLastProfileLeavesAnEmptyList)
+{
+    mManager->AddWindowType(TYesBox::kClassName, TYesBox::GetFactory());
+    AddProfiles({"Ann", "Bob", "Cid"});
+    ui::CProfiles* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSelected(), 2);
+    Press(list, "Button_Delete");
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_EQ(Box()->GetKind(), 2);
+    EXPECT_NE(BoxText().find("Cid"), std::string::npos) << BoxText();
+    list->OnMessageBoxClosed(Box());
+    EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Bob"}));
+    EXPECT_EQ(list->GetSelected(), 1);
+
+    TearDownProfiles();
+    AddProfiles({"Ann"});
+    list = OpenList();
+    ASSERT_NE(list, nullptr);
+    Press(list, "Button_Delete");
+    list->OnMessageBoxClosed(Box());
+    Frames(1, 16, {Slot::Profiles});
+    EXPECT_EQ(Profiles().GetProfileCount(), 0);
+    EXPECT_EQ(Profiles().GetCurrentProfile(), nullptr);
+    for (const char* button : {"Button_Delete", "Button_Ok", "Button_Edit"})
+        EXPECT_FALSE(Visible(list->FindChild(button, -1))) << button;
+    EXPECT_FALSE(Visible(Find("Profile00")));
+}
+
+TEST_F(ProfilesTest, WithoutASelectedRowDeleteOkAndEditDoNothing)
+{
+    AddProfiles({"Ann", "Bob"});
+    ui::CProfiles* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    list->SetSelected(-1);
+    for (const char* button : {"Button_Delete", "Button_Ok", "Button_Edit"})
+        Press(list, button);
+    EXPECT_EQ(Box(), nullptr);
+    EXPECT_EQ(Manager().GetCached(Slot::Name), nullptr);
+    EXPECT_TRUE(list->IsVisible());
+    EXPECT_EQ(mEvents.Count(1049), 0);
+    EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Bob"}));
+}
+
+TEST_F(ProfilesTest, EightRowsInAThreeHundredPixelClipperScrollToTheCurrentOne)
+{
+    AddProfiles({"A", "B", "C", "D", "E", "F", "G", "H"});
+    Profiles().SetCurrentProfile(Profiles().GetProfile(7));
+    Manager().OpenProfiles(nullptr);
+    auto* list = Cached<ui::CProfiles>(Slot::Profiles);
+    ASSERT_NE(list, nullptr);
+    list->Hide();
+    Frames(6, 100, {Slot::Profiles});
+    Find("Window_Clipper")->SetSize(300, 300);
+    Manager().OpenProfiles(nullptr);
+    ui::CScrollbar* bar = list->GetScrollbar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->GetPosition(), 12);
+    EXPECT_EQ(bar->SetPosition(100), 12);
+    EXPECT_EQ(Find("Window_Profiles")->GetRect().mTop, -12);
+    EXPECT_TRUE(Visible(Find("Bitmap_Scrollbar")));
+    EXPECT_TRUE(Visible(Find("Profile07")));
+    EXPECT_FALSE(Visible(Find("Profile08")));
+    EXPECT_TRUE(Visible(Find<ui::CProfile>("Profile07")->FindChild("Bitmap_Selected", -1)));
+    EXPECT_FALSE(Visible(Find<ui::CProfile>("Profile06")->FindChild("Bitmap_Selected", -1)));
+
+    // A press on a row selects it.
+    auto* row = Find<ui::CProfile>("Profile02");
+    EXPECT_TRUE(static_cast<ui::IWindow*>(row)->OnMouseDown(TPoint{0, 0}));
+    EXPECT_EQ(list->GetSelected(), 2);
+}
+
+TEST_F(ProfilesTest, OkMakesTheRowCurrentAndAppliesItsOptions)
+{
+    AddProfiles({"Ann", "Bob"});
+    const struct {
+        int mRow;
+        int mSound;
+        int mMusic;
+        int mMute;
+    } rows[] = {{0, 300, 900, 1}, {1, 600, 100, 0}};
+    for (const auto& r : rows) {
+        engine::CProfile* profile = Profiles().GetProfile(r.mRow);
+        profile->SetInt("svolume", r.mSound);
+        profile->SetInt("mvolume", r.mMusic);
+        profile->SetInt("muteall", r.mMute);
+        profile->SetInt("fullscreen", 0);
+    }
+    for (const auto& r : rows) {
+        ui::CProfiles* list = OpenList();
+        ASSERT_NE(list, nullptr);
+        list->SetSelected(r.mRow);
+        const int events = mEvents.Count(1049);
+        Press(list, "Button_Ok");
+        EXPECT_EQ(mEvents.Count(1049), events + 1);
+        EXPECT_EQ(Profiles().GetCurrentProfile(), Profiles().GetProfile(r.mRow));
+        EXPECT_EQ(engine::CGameEngine::GetPrefsDB()->GetInt("curuser", -1, -1), r.mRow);
+        bool fullScreen = true;
+        bool muted = false;
+        int sound = 0;
+        int music = 0;
+        engine::GetGameEngine().GetOptions(fullScreen, muted, sound, music);
+        EXPECT_EQ(sound, r.mSound) << r.mRow;
+        EXPECT_EQ(music, r.mMusic) << r.mRow;
+        // The mute switch goes to the sound manager's master volume, which
+        // the options do not read back; the row keeps it for the next start.
+        EXPECT_EQ(Profiles().GetCurrentProfile()->GetInt("muteall", -1), r.mMute) << r.mRow;
+        Frames(6, 100, {Slot::Profiles});
+        EXPECT_FALSE(list->IsVisible());
+    }
+}
+
+TEST_F(ProfilesTest, ANameHoldingLinkMarkupShowsAsTextAndPressesNothing)
+{
+    AddProfiles({"<a href=Button_Delete>Eve</a>"});
+    ui::CProfiles* list = OpenList();
+    ASSERT_NE(list, nullptr);
+    auto* text = dynamic_cast<TText*>(Find("Profile00")->FindChild("Text_Name", -1));
+    ASSERT_NE(text, nullptr);
+    const std::string shown = text->GetLabel().CStr();
+    EXPECT_EQ(shown.find('<'), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Eve"), std::string::npos) << shown;
+    ASSERT_NE(text->GetTextBlock(), nullptr);
+    // The whole row: no link anywhere in its text.
+    const TRect rect = text->GetScreenRect();
+    for (int x = rect.mLeft; x < rect.mRight; x += 4) {
+        TPoint point{x, (rect.mTop + rect.mBottom) / 2};
+        text->ScreenToClient(point);
+        text->OnMouseDown(point);
+        text->OnMouseUp(point);
+    }
+    EXPECT_EQ(Box(), nullptr);
+    EXPECT_EQ(Profiles().GetProfileCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+// The shipped level screen as a player sees it, against golden images: each
+// picture is a real level opened through the screen manager on the shipped
+// data and art, with the window of interest brought up the way the game
+// brings it up.
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/levelcommitable.h"
+#include "game/engine/objective.h"
+#include "game/ui/level/levelevent.h"
+#include "game/ui/level/levelrequest.h"
+#include "game/ui/panels/panelprocessing.h"
+#include "game/ui/panels/panelwarehouseburglar.h"
+#include "game/ui/panels/woodprocessingminigame.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using LevelScreenImageTest = TPlayingLevelTest<1>;
+// A level with its warehouse standing and a sawmill to build.
+using StoreImageTest = TPlayingLevelTest<23>;
+
+} // namespace
+
+TEST_F(LevelScreenImageTest, AnUnrolledEventLetterOverTheLevel)
+{
+    engine::CLevelCommitable* gift = Level().mCommitables.Acquire();
+    ASSERT_NE(gift, nullptr);
+    gift->Init(engine::CLevelCommitable::kEventMoney, 40, 0, &engine::CGameEngine::GetLevelData()->mEvents[0],
+               nullptr);
+    Manager().OpenLevelEvent(gift);
+    Frames(2);
+    auto* letter = Cached<ui::CLevelEvent>(Slot::LevelEvent);
+    ASSERT_NE(letter, nullptr);
+    // The small papyrus in the top right corner unrolls on a click.
+    ClickAt(770, 90);
+    Frames(40);
+    ASSERT_EQ(letter->GetProgress(), 1.0f);
+    ExpectScreen("level_letter");
+}
+
+TEST_F(LevelScreenImageTest, ARequestBubbleOverTheDarkenedLevel)
+{
+    engine::CObjective request(engine::CObjective::kFinancial);
+    core::CObjective definition;
+    std::snprintf(definition.mMessage, sizeof definition.mMessage, "IDS_LEVEL01_START");
+    request.mDefinition = &definition;
+    Manager().OpenLevelRequest(&request);
+    Frames(20);
+    ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::LevelRequest)->FindChild("Button_Continue", -1)));
+    ExpectScreen("level_request");
+}
+
+
+TEST_F(LevelScreenImageTest, TheResultOfAWonLevelCountedToTheEndWithTheSeal)
+{
+    ASSERT_NE(PlaceAndBuild(), nullptr);
+    // Appeal above the level's threshold of 20 earns the seal.
+    Level().mAppeal = 25;
+    WinAndCountTheResult();
+    if (HasFatalFailure())
+        return;
+    ExpectScreen("level_result");
+}
+
+TEST_F(LevelScreenImageTest, TheHeadsUpStripOfBudgetObjectivesAndCounters)
+{
+    // A few seconds into the level: the time bar has moved on.
+    Frames(100);
+    ExpectScreen("level_headsup");
+}
+
+TEST_F(LevelScreenImageTest, TheShopOpenAboveTheCounterUnderThePointer)
+{
+    TWindow* counter = Find("Material00");
+    ASSERT_NE(counter, nullptr);
+    const TPoint over = Middle(counter);
+    Point(over.x, over.y);
+    Frames(10);
+    ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::Minishop)));
+    ExpectScreen("level_minishop");
+}
+
+TEST_F(StoreImageTest, TheBurglarAtHisFifthStep)
+{
+    auto* burglar = Cached<ui::CPanelWarehouseBurglar>(Slot::Burglar);
+    ASSERT_NE(burglar, nullptr);
+    engine::CLevelCommitable* theft = Level().mCommitables.Acquire();
+    ASSERT_NE(theft, nullptr);
+    theft->Init(engine::CLevelCommitable::kMaterialTaken, 2, core::MakeId("MT01"), nullptr, nullptr);
+    engine::CGameEngineChanges changes;
+    changes.mFlags = engine::CGameEngineChanges::kTheft;
+    changes.mNewCommitables = {theft};
+    burglar->Notify(changes);
+    for (int i = 0; i < 400 && burglar->GetStep() < 5; ++i)
+        Frames(1, 20);
+    ASSERT_EQ(burglar->GetStep(), 5);
+    ExpectScreen("level_burglar");
+}
+
+TEST_F(StoreImageTest, TheWoodGameInItsReleaseWindow)
+{
+    // The sawmill bought as the build menu buys it, and built.
+    Level().mBudget.AddMoney(5000);
+    std::vector<engine::CLevelMapProcessing*> sawmills;
+    Level().mMap.GetProcessings(&sawmills, true);
+    ASSERT_FALSE(sawmills.empty());
+    auto* panel = Cached<ui::CPanelProcessing>(Slot::PanelProcessing);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->BuildProcessing(sawmills[0]), engine::CLevel::kDone);
+    Build(*sawmills[0]);
+    ASSERT_TRUE(sawmills[0]->IsComplete());
+    engine::CGameEngine::GetMaterialManager()->AddMaterial(core::MakeId("MT01"), 10);
+    Frames(10);
+
+    // The pointer on the sawmill's panel opens the game; the saw is held
+    // until its release window.
+    TWindow* building = Find("Processing00");
+    ASSERT_NE(building, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(building));
+    const TPoint over = Middle(building);
+    Point(over.x, over.y);
+    Frames(2);
+    auto* game = Cached<ui::CWoodProcessingMiniGame>(Slot::WoodProcessingMiniGame);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(game));
+    const TPoint saw = Middle(game->FindChild("Bitmap_Click", -1));
+    Point(saw.x, saw.y);
+    Mouse(kEventLeftDown, saw.x, saw.y);
+    for (int i = 0; i < 100 && game->GetState() != ui::CWoodProcessingMiniGame::kReleaseWindow; ++i)
+        Frames(1, 20);
+    ASSERT_EQ(game->GetState(), ui::CWoodProcessingMiniGame::kReleaseWindow);
+    ExpectScreen("level_woodgame");
+}

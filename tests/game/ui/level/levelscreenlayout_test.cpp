@@ -1,0 +1,185 @@
+// Where the shipped level screen puts its panels on the first level, after
+// the briefing: each window the player is meant to see lies on the screen.
+#include "core/graphics/texture.h"
+#include "game/ui/panels/mainpanelmaterial.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+const TRect kScreen{0, 0, 800, 600};
+
+bool OnScreen(const TRect& rect)
+{
+    return rect.mLeft >= kScreen.mLeft && rect.mTop >= kScreen.mTop && rect.mRight <= kScreen.mRight &&
+           rect.mBottom <= kScreen.mBottom && rect.mLeft < rect.mRight && rect.mTop < rect.mBottom;
+}
+
+bool Inside(const TRect& inner, const TRect& outer)
+{
+    return inner.mLeft >= outer.mLeft && inner.mRight <= outer.mRight && inner.mTop >= outer.mTop &&
+           inner.mBottom <= outer.mBottom;
+}
+
+bool Overlap(const TRect& a, const TRect& b)
+{
+    return a.mLeft < b.mRight && b.mLeft < a.mRight && a.mTop < b.mBottom && b.mTop < a.mBottom;
+}
+
+std::string Describe(const TRect& rect)
+{
+    return std::to_string(rect.mLeft) + "," + std::to_string(rect.mTop) + ".." + std::to_string(rect.mRight) +
+           "," + std::to_string(rect.mBottom);
+}
+
+class LevelScreenLayoutTest : public TPlayingLevelTest<1> {
+protected:
+    // Siblings are drawn from the last made to the first made, so the
+    // window made earlier lies beneath.
+    static bool DrawnBeneath(TWindow* lower, TWindow* upper)
+    {
+        const auto& siblings = upper->GetParent()->GetChildren();
+        const auto at = [&](TWindow* window) { return std::find(siblings.begin(), siblings.end(), window); };
+        return lower->GetParent() == upper->GetParent() && at(lower) != siblings.end() && at(upper) != siblings.end()
+               && std::distance(siblings.begin(), at(upper)) < std::distance(siblings.begin(), at(lower));
+    }
+};
+
+} // namespace
+
+TEST_F(LevelScreenLayoutTest, TheWarehouseCountersLieInsideTheWarehouseAndTheShopOpensOnScreen)
+{
+    TWindow* warehouse = Cached(Slot::Warehouse);
+    ASSERT_NE(warehouse, nullptr);
+    const TRect store = warehouse->GetScreenRect();
+    EXPECT_TRUE(OnScreen(store)) << Describe(store);
+    // The first level has three raw materials to count.
+    int shown = 0;
+    for (int i = 0; i < 5; ++i) {
+        TWindow* counter = Find(("Material0" + std::to_string(i)).c_str());
+        ASSERT_NE(counter, nullptr);
+        if (!ui::IsWindowVisible(counter))
+            continue;
+        ++shown;
+        const TRect rect = counter->GetScreenRect();
+        EXPECT_TRUE(Inside(rect, store))
+            << "Material0" << i << " at " << Describe(rect) << " outside the warehouse at " << Describe(store);
+    }
+    EXPECT_EQ(shown, 3);
+
+    TWindow* first = Find("Material00");
+    const TPoint over = Middle(first);
+    Point(over.x, over.y);
+    Frames(10);
+    TWindow* shop = Cached(Slot::Minishop);
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(shop));
+    EXPECT_TRUE(OnScreen(shop->GetScreenRect())) << Describe(shop->GetScreenRect());
+}
+
+TEST_F(LevelScreenLayoutTest, EachCounterShowsItsMaterialsIconAboveItsStock)
+{
+    const auto drawn = [this](const TRect& area) {
+        mManager->Invalidate();
+        Frames(1);
+        return ReadBackBuffer(area.mLeft, area.mTop, area.mRight - area.mLeft, area.mBottom - area.mTop);
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        auto* counter = ui::WindowCast<ui::CMainPanelMaterial>(Find(("Material0" + std::to_string(i)).c_str()));
+        ASSERT_NE(counter, nullptr);
+        ASSERT_TRUE(ui::IsWindowVisible(counter));
+        ASSERT_NE(counter->GetIcon(), nullptr);
+        // The icon's upper part, above the stock text: what the counter
+        // draws there goes when the counter is moved away.
+        const TRect rect = counter->GetScreenRect();
+        const TRect icon{rect.mLeft, rect.mTop + 3, rect.mLeft + counter->GetIcon()->GetWidth(), rect.mTop + 40};
+        const std::vector<uint32_t> shown = drawn(icon);
+        const TRect place = counter->GetRect();
+        counter->MoveTo(place.mLeft, place.mTop + 200);
+        const std::vector<uint32_t> away = drawn(icon);
+        counter->MoveTo(place.mLeft, place.mTop);
+        EXPECT_NE(shown, away);
+    }
+}
+
+TEST_F(LevelScreenLayoutTest, AfterTheBriefingTheObjectivesShowInsideTheBudgetStrip)
+{
+    TWindow* objectives = Cached(Slot::Objectives);
+    TWindow* budget = Cached(Slot::Budget);
+    ASSERT_NE(objectives, nullptr);
+    ASSERT_NE(budget, nullptr);
+    ASSERT_EQ(objectives->GetParent(), budget);
+    const TRect panel = objectives->GetScreenRect();
+    EXPECT_TRUE(OnScreen(panel)) << Describe(panel);
+    EXPECT_TRUE(Inside(panel, budget->GetScreenRect())) << Describe(panel);
+    // The budget's own board keeps to its side of the strip.
+    TWindow* board = budget->GetParent()->FindChild("Bitmap_Background", 1);
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(Overlap(board->GetScreenRect(), panel)) << Describe(board->GetScreenRect());
+    // The first level has two objectives; each line lies in the panel.
+    int shown = 0;
+    for (int i = 0; i < 4; ++i) {
+        TWindow* line = objectives->FindChild(("MainObjective0" + std::to_string(i)).c_str(), 1);
+        ASSERT_NE(line, nullptr);
+        if (!ui::IsWindowVisible(line))
+            continue;
+        ++shown;
+        EXPECT_TRUE(Inside(line->GetScreenRect(), panel)) << "MainObjective0" << i << " at "
+                                                           << Describe(line->GetScreenRect());
+    }
+    EXPECT_EQ(shown, 2);
+}
+
+TEST_F(LevelScreenLayoutTest, ThePaydayAndSealFramesWaitBehindTheBudgetsBoard)
+{
+    TWindow* budget = Cached(Slot::Budget);
+    ASSERT_NE(budget, nullptr);
+    TWindow* strip = budget->GetParent();
+    TWindow* board = strip->FindChild("Bitmap_Background", 1);
+    ASSERT_NE(board, nullptr);
+    for (const char* name : {"Bitmap_Payday_Frame", "Bitmap_RoyalSeal_Frame"}) {
+        SCOPED_TRACE(name);
+        TWindow* frame = strip->FindChild(name, 1);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_TRUE(Inside(frame->GetScreenRect(), board->GetScreenRect())) << Describe(frame->GetScreenRect());
+        EXPECT_TRUE(DrawnBeneath(frame, board));
+    }
+}
+
+// The first level won by building and the debug key, its result counted to
+// the end.
+class LevelResultLayoutTest : public TPlayingLevelTest<1> {
+protected:
+    void SetUp() override
+    {
+        TPlayingLevelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(PlaceAndBuild(), nullptr);
+        WinAndCountTheResult();
+    }
+
+    static TRect Rect(const char* name) { return Cached(Slot::LevelFlow)->FindChild(name, -1)->GetScreenRect(); }
+};
+
+TEST_F(LevelResultLayoutTest, TheNoblesBubbleStaysClearOfTheResultPapyrusAndTheRuleSpansItsRows)
+{
+    const TRect papyrus = Rect("Papyrus_Clipper");
+    const TRect bubble = Rect("Bitmap_Chat_Bubble");
+    EXPECT_TRUE(OnScreen(bubble)) << Describe(bubble);
+    EXPECT_FALSE(Overlap(bubble, papyrus)) << Describe(bubble) << " under " << Describe(papyrus);
+    EXPECT_TRUE(Inside(Rect("Text_Chat_Bobble"), bubble));
+    // The rule above the total is a line as wide as the rows it closes.
+    const TRect rule = Rect("Bitmap_Separator");
+    const TRect row = Rect("Text_Total");
+    const TRect value = Rect("Text_Total_Value");
+    EXPECT_LE(rule.mLeft, row.mLeft);
+    EXPECT_GE(rule.mRight, value.mRight);
+    EXPECT_LE(rule.mBottom - rule.mTop, 4);
+    EXPECT_LE(rule.mBottom, row.mTop);
+}

@@ -1,0 +1,363 @@
+// Walks through a shipped level screen opened by the screen manager, each
+// as a player clicks, with the whole screen pictured at the dialogs: the
+// plague's sound loop kept going by the silent sound device; the pause
+// menu, its options and leaving through Quit; builders dropped on a
+// finished building and the demolition accepted; gardeners dropped on a
+// ripe tree and the fruit game played; the build menu's balloon, a chateau
+// set on its site, the architects' lodging hired and an architect carried
+// onto the site; the build menu ordering a lodging and a sawmill that wait
+// unbuilt on the map.
+#include "core/sound/sound.h"
+#include "core/sound/soundmanager.h"
+#include "game/engine/assetmanager.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/levelmapfruittree.h"
+#include "game/engine/workermanager.h"
+#include "game/engine/workertyperesume.h"
+#include "game/ui/dialogs/fruitminigame.h"
+#include "game/ui/level/level.h"
+#include "game/ui/level/levelfruittree.h"
+#include "game/ui/level/levelstructure.h"
+#include "game/ui/panels/panelsupport.h"
+#include "game/ui/widgets/cursor.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LevelScreenWalkTest : public TShippedLevelTest {
+protected:
+    TWindow* Shown(const char* name)
+    {
+        TWindow* window = Find(name);
+        EXPECT_NE(window, nullptr) << name;
+        EXPECT_TRUE(window && ui::IsWindowVisible(window)) << name;
+        return window;
+    }
+    // Frames until the screen manager's fade has ended: the player's clicks
+    // are not taken while a fade runs.
+    void Settle()
+    {
+        for (int frame = 0; frame < 100 && Manager().IsFading(); ++frame)
+            Frames(1);
+        Frames(1);
+    }
+    // The window of the kind that the player's pointer reaches at the
+    // screen point.
+    template <class T>
+    static T* ReachedAt(TPoint point)
+    {
+        for (ui::CWindow* window : Manager().CollectWindowsAt(point, false)) {
+            if (T* found = ui::WindowCast<T>(window))
+                return found;
+        }
+        return nullptr;
+    }
+    // The map's window of the kind that shows the entity.
+    template <class T, class Entity>
+    T* MapWindowOf(const Entity* entity, Entity* (T::*get)() const)
+    {
+        TWindow* map = Find("LevelMap");
+        if (!map)
+            return nullptr;
+        for (TWindow* child : map->GetChildren()) {
+            T* window = ui::WindowCast<T>(child);
+            if (window && ui::IsWindowVisible(window) && (window->*get)() == entity)
+                return window;
+        }
+        return nullptr;
+    }
+    // The level's first structure, placed as the player places it (the
+    // level view in construction mode, a click on free ground in the
+    // middle of the screen), then built at once.
+    engine::CLevelMapStructure* PlaceThroughTheView()
+    {
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        if (!view)
+            return nullptr;
+        return PlaceAndBuild([this, view](int32_t type) -> engine::CLevelMapStructure* {
+            engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(type);
+            if (!structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
+                return nullptr;
+            for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
+                for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
+                    ClickAt(x, y);
+            }
+            if (!view->IsPlacing())
+                return structure;
+            view->CancelConstruction(false);
+            return nullptr;
+        });
+    }
+};
+
+} // namespace
+
+TEST_F(LevelScreenWalkTest, MenuPauseMenuOptionsBackAndQuitLeaveWithTheCheckpoint)
+{
+    OpenAndPlay(1);
+    ClickOn(Find("Button_Menu"));
+    Settle();
+    TWindow* paused = Cached(Slot::Paused);
+    ASSERT_NE(paused, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(paused));
+    EXPECT_TRUE(Engine().IsAppPaused());
+    ExpectScreen("level_paused");
+
+    ClickOn(paused->FindChild("Button_Options", -1));
+    Settle();
+    TWindow* options = Cached(Slot::Options);
+    ASSERT_NE(options, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(options));
+    ExpectScreen("level_options");
+    ClickOn(options->FindChild("Button_Accept", -1));
+    Settle();
+    EXPECT_FALSE(ui::IsWindowVisible(options));
+    ASSERT_TRUE(ui::IsWindowVisible(paused));
+    EXPECT_TRUE(Engine().IsAppPaused());
+
+    ClickOn(paused->FindChild("Button_Quit", -1));
+    Settle();
+    TWindow* quit = Cached(Slot::Quit);
+    ASSERT_NE(quit, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(quit));
+    ExpectScreen("level_quit");
+    ClickOn(quit->FindChild("Button_Accept", -1));
+    EXPECT_TRUE(QuitPosted());
+    engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->GetInt("checkpoint", -7), 1);
+    EXPECT_EQ(profile->GetInt("checklevel", -7), 0);
+}
+
+TEST_F(LevelScreenWalkTest, BuildersDroppedOnAFinishedBuildingAndTheDemolitionAccepted)
+{
+    OpenAndPlay(1);
+    engine::CLevelMapStructure* building = PlaceThroughTheView();
+    ASSERT_NE(building, nullptr);
+    ASSERT_TRUE(building->IsComplete());
+    Frames(20);
+    // The player lets go over the building's picture.
+    auto* window = MapWindowOf<ui::CLevelStructure, engine::CStructure>(building, &ui::CLevelStructure::GetStructure);
+    ASSERT_NE(window, nullptr);
+    const TPoint at = Middle(window);
+    ASSERT_EQ(ReachedAt<ui::CLevelStructure>(at), window);
+
+    // Two builders from their lodging's panel, let go over the building.
+    CarryWorkers(core::MakeId("BUIL"), 2, at);
+    TWindow* demolish = Cached(Slot::Demolish);
+    ASSERT_NE(demolish, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(demolish));
+    Settle();
+    ExpectScreen("level_demolish");
+    ClickOn(VisibleSide(demolish, "Bitmap_Demolish")->FindChild("Button_Accept", -1));
+    Frames(2);
+    EXPECT_TRUE(building->IsDemolishing());
+    EXPECT_EQ(building->GetWorkers().size(), 2u);
+    Settle();
+    EXPECT_FALSE(ui::IsWindowVisible(demolish));
+}
+
+TEST_F(LevelScreenWalkTest, GardenersDroppedOnARipeTreePlayTheFruitGame)
+{
+    OpenAndPlay(6);
+    // A ripe tree that the player can reach, clear of the panels.
+    std::vector<engine::CLevelMapFruitTree*> trees;
+    Level().mMap.GetFruitTrees(&trees, true);
+    engine::CLevelMapFruitTree* tree = nullptr;
+    TPoint at{0, 0};
+    for (engine::CLevelMapFruitTree* candidate : trees) {
+        auto* window =
+            MapWindowOf<ui::CLevelFruitTree, engine::CLevelMapFruitTree>(candidate, &ui::CLevelFruitTree::GetEntity);
+        if (candidate->IsRipe() && window && ReachedAt<ui::CLevelFruitTree>(Middle(window)) == window) {
+            tree = candidate;
+            at = Middle(window);
+            break;
+        }
+    }
+    ASSERT_NE(tree, nullptr);
+
+    const int gardeners = Level().mWorkers.FindTypeResume(core::MakeId("GARD"))->GetIdleCount();
+    ASSERT_GT(gardeners, 0);
+    CarryWorkers(core::MakeId("GARD"), gardeners, at);
+    TWindow* gathering = Cached(Slot::Gathering);
+    ASSERT_NE(gathering, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(gathering));
+    Settle();
+    // The fruit falls in an order of the engine's generator.
+    Engine().GetRandom().Seed(7);
+    ClickOn(VisibleSide(gathering, "Bitmap_Gathering")->FindChild("Button_Accept", -1));
+    Frames(2);
+    auto* game = Cached<ui::CFruitMiniGame>(Slot::FruitMiniGame);
+    ASSERT_NE(game, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(game));
+    EXPECT_EQ(tree->GetWorkers().size(), static_cast<size_t>(gardeners));
+
+    // The basket sweeps under the falling fruit until the round ends; the
+    // round is pictured after three seconds.
+    for (int frame = 0; frame < 2000 && ui::IsWindowVisible(game); ++frame) {
+        const int step = (frame * 8) % 520;
+        Point(step < 260 ? 180 + step : 700 - step, 400);
+        Frames(1, 20);
+        if (frame == 150)
+            ExpectScreen("level_fruitgame");
+    }
+    EXPECT_FALSE(ui::IsWindowVisible(game));
+    EXPECT_TRUE(tree->GetWorkers().empty());
+    // The fruit caught buys the workforce its boost, which the indicator
+    // shows from the next frames on.
+    EXPECT_GT(game->GetCollected(), 0);
+    Frames(4);
+    EXPECT_TRUE(Level().mWorkers.mBoostActive);
+    EXPECT_TRUE(ui::IsWindowVisible(Cached(Slot::FruitBoost)));
+}
+
+TEST_F(LevelScreenWalkTest, ThePlagueLoopGoesOnWhereThereIsNoSoundDevice)
+{
+    // No sound device: streams run on their clocks and still hand over to
+    // the sounds queued after them.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    mApplication->InitSound();
+    OpenAndPlay(1);
+    auto* support = Cached<ui::CPanelSupport>(Slot::PanelSupport);
+    ASSERT_NE(support, nullptr);
+    engine::CWorkerTypeResume& builders = *Level().mWorkers.FindTypeResume(core::MakeId("BUIL"));
+    const auto tell = [support](uint32_t flags) {
+        engine::CGameEngineChanges changes;
+        changes.mFlags = flags;
+        support->Notify(changes);
+    };
+    TSoundManager& device = *TSoundManager::Current();
+    // The sound thread's passes and the main thread's idle pass, 10 ms
+    // each.
+    const auto play = [&device](int milliseconds) {
+        for (int t = 0; t < milliseconds; t += 10) {
+            {
+                TSoundLock lock(&device);
+                AdvanceManualTime(10);
+                device.Update(true);
+            }
+            device.DispatchEndedSounds();
+        }
+    };
+    builders.mSick = true;
+    tell(engine::CGameEngineChanges::kSicknessRose);
+    const std::shared_ptr<TSoundInstance> loop = support->GetPlagueAudio().mLoop;
+    ASSERT_NE(loop, nullptr);
+    const std::shared_ptr<TSound> part = Engine().GetAssets().FindSound(core::MakeId("PLND"));
+    ASSERT_NE(part, nullptr);
+
+    // Many turns of the short part later the loop still plays it, with the
+    // next turn queued.
+    play(10000);
+    EXPECT_NE(loop->GetStream(), nullptr);
+    EXPECT_EQ(loop->GetSound(), part);
+    EXPECT_EQ(loop->GetFollowUp(), part);
+
+    builders.mSick = false;
+    tell(engine::CGameEngineChanges::kSicknessFell);
+    play(1000);
+    EXPECT_EQ(loop->GetStream(), nullptr);
+}
+
+TEST_F(LevelScreenWalkTest, FromTheBuildMenuToArchitectsOnTheChateausSite)
+{
+    // The level where the player hires the lodgings the chateau needs.
+    OpenAndPlay(4);
+    const uint32_t architects = core::MakeId("ARCH");
+    ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+    Frames(2);
+    TWindow* menu = Cached(Slot::BuildPanel);
+    ASSERT_TRUE(ui::IsWindowVisible(menu));
+    ClickOn(menu->FindChild("Button_Tab1", -1));
+    // The balloon rises over the chateau's button while the pointer rests
+    // on it.
+    TWindow* chateau = menu->FindChild("Button_Chateau", -1);
+    const TPoint over = Middle(chateau);
+    Point(over.x, over.y);
+    Frames(2);
+    TWindow* balloon = menu->FindChild("Bitmap_MonthReward", -1);
+    ASSERT_TRUE(ui::IsWindowVisible(balloon));
+    EXPECT_NEAR(Middle(balloon).x, over.x, 1);
+    EXPECT_LT(balloon->GetScreenRect().mTop, chateau->GetScreenRect().mTop);
+
+    // A chateau goes to its own site: the view glides there and sets it
+    // down.
+    ClickOn(chateau);
+    Frames(1);
+    EXPECT_FALSE(ui::IsWindowVisible(menu));
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->IsPlacing());
+    for (int frame = 0; frame < 200 && view->IsPlacing(); ++frame)
+        Frames(1);
+    ASSERT_FALSE(view->IsPlacing());
+    std::vector<engine::CLevelMapStructure*> structures;
+    Level().mMap.GetStructures(&structures, true);
+    ASSERT_EQ(structures.size(), 1u);
+    engine::CLevelMapStructure* site = structures[0];
+    ASSERT_TRUE(site->IsActive());
+
+    // The architects' lodging, waiting on the map, hired from its panel
+    // and raised.
+    auto* lodging = ui::WindowCast<ui::CMainPanelBuilding>(LodgingPanel(architects));
+    ASSERT_NE(lodging, nullptr);
+    TWindow* hire = lodging->FindChild("Button_Hire01", -1);
+    ASSERT_NE(hire, nullptr);
+    const int money = Level().mBudget.mMoney;
+    ClickOn(hire);
+    Frames(2);
+    EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::Messagebox)));
+    EXPECT_FALSE(ui::IsWindowVisible(hire));
+    EXPECT_LT(Level().mBudget.mMoney, money);
+    engine::CStructure* raised = lodging->mSupport;
+    ASSERT_NE(raised, nullptr);
+    EXPECT_TRUE(raised->IsActive());
+    const engine::CWorkerTypeResume& crew = *Level().mWorkers.FindTypeResume(architects);
+    for (int frame = 0; frame < 1200 && crew.GetIdleCount() == 0; ++frame)
+        Frames(1);
+    ASSERT_TRUE(raised->IsComplete());
+    ASSERT_EQ(crew.GetIdleCount(), 1);
+
+    // The architect carried from the panel onto the chateau's site.
+    TWindow* window = view->FindStructureWindow(site);
+    ASSERT_NE(window, nullptr);
+    const TPoint at = Middle(window);
+    // Away from the panel its upgrades pop-up closes and leaves the site
+    // to the pointer.
+    Point(at.x, at.y);
+    Frames(2);
+    ASSERT_EQ(ReachedAt<ui::CLevelStructure>(at), window);
+    CarryWorkers(architects, 1, at);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+    EXPECT_EQ(site->GetWorkers().size(), 1u);
+    EXPECT_EQ(crew.mBusyCount, 1);
+}
+
+TEST_F(LevelScreenWalkTest, TheBuildMenuOrdersTheBuildingsTheLevelPlacedUnbuilt)
+{
+    OpenAndPlay(1);
+    Level().mBudget.AddMoney(1000);
+    // The architects' lodging and the sawmill wait on the map for their
+    // order.
+    for (const char* button : {"Button_PlanningRoom", "Button_WoodProcessing"}) {
+        SCOPED_TRACE(button);
+        ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+        Frames(2);
+        TWindow* menu = Cached(Slot::BuildPanel);
+        ASSERT_TRUE(ui::IsWindowVisible(menu));
+        const int money = Level().mBudget.mMoney;
+        ClickOn(menu->FindChild(button, -1));
+        Frames(2);
+        EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::Messagebox)));
+        EXPECT_FALSE(ui::IsWindowVisible(menu));
+        EXPECT_LT(Level().mBudget.mMoney, money);
+    }
+    EXPECT_TRUE(Level().mMap.FindSupportByType(3)->IsActive());
+    EXPECT_TRUE(Level().mMap.FindProcessingByType(1)->IsActive());
+}

@@ -1,0 +1,263 @@
+// The structure window on the fixture level: hover and the hover display,
+// clicks and long presses, dropped workers, and the game events of
+// shortages and steps.
+#include "game/ui/dialogs/demolish.h"
+#include "game/ui/widgets/cursor.h"
+#include "tests/game/engine/soundrecorder.h"
+#include "tests/game/ui/refusingtutorial.h"
+#include "tests/game/ui/structurefixture.h"
+
+namespace {
+
+// The demolition dialog, writing down what it was opened with.
+class TTestDemolish : public ui::CWindowClass<TTestDemolish, ui::CDemolish> {
+public:
+    static constexpr char kClassName[] = "TTestDemolish";
+    void Open(TWindow* structure, int workers) override
+    {
+        mStructure = structure;
+        mWorkers = workers;
+    }
+
+    TWindow* mStructure = nullptr;
+    int mWorkers = 0;
+};
+
+class StructureWindowTest : public TStructureTest {
+protected:
+    void SetUp() override
+    {
+        TStructureTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddType<TTestDemolish>();
+        DefineSite("ST01", 5, {{1.0f, {Needs(kBuil)}}, {1.0f, {Needs(kBuil)}}});
+        mTree = &DefineSite("TREE", 23, {{1.0f, {Needs(kGard)}}});
+        PlaceStructure(*mTree, 200, 200, true);
+        PlaceStructure(LevelData().mStructures[0], 400, 200, true);
+        OpenScreen();
+        Run("TTestDemolish{ name = 'Demolish' }()\nCWindow{ name = 'Messagebox', w = 10, h = 10 }()\n");
+        ui::GetWindowManager().CacheWindow(ui::CWindowManager::Slot::Demolish);
+        ui::GetWindowManager().CacheWindow(ui::CWindowManager::Slot::Messagebox);
+        for (const char* name : {"Messagebox", "StructureHudA", "StructureHudB"})
+            SetWindowVisible(Find(name), false);
+        Level().mMap.GetSortedStructuresAndObstacles(&mSites, true);
+    }
+
+    // The site of the level file standing at the map point.
+    engine::CStructure* SiteAt(int x)
+    {
+        for (engine::CStructure* site : mSites) {
+            if (site->GetPosition().x == x)
+                return site;
+        }
+        return nullptr;
+    }
+
+    static void Carry(uint32_t type, int count)
+    {
+        ui::GetCursor().mAttachment.mTypeCode = type;
+        ui::GetCursor().mAttachment.mCount = count;
+    }
+
+    bool IsHoverHudShown() { return IsWindowVisible(Find("StructureHudB")); }
+    static bool IsWindowVisible(TWindow* window) { return ui::IsWindowVisible(window); }
+
+    core::CStructure* mTree = nullptr;
+    std::vector<engine::CStructure*> mSites;
+};
+
+TEST_F(StructureWindowTest, OnlyDemolishableTreesAmongCompletedStructuresShowTheHoverDisplay)
+{
+    ui::CLevelStructure* house = Windows(SiteAt(400)).mStructure;
+    ui::CLevelStructure* tree = Windows(SiteAt(200)).mStructure;
+    ASSERT_TRUE(SiteAt(400)->IsComplete());
+    EXPECT_FALSE(house->IsDemolishableTree());
+    EXPECT_TRUE(tree->IsDemolishableTree());
+
+    house->OnHoverChanged(true);
+    EXPECT_FALSE(IsHoverHudShown());
+    EXPECT_EQ(mEvents.Count(1011), 0);
+    house->OnHoverChanged(false);
+
+    tree->OnHoverChanged(true);
+    EXPECT_TRUE(IsHoverHudShown());
+    EXPECT_EQ(mEvents.Count(1011), 1);
+    tree->OnHoverChanged(false);
+    EXPECT_FALSE(IsHoverHudShown());
+}
+
+TEST_F(StructureWindowTest, BuildersDroppedOnACompletedStructureOpenTheDemolitionDialog)
+{
+    ui::CLevelStructure* house = Windows(SiteAt(400)).mStructure;
+    Carry(kBuil, 3);
+    EXPECT_TRUE(house->OnDrop(nullptr, house));
+    const TTestDemolish* dialog = Find<TTestDemolish>("Demolish");
+    EXPECT_EQ(dialog->mStructure, house);
+    EXPECT_EQ(dialog->mWorkers, 3);
+    EXPECT_EQ(mEvents.Count(1071), 0);
+}
+
+// Each refused drop ends the carry and tells the game with event 1071; the
+// workers stay where they were.
+TEST_F(StructureWindowTest, RefusedDropsEndTheCarry)
+{
+    struct TCase {
+        const char* mName;
+        int mSiteX;
+        int mHired;
+        int mDropBefore;
+        int m1023;
+    };
+    engine::CLevelMapStructure* built = Build(5, 800, 400);
+    ASSERT_NE(built, nullptr);
+    engine::CLevelMapStructure* prepared = Prepare(5);
+    ASSERT_NE(prepared, nullptr);
+    const TCase cases[] = {
+        // A site the player has not started.
+        {"never started", 0, 0, 0, 0},
+        // No builder is free to go.
+        {"nobody free", 800, 0, 0, 0},
+        // The site has its builder; the engine sends no second one.
+        {"site full", 800, 1, 1, 1},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.mName);
+        mEvents.mCodes.clear();
+        Workers().HireWorkers(kBuil, test.mHired);
+        engine::CStructure* site = test.mSiteX == 800 ? static_cast<engine::CStructure*>(built) : prepared;
+        ui::CLevelStructure* window = Windows(site).mStructure;
+        if (test.mDropBefore) {
+            ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
+        }
+        const size_t working = site->GetWorkers().size();
+        Carry(kBuil, 1);
+        TSoundRecorder sounds;
+        EXPECT_TRUE(window->OnDrop(nullptr, window));
+        EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
+        EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+        EXPECT_EQ(mEvents.Count(1071), 1);
+        EXPECT_EQ(mEvents.Count(1022), 1);
+        EXPECT_EQ(mEvents.Count(1023), test.m1023);
+        EXPECT_EQ(site->GetWorkers().size(), working);
+    }
+}
+
+TEST_F(StructureWindowTest, ADropATutorialRefusesEndsTheCarryLikeAnyRefusal)
+{
+    engine::CLevelMapStructure* site = Build(5, 800, 400);
+    ui::CLevelStructure* window = Windows(site).mStructure;
+    Workers().HireWorkers(kBuil, 1);
+    Carry(kBuil, 1);
+    const TRefusingTutorial tutorial({1020});
+    mEvents.mCodes.clear();
+    TSoundRecorder sounds;
+    EXPECT_TRUE(window->OnDrop(nullptr, window));
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+    EXPECT_EQ(mEvents.Count(1020), 1);
+    EXPECT_EQ(mEvents.Count(1071), 1);
+    EXPECT_EQ(mEvents.Count(1022), 1);
+    EXPECT_TRUE(site->GetWorkers().empty());
+    EXPECT_EQ(Workers().FindTypeResume(kBuil)->mBusyCount, 0);
+}
+
+TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)
+{
+    engine::CLevelMapStructure* site = Build(5, 800, 400);
+    ui::CLevelStructure* window = Windows(site).mStructure;
+    Workers().HireWorkers(kBuil, 2);
+    Carry(kBuil, 2);
+    TSoundRecorder sounds;
+    EXPECT_TRUE(window->OnDrop(nullptr, window));
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASG"});
+    EXPECT_EQ(mEvents.Count(1020), 1);
+    EXPECT_EQ(mEvents.Count(1071), 0);
+    EXPECT_EQ(site->GetWorkers().size(), 2u);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+
+    // A click takes a worker back onto the hand cursor.
+    window->OnHoverChanged(true);
+    EXPECT_TRUE(window->OnMouseDown(TPoint{}));
+    EXPECT_EQ(mEvents.Count(1019), 1);
+    EXPECT_EQ(site->GetWorkers().size(), 1u);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 1);
+    EXPECT_EQ(ui::GetCursor().mAttachment.GetTypeCode(), kBuil);
+
+    // Carried workers over a structure make themselves heard.
+    sounds.Clear();
+    window->OnHoverChanged(false);
+    window->OnHoverChanged(true);
+    EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WOVR"});
+}
+
+// The long stall event counts the time a shortage lasted on a structure.
+TEST_F(StructureWindowTest, AShortageOf15SecondsOrMorePostsTheLongStallEventOnce)
+{
+    Workers().HireWorkers(kBuil, 2);
+    for (const int frames : {119, 120}) {
+        SCOPED_TRACE(frames);
+        mEvents.mCodes.clear();
+        engine::CLevelMapStructure* site = Build(5, 400 + frames, 600);
+        ASSERT_NE(site, nullptr);
+        ui::CLevelStructure* window = Windows(site).mStructure;
+        mTicking = {window};
+        SiteFrames(frames - 1, 125);
+        EXPECT_EQ(mEvents.Count(1030), 1);
+        ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
+        SiteFrame(125);
+        SiteFrames(4, 125);
+        EXPECT_EQ(mEvents.Count(1072), frames == 120 ? 1 : 0);
+        EXPECT_EQ(mEvents.Count(1030), 2);
+    }
+}
+
+TEST_F(StructureWindowTest, EveryStepFromTheFirstOnIsReportedDoneOnce)
+{
+    Workers().HireWorkers(kBuil, 1);
+    engine::CLevelMapStructure* site = Build(5, 800, 400);
+    ui::CLevelStructure* window = Windows(site).mStructure;
+    mTicking = {window};
+    TSoundRecorder sounds;
+    SiteFrames(3);
+    EXPECT_EQ(mEvents.Count(1034), 0);
+    EXPECT_EQ(sounds.Count("play STPS"), 0);
+    ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
+    std::vector<int> stepsDone;
+    for (int i = 0; i < 200 && !site->IsComplete(); ++i) {
+        const int before = mEvents.Count(1034);
+        SiteFrame(50);
+        if (site->GetWorkers().empty())
+            Workers().AssignWorkers(kBuil, site, 1);
+        if (mEvents.Count(1034) != before)
+            stepsDone.push_back(site->GetPhaseIndex());
+    }
+    ASSERT_TRUE(site->IsComplete());
+    SiteFrames(3);
+    EXPECT_EQ(stepsDone, (std::vector<int>{1, 2}));
+    EXPECT_EQ(mEvents.Count(1034), 2);
+    // Work starting is heard before the first step is done, and every step
+    // done once.
+    ASSERT_FALSE(sounds.Played().empty());
+    EXPECT_EQ(sounds.Played().front(), "STPS");
+    EXPECT_EQ(sounds.Count("play STPD"), 2);
+    EXPECT_EQ(window->GetFrame(), 4);
+    EXPECT_TRUE(window->IsHitTarget());
+}
+
+TEST_F(StructureWindowTest, ALongPressActsAsAClickOnlyWhileTheMapCannotBeDragged)
+{
+    engine::CLevelMapStructure* site = Build(5, 800, 400);
+    ui::CLevelStructure* window = Windows(site).mStructure;
+    window->OnHoverChanged(true);
+    SiteFrame(16);
+    ASSERT_TRUE(mScroller->IsEnabled());
+    EXPECT_FALSE(window->OnLongPress(TPoint{}));
+
+    SetWindowVisible(Find("Messagebox"), true);
+    SiteFrame(16);
+    ASSERT_FALSE(mScroller->IsEnabled());
+    EXPECT_TRUE(window->OnLongPress(TPoint{}));
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+// The shipped level screen's panels as the player meets them: the build
+// menu stays open once the Build button opened it, each tab's page lies
+// inside the panel, and every tutorial or tip arrow that points at a
+// control of the panels, the heads-up strip or the warehouse points at the
+// control its step or tip is about.
+#include "game/tutorials/tutorialsteps.h"
+#include "game/tutorials/tutorialtips.h"
+#include "game/ui/panels/buildpanel.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <iterator>
+#include <string>
+
+namespace {
+
+template <class TStep, int kIndex>
+tutorials::CHighlightSpec StepArrow()
+{
+    TStep step;
+    return *step.mHighlights.at(kIndex);
+}
+
+template <class TTip, int kIndex>
+tutorials::CHighlightSpec TipArrow()
+{
+    TTip tip;
+    return tip.mHighlights[kIndex];
+}
+
+// One arrow and the control it must point at: the window named mParent, or
+// its child named mControl.
+struct TArrowCase {
+    const char* mWhat;
+    tutorials::CHighlightSpec (*mArrow)();
+    int mTab; // the build menu's open tab, 0 closed
+    const char* mParent;
+    const char* mControl;
+};
+
+template <int Number>
+class TArrowLayoutTest : public TPlayingLevelTest<Number> {
+protected:
+    // The support panel's Build button; the processing panel has a button of
+    // the same name that buys its building.
+    TWindow* BuildButton() { return this->Find("PanelSupport")->FindChild("Button_Build", -1); }
+
+    // Opens the build menu on the tab (1 to 4), or leaves it closed (0).
+    void ShowBuildPanel(int tab)
+    {
+        if (tab == 0)
+            return;
+        this->ClickOn(BuildButton());
+        this->Frames(2);
+        this->ClickOn(this->Cached(TShippedLevelTest::Slot::BuildPanel)
+                          ->FindChild(("Button_Tab" + std::to_string(tab)).c_str(), -1));
+        this->Frames(2);
+    }
+
+    // The screen point an arrow shows at the start of its bob: its picture
+    // fills its 40 x 40 window and its tip lies on the middle of the side, or
+    // on the corner, it points to.
+    static TPoint ArrowTip(const tutorials::CHighlightSpec& highlight, const TRect& target)
+    {
+        static constexpr TPoint kTips[] = {{0, 20},  {0, 0},   {20, 0}, {40, 0},
+                                           {40, 20}, {40, 40}, {20, 40}, {0, 40}};
+        const TPoint tip = kTips[highlight.mDirection - 1];
+        return TPoint{target.mLeft + highlight.mOffsetX + tip.x, target.mTop + highlight.mOffsetY + tip.y};
+    }
+
+    // Each arrow's tip lies on its control, or at most 4 pixels short of it.
+    void ExpectEachArrowOnItsControl(const TArrowCase* cases, size_t count)
+    {
+        constexpr int kReach = 4;
+        for (size_t i = 0; i < count; ++i) {
+            const TArrowCase& c = cases[i];
+            SCOPED_TRACE(c.mWhat);
+            ui::GetWindowManager().HideBuildPanel();
+            this->Frames(2);
+            ShowBuildPanel(c.mTab);
+            const tutorials::CHighlightSpec highlight = c.mArrow();
+            TWindow* target = this->Manager().FindWindowByName(highlight.mTargetName);
+            ASSERT_NE(target, nullptr) << highlight.mTargetName.CStr();
+            TWindow* control = this->Find(c.mParent);
+            ASSERT_NE(control, nullptr) << c.mParent;
+            if (c.mControl)
+                control = control->FindChild(c.mControl, -1);
+            ASSERT_NE(control, nullptr) << c.mControl;
+            const TPoint tip = ArrowTip(highlight, target->GetScreenRect());
+            TRect reach = control->GetScreenRect();
+            reach.mLeft -= kReach;
+            reach.mTop -= kReach;
+            reach.mRight += kReach;
+            reach.mBottom += kReach;
+            EXPECT_TRUE(reach.mLeft <= tip.x && tip.x < reach.mRight && reach.mTop <= tip.y && tip.y < reach.mBottom)
+                << "the arrow points at " << tip.x << "," << tip.y << ", " << (c.mControl ? c.mControl : c.mParent)
+                << " is at " << Text(control->GetScreenRect());
+        }
+    }
+
+    static bool Inside(const TRect& inner, const TRect& outer)
+    {
+        return inner.mLeft >= outer.mLeft && inner.mTop >= outer.mTop && inner.mRight <= outer.mRight &&
+               inner.mBottom <= outer.mBottom;
+    }
+    static std::string Text(const TRect& rect)
+    {
+        return std::to_string(rect.mLeft) + "," + std::to_string(rect.mTop) + ".." + std::to_string(rect.mRight) +
+               "," + std::to_string(rect.mBottom);
+    }
+};
+
+using SidePanelLayoutTest = TArrowLayoutTest<1>;
+// The tips' level: all four counters of a later level, the sawmill's
+// panel and four lodgings.
+using TipArrowLayoutTest = TArrowLayoutTest<22>;
+
+} // namespace
+
+TEST_F(SidePanelLayoutTest, TheBuildButtonOpensTheBuildPanelForGoodWithEachPageInside)
+{
+    TWindow* panel = Cached(Slot::BuildPanel);
+    ASSERT_NE(panel, nullptr);
+    ClickOn(BuildButton());
+    for (int frame = 0; frame < 100; ++frame) {
+        Frames(1);
+        ASSERT_TRUE(ui::IsWindowVisible(panel)) << "hidden again after " << frame + 1 << " frames";
+    }
+    const TRect outer = panel->GetScreenRect();
+    for (int tab = 1; tab <= 4; ++tab) {
+        SCOPED_TRACE(tab);
+        ClickOn(panel->FindChild(("Button_Tab" + std::to_string(tab)).c_str(), -1));
+        Frames(2);
+        TWindow* page = panel->FindChild(("Bitmap_Tab" + std::to_string(tab)).c_str(), -1);
+        ASSERT_TRUE(ui::IsWindowVisible(page));
+        EXPECT_TRUE(Inside(page->GetScreenRect(), outer)) << Text(page->GetScreenRect()) << " outside " << Text(outer);
+    }
+}
+
+// The first level lays its counters out as the second, the tutorial with
+// the shop: both leave the marble out, so wood, stone and seedlings fill the
+// first three counters.
+TEST_F(SidePanelLayoutTest, EachTutorialArrowPointsAtTheControlItsStepIsAbout)
+{
+    using namespace tutorials;
+    const TArrowCase cases[] = {
+        {"1/1 build", &StepArrow<CTutorial1Step01_0, 0>, 0, "PanelSupport", "Button_Build"},
+        {"1/2 decoratives", &StepArrow<CTutorial1Step02_0, 0>, 1, "BuildPanel", "Button_Tab2"},
+        {"1/3 garden", &StepArrow<CTutorial1Step03_0, 0>, 2, "BuildPanel", "Button_Garden"},
+        {"1/5 gardeners", &StepArrow<CTutorial1Step05_0, 2>, 0, "MainPanelBuildings", "Support_G"},
+        {"1/6 money", &StepArrow<CTutorial1Step06_0, 0>, 0, "Budget", "Text_Coins"},
+        {"1/6 seal", &StepArrow<CTutorial1Step06_0, 1>, 0, "Budget", "Bitmap_Seal_Place"},
+        {"1/7 build", &StepArrow<CTutorial1Step07_0, 0>, 0, "PanelSupport", "Button_Build"},
+        {"1/7 objectives", &StepArrow<CTutorial1Step07_0, 1>, 0, "Objectives", nullptr},
+        {"1/8 garden", &StepArrow<CTutorial1Step08_0, 0>, 2, "BuildPanel", "Button_Garden"},
+        {"1/8 placing", &StepArrow<CTutorial1Step08_1, 0>, 2, "BuildPanel", "Button_Garden"},
+        {"1/9 build", &StepArrow<CTutorial1Step09_0, 0>, 0, "PanelSupport", "Button_Build"},
+        {"2/1 build", &StepArrow<CTutorial2Step01_0, 0>, 0, "PanelSupport", "Button_Build"},
+        {"2/2 decoratives", &StepArrow<CTutorial2Step02_0, 0>, 1, "BuildPanel", "Button_Tab2"},
+        {"2/3 fountain", &StepArrow<CTutorial2Step03_0, 0>, 2, "BuildPanel", "Button_Fountain"},
+        {"2/3 seal", &StepArrow<CTutorial2Step03_0, 1>, 2, "Budget", "Bitmap_Seal_Place"},
+        {"2/5 architects", &StepArrow<CTutorial2Step05_0, 1>, 0, "MainPanelBuildings", "Support_A"},
+        {"2/8 time", &StepArrow<CTutorial2Step08_0, 0>, 0, "Budget", "Bitmap_TimebarBack"},
+        {"2/10 architects", &StepArrow<CTutorial2Step10_0, 2>, 0, "MainPanelBuildings", "Support_A"},
+        {"2/11 wood", &StepArrow<CTutorial2Step11_0, 0>, 0, "MainPanelMaterials", "Material00"},
+        {"2/11 seedlings", &StepArrow<CTutorial2Step11_0, 1>, 0, "MainPanelMaterials", "Material02"},
+        {"3/1 builders", &StepArrow<CTutorial3Step01_0, 0>, 0, "MainPanelBuildings", "Support_B"},
+        {"3/2 chateau", &StepArrow<CTutorial3Step02_0, 0>, 1, "BuildPanel", "Button_Chateau"},
+        {"3/3 architects", &StepArrow<CTutorial3Step03_0, 1>, 0, "MainPanelBuildings", "Support_A"},
+        {"3/4 builders", &StepArrow<CTutorial3Step04_0, 1>, 0, "MainPanelBuildings", "Support_B"},
+        {"3/5 ornaments", &StepArrow<CTutorial3Step05_0, 0>, 1, "BuildPanel", "Button_Tab4"},
+        {"3/6 vase", &StepArrow<CTutorial3Step06_0, 0>, 4, "BuildPanel", "Button_Vase1"},
+        {"4/1 hire", &StepArrow<CTutorial4Step01_0, 0>, 0, "MainPanelBuildings", "Button_Hire00"},
+        {"4/2 objectives", &StepArrow<CTutorial4Step02_0, 0>, 0, "Objectives", nullptr},
+        {"4/3 builders", &StepArrow<CTutorial4Step03_0, 0>, 0, "MainPanelBuildings", "Support_B"},
+        {"4/4 workforce", &StepArrow<CTutorial4Step04_0, 0>, 0, "MiniforceUpgrades", "Button_Workforce"},
+        {"4/5 builders", &StepArrow<CTutorial4Step05_0, 1>, 0, "MainPanelBuildings", "Support_B"},
+        {"tip 01 materials", &TipArrow<CTutorialTip01, 0>, 0, "MainPanelMaterials", "Material02"},
+        {"tip 02 money", &TipArrow<CTutorialTip02, 0>, 0, "Budget", "Text_Coins"},
+    };
+    ExpectEachArrowOnItsControl(cases, std::size(cases));
+}
+
+// Every later level lays the strip out alike: four counters, the sawmill's
+// panel after them, up to four lodgings.
+TEST_F(TipArrowLayoutTest, EachTipArrowPointsAtTheControlItsTipIsAbout)
+{
+    using namespace tutorials;
+    const TArrowCase cases[] = {
+        {"01 materials", &TipArrow<CTutorialTip01, 0>, 0, "MainPanelMaterials", "Material02"},
+        {"02 money", &TipArrow<CTutorialTip02, 0>, 0, "Budget", "Text_Coins"},
+        {"04 builders", &TipArrow<CTutorialTip04, 0>, 0, "MainPanelBuildings", "Support_B"},
+        {"10 workers", &TipArrow<CTutorialTip10, 0>, 0, "MainPanelBuildings", "Support_A"},
+        {"11 workers", &TipArrow<CTutorialTip11, 0>, 0, "MainPanelBuildings", "Support_A"},
+        {"12 sawmill", &TipArrow<CTutorialTip12, 0>, 0, "PanelProcessing", "Processing00"},
+        {"13 warehouse", &TipArrow<CTutorialTip13, 0>, 0, "MainPanelMaterials", "Material00"},
+        {"14 wood to saw", &TipArrow<CTutorialTip14, 0>, 0, "MainPanelMaterials", "Material00"},
+    };
+    ExpectEachArrowOnItsControl(cases, std::size(cases));
+}

@@ -1,0 +1,220 @@
+// The main window in the running game: how raw mouse input becomes the
+// screen manager's events, the keys and the debug keys, and the shell's
+// script functions.
+#include "core/windows/modalwindow.h"
+#include "game/engine/gameengine.h"
+#include "game/ui/between/metastructure.h"
+#include "port/window/nativemessage.h"
+#include "port/window/virtualkeys.h"
+#include "tests/game/ui/gamefixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The keys of "+" and "-" beside the number row.
+constexpr int kKeyPlus = 187;
+constexpr int kKeyMinus = 189;
+
+// A game window in front of every screen that notes what reaches it, with
+// the point and the interface time.
+class TInputRecorder : public ui::CWindowClass<TInputRecorder, ui::CWindow> {
+public:
+    static constexpr char kClassName[] = "TInputRecorder";
+
+    bool OnMouseDown(TPoint point) override { return Note("down", point); }
+    bool OnMouseUp(TPoint point) override { return Note("up", point); }
+    bool OnRightMouseDown(TPoint point) override { return Note("rightdown", point); }
+    bool OnRightMouseUp(TPoint point) override { return Note("rightup", point); }
+    bool OnLongPress(TPoint point) override { return Note("long", point); }
+    bool OnWheelUp() override { return Note("wheelup", {}); }
+    bool OnWheelDown() override { return Note("wheeldown", {}); }
+
+    std::vector<std::string> mLog;
+    std::vector<float> mTimes;
+
+private:
+    bool Note(const char* what, TPoint point)
+    {
+        mLog.push_back(std::string(what) + " " + std::to_string(point.x) + "," + std::to_string(point.y));
+        mTimes.push_back(engine::GetGameEngine().GetClock().GetInterfaceTime());
+        return true;
+    }
+};
+
+class MainWindowInputTest : public TGameTest {
+protected:
+    // After the opening fade, a recorder covers the screen.
+    void StartWithRecorder()
+    {
+        Wait(1200);
+        Then([this] {
+            mRecorder = new TInputRecorder;
+            mRecorder->SetSize(800, 600);
+            ui::MoveWindowUnder(ui::GetMainWindow(), mRecorder);
+        });
+    }
+
+    TInputRecorder* mRecorder = nullptr;
+};
+
+TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
+{
+    struct TCase {
+        const char* mName;
+        uint32_t mHeld;
+        // A fade starts before the press and lasts this long (0: none).
+        uint32_t mFade;
+        std::vector<std::string> mLog;
+    };
+    const TCase cases[] = {
+        {"quick click", 50, 0, {"down 100,100", "up 110,105"}},
+        {"held 0.2 s", 250, 0, {"long 100,100", "up 110,105"}},
+        {"released during a fade", 100, 500, {}},
+        {"released after a fade", 600, 300, {"up 110,105"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        StartWithRecorder();
+        if (c.mFade)
+            Then([&] { ui::GetWindowManager().StartFadeIn(1000.0f / static_cast<float>(c.mFade), false); });
+        Press(TPointerButton::Left, 100, 100);
+        Wait(c.mHeld);
+        Release(TPointerButton::Left, 110, 105);
+        Frames(2);
+        Then([&] {
+            EXPECT_EQ(mRecorder->mLog, c.mLog);
+            // A quick click arrives whole at the release.
+            if (c.mLog.size() == 2 && c.mLog[0].starts_with("down")) {
+                EXPECT_EQ(mRecorder->mTimes[0], mRecorder->mTimes[1]);
+            }
+        });
+        EXPECT_EQ(RunGame(), 0);
+    }
+}
+
+TEST_F(MainWindowInputTest, TheMiddleButtonIsDroppedAndTheOthersPassed)
+{
+    StartWithRecorder();
+    Press(TPointerButton::Middle, 200, 200);
+    Release(TPointerButton::Middle, 200, 200);
+    Press(TPointerButton::Right, 210, 200);
+    Release(TPointerButton::Right, 220, 200);
+    Then([](TNativeWindow& window) { window.InputWheel(1); });
+    Then([](TNativeWindow& window) { window.InputWheel(-1); });
+    Frames(2);
+    Then([this] {
+        EXPECT_EQ(mRecorder->mLog,
+                  (std::vector<std::string>{"rightdown 210,200", "rightup 220,200", "wheelup 0,0", "wheeldown 0,0"}));
+    });
+    EXPECT_EQ(RunGame(), 0);
+}
+
+// Modal windows above the screen, as dialogs of the framework leave them.
+void PushModals(int count)
+{
+    TWindowManager* windows = TGameTest::Windows();
+    for (int i = 0; i < count; ++i) {
+        auto* modal = new TModalWindow;
+        modal->SetSize(100, 100);
+        windows->PushModal(modal);
+    }
+}
+
+TEST_F(MainWindowInputTest, TheQuitMessageClosesEveryModalWindowAboveTheScreen)
+{
+    TModalWindow* screen = nullptr;
+    Wait(100);
+    Then([&] {
+        screen = Windows()->GetTopModal();
+        PushModals(2);
+        Run("SendGameMessage('other')");
+        EXPECT_NE(Windows()->GetTopModal(), screen);
+        Run("SendGameMessage('quit')");
+        EXPECT_EQ(Windows()->GetTopModal(), screen);
+        // With nothing above the screen it leaves the screen alone.
+        Run("SendGameMessage('quit')");
+        EXPECT_EQ(Windows()->GetTopModal(), screen);
+    });
+    EXPECT_EQ(RunGame(), 0);
+}
+
+TEST_F(MainWindowInputTest, DebugKeysActOnlyInCheatMode)
+{
+    for (const bool cheat : {false, true}) {
+        SCOPED_TRACE(cheat ? "cheatmode" : "no cheatmode");
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        Wait(100);
+        for (int i = 0; i < 10; ++i)
+            Key(kKeyPlus);
+        Then([&] { EXPECT_FLOAT_EQ(engine::GetGameEngine().GetClock().mTimeScale, cheat ? 6.0f : 1.0f); });
+        Key(kKeyMinus);
+        Then([&] { EXPECT_FLOAT_EQ(engine::GetGameEngine().GetClock().mTimeScale, cheat ? 4.5f : 1.0f); });
+        for (int i = 0; i < 10; ++i)
+            Key(kKeyMinus);
+        Then([] { EXPECT_FLOAT_EQ(engine::GetGameEngine().GetClock().mTimeScale, 1.0f); });
+        Key('S');
+        Then([&] { EXPECT_EQ(engine::GetGameEngine().IsMuted(), cheat); });
+        Key('Z');
+        Then([&] { EXPECT_EQ(engine::GetGameEngine().IsInstantCompletion(), cheat); });
+        Key('W');
+        Then([&] { EXPECT_EQ(engine::CGameEngine::GetLevel()->mObjectives.mDebugWin, cheat); });
+        Key('T');
+        Then([&] {
+            EXPECT_EQ(ui::GetWindowManager().AreTutorialsSkipped(), cheat);
+            ui::GetWindowManager().SetTutorialsSkipped(false);
+        });
+        Key('M');
+        Then([&] {
+            EXPECT_EQ(ui::CMetaStructure::sQueueDebugMedal, cheat);
+            ui::CMetaStructure::sQueueDebugMedal = false;
+        });
+        // Escape outside a level changes nothing.
+        Key(kVkEscape);
+        Then([] { EXPECT_EQ(ui::GetWindowManager().FindWindowByName("Paused"), nullptr); });
+        EXPECT_EQ(RunGame(cheat ? "options=cheatmode=1" : ""), 0);
+    }
+}
+
+TEST_F(MainWindowInputTest, OnTheProgressMapPlusAndMinusMoveTheReachedLevelWithinItsRange)
+{
+    struct TCase {
+        int mFrom;
+        int mKey;
+        int mTo;
+    };
+    const TCase cases[] = {{34, kKeyPlus, 35}, {35, kKeyPlus, 35}, {1, kKeyMinus, 0}, {0, kKeyMinus, 0}};
+    ui::CMetaStructure* map = nullptr;
+    Wait(100);
+    Then([&] {
+        engine::CProfiles& profiles = engine::GetGameEngine().GetProfiles();
+        ASSERT_TRUE(profiles.CreateProfile("Ann"));
+        profiles.SetCurrentProfile(profiles.GetProfile(0));
+        map = new ui::CMetaStructure;
+        map->SetName("MetaStructure");
+        ui::MoveWindowUnder(ui::GetMainWindow(), map);
+        ui::GetWindowManager().CacheWindow(ui::CWindowManager::Slot::MetaStructure);
+    });
+    for (const TCase& c : cases) {
+        Then([&] {
+            map->mReachedLevel = c.mFrom;
+            engine::GetGameEngine().GetProfiles().GetCurrentProfile()->SetInt("reached", -1);
+        });
+        Key(c.mKey);
+        Then([&] {
+            SCOPED_TRACE(std::to_string(c.mFrom) + (c.mKey == kKeyPlus ? " +" : " -"));
+            EXPECT_EQ(map->mReachedLevel, c.mTo);
+            EXPECT_EQ(engine::GetGameEngine().GetProfiles().GetCurrentProfile()->GetInt("reached", -5),
+                      c.mFrom == c.mTo ? -1 : c.mTo);
+            // The game's speed stays as it was.
+            EXPECT_FLOAT_EQ(engine::GetGameEngine().GetClock().mTimeScale, 1.0f);
+        });
+    }
+    EXPECT_EQ(RunGame("options=cheatmode=1"), 0);
+}
+
+} // namespace

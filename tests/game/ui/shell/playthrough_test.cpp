@@ -1,0 +1,995 @@
+// The whole game played as a player plays it: the real program through its
+// entry routine on the shipped assets, a fresh user folder, and clicks and
+// drags on the windows shown on screen, found by name.
+#include "core/windows/text.h"
+#include "game/engine/level.h"
+#include "game/engine/levelmapobstacle.h"
+#include "game/engine/levelmapstructure.h"
+#include "game/engine/levelmapsupport.h"
+#include "game/engine/material.h"
+#include "game/engine/objective.h"
+#include "game/engine/profiles.h"
+#include "game/engine/workermanager.h"
+#include "game/engine/workertyperesume.h"
+#include "game/tutorials/tutorialmanager.h"
+#include "game/ui/level/level.h"
+#include "game/ui/level/levelconstructionpreview.h"
+#include "game/ui/level/levelflow.h"
+#include "game/ui/level/levelstructure.h"
+#include "game/ui/panels/mainpanelmaterial.h"
+#include "game/ui/shell/windowmanager.h"
+#include "tests/game/ui/gamefixture.h"
+#include "tests/support/goldenimage.h"
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PlayThroughTest : public TGameTest {
+protected:
+    // Waiting moves the clock on in long frames: the screens' fades and
+    // timers take them as well as short ones, and the run stays short. Much
+    // longer frames leave the game's clock standing.
+    static constexpr uint32_t kStep = 100;
+    // The side panel's top edge on screen.
+    static constexpr int kPanelTop = 480;
+
+    // Lets the milliseconds pass in long frames.
+    void Pass(uint32_t milliseconds, uint32_t frame = kStep)
+    {
+        for (uint32_t passed = 0; passed < milliseconds; passed += frame)
+            Then([frame](TNativeWindow&) { AdvanceManualTime(frame); });
+    }
+
+    // The first window of the name that is shown on screen.
+    static TWindow* Shown(const std::string& name)
+    {
+        TWindow* main = ui::GetMainWindow();
+        return main ? FindShown(main, name) : nullptr;
+    }
+
+    static TWindow* FindShown(TWindow* window, const std::string& name)
+    {
+        if ((window->GetFlags() & kWindowVisible) == 0)
+            return nullptr;
+        if (name == window->GetName().CStr())
+            return window;
+        for (TWindow* child : window->GetChildren()) {
+            if (TWindow* found = FindShown(child, name))
+                return found;
+        }
+        return nullptr;
+    }
+
+    // The windows shown on screen, one a line, indented by depth.
+    static std::string ShownTree()
+    {
+        std::ostringstream out;
+        std::function<void(TWindow*, int)> walk = [&](TWindow* window, int depth) {
+            if ((window->GetFlags() & kWindowVisible) == 0)
+                return;
+            const TRect rect = window->GetScreenRect();
+            out << std::string(depth * 2, ' ') << window->GetName().CStr() << " (" << window->GetClassName().CStr()
+                << ") " << rect.mLeft << "," << rect.mTop << " " << rect.mRight - rect.mLeft << "x"
+                << rect.mBottom - rect.mTop << "\n";
+            for (TWindow* child : window->GetChildren())
+                walk(child, depth + 1);
+        };
+        if (TWindow* main = ui::GetMainWindow())
+            walk(main, 0);
+        return out.str();
+    }
+
+    // Runs the steps the script adds next, before those already queued.
+    void Now(const std::function<void()>& script)
+    {
+        std::deque<TGameDriver::TStep> rest;
+        rest.swap(mDriver->mSteps);
+        script();
+        for (TGameDriver::TStep& step : rest)
+            mDriver->mSteps.push_back(std::move(step));
+    }
+
+    // Ends the script: what follows would act on a screen that is not there.
+    void Stop(const std::string& why)
+    {
+        ADD_FAILURE() << why << "\n" << ShownTree();
+        mDriver->mSteps.clear();
+    }
+
+    // Lets frames pass until the condition holds, at most the milliseconds.
+    void Until(std::string what, std::function<bool()> condition, uint32_t limit = 20000, uint32_t frame = kStep)
+    {
+        struct TWait {
+            PlayThroughTest* test;
+            std::string what;
+            std::function<bool()> condition;
+            uint32_t left;
+            uint32_t frame;
+            void operator()(TNativeWindow&)
+            {
+                if (condition())
+                    return;
+                if (left == 0) {
+                    test->Stop("waited in vain for " + what);
+                    return;
+                }
+                AdvanceManualTime(frame);
+                TWait next = *this;
+                next.left = left > frame ? left - frame : 0;
+                test->Now([&] { test->Then(next); });
+            }
+        };
+        Then(TWait{this, std::move(what), std::move(condition), limit, frame});
+    }
+    void UntilShown(const std::string& name, uint32_t limit = 20000)
+    {
+        Until(name + " shown", [name] { return Shown(name) != nullptr; }, limit);
+    }
+
+    // The middle of the shown window, in window pixels.
+    static TPoint Middle(TWindow* window)
+    {
+        const TRect rect = window->GetScreenRect();
+        return TPoint{(rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2};
+    }
+
+    // A left click at a point the step works out when it runs.
+    void ClickAt(std::function<bool(TPoint&)> where, std::string what)
+    {
+        Then([=, this](TNativeWindow&) {
+            TPoint at;
+            if (!where(at)) {
+                Stop("nothing to click: " + what);
+                return;
+            }
+            Now([&] { ClickPoint(at); });
+        });
+    }
+    void ClickPoint(TPoint at)
+    {
+        MoveTo(at);
+        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, at.x, at.y); });
+        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
+        Frames(1);
+    }
+    // The first move lets go of what the pointer was over before, the
+    // second reaches what it is over now.
+    void MoveTo(TPoint at)
+    {
+        Then([=](TNativeWindow& window) { window.InputPointerMoved(at.x - 1, at.y); });
+        Frames(1);
+        Then([=](TNativeWindow& window) { window.InputPointerMoved(at.x, at.y); });
+        Frames(1);
+    }
+    // Waits for the window to be shown and the screen's fade to end (input
+    // waits for it), then clicks the window's middle.
+    void Click(const std::string& name, uint32_t limit = 20000)
+    {
+        Until(name + " shown", [name] { return Shown(name) && !ui::GetWindowManager().IsFading(); }, limit);
+        ClickAt(
+            [name](TPoint& at) {
+                TWindow* window = Shown(name);
+                if (window)
+                    at = Middle(window);
+                return window != nullptr;
+            },
+            name);
+    }
+    void Type(const std::string& text)
+    {
+        Then([text](TNativeWindow& window) {
+            for (char c : text)
+                window.InputCharacter(static_cast<unsigned char>(c));
+        });
+    }
+    static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
+    static engine::CLevel* EngineLevel() { return engine::CGameEngine::GetLevel(); }
+    static ui::CLevel* LevelScreen() { return ui::GetWindowManager().GetLevel(); }
+
+    // Where a click places the structure in hand: the first free spot in
+    // the open part of the view, clear of the panels.
+    static bool PlacementPoint(TPoint& at)
+    {
+        auto* preview = ui::WindowCast<ui::CLevelConstructionPreview>(
+            ui::GetWindowManager().FindWindowByName("LevelConstructionPreview"));
+        engine::CLevelMapStructure* entity = preview ? preview->GetEntity() : nullptr;
+        TWindow* map = Shown("LevelMap");
+        if (!entity || !map || !EngineLevel())
+            return false;
+        for (int y = 180; y < 420; y += 20) {
+            for (int x = 160; x < 560; x += 20) {
+                TPoint corner{x, y};
+                map->ScreenToClient(corner);
+                corner.x -= entity->mCenterOffset.x;
+                corner.y -= entity->mCenterOffset.y;
+                if (EngineLevel()->CheckPlacementAt(entity, corner) == engine::CLevel::kDone) {
+                    at = TPoint{x, y};
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // What the player works on: structures under construction and
+    // obstacles being cleared.
+    static std::vector<engine::CStructure*> Sites()
+    {
+        std::vector<engine::CStructure*> sites;
+        if (!EngineLevel())
+            return sites;
+        std::vector<engine::CLevelMapStructure*> structures;
+        EngineLevel()->mMap.GetStructures(&structures, true);
+        std::vector<engine::CLevelMapObstacle*> obstacles;
+        EngineLevel()->mMap.GetObstacles(&obstacles, true);
+        for (engine::CStructure* site : structures) {
+            if (site->IsActive() && !site->IsComplete())
+                sites.push_back(site);
+        }
+        for (engine::CStructure* site : obstacles) {
+            if (site->IsActive() && !site->IsComplete())
+                sites.push_back(site);
+        }
+        return sites;
+    }
+
+    // A point of the view where the cursor is over the structure: its
+    // picture holds the point and no other structure stands in front.
+    static bool StructurePoint(const engine::CStructure* structure, TPoint& at)
+    {
+        TWindow* window = LevelScreen() ? LevelScreen()->FindStructureWindow(structure) : nullptr;
+        if (!window)
+            return false;
+        const TRect rect = window->GetScreenRect();
+        // Inside the screen, above the panels.
+        for (int y = std::max(rect.mTop, 0); y < std::min(rect.mBottom, kPanelTop - 10); y += 3) {
+            for (int x = std::max(rect.mLeft, 0); x < std::min(rect.mRight, 800); x += 3) {
+                for (const ui::CWindow* hit : ui::GetWindowManager().CollectWindowsAt(TPoint{x, y}, false)) {
+                    if (!hit->IsKindOf(ui::CLevelStructure::GetFactory()))
+                        continue;
+                    if (static_cast<const TWindow*>(hit) != window)
+                        break;
+                    at = TPoint{x, y};
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Carries one worker of the kind from its support's panel to the site.
+    void SendWorker(uint32_t kind, const engine::CStructure* site)
+    {
+        const std::string support = std::string("Support_") + static_cast<char>(kind & 0xFF);
+        Click(support);
+        // Over the view the panel's upgrade popup closes and leaves the
+        // site free to the pointer.
+        Then([this, site] {
+            TWindow* window = LevelScreen() ? LevelScreen()->FindStructureWindow(site) : nullptr;
+            if (window)
+                Now([&] { MoveTo(Middle(window)); });
+        });
+        // The worker in hand may have been the last one the level needed.
+        Then([this, site, support] {
+            if (EngineLevel() && !EngineLevel()->IsOver())
+                Now([&] { ClickAt([site](TPoint& at) { return StructurePoint(site, at); }, "site for " + support); });
+        });
+    }
+
+    // Sends a worker of the kinds allowed (any when none is named) where a
+    // site the pointer can reach misses one.
+    void TendSites(const std::vector<uint32_t>& kinds = {})
+    {
+        for (engine::CStructure* site : Sites()) {
+            TPoint at;
+            if (!StructurePoint(site, at))
+                continue;
+            engine::CStructure::TCostList missing;
+            site->GetMissingWorkers(&missing, true);
+            for (const core::CCost* cost : missing) {
+                if (cost->mWorker &&
+                    (kinds.empty() || std::find(kinds.begin(), kinds.end(), cost->mWorker->mId) != kinds.end())) {
+                    SendWorker(cost->mWorker->mId, site);
+                    return;
+                }
+            }
+        }
+    }
+
+    // A four-character id as its characters.
+    static std::string IdText(uint32_t id)
+    {
+        std::string text;
+        for (int shift = 0; shift < 32; shift += 8)
+            text += static_cast<char>((id >> shift) & 0xFF);
+        return text;
+    }
+
+    // Each site with its place on screen and what it misses, one a line.
+    static std::string SitesReport()
+    {
+        std::ostringstream out;
+        for (engine::CStructure* site : Sites()) {
+            out << site->GetDescriptionLabel() << " phase " << site->GetPhaseIndex() << " at " << site->GetProgress();
+            if (TWindow* window = LevelScreen() ? LevelScreen()->FindStructureWindow(site) : nullptr) {
+                const TRect rect = window->GetScreenRect();
+                out << " shown " << rect.mLeft << "," << rect.mTop << " " << rect.mRight - rect.mLeft << "x"
+                    << rect.mBottom - rect.mTop;
+            }
+            out << " workers " << site->GetWorkers().size() << " misses";
+            engine::CStructure::TCostList missing;
+            site->GetMissingWorkers(&missing, true);
+            for (const core::CCost* cost : missing)
+                out << " " << cost->mAmount << " " << IdText(cost->mWorker->mId);
+            for (const core::CCost* cost : site->GetMaterialsToPayList())
+                out << " " << cost->mAmount << " " << IdText(cost->mMaterial->mId);
+            out << "\n";
+        }
+        return out.str();
+    }
+
+    // Workers walk to their sites: a second passes before the next look at
+    // what the sites miss.
+    void Work(const std::vector<uint32_t>& kinds = {})
+    {
+        TendSites(kinds);
+        Pass(1000);
+    }
+
+    // The material's counter at the top of the level screen.
+    static TWindow* Counter(uint32_t material)
+    {
+        for (int i = 0; i < 5; ++i) {
+            auto* counter = ui::WindowCast<ui::CMainPanelMaterial>(Shown(TString::Format("Material%.2d", i).CStr()));
+            if (counter && counter->GetMaterial() && counter->GetMaterial()->GetId() == material)
+                return counter;
+        }
+        return nullptr;
+    }
+    static int32_t Stock(uint32_t material)
+    {
+        const engine::CMaterial* record = Engine().GetMaterial(material);
+        return record ? record->mStock : 0;
+    }
+
+    // Buys the small pack of the material in the shop over its counter.
+    void Buy(uint32_t material)
+    {
+        Then([this, material] {
+            TWindow* counter = Counter(material);
+            if (!counter)
+                return Stop("no counter for the material");
+            Now([&] { MoveTo(Middle(counter)); });
+        });
+        Click("Button_Buy");
+        // Off the shop, so that it closes.
+        Then([this] { Now([&] { MoveTo(TPoint{400, 300}); }); });
+    }
+
+    // The build menu's places of the structures the plans build: the tab
+    // and the button that offer each kind.
+    struct TOffer {
+        int32_t mKind;
+        const char* mTab;
+        const char* mButton;
+    };
+    static constexpr TOffer kOffers[] = {{1, "Button_Tab1", "Button_Chateau"},
+                                         {2, "Button_Tab2", "Button_Fountain"},
+                                         {3, "Button_Tab2", "Button_Gazebo"},
+                                         {6, "Button_Tab2", "Button_Garden"},
+                                         {22, "Button_Tab4", "Button_Vase1"}};
+
+    // One click on the way to the structure of the kind in hand: the build
+    // button, the tab, the structure's button, in turn.
+    void ChooseStructure(int32_t kind)
+    {
+        const auto offer = std::find_if(std::begin(kOffers), std::end(kOffers),
+                                        [kind](const TOffer& o) { return o.mKind == kind; });
+        if (offer == std::end(kOffers))
+            return Stop("no button offers the structure kind " + std::to_string(kind));
+        if (Shown(offer->mButton))
+            Click(offer->mButton);
+        else if (Shown(offer->mTab))
+            Click(offer->mTab);
+        else
+            Click("Button_Build");
+    }
+    // The structure in hand is placed, or the next click is made on the
+    // way to the structure of the kind.
+    void PlaceStructure(int32_t kind)
+    {
+        if (InHand())
+            PlaceInHand();
+        else
+            ChooseStructure(kind);
+    }
+    // The structure in hand goes to the first free spot; a hand emptied
+    // meanwhile by the placement before needs nothing.
+    void PlaceInHand()
+    {
+        Then([this] {
+            TPoint at;
+            if (!InHand())
+                return;
+            if (!PlacementPoint(at))
+                return Stop("no free spot for the structure in hand");
+            Now([&] { ClickPoint(at); });
+        });
+    }
+    static bool InHand()
+    {
+        auto* preview = ui::WindowCast<ui::CLevelConstructionPreview>(
+            ui::GetWindowManager().FindWindowByName("LevelConstructionPreview"));
+        return preview && preview->GetEntity() && Shown("LevelConstructionPreview");
+    }
+
+    // A site the pointer can reach that misses a worker.
+    static bool SiteWaitsForWorkers()
+    {
+        for (engine::CStructure* site : Sites()) {
+            engine::CStructure::TCostList missing;
+            site->GetMissingWorkers(&missing, true);
+            TPoint at;
+            if (!missing.empty() && StructurePoint(site, at))
+                return true;
+        }
+        return false;
+    }
+
+    // A round of play by the level's plan: the structure in hand placed;
+    // else, while no site waits for workers, a building an objective names
+    // and nobody has begun, when it can be paid; else a material a site
+    // misses bought; else a worker sent.
+    void PlayByPlan(bool placing)
+    {
+        if (placing && InHand()) {
+            PlaceInHand();
+            return;
+        }
+        if (placing && !SiteWaitsForWorkers()) {
+            const engine::CLevel* level = EngineLevel();
+            const engine::CObjectiveStructures& objectives = level->mObjectives.mStructures;
+            for (int i = 0; i < objectives.mCount; ++i) {
+                const engine::CStructure* building = objectives.mObjectives[i].mBuilding;
+                if (!building || !building->IsKind(engine::CMapEntity::kStructure) || building->IsActive() ||
+                    building->IsComplete())
+                    continue;
+                const core::CStructure* definition =
+                    static_cast<const engine::CLevelMapStructure*>(building)->GetDefinition();
+                if (level->mBudget.CanAfford(definition->mInitialCost)) {
+                    ChooseStructure(definition->mType);
+                    return;
+                }
+            }
+        }
+        for (engine::CStructure* site : Sites()) {
+            for (const core::CCost* cost : site->GetMaterialsToPayList()) {
+                if (cost->mMaterial && Stock(cost->mMaterial->mId) < cost->mAmount && Counter(cost->mMaterial->mId)) {
+                    Buy(cost->mMaterial->mId);
+                    return;
+                }
+            }
+        }
+        Work();
+    }
+
+    // The whole screen as the next frame draws it, against the golden image
+    // "tests/game/ui/images/playthrough_<name>.png".
+    void ExpectScreen(const std::string& name)
+    {
+        Then([] { Windows()->Invalidate(); });
+        Frames(1);
+        Then([name] {
+            ExpectGoldenImage("tests/game/ui/images/playthrough_" + name + ".png", ReadBackBuffer(800, 600), 800, 600,
+                              3, MQ_BUILD_DIR);
+        });
+    }
+
+    // The log of the run names no missing asset, no script error and no
+    // other error.
+    void ExpectCleanLog() const
+    {
+        std::istringstream log(Log());
+        int lines = 0;
+        for (std::string line; std::getline(log, line); ++lines) {
+            for (const char* fault : {"Missing picture", "Missing animation", "asset not found", "Lua error",
+                                      "ERROR", "not found", "cannot be read"})
+                EXPECT_EQ(line.find(fault), std::string::npos) << line;
+        }
+        EXPECT_GT(lines, 0);
+    }
+
+    // The second level is pictured once, with its last works going on and
+    // the tutorial's panel out of the way.
+    bool mBusyPictured = false;
+
+    static constexpr uint32_t kArchitects = core::MakeId("ARCH");
+    static constexpr uint32_t kBuilders = core::MakeId("BUIL");
+    static constexpr uint32_t kGardeners = core::MakeId("GARD");
+    static constexpr uint32_t kWood = core::MakeId("MT01");
+    static constexpr uint32_t kSeedlings = core::MakeId("MT03");
+
+    // The first level's tutorial: a garden placed three times over, each
+    // given its gardeners.
+    void FirstLevelRound(int step)
+    {
+        switch (step) {
+        case 0:
+        case 7:
+        case 10:
+            Click("Button_Build");
+            break;
+        case 1:
+            Click("Button_Tab2");
+            break;
+        case 2:
+        case 8:
+        case 11:
+            Click(Shown("Button_Garden") ? "Button_Garden" : "Button_Tab2");
+            break;
+        case 3:
+        case 9:
+        case 12:
+            PlaceInHand();
+            break;
+        case 4:
+            PointAtSite();
+            break;
+        default:
+            Work();
+            break;
+        }
+    }
+
+    // The second level's tutorial: a fountain and its architect, two
+    // gardens, a second fountain, the shop, a gazebo.
+    void SecondLevelRound(int step)
+    {
+        switch (step) {
+        case 0:
+        case 9:
+            Click("Button_Build");
+            break;
+        case 1:
+            Click("Button_Tab2");
+            break;
+        case 2:
+        case 10:
+            ChooseStructure(2);
+            break;
+        case 3:
+        case 11:
+        case 16:
+            PlaceInHand();
+            break;
+        case 4:
+            PointAtSite();
+            break;
+        case 5:
+        case 12:
+            Work({kArchitects});
+            break;
+        case 6:
+            PlaceStructure(6);
+            break;
+        case 7:
+            Work({kBuilders, kGardeners});
+            break;
+        case 8:
+            PlayByPlan(false);
+            break;
+        case 13:
+            Buy(Stock(kWood) < 2 ? kWood : kSeedlings);
+            break;
+        case 14:
+            Work({kBuilders});
+            break;
+        case 15:
+            ChooseStructure(3);
+            break;
+        case 17:
+            PlayByPlan(false);
+            break;
+        case 18:
+            Buy(Stock(kWood) < 1 ? kWood : kSeedlings);
+            break;
+        case 19:
+            if (!mBusyPictured) {
+                mBusyPictured = true;
+                ExpectScreen("level02_busy");
+            }
+            PlayByPlan(true);
+            break;
+        default:
+            PlayByPlan(true);
+            break;
+        }
+    }
+
+    // The third level's tutorial: the obstacle cleared, the chateau and its
+    // workers, a vase from the last tab.
+    void ThirdLevelRound(int step)
+    {
+        switch (step) {
+        case 0:
+            Work({kBuilders});
+            break;
+        case 1:
+            PlaceStructure(1);
+            break;
+        case 2:
+            Work({kArchitects});
+            break;
+        case 3:
+        case 4:
+            PlayByPlan(false);
+            break;
+        case 5:
+            Click(Shown("Button_Tab4") ? "Button_Tab4" : "Button_Build");
+            break;
+        case 6:
+            // The vase's balloon opens once the pointer rests on it.
+            Then([this] {
+                TWindow* vase = Shown("Button_Vase1");
+                if (!vase)
+                    return Stop("no vase to point at");
+                Now([&] { MoveTo(Middle(vase)); });
+            });
+            Pass(1000);
+            break;
+        case 7:
+            Click("Button_Vase1");
+            break;
+        default:
+            PlayByPlan(true);
+            break;
+        }
+    }
+
+    // The pointer rests on the first site.
+    void PointAtSite()
+    {
+        Then([this] {
+            TPoint at;
+            if (Sites().empty() || !StructurePoint(Sites().front(), at))
+                return Stop("no site to point at");
+            Now([&] { MoveTo(at); });
+        });
+    }
+
+    // One round of the running level: what its tutorial's step asks for,
+    // or the level's plan; then the next round, until the level is over or
+    // the condition holds.
+    void PlayLevel(std::function<bool()> until = [] { return false; }, int round = 0)
+    {
+        Then([this, until, round] {
+            if (!EngineLevel())
+                return;
+            const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+            const int step = tutorials.IsRunning() ? tutorials.GetCurrentTutorial()->mIndex : -1;
+            const bool lost = EngineLevel()->IsOver() && !EngineLevel()->AreObjectivesDone();
+            if (lost || round > 600) {
+                return Stop("level " + std::to_string(Engine().GetLevelNumber()) + " is not won; tutorial step " +
+                            std::to_string(step) + ", money " + std::to_string(EngineLevel()->mBudget.mMoney) +
+                            "\n" + SitesReport());
+            }
+            if (EngineLevel()->IsOver() || until())
+                return;
+            Now([&] {
+                switch (Engine().GetLevelNumber()) {
+                case 1:
+                    FirstLevelRound(step);
+                    break;
+                case 2:
+                    SecondLevelRound(step);
+                    break;
+                case 3:
+                    ThirdLevelRound(step);
+                    break;
+                default:
+                    PlayByPlan(true);
+                    break;
+                }
+                PlayLevel(until, round + 1);
+            });
+        });
+    }
+
+    // The main menu's Play and the name of the first player.
+    void NewPlayer(const std::string& name)
+    {
+        Click("Button_Play");
+        UntilShown("Edit_Name");
+        Pass(1000);
+        Type(name);
+        Click("Button_Accept");
+        Then([name] {
+            const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+            ASSERT_NE(profile, nullptr);
+            EXPECT_EQ(std::string(profile->GetName().CStr()), name);
+        });
+    }
+
+    // The estate map's part starts its level: the level loads, its story
+    // plays before it and its briefing is accepted.
+    void StartLevel(const std::string& part)
+    {
+        Click(part);
+        Until("the story", [] { return Shown("Story") != nullptr; }, 120000);
+        Click("Button_Skip");
+        UntilShown("Level");
+        Click("Button_Accept");
+        Until("the level running", [] {
+            return EngineLevel() && !EngineLevel()->IsOver() && !Engine().GetClock().IsPaused();
+        });
+    }
+
+    // The won level's fireworks' Continue, then the results counted up.
+    void CountResults()
+    {
+        Click("Button_LevelContinue");
+        Until("the results counted", [] {
+            auto* flow = ui::WindowCast<ui::CLevelFlow>(Shown("LevelFlow"));
+            return flow && flow->GetState() == ui::CLevelFlow::kFinal;
+        }, 60000);
+    }
+
+    // The results' Continue and the story between the levels lead to the
+    // estate map.
+    void ContinueToEstateMap()
+    {
+        Click("Button_Continue");
+        Until("the estate map", [] { return Shown("MetaStructure") || Shown("Story"); }, 60000);
+        Then([this] {
+            if (Shown("Story"))
+                Now([&] { Click("Button_Skip"); });
+        });
+        Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    }
+
+    // The level just won: its part stands on the estate map, which offers
+    // the next, and the player has reached it.
+    static void ExpectPartBuilt(int level)
+    {
+        EXPECT_NE(Shown(TString::Format("Chateau%.2d", level).CStr()), nullptr);
+        EXPECT_EQ(Shown(TString::Format("ChateauShadow%.2d", level).CStr()), nullptr);
+        EXPECT_NE(Shown(TString::Format("ChateauShadow%.2d", level + 1).CStr()), nullptr);
+        EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("reached", 0), level);
+    }
+
+    // What a profile keeps of the player's progress, as text.
+    static std::string Progress(const engine::CProfile& profile)
+    {
+        std::ostringstream out;
+        out << profile.GetName().CStr() << ": reached " << profile.GetReachedLevel() << ", career "
+            << profile.GetCareerScore() << ", checkpoint " << profile.GetInt("checkpoint", 0) << ", medals";
+        for (int medal = 0; medal < 25; ++medal) {
+            if (profile.HasMedal(medal))
+                out << " " << medal;
+        }
+        out << ", levels";
+        for (int level = 1; level <= 35; ++level) {
+            int score = 0;
+            int time = 0;
+            bool quality = false;
+            profile.GetLevelRecord(level, score, time, quality);
+            if (score != 0 || time != 0 || quality)
+                out << " " << level << ":" << score << "/" << time << (quality ? "/sealed" : "");
+        }
+        return out.str();
+    }
+    static std::string CurrentProgress()
+    {
+        const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+        return profile ? Progress(*profile) : "no profile";
+    }
+
+    // The running level as its checkpoint keeps it, as text: money, clock,
+    // stock, the workers of each kind and every site's state.
+    static std::string LevelState()
+    {
+        const engine::CLevel& level = *EngineLevel();
+        std::ostringstream out;
+        out << "money " << level.mBudget.mMoney << ", clock " << Engine().GetClock().GetGameTime() << ", stock";
+        for (const char* material : {"MT01", "MT02", "MT03", "MT04", "MT05"})
+            out << " " << Stock(core::MakeId(material));
+        out << "\n";
+        engine::CWorkerManager& workers = *engine::CGameEngine::GetWorkerManager();
+        for (uint32_t kind : engine::CWorkerManager::kTypeCodes) {
+            const engine::CWorkerTypeResume& resume = *workers.FindTypeResume(kind);
+            out << IdText(kind) << " hired " << resume.mHiredCount << " busy " << resume.mBusyCount << "\n";
+        }
+        std::vector<engine::CLevelMapStructure*> structures;
+        level.mMap.GetStructures(&structures, true);
+        std::vector<engine::CLevelMapObstacle*> obstacles;
+        level.mMap.GetObstacles(&obstacles, true);
+        std::vector<engine::CLevelMapSupport*> supports;
+        level.mMap.GetSupports(&supports, true);
+        std::vector<const engine::CStructure*> all(structures.begin(), structures.end());
+        all.insert(all.end(), obstacles.begin(), obstacles.end());
+        all.insert(all.end(), supports.begin(), supports.end());
+        for (const engine::CStructure* site : all) {
+            out << site->GetLevelId() << " " << site->GetDescriptionLabel() << (site->IsActive() ? " active" : "")
+                << (site->IsComplete() ? " complete" : "") << " phase " << site->GetPhaseIndex() << " at "
+                << site->GetProgress() << " workers " << site->GetWorkers().size() << "\n";
+        }
+        return out.str();
+    }
+};
+
+TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstLevelThroughItsTutorial)
+{
+    Pass(1500);
+    Until("the main menu faded in", [] { return Shown("Button_Play") && !ui::GetWindowManager().IsFading(); });
+    ExpectScreen("mainmenu");
+    NewPlayer("Ann");
+
+    StartLevel("ChateauShadow01");
+    Then([] { EXPECT_TRUE(Engine().GetTutorials().IsRunning()); });
+    Until("the tutorial's arrow", [] { return Shown("TutorialArrow00") && !ui::GetWindowManager().IsFading(); });
+    // The level and the tutorial's panel rise out of the dark.
+    Pass(1500);
+    ExpectScreen("level01_tutorial");
+
+    PlayLevel();
+    Then([] {
+        ASSERT_NE(EngineLevel(), nullptr);
+        EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
+        // The tutorial was followed to its end.
+        EXPECT_FALSE(Engine().GetTutorials().IsRunning());
+    });
+    CountResults();
+    Then([] {
+        const TText* total = ui::WindowCast<TText>(Shown("Text_Total_Value"), &TText::Create);
+        ASSERT_NE(total, nullptr);
+        EXPECT_NE(std::string(total->GetLabel().CStr()), "0");
+    });
+    ExpectScreen("result");
+
+    ContinueToEstateMap();
+    Then([] { ExpectPartBuilt(1); });
+    ExpectScreen("estatemap");
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+TEST_F(PlayThroughTest, ThePlayerGoesOnFromACheckpointAfterTheProgramRestarts)
+{
+    Pass(1500);
+    NewPlayer("Ann");
+    StartLevel("ChateauShadow01");
+    PlayLevel();
+    CountResults();
+    ContinueToEstateMap();
+
+    // The second level by its plan, through its tutorial.
+    StartLevel("ChateauShadow02");
+    PlayLevel();
+    Then([this] {
+        EXPECT_TRUE(mBusyPictured);
+        ASSERT_NE(EngineLevel(), nullptr);
+        EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
+        // The tutorial's last step waits for the fireworks' Continue.
+        const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+        ASSERT_TRUE(tutorials.IsRunning());
+        EXPECT_EQ(tutorials.GetCurrentTutorial()->mIndex, tutorials.GetCurrentTutorial()->GetStepCount() - 1);
+    });
+    CountResults();
+    Then([] { EXPECT_FALSE(Engine().GetTutorials().IsRunning()); });
+    ContinueToEstateMap();
+    Then([] { ExpectPartBuilt(2); });
+
+    // The third level, played until its builders are at work on the
+    // obstacle, then left through the pause menu for the estate map.
+    StartLevel("ChateauShadow03");
+    PlayLevel([] {
+        std::vector<engine::CLevelMapObstacle*> obstacles;
+        EngineLevel()->mMap.GetObstacles(&obstacles, true);
+        return std::any_of(obstacles.begin(), obstacles.end(),
+                           [](engine::CLevelMapObstacle* o) { return o->GetProgress() > 0.3f; });
+    });
+    Click("Button_Menu");
+    Click("Button_ProgressMap");
+    std::string left;
+    UntilShown("Button_Message_Yes");
+    Then([&] {
+        EXPECT_TRUE(Engine().GetClock().IsPaused());
+        left = LevelState();
+    });
+    Click("Button_Message_Yes");
+    Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    std::string progress;
+    Then([&] {
+        EXPECT_NE(Shown("Button_Continue"), nullptr);
+        progress = CurrentProgress();
+    });
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+    EXPECT_NE(progress.find("reached 2, career"), std::string::npos) << progress;
+    EXPECT_NE(progress.find("checkpoint 1"), std::string::npos) << progress;
+
+    // The program again on the same user folder: Play leads the player back
+    // to the estate map, and Continue into the level where it was left.
+    mOwnedDriver = std::make_unique<TGameDriver>();
+    mDriver = mOwnedDriver.get();
+    Pass(1500);
+    Click("Button_Play");
+    Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    Then([&] { EXPECT_EQ(CurrentProgress(), progress); });
+    Click("Button_Continue");
+    Until("the level resumed", [] { return EngineLevel() && Shown("Level") && !ui::GetWindowManager().IsFading(); },
+          120000);
+    Then([&] {
+        EXPECT_EQ(Engine().GetLevelNumber(), 3);
+        EXPECT_EQ(LevelState(), left);
+    });
+    // The briefing over the resumed level.
+    Click("Button_Accept");
+    Until("the level running", [] {
+        return EngineLevel() && !EngineLevel()->IsOver() && !Engine().GetClock().IsPaused();
+    });
+    PlayLevel();
+    Then([] {
+        ASSERT_NE(EngineLevel(), nullptr);
+        EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
+    });
+    CountResults();
+    ContinueToEstateMap();
+    Then([] {
+        ExpectPartBuilt(3);
+        EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("checkpoint", 0), 0);
+    });
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+TEST_F(PlayThroughTest, ASecondPlayerLosesTheFirstLevelAndLeavesTheFirstUntouched)
+{
+    Pass(1500);
+    NewPlayer("Ann");
+    Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
+    std::string ann;
+    Then([&] { ann = CurrentProgress(); });
+
+    // A second profile from the main menu's profile list.
+    Click("Button_MainMenu");
+    Click("Button_Profile");
+    Click("Button_New");
+    UntilShown("Edit_Name");
+    Pass(1000);
+    Type("Bob");
+    Click("Button_Accept");
+    // The new profile is the current one already.
+    Click("Button_Back");
+    Until("the profile list closed", [] { return Shown("Profiles") == nullptr; });
+    Then([] { EXPECT_EQ(std::string(Engine().GetProfiles().GetCurrentProfile()->GetName().CStr()), "Bob"); });
+    Pass(1000);
+
+    // Bob starts the first level and lets its time run out.
+    Click("Button_Play");
+    StartLevel("ChateauShadow01");
+    Until("the level lost", [] { return Shown("Button_TryAgain") != nullptr; }, 3600000);
+    Then([] {
+        ASSERT_NE(EngineLevel(), nullptr);
+        EXPECT_TRUE(EngineLevel()->IsOver());
+        EXPECT_FALSE(EngineLevel()->AreObjectivesDone());
+        EXPECT_EQ(CurrentProgress(), "Bob: reached 0, career 0, checkpoint 0, medals, levels");
+    });
+    Click("Button_MainMenu");
+    UntilShown("Button_Play");
+    Then([&] {
+        const engine::CProfile* first = Engine().GetProfiles().FindProfileByName("Ann");
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(Progress(*first), ann);
+    });
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+} // namespace

@@ -1,0 +1,218 @@
+// The hand cursor on the fixture level: picking workers up within the idle
+// count, letting them go on empty ground or on a level object, cancelling,
+// hovering and the scroll grab.
+#include "core/windows/text.h"
+#include "game/core/core.h"
+#include "game/ui/panels/mainpanelbuilding.h"
+#include "game/ui/widgets/cursor.h"
+#include "tests/game/ui/levelfixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kBuil = core::MakeId("BUIL");
+constexpr uint32_t kGard = core::MakeId("GARD");
+constexpr uint32_t kArch = core::MakeId("ARCH");
+
+// A worker panel that notes what the hand tells it.
+class TPanelRecorder : public ui::CWindowClass<TPanelRecorder, ui::CMainPanelBuilding> {
+public:
+    static constexpr char kClassName[] = "TPanelRecorder";
+
+    bool OnHoverChanged(bool over) override { return Note(over ? "over" : "left"); }
+    bool OnDragEnter(ui::IWindow*, ui::IWindow*) override { return Note("enter"); }
+    bool OnDragLeave(ui::IWindow*, ui::IWindow*) override { return Note("leave"); }
+    bool OnDrop(ui::IWindow*, ui::IWindow*) override { return Note("drop"); }
+
+    std::vector<std::string> mLog;
+
+private:
+    bool Note(const char* what)
+    {
+        mLog.push_back(GetName().CStr() + std::string(" ") + what);
+        return true;
+    }
+};
+
+class CursorTest : public TLevelScreenTest {
+protected:
+    void SetUp() override
+    {
+        TLevelScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        AddType<TPanelRecorder>();
+        core::CCore& data = *engine::CGameEngine::GetCore();
+        for (const char* id : {"BUIL", "ARCH", "SCUL", "GARD"}) {
+            core::CWorker& worker = *data.mWorkers.TakeSlot();
+            worker.mId = worker.mType = core::MakeId(id);
+        }
+        StartLevel();
+        OpenLevelScreen();
+        Run("TPanelRecorder{ name = 'PanelA', x = 100, y = 500, w = 50, h = 50 }()\n"
+            "TPanelRecorder{ name = 'PanelB', x = 200, y = 500, w = 50, h = 50 }()\n");
+        mPanelA = Find<TPanelRecorder>("PanelA");
+        mPanelB = Find<TPanelRecorder>("PanelB");
+        for (TWindow* panel : {static_cast<TWindow*>(mPanelA), static_cast<TWindow*>(mPanelB)})
+            SetWindowVisible(panel, true);
+        Cursor().ResetDrag(true);
+    }
+
+    static ui::CCursor& Cursor() { return ui::GetCursor(); }
+    static ui::CCursorWorkerAttachment& Hand() { return Cursor().mAttachment; }
+    static engine::CWorkerManager& Workers() { return Level().mWorkers; }
+    TString CarriedText() { return static_cast<TText*>(Find("Text_Units"))->GetLabel(); }
+    bool CarriedShown() { return ui::IsWindowVisible(Find("Bitmap_Units")); }
+
+    TPanelRecorder* mPanelA = nullptr;
+    TPanelRecorder* mPanelB = nullptr;
+};
+
+} // namespace
+
+TEST_F(CursorTest, PickingUpStopsAtTheIdleWorkersAndAnotherTypeStartsAfresh)
+{
+    Workers().HireWorkers(kBuil, 3);
+    Workers().HireWorkers(kGard, 1);
+    for (int click = 1; click <= 5; ++click)
+        Hand().SetPayload(kBuil);
+    EXPECT_EQ(Hand().mCount, 3);
+    EXPECT_EQ(Hand().GetTypeCode(), kBuil);
+    EXPECT_EQ(CarriedText(), TString("3"));
+    EXPECT_TRUE(CarriedShown());
+
+    // A type with exactly one idle worker carries that one.
+    Hand().SetPayload(kGard);
+    EXPECT_EQ(Hand().GetTypeCode(), kGard);
+    EXPECT_EQ(Hand().mCount, 1);
+    EXPECT_EQ(CarriedText(), TString("1"));
+    Hand().SetPayload(kGard);
+    EXPECT_EQ(Hand().mCount, 1);
+
+    // Busy workers are not idle.
+    Hand().CancelOnRightButton();
+    EXPECT_FALSE(CarriedShown());
+    Hand().SetPayload(kBuil);
+    EXPECT_EQ(Hand().mCount, 1);
+
+    // A type without idle workers, or one the level does not know, leaves the
+    // hand empty: the workers already in it are not of that type.
+    for (uint32_t type : {kArch, core::MakeId("XXXX")}) {
+        Hand().SetPayload(kBuil);
+        ASSERT_TRUE(Hand().IsCarrying());
+        Hand().SetPayload(type);
+        EXPECT_FALSE(Hand().IsCarrying());
+        EXPECT_FALSE(CarriedShown());
+    }
+}
+
+TEST_F(CursorTest, WorkersLetGoOnEmptyGroundGoBackAndOnALevelObjectAreDelivered)
+{
+    Workers().HireWorkers(kBuil, 2);
+    Hand().SetPayload(kBuil);
+    Hand().SetPayload(kBuil);
+    mEvents.mCodes.clear();
+    Cursor().OnMouseMove(600, 100);
+    EXPECT_TRUE(Cursor().Drop(nullptr));
+    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1022, 1071}));
+    EXPECT_FALSE(Hand().IsCarrying());
+    EXPECT_FALSE(CarriedShown());
+
+    // Over a worker panel the workers go to the panel, which delivers them.
+    Hand().SetPayload(kBuil);
+    mEvents.mCodes.clear();
+    Cursor().OnMouseMove(120, 520);
+    EXPECT_EQ(Cursor().mDropTarget, mPanelA);
+    EXPECT_TRUE(Cursor().Drop(nullptr));
+    EXPECT_EQ(mPanelA->mLog, (std::vector<std::string>{"PanelA over", "PanelA enter", "PanelA drop"}));
+    EXPECT_TRUE(mEvents.mCodes.empty());
+    EXPECT_EQ(Cursor().mDropTarget, nullptr);
+}
+
+TEST_F(CursorTest, TheDropTargetFollowsTheMouseOnlyWhileWorkersAreCarried)
+{
+    Cursor().OnMouseMove(120, 520);
+    EXPECT_EQ(Cursor().mHovered, mPanelA);
+    EXPECT_EQ(Cursor().mDropTarget, nullptr);
+
+    Workers().HireWorkers(kBuil, 1);
+    Hand().SetPayload(kBuil);
+    Cursor().OnMouseMove(220, 520);
+    Cursor().OnMouseMove(600, 100);
+    EXPECT_EQ(mPanelA->mLog, (std::vector<std::string>{"PanelA over", "PanelA left"}));
+    EXPECT_EQ(mPanelB->mLog, (std::vector<std::string>{"PanelB over", "PanelB enter", "PanelB left", "PanelB leave"}));
+    EXPECT_EQ(Cursor().mHovered, nullptr);
+    EXPECT_EQ(Cursor().mDropTarget, nullptr);
+
+    // A drop with no target looks under the mouse once more.
+    mPanelB->mLog.clear();
+    Cursor().mX = 210;
+    Cursor().mY = 510;
+    Cursor().Drop(nullptr);
+    EXPECT_EQ(mPanelB->mLog, (std::vector<std::string>{"PanelB over", "PanelB enter", "PanelB drop"}));
+}
+
+TEST_F(CursorTest, CancellingPostsTheEventEmptiesTheHandAndTellsTheTargetNothing)
+{
+    Workers().HireWorkers(kBuil, 1);
+    Hand().SetPayload(kBuil);
+    Cursor().OnMouseMove(120, 520);
+    mPanelA->mLog.clear();
+    mEvents.mCodes.clear();
+    Cursor().CancelDrag();
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1021});
+    EXPECT_FALSE(Hand().IsCarrying());
+    EXPECT_EQ(Cursor().mDropTarget, nullptr);
+    EXPECT_TRUE(mPanelA->mLog.empty());
+
+    // With nothing carried no event is posted.
+    Cursor().CancelDrag();
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1021});
+
+    // A right press with nothing in hand clears the attachment quietly.
+    Hand().SetPayload(kBuil);
+    Cursor().OnRightButtonUp();
+    EXPECT_FALSE(Hand().IsCarrying());
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1021});
+}
+
+TEST_F(CursorTest, DuringTheScrollGrabNothingIsHoveredAndMovesAreRelative)
+{
+    Workers().HireWorkers(kBuil, 1);
+    Hand().SetPayload(kBuil);
+    Cursor().OnMouseMove(120, 520);
+    ASSERT_EQ(Cursor().mHovered, mPanelA);
+    ASSERT_EQ(Cursor().mDropTarget, mPanelA);
+
+    Cursor().BeginScrollGrab(20, 30, Find("LevelMap"));
+    EXPECT_TRUE(Cursor().IsScrolling());
+    Cursor().OnMouseMove(125, 522);
+    EXPECT_EQ(Cursor().mX, 5);
+    EXPECT_EQ(Cursor().mY, 2);
+    EXPECT_EQ(Cursor().mHovered, nullptr);
+    EXPECT_EQ(Cursor().mDropTarget, nullptr);
+
+    // The pointer goes back to the grab point, in screen coordinates.
+    TPoint grab{20, 30};
+    Find("LevelMap")->ClientToScreen(grab);
+    Cursor().EndScrollGrab();
+    EXPECT_FALSE(Cursor().IsScrolling());
+    EXPECT_EQ(Cursor().mX, grab.x);
+    EXPECT_EQ(Cursor().mY, grab.y);
+}
+
+TEST_F(CursorTest, ALevelScreenResetForgetsTheCarriedWorkers)
+{
+    Workers().HireWorkers(kGard, 1);
+    Hand().SetPayload(kGard);
+    Cursor().OnMouseMove(120, 520);
+    Cursor().ResetDrag(false);
+    EXPECT_EQ(Cursor().mHovered, nullptr);
+    EXPECT_EQ(Cursor().mDropTarget, nullptr);
+    EXPECT_EQ(Hand().mCount, 1);
+    Cursor().ResetDrag(true);
+    EXPECT_EQ(Hand().mCount, 0);
+    EXPECT_EQ(Hand().GetTypeCode(), kBuil);
+}
