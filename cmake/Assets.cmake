@@ -18,18 +18,23 @@ endforeach()
 # Everything that reads assets depends on this target.
 add_custom_target(mq_assets ALL DEPENDS ${mq_copied_assets})
 
+# The recipe scripts every area runs first, in this order: the colours, then
+# the drawing parts the areas share.
+set(MQ_ART_SHARED tools/art/palette.lua tools/art/parts.lua)
+
 # mq_add_art(<area>)
-# Runs the recipe tools/art/<area>.lua after the shared palette into the
-# asset folder; it runs again only when the recipe, the palette or the tool
-# changes.
+# Runs the recipe tools/art/<area>.lua after the shared scripts into the
+# asset folder; it runs again only when the recipe, a shared script or the
+# tool changes.
 function(mq_add_art area)
   set(recipe "tools/art/${area}.lua")
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${area}.stamp")
+  list(TRANSFORM MQ_ART_SHARED PREPEND "${MQ_ROOT}/" OUTPUT_VARIABLE shared)
   add_custom_command(OUTPUT "${stamp}"
-    COMMAND mkart --out "${MQ_ASSETS_BUILD_DIR}" --font "${MQ_ART_FONT}" tools/art/palette.lua "${recipe}"
+    COMMAND mkart --out "${MQ_ASSETS_BUILD_DIR}" --font "${MQ_ART_FONT}" ${MQ_ART_SHARED} "${recipe}"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
     WORKING_DIRECTORY "${MQ_ROOT}"
-    DEPENDS mkart "${MQ_ROOT}/${recipe}" "${MQ_ROOT}/tools/art/palette.lua" "${MQ_ART_FONT}"
+    DEPENDS mkart "${MQ_ROOT}/${recipe}" ${shared} "${MQ_ART_FONT}"
     COMMENT "Making the ${area} art"
     VERBATIM)
   add_custom_target(art_${area} DEPENDS "${stamp}")

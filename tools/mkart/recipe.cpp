@@ -3,6 +3,7 @@
 #include "core/script/auxlib.h"
 #include "core/script/lualib.h"
 #include "tools/mkart/animationfile.h"
+#include "tools/mkart/canvasscript.h"
 #include "tools/mkart/glyphfont.h"
 #include "tools/mkart/shapes.h"
 #include "tools/mkart/soundsynth.h"
@@ -116,36 +117,33 @@ struct Fields {
             lua_pop(L, 1);
             lua_pushstring(L, fallbackKey.c_str());
         }
-        if (lua_type(L, -1) == LUA_TSTRING) {
-            const std::string key = lua_tostring(L, -1);
-            lua_pop(L, 1);
-            lua_getglobal(L, "palette");
-            if (!lua_istable(L, -1))
-                Fail("there is no palette table for the colour \"" + key + "\"");
-            lua_pushstring(L, key.c_str());
-            lua_gettable(L, -2);
-            lua_remove(L, -2);
-            if (!lua_istable(L, -1))
-                Fail("the palette has no colour \"" + key + "\"");
-        }
-        if (!lua_istable(L, -1))
-            Fail(std::string("'") + name + "' must be a palette name or a table {r, g, b[, a]}");
-        int channel[4] = {0, 0, 0, 255};
-        for (int i = 0; i < 4; ++i) {
-            lua_rawgeti(L, -1, i + 1);
-            if (lua_isnil(L, -1) && i == 3) {
-                lua_pop(L, 1);
-                break;
-            }
-            const double v = lua_type(L, -1) == LUA_TNUMBER ? lua_tonumber(L, -1) : -1;
-            lua_pop(L, 1);
-            if (!(v >= 0 && v <= 255) || v != std::floor(v))
-                Fail("a colour holds three or four whole numbers from 0 to 255");
-            channel[i] = static_cast<int>(v);
-        }
+        Colour colour;
+        const std::string error = ReadColour(L, lua_gettop(L), colour);
         lua_pop(L, 1);
-        return mkart::Colour{static_cast<uint8_t>(channel[0]), static_cast<uint8_t>(channel[1]),
-                             static_cast<uint8_t>(channel[2]), static_cast<uint8_t>(channel[3])};
+        if (!error.empty())
+            Fail(error);
+        return colour;
+    }
+
+    // The stack index of the draw function, or 0 for a picture of a shape;
+    // exactly one of the two is given.
+    int DrawFunction()
+    {
+        const bool shape = Has("shape");
+        Push("draw");
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            if (!shape)
+                Fail("a picture needs a shape or a draw function");
+            return 0;
+        }
+        if (!lua_isfunction(L, -1))
+            Fail("'draw' must be a function");
+        if (shape)
+            Fail("a picture takes a shape or a draw function, not both");
+        if (Has("label"))
+            Fail("a drawn picture takes no label");
+        return lua_gettop(L);
     }
 
     Shape ShapeField()
@@ -208,14 +206,18 @@ bool EndsWith(const std::string& text, const char* end)
 void MakeImage(Fields& f, Context& c)
 {
     const std::string file = f.File(EndsWith(f.String("file"), ".jpg") ? ".jpg" : ".png");
-    const Shape shape = f.ShapeField();
-    const std::string shapeName = f.String("shape");
     const int w = f.Integer("w", 0, 1, 4096), h = f.Integer("h", 0, 1, 4096);
-    ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
-    if (f.Has("way") && !ParseWay(f.String("way"), style.way))
-        f.Fail("'way' must be up, right_up, right, right_down, down, left_down, left or left_up");
     Image image(w, h);
-    DrawShape(image, c.lettering, shape, 0, 0, w, h, style);
+    if (const int draw = f.DrawFunction()) {
+        image = DrawByScript(f.L, draw, w, h, {});
+    } else {
+        const Shape shape = f.ShapeField();
+        const std::string shapeName = f.String("shape");
+        ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
+        if (f.Has("way") && !ParseWay(f.String("way"), style.way))
+            f.Fail("'way' must be up, right_up, right, right_down, down, left_down, left or left_up");
+        DrawShape(image, c.lettering, shape, 0, 0, w, h, style);
+    }
     if (f.Flag("keyed"))
         FlattenToKey(image);
     c.output.Write(file, EndsWith(file, ".jpg") ? image.EncodeJpeg() : image.EncodePng());
@@ -227,13 +229,17 @@ constexpr int kMaxStripSide = 1024;
 void MakeAnimation(Fields& f, Context& c)
 {
     const std::string file = f.File(".anm");
-    const Shape shape = f.ShapeField();
-    const std::string shapeName = f.String("shape");
     const int w = f.Integer("w", 0, 1, 1024), h = f.Integer("h", 0, 1, 1024);
     const int frames = f.Integer("frames", 0, 1, 256);
     const int regX = f.Integer("regx", w / 2, -4096, 4096), regY = f.Integer("regy", h / 2, -4096, 4096);
-    ShapeStyle style{f.Paint("colour", shapeName), f.String("label", ""), f.Flag("pressed")};
-    style.animated = true;
+    const int draw = f.DrawFunction();
+    Shape shape = Shape::Plain;
+    ShapeStyle style;
+    if (!draw) {
+        shape = f.ShapeField();
+        style = ShapeStyle{f.Paint("colour", f.String("shape")), f.String("label", ""), f.Flag("pressed")};
+        style.animated = true;
+    }
     // The frames wrap into rows so that the strip fits the display's
     // smallest texture limit.
     const int columns = std::clamp(kMaxStripSide / w, 1, frames);
@@ -248,9 +254,13 @@ void MakeAnimation(Fields& f, Context& c)
     spec.imageWidth = strip.Width();
     spec.imageHeight = strip.Height();
     for (int i = 0; i < frames; ++i) {
-        style.phase = (i + 1) / double(frames);
         const int x = i % columns * w, y = i / columns * h;
-        DrawShape(strip, c.lettering, shape, x, y, w, h, style);
+        if (draw) {
+            strip.Paste(DrawByScript(f.L, draw, w, h, {double(i + 1), double(frames)}), x, y);
+        } else {
+            style.phase = (i + 1) / double(frames);
+            DrawShape(strip, c.lettering, shape, x, y, w, h, style);
+        }
         spec.frames.push_back({x, y, w, h, regX, regY});
     }
     c.output.Write(imageFile, strip.EncodePng());
@@ -379,6 +389,7 @@ bool RunRecipes(const std::vector<std::string>& scripts, ArtOutput& output, Lett
         return false;
     }
     luaL_openstandardlibs(L);
+    OpenCanvasScript(L);
     Context context{output, lettering};
     const struct {
         const char* name;

@@ -2,14 +2,20 @@
 // Runs recipe scripts in one interpreter state with the art functions
 // bound as globals. The recipe language, for tools/art/<area>.lua:
 //
-//   image{file=, w=, h=, shape=, label=, colour=, pressed=}
-//       one picture of a shape (shapes.h lists them), PNG, or JPEG for a
-//       file ending in ".jpg"; "cursor" pictures are drawn on the colour
-//       key instead of alpha.
+//   image{file=, w=, h=, shape=, label=, colour=, pressed=, keyed=}
+//   image{file=, w=, h=, draw=function(c, w, h) ... end, keyed=}
+//       one picture, of a shape (shapes.h lists them) or drawn on the
+//       canvas c by the function (canvasscript.h); PNG, or JPEG for a file
+//       ending in ".jpg"; keyed pictures are drawn on the colour key
+//       instead of alpha.
 //   anim{file=, w=, h=, frames=, shape=, label=, colour=, regx=, regy=}
+//   anim{file=, w=, h=, frames=, draw=function(c, w, h, i, n) ... end,
+//        regx=, regy=}
 //       an animation: "<file>" (".anm") and its frame strip, the same name
-//       ending in ".png"; frames are w x h, side by side; the registration
-//       point defaults to the frame's centre.
+//       ending in ".png"; frames are w x h, side by side, wrapping into
+//       rows so that no side passes 1024; the draw function draws frame i
+//       of n on a fresh canvas; the registration point defaults to the
+//       frame's centre.
 //   font{file=, layout=, sign=, size=}
 //       a glyph font (".anm" plus strip) in layout "A" (sign "+" or "-"),
 //       "B", "C" or "D" (glyphfont.h), size in pixels per em.

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -280,6 +281,58 @@ TEST_F(RecipeTest, WideFramesWrapIntoRowsWithinTheTextureLimit)
     EXPECT_EQ(strip.height, 80);
 }
 
+// Draw functions paint pictures and each frame of an animation on a fresh
+// canvas, and give the same bytes on every run.
+TEST_F(RecipeTest, DrawFunctionsPaintPicturesAndFrames)
+{
+    const std::string recipe =
+        "image{file = 'gfx/half.png', w = 16, h = 8, draw = function(c, w, h)\n"
+        "  c:rect(0, 0, w / 2, h)\n"
+        "  c:fill('token')\n"
+        "end}\n"
+        "anim{file = 'anims/grow.anm', w = 10, h = 10, frames = 3, regx = 0, regy = 10,\n"
+        "     draw = function(c, w, h, i, n)\n"
+        "  c:rect(0, 0, w * i / n, h)\n"
+        "  c:fill({linear = {0, 0, w, 0}, stops = {{0, {0, 0, 255}}, {1, {0, 0, 255}}}})\n"
+        "end}\n"
+        "local g, again = random(3), random(3)\n"
+        "for k = 1, 50 do\n"
+        "  local x = g(4)\n"
+        "  assert(x == again(4) and x >= 1 and x <= 4 and x == math.floor(x))\n"
+        "  local y = g()\n"
+        "  assert(y == again() and y >= 0 and y < 1)\n"
+        "end\n";
+    std::string error;
+    ASSERT_TRUE(Run(recipe, mFolder.Path() / "one", error)) << error;
+    ASSERT_TRUE(Run(recipe, mFolder.Path() / "two", error)) << error;
+    for (const char* file : {"gfx/half.png", "anims/grow.anm", "anims/grow.png"})
+        EXPECT_EQ(ReadFile(mFolder / ("one/" + std::string(file))), ReadFile(mFolder / ("two/" + std::string(file))))
+            << file;
+
+    artfixture::Pixels half;
+    ASSERT_TRUE(artfixture::DecodePng(ReadFile(mFolder / "one/gfx/half.png"), half));
+    ASSERT_EQ(half.width, 16);
+    EXPECT_EQ((std::vector<int>(half.At(3, 3), half.At(3, 3) + 4)), (std::vector<int>{200, 160, 40, 255}));
+    EXPECT_EQ(half.At(12, 3)[3], 0);
+
+    artfixture::Anm anm;
+    ASSERT_TRUE(artfixture::ParseAnm(ReadFile(mFolder / "one/anims/grow.anm"), anm));
+    ASSERT_EQ(anm.frames.size(), 3u);
+    EXPECT_EQ(anm.frames[2].x, 20);
+    EXPECT_EQ(anm.frames[2].regY, 10);
+    artfixture::Pixels strip;
+    ASSERT_TRUE(artfixture::DecodePng(ReadFile(mFolder / "one/anims/grow.png"), strip));
+    ASSERT_EQ(strip.width, 30);
+    // Frame i of 3 is filled over i thirds of its width.
+    const int filled[3] = {3, 6, 10};
+    for (int i = 0; i < 3; ++i) {
+        int opaque = 0;
+        for (int x = 0; x < 10; ++x)
+            opaque += strip.At(i * 10 + x, 5)[3] == 255;
+        EXPECT_EQ(opaque, filled[i]) << "frame " << i + 1;
+    }
+}
+
 TEST_F(RecipeTest, AMistakeNamesTheRecipeLine)
 {
     const struct {
@@ -304,6 +357,22 @@ TEST_F(RecipeTest, AMistakeNamesTheRecipeLine)
         {"sound{file = 'a.ogg', seconds = 0.5, tones = {{440, 20000, 0.2}}}", "area.lua:1: sound: a tone's frequencies"},
         {"strings{file = 's.xml', {'A', 'a'}, {'A', 'b'}}", "area.lua:1: strings: entry 2: the label \"A\""},
         {"strings{file = 's.xml', {'A'}}", "area.lua:1: strings: entry 1 must be {label, text}"},
+        {"image{file = 'a.png', shape = 'plain', w = 4, h = 4, draw = function() end}",
+         "area.lua:1: image: a picture takes a shape or a draw function, not both"},
+        {"image{file = 'a.png', w = 4, h = 4}", "area.lua:1: image: a picture needs a shape or a draw function"},
+        {"anim{file = 'a.anm', w = 4, h = 4, frames = 2, label = 'x', draw = function() end}",
+         "area.lua:1: anim: a drawn picture takes no label"},
+        {"image{file = 'a.png', w = 4, h = 4, draw = function(c) c:layer() end}", "area.lua:1: image: a layer is still open"},
+        {"image{file = 'a.png', w = 4, h = 4,\n draw = function(c) c:restore() end}", "area.lua:2: drawing failed:"},
+        {"image{file = 'a.png', w = 4, h = 4, draw = function(c)\n c:rect(0, 0, 2, 2)\n c:fill('nope') end}",
+         "area.lua:3: bad argument #1 to `fill' (the palette has no colour \"nope\")"},
+        {"image{file = 'a.png', w = 4, h = 4, draw = function(c)\n c:fill({linear = {0, 0, 4, 0}, stops = {{0, 'plain'}}})\n end}",
+         "area.lua:2: bad argument #1 to `fill' (a gradient needs at least two stops)"},
+        {"image{file = 'a.png', w = 4, h = 4, draw = function(c) c:stroke('plain', 1, {cap = 'flat'}) end}",
+         "area.lua:1: stroke: unknown cap \"flat\""},
+        {"local kept\nimage{file = 'a.png', w = 4, h = 4, draw = function(c) kept = c end}\nkept:rect(0, 0, 1, 1)",
+         "area.lua:3: the canvas is no longer drawn on"},
+        {"local g = random(1)\ng(2, 1)", "area.lua:2: bad argument #2"},
         {"image 'a.png'", "area.lua:1:"},
         {"image{file = 'a.png', shape = 'plain', w = 4, h = 4", "area.lua:1:"},
     };
@@ -322,16 +391,28 @@ TEST_F(RecipeTest, EveryAreaMakesTheBytesTheBuildMade)
     // The build ran each area once into the assembled folder; a second run
     // here must give the same bytes for every file.
     const std::filesystem::path art = MQ_SOURCE_DIR "/tools/art";
+    // The scripts every area runs first, as the build lists them.
+    std::vector<std::string> shared;
+    const std::string list = MQ_ART_SHARED;
+    for (size_t at = 0; at <= list.size();) {
+        const size_t end = std::min(list.find('|', at), list.size());
+        shared.push_back(MQ_SOURCE_DIR "/" + list.substr(at, end - at));
+        at = end + 1;
+    }
     int areas = 0, files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(art)) {
-        if (entry.path().extension() != ".lua" || entry.path().filename() == "palette.lua")
+        const bool isShared = std::any_of(shared.begin(), shared.end(), [&](const std::string& s) {
+            return std::filesystem::equivalent(s, entry.path());
+        });
+        if (entry.path().extension() != ".lua" || isShared)
             continue;
         ++areas;
         const std::filesystem::path out = mFolder.Path() / entry.path().stem();
         mkart::ArtOutput output(out);
+        std::vector<std::string> scripts = shared;
+        scripts.push_back(entry.path().string());
         std::string error;
-        ASSERT_TRUE(mkart::RunRecipes({(art / "palette.lua").string(), entry.path().string()}, output, mLettering, error))
-            << error;
+        ASSERT_TRUE(mkart::RunRecipes(scripts, output, mLettering, error)) << error;
         for (const auto& made : std::filesystem::recursive_directory_iterator(out)) {
             if (!made.is_regular_file())
                 continue;
