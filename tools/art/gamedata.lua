@@ -1,23 +1,5 @@
 -- Written by tools/gamedata/gamedata.py: the pictures, animations and
 -- sounds the game data names that no other area makes.
-sound{file = "audio/sounds/bcoi.ogg", seconds = 0.3, tones = {{1013, 1027, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 31}
-sound{file = "audio/sounds/burl.ogg", seconds = 0.3, tones = {{944, 976, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 28}
-sound{file = "audio/sounds/burp.ogg", seconds = 0.3, tones = {{990, 1010, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 30}
-sound{file = "audio/sounds/burs.ogg", seconds = 0.3, tones = {{967, 993, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 29}
-sound{file = "audio/sounds/dgp1.ogg", seconds = 0.3, tones = {{760, 840, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 20}
-sound{file = "audio/sounds/lvlu.ogg", seconds = 0.3, tones = {{1036, 1044, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 32}
-sound{file = "audio/sounds/mtrp.ogg", seconds = 0.3, tones = {{1059, 1061, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 33}
-sound{file = "audio/sounds/objo.ogg", seconds = 0.3, tones = {{852, 908, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 24}
-sound{file = "audio/sounds/optp.ogg", seconds = 0.3, tones = {{1151, 1129, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 37}
-sound{file = "audio/sounds/plen.ogg", seconds = 0.3, tones = {{829, 891, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 23}
-sound{file = "audio/sounds/plin.ogg", seconds = 0.3, tones = {{783, 857, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 21}
-sound{file = "audio/sounds/plnd.ogg", seconds = 0.3, tones = {{806, 874, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 22}
-sound{file = "audio/sounds/tfmc.ogg", seconds = 0.3, tones = {{1128, 1112, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 36}
-sound{file = "audio/sounds/tfmr.ogg", seconds = 0.3, tones = {{1105, 1095, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 35}
-sound{file = "audio/sounds/tfms.ogg", seconds = 0.3, tones = {{1082, 1078, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 34}
-sound{file = "audio/sounds/wpcr.ogg", seconds = 0.3, tones = {{921, 959, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 27}
-sound{file = "audio/sounds/wpcs.ogg", seconds = 0.3, tones = {{875, 925, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 25}
-sound{file = "audio/sounds/wpcw.ogg", seconds = 0.3, tones = {{898, 942, 0.3}}, noise = 0.1, brightness = 0.5, decay = 0.8, seed = 26}
 image{file = "gfx/materials/mt01_small.png", shape = "crate", w = 24, h = 32, label = "Wood", colour = "wood"}
 image{file = "gfx/materials/mt02_small.png", shape = "crate", w = 24, h = 32, label = "Stone", colour = "stone"}
 image{file = "gfx/materials/mt03_small.png", shape = "crate", w = 24, h = 32, label = "Seedlings", colour = "tree"}

@@ -1,7 +1,5 @@
 -- The level screen: its windows' pictures, the backdrop, the level-flow
--- nobles, the pictures and animations the game data refers to by id, and
--- the level's sounds and music. Sounds and music are named after the id
--- the game data gives them ("WASB" is audio/sounds/wasb.ogg).
+-- nobles, and the pictures and animations the game data refers to by id.
 
 -- Backdrop "meadow": 3 columns by 2 rows of tiles, meadow_<column>_<row>,
 -- without a caption: the structures and workers stand on them.
@@ -58,42 +56,3 @@ for _, b in ipairs({"ok", "cancel", "continue", "pause", "build", "demolish", "u
   image{file = "ui/level/gfx/button_" .. b .. "_down.png", shape = "button", w = 120, h = 36, label = word,
         pressed = true}
 end
-
--- Effects, each under a second: id, seconds, tones {from, to, amplitude},
--- noise, brightness, decay.
-local effects = {
-  {"wasb", 0.25, {{220, 150, 0.4}}, 0.05, 0.3, 0.6},   -- refused action
-  {"appy", 0.35, {{523, 784, 0.3}, {659, 988, 0.2}}, 0, 0.5, 0.8}, -- placed, with appeal
-  {"appn", 0.35, {{392, 330, 0.3}}, 0, 0.5, 0.8},      -- placed, no appeal
-  {"wasg", 0.2, {{300, 250, 0.3}}, 0.1, 0.5, 0.8},
-  {"wovr", 0.12, {{900, 1000, 0.2}}, 0, 0.5, 0.9},
-  {"stps", 0.3, {}, 0.5, 0.4, 0.9},                     -- work starts
-  {"stpd", 0.5, {{523, 523, 0.3}, {784, 784, 0.2}}, 0, 0.5, 1}, -- step done
-  {"bacm", 0.4, {{330, 440, 0.3}}, 0, 0.5, 0.9},
-  {"evta", 0.6, {{440, 880, 0.25}, {660, 660, 0.1}}, 0, 0.5, 0.7}, -- event
-  {"evtc", 0.3, {{600, 300, 0.3}}, 0, 0.5, 0.9},       -- money lost
-  {"evtd", 0.3, {{600, 1200, 0.3}}, 0.05, 0.9, 0.9},   -- money won
-  {"rscs", 0.25, {{700, 900, 0.25}}, 0.1, 0.8, 0.9},
-  {"lvlc", 0.9, {{523, 1047, 0.25}, {659, 1319, 0.2}}, 0, 0.5, 0.6}, -- level complete
-  {"skkw", 0.15, {}, 0.6, 0.9, 1},                      -- whoosh
-  {"skkh", 0.2, {{180, 90, 0.4}}, 0.3, 0.3, 1},         -- hit
-  {"skkr", 0.5, {{500, 700, 0.2}}, 0.2, 0.6, 0.8},      -- running off
-  {"rnin", 0.9, {}, 0.4, 0.7, 0},                       -- rain starts
-  {"rnen", 0.9, {}, 0.4, 0.7, 1},                       -- rain ends
-  {"sound_constr_demolition", 0.8, {{160, 60, 0.3}}, 0.6, 0.3, 0.7}, -- a structure comes down
-}
-for i, e in ipairs(effects) do
-  sound{file = "audio/sounds/" .. e[1] .. ".ogg", seconds = e[2], tones = e[3], noise = e[4], brightness = e[5],
-        decay = e[6], seed = i}
-end
-
--- Loops of two to four seconds.
-sound{file = "audio/sounds/rnmd.ogg", loop = true, seconds = 3, noise = 0.4, brightness = 0.7, seed = 40}
-sound{file = "audio/sounds/lvlb.ogg", loop = true, seconds = 4, noise = 0.1, brightness = 0.1,
-      tones = {{110, 110, 0.05}}, seed = 41}
-sound{file = "audio/musics/lvlm.ogg", loop = true, seconds = 4,
-      tones = {{196, 247, 0.2}, {294, 294, 0.12}, {98, 98, 0.15}}, pulses = 8}
-sound{file = "audio/musics/win1.ogg", loop = true, seconds = 2,
-      tones = {{523, 659, 0.2}, {784, 784, 0.12}, {262, 262, 0.15}}, pulses = 4}
-sound{file = "audio/musics/lse1.ogg", loop = true, seconds = 3,
-      tones = {{220, 196, 0.2}, {262, 262, 0.12}, {110, 110, 0.15}}, pulses = 3}

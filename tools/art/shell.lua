@@ -1,5 +1,5 @@
 -- The game shell: cursors, fallbacks, the interface animations loaded for
--- the whole game, the glyph fonts, the main menu and the interface sounds.
+-- the whole game, the glyph fonts and the main menu.
 
 -- Mouse cursors: the software pair is drawn on the colour key, the pair
 -- laid over the screen keeps its transparency.
@@ -80,12 +80,3 @@ image{file = "ui/mainmenu/gfx/board.png", shape = "panel", w = 260, h = 400, lab
 image{file = "ui/mainmenu/gfx/button.png", shape = "button", w = 200, h = 48, label = ""}
 image{file = "ui/mainmenu/gfx/button_down.png", shape = "button", w = 200, h = 48, label = "", pressed = true}
 image{file = "ui/mainmenu/gfx/button_over.png", shape = "button", w = 200, h = 48, label = "", colour = {90, 170, 120}}
-
--- Interface sounds and the shell's music.
-sound{file = "audio/sounds/sound_mouse_button_over.ogg", seconds = 0.08, tones = {{1200, 1400, 0.3}}, decay = 0.9}
-sound{file = "audio/sounds/sound_mouse_button_down.ogg", seconds = 0.12, tones = {{500, 300, 0.4}},
-      noise = 0.1, brightness = 0.8, decay = 1}
-sound{file = "audio/musics/music_intro.ogg", loop = true, seconds = 4,
-      tones = {{262, 330, 0.2}, {392, 392, 0.15}, {131, 131, 0.15}}, pulses = 8}
-sound{file = "audio/musics/music_metastructure.ogg", loop = true, seconds = 4,
-      tones = {{294, 349, 0.2}, {440, 440, 0.12}, {147, 147, 0.15}}, pulses = 4}

@@ -113,14 +113,11 @@ FILES = {}
 # gives (without extension where the data leaves it off).
 MADE_ELSEWHERE = {
     "debug/missinganm.anm": "shell",
-    "audio/musics/music_intro.ogg": "shell",
     "ui/fonts/digits_plus.anm": "shell", "ui/fonts/digits_minus.anm": "shell", "ui/fonts/appeal.anm": "shell",
     "ui/fonts/score.anm": "shell", "ui/fonts/wide.anm": "shell",
     "levels/gfx/noble_neutral.png": "level", "levels/gfx/noble_unhappy.png": "level",
     "levels/gfx/flow_picture.png": "level",
     "gfx/steps/sparkle.anm": "level", "gfx/steps/dust.anm": "level", "gfx/steps/work.anm": "level",
-    "audio/musics/lvlm.ogg": "level", "audio/musics/win1.ogg": "level", "audio/musics/lse1.ogg": "level",
-    "audio/sounds/lvlb.ogg": "level", "audio/sounds/rnmd.ogg": "level",
 }
 for _w in ("buil", "arch", "scul", "gard"):
     MADE_ELSEWHERE["gfx/workers/%s_icon.png" % _w] = "level"
@@ -128,9 +125,6 @@ for _w in ("buil", "arch", "scul", "gard"):
 for _m in ("mt01", "mt02", "mt03", "mt04"):
     MADE_ELSEWHERE["gfx/materials/%s_icon.png" % _m] = "level"
     MADE_ELSEWHERE["gfx/materials/%s_alert.png" % _m] = "level"
-for _s in ("wasb", "appy", "appn", "wasg", "wovr", "stps", "stpd", "bacm", "evta", "evtc", "evtd", "rscs", "lvlc",
-           "skkw", "skkh", "skkr", "rnin", "rnen"):
-    MADE_ELSEWHERE["audio/sounds/%s.ogg" % _s] = "level"
 for _c in range(1, 4):
     for _r in range(1, 3):
         MADE_ELSEWHERE["levels/gfx/meadow_%d_%d.jpg" % (_c, _r)] = "level"
@@ -165,15 +159,10 @@ def anim_file(base, frames=4, w=64, h=64, shape="structure", text="", corner=Fal
     return base
 
 
-def sound_file(base, kind="sound", seed=1):
-    path = base + ".ogg"
-    if kind == "music":
-        call = ('sound{file = %s, loop = true, seconds = 4, tones = {{%d, %d, 0.2}, {%d, %d, 0.1}}, pulses = 4}' %
-                (lua_text(path), 196 + 11 * seed, 247 + 11 * seed, 98 + 5 * seed, 98 + 5 * seed))
-    else:
-        call = ('sound{file = %s, seconds = 0.3, tones = {{%d, %d, 0.3}}, noise = 0.1, brightness = 0.5, '
-                'decay = 0.8, seed = %d}' % (lua_text(path), 300 + 23 * seed, 500 + 17 * seed, seed))
-    register(path, kind, "", call)
+def sound_file(base, kind="sound"):
+    """Every sound and music comes from the art area "sounds", which gives
+    each its own voice."""
+    FILES[base + ".ogg"] = (kind, "", "sounds", None)
     return base
 
 
@@ -357,6 +346,13 @@ FRUIT_TREE_PICTURE = (96, 96)
 
 # The step sounds; ids shared with the game's audio block.
 STEP_SOUND = {"ARCH": "STPS", "BUIL": "STPS", "SCUL": "STPS", "GARD": "STPS", None: "STPD"}
+# What a step sounds like while it is worked on (its sound file, looped as
+# long as the work goes on): the tool of the trade that does it. Supports
+# are built whoever they lodge; obstacles are cleared with their own tools.
+WORK_SOUND = {"ARCH": "work_plan", "BUIL": "work_hammer", "SCUL": "work_chisel", "GARD": "work_dig",
+              None: "work_hammer"}
+CLEARING_SOUND = {"tree1": "work_chop", "tree2": "work_chop", "forest1": "work_chop", "hill1": "work_dig",
+                  "hill2": "work_dig"}
 
 
 def add_costs(element, resources):
@@ -367,7 +363,8 @@ def add_costs(element, resources):
         group.add("resource", {"type": code, "amount": amount})
 
 
-def add_step(steps, key, index, step, path, name, title, support=False, anim=None, picture=None, shape="structure"):
+def add_step(steps, key, index, step, path, name, title, support=False, anim=None, picture=None, shape="structure",
+             work=None):
     duration, worker, workers, materials, coins = step[:5]
     attributes = {"duration": duration}
     if support:
@@ -389,8 +386,8 @@ def add_step(steps, key, index, step, path, name, title, support=False, anim=Non
         anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, picture[0], picture[1], shape,
                          "%s %d" % (title, index + 1), corner=True)
     element.add("anim", {"id": "ST%02d" % (index + 1), "anim": anim})
-    sound_id = STEP_SOUND[worker]
-    element.add("sound", {"id": sound_id, "name": "audio/sounds/%s" % sound_id.lower()})
+    work = work or WORK_SOUND[None if support else worker]
+    element.add("sound", {"id": STEP_SOUND[worker], "name": sound_file("audio/sounds/%s" % work)})
 
 
 def footprint(size, picture=None):
@@ -470,7 +467,8 @@ def structures_file():
             # Fruit trees show the trees the shell's art makes.
             anim = anim_file("ui/anims/fruit_tree%d" % (index + 1)) if item_name == "fruittree" else None
             add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name, one, anim=anim,
-                     picture=picture or footprint_picture(size), shape=OBSTACLE_SHAPE.get(type_name, "structure"))
+                     picture=picture or footprint_picture(size), shape=OBSTACLE_SHAPE.get(type_name, "structure"),
+                     work=CLEARING_SOUND.get(type_name))
     return document(root)
 
 
@@ -535,12 +533,12 @@ def main_file():
         worker_images(element, mid.lower(), "gfx/materials", "crate", one, MATERIAL_COLOUR[mid])
     audio = root.add("audio")
     musics = audio.add("musics")
-    for index, music in enumerate(MUSICS):
+    for music in MUSICS:
         musics.add("music", {"id": music, "name": sound_file(MUSIC_FILE.get(music, "audio/musics/%s" % music.lower()),
-                                                              "music", index)})
+                                                              "music")})
     sounds = audio.add("sounds")
-    for index, sound in enumerate(SOUNDS):
-        sounds.add("sound", {"id": sound, "name": sound_file("audio/sounds/%s" % sound.lower(), seed=index + 1)})
+    for sound in SOUNDS:
+        sounds.add("sound", {"id": sound, "name": sound_file("audio/sounds/%s" % sound.lower())})
     fonts = root.add("fonts")
     for font in FONTS:
         fonts.add("font", {"id": font, "name": anim_file(FONT_FILE[font], 23)})

@@ -25,16 +25,18 @@ struct Context {
     Lettering& lettering;
 };
 
-// Field access on the table argument of an art function. Every failure is
-// raised as a script error, which names the recipe line.
+// Field access on the table argument of an art function, or on a table
+// inside it. Every failure is raised as a script error, which names the
+// recipe line.
 struct Fields {
     lua_State* L;
     const char* function;
+    int table = 1; // its stack index
 
     void Push(const char* name)
     {
         lua_pushstring(L, name);
-        lua_gettable(L, 1);
+        lua_gettable(L, table);
     }
 
     [[noreturn]] void Fail(const std::string& message)
@@ -86,6 +88,36 @@ struct Fields {
         if (value != std::floor(value))
             Fail(std::string("'") + name + "' must be a whole number");
         return static_cast<int>(value);
+    }
+
+    // The list of least to most numbers on the top of the stack; the
+    // message of a failure calls it what.
+    std::vector<double> List(const std::string& what, size_t least, size_t most)
+    {
+        std::vector<double> values;
+        for (int i = 1; lua_istable(L, -1) && values.size() <= most; ++i) {
+            lua_rawgeti(L, -1, i);
+            const bool number = lua_type(L, -1) == LUA_TNUMBER;
+            if (number)
+                values.push_back(lua_tonumber(L, -1));
+            lua_pop(L, 1);
+            if (!number)
+                break;
+        }
+        if (values.size() < least || values.size() > most)
+            Fail(what + " must be a list of " + std::to_string(least) +
+                 (least == most ? "" : " to " + std::to_string(most)) + " numbers");
+        return values;
+    }
+
+    // A field holding a list of numbers; empty when it is absent.
+    std::vector<double> Numbers(const char* name, size_t least, size_t most)
+    {
+        Push(name);
+        const std::vector<double> values =
+            lua_isnil(L, -1) ? std::vector<double>{} : List(std::string("'") + name + "'", least, most);
+        lua_pop(L, 1);
+        return values;
     }
 
     bool Flag(const char* name)
@@ -287,46 +319,110 @@ void MakeFont(Fields& f, Context& c)
     c.output.Write(file, EncodeAnimation(strip.animation));
 }
 
-void MakeSound(Fields& f, Context& c)
+// One voice of a sound: the table on the top of the stack. The ranges
+// here keep the numbers sane; the synthesiser checks what they mean.
+Voice ReadVoice(lua_State* L, const std::string& name)
 {
-    const std::string file = f.File(".ogg");
-    SoundSpec spec;
-    spec.loop = f.Flag("loop");
-    spec.seconds = spec.loop ? f.Number("seconds", 0, 2.0, 4.0) : f.Number("seconds", 0, 0.01, 0.99);
-    spec.noise = f.Number("noise", 0.0, 0.0, 1.0);
-    spec.brightness = f.Number("brightness", 0.5, 0.01, 1.0);
-    spec.decay = f.Number("decay", 0.0, 0.0, 1.0);
-    spec.pulses = f.Integer("pulses", 0, 0, 64);
-    spec.seed = static_cast<uint32_t>(f.Integer("seed", 1, 0, 1 << 30));
-    f.Push("tones");
-    lua_State* L = f.L;
+    Fields f{L, name.c_str(), lua_gettop(L)};
+    Voice v;
+    v.at = f.Number("at", 0, 0, 30);
+    v.length = f.Number("length", 0, 0, 30);
+    v.amplitude = f.Number("amp", 1, 0, 10);
+    v.hz = f.Number("hz", 0, 0, 1e6);
+    v.toHz = f.Number("to", 0, 0, 1e6);
+    v.glide = f.Number("glide", 0, 0, 30);
+    f.Push("partials");
     if (!lua_isnil(L, -1)) {
         if (!lua_istable(L, -1))
-            f.Fail("'tones' must be a list of {from, to, amplitude}");
+            f.Fail("'partials' must be a list of {ratio, amplitude[, fade]}");
         for (int i = 1;; ++i) {
             lua_rawgeti(L, -1, i);
             if (lua_isnil(L, -1)) {
                 lua_pop(L, 1);
                 break;
             }
-            double v[3] = {0, 0, 0};
-            for (int k = 0; k < 3; ++k) {
-                lua_rawgeti(L, -1, k + 1);
-                if (!lua_istable(L, -2) || lua_type(L, -1) != LUA_TNUMBER)
-                    f.Fail("tone " + std::to_string(i) + " must be {from, to, amplitude}");
-                v[k] = lua_tonumber(L, -1);
-                lua_pop(L, 1);
-            }
+            const std::vector<double> p = f.List("partial " + std::to_string(i), 2, 3);
+            v.partials.push_back({p[0], p[1], p.size() > 2 ? p[2] : 1.0});
             lua_pop(L, 1);
-            if (!(v[2] >= 0 && v[2] <= 1))
-                f.Fail("a tone's amplitude lies between 0 and 1");
-            spec.tones.push_back({v[0], v[1], v[2]});
         }
     }
     lua_pop(L, 1);
-    if (spec.tones.empty() && spec.noise <= 0)
-        f.Fail("a sound needs tones or noise");
-    c.output.Write(file, EncodeOggVorbis(Synthesise(spec)));
+    if (const std::vector<double> vibrato = f.Numbers("vibrato", 2, 2); !vibrato.empty()) {
+        v.vibratoHz = vibrato[0];
+        v.vibratoSemitones = vibrato[1];
+    }
+    v.noise = f.Number("noise", 0, 0, 10);
+    f.Push("filter");
+    if (!lua_isnil(L, -1)) {
+        const char* const kUsage = "'filter' must be {\"low\", \"high\" or \"band\", hz[, to hz]}";
+        if (!lua_istable(L, -1))
+            f.Fail(kUsage);
+        lua_rawgeti(L, -1, 1);
+        const std::string kind = lua_type(L, -1) == LUA_TSTRING ? lua_tostring(L, -1) : "";
+        lua_pop(L, 1);
+        if (kind == "low")
+            v.filter = FilterKind::LowPass;
+        else if (kind == "high")
+            v.filter = FilterKind::HighPass;
+        else if (kind == "band")
+            v.filter = FilterKind::BandPass;
+        else
+            f.Fail(kUsage);
+        double hz[2] = {0, 0};
+        for (int i = 0; i < 2; ++i) {
+            lua_rawgeti(L, -1, i + 2);
+            if (lua_type(L, -1) == LUA_TNUMBER)
+                hz[i] = lua_tonumber(L, -1);
+            else if (i == 0 || !lua_isnil(L, -1))
+                f.Fail(kUsage);
+            lua_pop(L, 1);
+        }
+        v.cutoffHz = hz[0];
+        v.toCutoffHz = hz[1];
+    }
+    lua_pop(L, 1);
+    v.q = f.Number("q", v.q, 0, 1000);
+    v.attack = f.Number("attack", v.attack, 0, 30);
+    v.halfLife = f.Number("decay", 0, 0, 30);
+    v.release = f.Number("release", v.release, 0, 30);
+    if (const std::vector<double> throb = f.Numbers("throb", 2, 2); !throb.empty()) {
+        v.throbHz = throb[0];
+        v.throbDepth = throb[1];
+    }
+    v.seed = static_cast<uint32_t>(f.Integer("seed", 0, 0, 1 << 30));
+    return v;
+}
+
+void MakeSound(Fields& f, Context& c)
+{
+    const std::string file = f.File(".ogg");
+    SoundSpec spec;
+    spec.loop = f.Flag("loop");
+    spec.seconds = spec.loop ? f.Number("seconds", 0, 0.05, 30.0) : f.Number("seconds", 0, 0.01, 4.0);
+    spec.level = f.Number("level", spec.level, 0.01, 1.0);
+    spec.seed = static_cast<uint32_t>(f.Integer("seed", 1, 0, 1 << 30));
+    lua_State* L = f.L;
+    for (int i = 1;; ++i) {
+        lua_rawgeti(L, 1, i);
+        if (lua_isnil(L, -1)) {
+            lua_pop(L, 1);
+            break;
+        }
+        if (!lua_istable(L, -1))
+            f.Fail("voice " + std::to_string(i) + " must be a table");
+        spec.voices.push_back(ReadVoice(L, std::string(f.function) + ": voice " + std::to_string(i)));
+        lua_pop(L, 1);
+    }
+    std::vector<int16_t> samples;
+    std::string refused;
+    try {
+        samples = Synthesise(spec);
+    } catch (const std::runtime_error& e) {
+        refused = e.what();
+    }
+    if (!refused.empty())
+        f.Fail("\"" + file + "\": " + refused);
+    c.output.Write(file, EncodeOggVorbis(samples));
 }
 
 std::string EscapeXml(const std::string& text)

@@ -19,9 +19,13 @@
 //   font{file=, layout=, sign=, size=}
 //       a glyph font (".anm" plus strip) in layout "A" (sign "+" or "-"),
 //       "B", "C" or "D" (glyphfont.h), size in pixels per em.
-//   sound{file=, seconds=, loop=, tones={{from, to, amplitude}, ...},
-//         noise=, brightness=, decay=, pulses=, seed=}
-//       an Ogg Vorbis sound (soundsynth.h).
+//   sound{file=, seconds=, loop=, level=, seed=, voice, voice, ...}
+//       an Ogg Vorbis sound (soundsynth.h) of the voices in the table's
+//       list part; each voice is a table {at=, length=, amp=, hz=, to=,
+//       glide=, partials={{ratio, amplitude[, fade]}, ...},
+//       vibrato={hz, semitones}, noise=, filter={"low"|"high"|"band", hz[,
+//       to hz]}, q=, attack=, decay= (a half-life), release=,
+//       throb={hz, depth}, seed=}.
 //   strings{file=, {label, text}, ...}
 //       a string table in the spreadsheet form the game reads.
 //

@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
 #include <filesystem>
+#include <map>
+#include <numeric>
 #include <string>
 
 namespace {
@@ -216,21 +222,106 @@ TEST(AssetsTest, GlyphFontsHaveTheirFrameCounts)
         EXPECT_EQ(CheckAnimation(font.file), font.frames) << font.file;
 }
 
-TEST(AssetsTest, EffectsAreShortAndLoopsLastTwoToFourSeconds)
+// What a sound is like, coarsely: how long it lasts, how its loudness
+// runs over eight slices of its length, and how its power spreads over ten
+// bands of pitch from 80 Hz up (in decibels of the whole).
+struct Character {
+    double seconds = 0;
+    std::array<double, 8> loudness{};
+    std::array<double, 10> bands{};
+};
+
+void Transform(std::vector<std::complex<double>>& a)
 {
-    int sounds = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets + "audio")) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+        size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j)
+            std::swap(a[i], a[j]);
+    }
+    for (size_t length = 2; length <= n; length <<= 1) {
+        const std::complex<double> turn = std::polar(1.0, -2 * M_PI / double(length));
+        for (size_t i = 0; i < n; i += length) {
+            std::complex<double> w = 1;
+            for (size_t j = 0; j < length / 2; ++j, w *= turn) {
+                const std::complex<double> u = a[i + j], v = a[i + j + length / 2] * w;
+                a[i + j] = u + v;
+                a[i + j + length / 2] = u - v;
+            }
+        }
+    }
+}
+
+Character CharacterOf(const std::vector<int16_t>& s, long rate)
+{
+    Character c;
+    c.seconds = s.size() / double(rate);
+    for (size_t k = 0; k < c.loudness.size(); ++k) {
+        const size_t from = s.size() * k / c.loudness.size(), to = s.size() * (k + 1) / c.loudness.size();
+        double sum = 0;
+        for (size_t i = from; i < to; ++i)
+            sum += double(s[i]) * s[i];
+        c.loudness[k] = std::sqrt(sum / double(std::max<size_t>(to - from, 1)));
+    }
+    const double loudest = *std::max_element(c.loudness.begin(), c.loudness.end());
+    for (double& l : c.loudness)
+        l /= loudest;
+    constexpr size_t kFrame = 512;
+    std::array<double, 10> power{};
+    for (size_t at = 0; at < s.size(); at += kFrame) {
+        std::vector<std::complex<double>> frame(kFrame);
+        for (size_t i = 0; i < kFrame && at + i < s.size(); ++i)
+            frame[i] = s[at + i] * (0.5 - 0.5 * std::cos(2 * M_PI * double(i) / kFrame));
+        Transform(frame);
+        for (size_t bin = 1; bin < kFrame / 2; ++bin) {
+            const double hz = double(bin) * rate / kFrame;
+            const double band = std::log(hz / 80.0) / std::log(rate / 2.0 / 80.0) * double(power.size());
+            if (band >= 0)
+                power[std::min(static_cast<size_t>(band), power.size() - 1)] += std::norm(frame[bin]);
+        }
+    }
+    const double total = std::accumulate(power.begin(), power.end(), 0.0);
+    for (size_t b = 0; b < power.size(); ++b)
+        c.bands[b] = std::max(-50.0, 10 * std::log10(power[b] / total + 1e-12));
+    return c;
+}
+
+// Each sound of the game decodes, lasts at most 30 seconds, and sounds
+// unlike every other: its length, its course or its pitch differs clearly.
+// Only the options' sound is the pointer's on purpose. (Pieces of music
+// differ by their tunes, which this does not hear.)
+TEST(AssetsTest, EverySoundIsClearlyItsOwn)
+{
+    std::map<std::string, Character> sounds;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets + "audio/sounds")) {
         if (entry.path().extension() != ".ogg")
             continue;
-        ++sounds;
+        std::vector<int16_t> samples;
         long rate = 0;
-        const long samples = artfixture::DecodeOgg(ReadFile(entry.path().string()), nullptr, &rate);
-        ASSERT_GT(samples, 0) << entry.path();
-        const double seconds = samples / double(rate);
-        const bool loop = seconds >= 2.0;
-        EXPECT_TRUE(loop ? seconds <= 4.0 : seconds < 1.0) << entry.path() << " lasts " << seconds << " s";
+        const std::string name = entry.path().stem().string();
+        ASSERT_GT(artfixture::DecodeOgg(ReadFile(entry.path().string()), &samples, &rate), 0) << name;
+        sounds[name] = CharacterOf(samples, rate);
+        EXPECT_LE(sounds[name].seconds, 30.0) << name;
     }
-    EXPECT_GE(sounds, 4);
+    EXPECT_GE(sounds.size(), 45u);
+    for (auto a = sounds.begin(); a != sounds.end(); ++a)
+        for (auto b = std::next(a); b != sounds.end(); ++b) {
+            if (a->first == "optp" && b->first == "sound_mouse_button_over")
+                continue;
+            const Character &x = a->second, &y = b->second;
+            double loudness = 0, bands = 0;
+            for (size_t k = 0; k < x.loudness.size(); ++k)
+                loudness += std::abs(x.loudness[k] - y.loudness[k]) / double(x.loudness.size());
+            for (size_t k = 0; k < x.bands.size(); ++k)
+                bands += std::abs(x.bands[k] - y.bands[k]) / double(x.bands.size());
+            const double lengths = std::max(x.seconds, y.seconds) / std::min(x.seconds, y.seconds);
+            EXPECT_TRUE(lengths > 1.25 || loudness > 0.15 || bands > 4.0)
+                << a->first << " and " << b->first << " sound alike: lengths " << lengths << ", loudness " << loudness
+                << ", bands " << bands << " dB";
+        }
 }
 
 } // namespace

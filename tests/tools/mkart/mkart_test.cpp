@@ -149,19 +149,82 @@ TEST(GlyphFontTest, EachFrameShowsItsCharacterAtTheLineHeight)
     EXPECT_EQ(strip.animation.frames[1].width, strip.animation.frames[8].width);
 }
 
+// A voice playing a pitch from the start to the end of a sound.
+mkart::Voice Tone(double hz, double amplitude = 1.0)
+{
+    mkart::Voice v;
+    v.hz = hz;
+    v.amplitude = amplitude;
+    return v;
+}
+
+mkart::Voice Noise(mkart::FilterKind filter, double cutoff)
+{
+    mkart::Voice v;
+    v.noise = 1;
+    v.filter = filter;
+    v.cutoffHz = cutoff;
+    return v;
+}
+
+mkart::SoundSpec Sound(double seconds, std::vector<mkart::Voice> voices, bool loop = false)
+{
+    mkart::SoundSpec spec;
+    spec.seconds = seconds;
+    spec.loop = loop;
+    spec.voices = std::move(voices);
+    return spec;
+}
+
+// Sign changes per second between two times: twice the pitch of a tone,
+// about twice the centre of narrow noise.
+double Crossings(const std::vector<int16_t>& s, double from, double to)
+{
+    const size_t a = static_cast<size_t>(from * mkart::kSampleRate), b = static_cast<size_t>(to * mkart::kSampleRate);
+    int count = 0;
+    for (size_t i = a + 1; i < b; ++i)
+        count += (s[i - 1] < 0) != (s[i] < 0);
+    return count / (to - from);
+}
+
+double Rms(const std::vector<int16_t>& s, double from, double to)
+{
+    const size_t a = static_cast<size_t>(from * mkart::kSampleRate), b = static_cast<size_t>(to * mkart::kSampleRate);
+    double sum = 0;
+    for (size_t i = a; i < b; ++i)
+        sum += double(s[i]) * s[i];
+    return std::sqrt(sum / double(b - a));
+}
+
+// How sharply a loop bends at each sample, its end running on into its
+// start: a jump, or a kink, at the join bends it more than anything
+// inside.
+struct Bends {
+    int inside = 0, join = 0;
+};
+
+Bends BendsOf(const std::vector<int16_t>& s)
+{
+    Bends bends;
+    const size_t n = s.size();
+    for (size_t i = 0; i < n; ++i) {
+        const int bend = std::abs(s[(i + 1) % n] - 2 * s[i] + s[(i + n - 1) % n]);
+        int& largest = i == 0 || i == n - 1 ? bends.join : bends.inside;
+        largest = std::max(largest, bend);
+    }
+    return bends;
+}
+
 TEST(SoundTest, EffectsAndLoopsDecodeToTheirLengths)
 {
     const struct {
         double seconds;
         bool loop;
-        double noise;
-    } kCases[] = {{0.1, false, 0.0}, {0.8, false, 0.4}, {2.0, true, 0.0}, {3.5, true, 0.3}};
+    } kCases[] = {{0.1, false}, {0.8, false}, {2.0, true}, {3.5, true}};
     for (const auto& c : kCases) {
-        mkart::SoundSpec spec;
-        spec.seconds = c.seconds;
-        spec.loop = c.loop;
-        spec.noise = c.noise;
-        spec.tones = {{330, 660, 0.3}};
+        mkart::Voice glide = Tone(330);
+        glide.toHz = 660;
+        const mkart::SoundSpec spec = Sound(c.seconds, {glide, Noise(mkart::FilterKind::LowPass, 2000)}, c.loop);
         const std::vector<int16_t> samples = mkart::Synthesise(spec);
         ASSERT_EQ(static_cast<long>(samples.size()), std::lround(c.seconds * mkart::kSampleRate));
         const std::vector<uint8_t> ogg = mkart::EncodeOggVorbis(samples);
@@ -174,37 +237,124 @@ TEST(SoundTest, EffectsAndLoopsDecodeToTheirLengths)
 
 TEST(SoundTest, LoopsJoinTheirEndToTheirStart)
 {
-    mkart::SoundSpec spec;
-    spec.seconds = 2.5;
-    spec.loop = true;
-    spec.tones = {{261.6, 329.6, 0.4}, {97.3, 97.3, 0.2}};
-    spec.noise = 0.2;
-    spec.pulses = 5;
-    const std::vector<int16_t> s = mkart::Synthesise(spec);
-    // The step across the join is no larger than the steps inside the loop.
-    int largestStep = 0;
-    for (size_t i = 1; i < s.size(); ++i)
-        largestStep = std::max(largestStep, std::abs(s[i] - s[i - 1]));
-    EXPECT_LE(std::abs(s.front() - s.back()), largestStep);
-    // An effect fades in and out: no click at either end.
-    mkart::SoundSpec effect;
-    effect.seconds = 0.2;
-    effect.tones = {{440, 440, 0.9}};
-    const std::vector<int16_t> e = mkart::Synthesise(effect);
-    EXPECT_LT(std::abs(e.front()), 300);
-    EXPECT_LT(std::abs(e.back()), 300);
+    // Beds that glide, wobble, throb and sweep, and a note that runs past
+    // the end: alone in a loop, each bends across the join no more than
+    // inside the loop. Smooth voices show a jump or a kink at once.
+    mkart::Voice drone = Tone(97.3);
+    drone.toHz = 131;
+    drone.vibratoHz = 4.3;
+    drone.vibratoSemitones = 0.3;
+    drone.throbHz = 1.7;
+    drone.throbDepth = 0.6;
+    drone.partials = {{1, 1}, {2.76, 0.4}};
+    mkart::Voice wind = Noise(mkart::FilterKind::LowPass, 150);
+    wind.toCutoffHz = 250;
+    mkart::Voice late = Tone(523.3);
+    late.at = 2.3;
+    late.length = 0.5;
+    late.halfLife = 0.2;
+    for (const mkart::Voice& voice : {drone, wind, late}) {
+        const Bends bends = BendsOf(mkart::Synthesise(Sound(2.5, {voice}, true)));
+        EXPECT_LE(bends.join, bends.inside) << voice.hz;
+    }
+
+    // The note's tail sounds at the start of a loop; an effect cuts it and
+    // fades out.
+    EXPECT_GT(Rms(mkart::Synthesise(Sound(2.5, {late}, true)), 0.0, 0.2), 1000);
+    const std::vector<int16_t> cut = mkart::Synthesise(Sound(2.5, {late}));
+    EXPECT_EQ(Rms(cut, 0.0, 0.2), 0);
+    EXPECT_EQ(cut.back(), 0);
+    // An effect's voices rise from silence: no click at its start.
+    EXPECT_LT(std::abs(mkart::Synthesise(Sound(0.2, {Tone(440)}))[1]), 3000);
+}
+
+TEST(SoundTest, ReachesItsLevelWithoutClipping)
+{
+    // Loud voices piled up are scaled down; a quiet one is scaled up.
+    std::vector<mkart::Voice> loud;
+    for (double hz : {110.0, 220.0, 330.0, 440.0})
+        loud.push_back(Tone(hz, 10));
+    const std::vector<std::vector<mkart::Voice>> kVoices = {
+        loud, {Tone(440, 0.01)}, {Noise(mkart::FilterKind::None, 0)}};
+    for (double level : {0.3, 1.0})
+        for (const auto& voices : kVoices) {
+            mkart::SoundSpec spec = Sound(0.5, voices);
+            spec.level = level;
+            const std::vector<int16_t> s = mkart::Synthesise(spec);
+            int peak = 0;
+            for (int16_t v : s)
+                peak = std::max(peak, std::abs(int(v)));
+            EXPECT_EQ(peak, std::lround(level * 32767)) << level;
+        }
+}
+
+TEST(SoundTest, PitchesFiltersAndEnvelopesSoundWhereTheySay)
+{
+    mkart::Voice glide = Tone(440);
+    glide.toHz = 880;
+    glide.glide = 0.2;
+    mkart::Voice third = Tone(200);
+    third.partials = {{3, 1}};
+    // A band-pass keeps the band and drops the bass under it.
+    mkart::Voice band = Tone(100);
+    band.partials = {{1, 1}, {30, 0.3}};
+    band.filter = mkart::FilterKind::BandPass;
+    band.cutoffHz = 3000;
+    band.q = 2;
+    const struct {
+        const char* what;
+        mkart::Voice voice;
+        double from, to, crossings;
+    } kCases[] = {
+        {"a tone", Tone(440), 0.1, 0.5, 880},
+        {"a glide's start", glide, 0.0, 0.02, 900},
+        {"a glide's end", glide, 0.3, 0.5, 1760},
+        {"a partial", third, 0.1, 0.5, 1200},
+        {"a band-pass", band, 0.1, 0.5, 6000},
+    };
+    for (const auto& c : kCases) {
+        const std::vector<int16_t> s = mkart::Synthesise(Sound(0.5, {c.voice}));
+        EXPECT_NEAR(Crossings(s, c.from, c.to), c.crossings, c.crossings * 0.1) << c.what;
+    }
+    // Low-passed noise is darker than high-passed.
+    const std::vector<int16_t> low = mkart::Synthesise(Sound(0.5, {Noise(mkart::FilterKind::LowPass, 300)}));
+    const std::vector<int16_t> high = mkart::Synthesise(Sound(0.5, {Noise(mkart::FilterKind::HighPass, 5000)}));
+    EXPECT_LT(Crossings(low, 0, 0.5) * 4, Crossings(high, 0, 0.5));
+
+    // The level halves every half-life; a partial that fades three times
+    // faster is down to an eighth by then.
+    mkart::Voice decaying = Tone(441);
+    decaying.halfLife = 0.1;
+    mkart::Voice bright = decaying;
+    bright.partials = {{1, 0.001}, {8, 1, 3}};
+    const struct {
+        mkart::Voice voice;
+        double ratio;
+    } kDecays[] = {{decaying, 0.5}, {bright, 0.125}};
+    for (const auto& d : kDecays) {
+        const std::vector<int16_t> s = mkart::Synthesise(Sound(0.5, {d.voice}));
+        EXPECT_NEAR(Rms(s, 0.15, 0.17) / Rms(s, 0.05, 0.07), d.ratio, 0.02);
+    }
 }
 
 TEST(SoundTest, RefusesImpossibleSounds)
 {
+    mkart::Voice aboveNyquist = Tone(440);
+    aboveNyquist.toHz = 12000;
+    mkart::Voice glideFromNothing = Noise(mkart::FilterKind::None, 0);
+    glideFromNothing.toHz = 440;
+    mkart::Voice silent;
+    mkart::Voice late = Tone(440);
+    late.at = 0.5;
+    mkart::Voice sharp = Noise(mkart::FilterKind::BandPass, 1000);
+    sharp.q = 0;
     const mkart::SoundSpec kCases[] = {
-        {0.0, false, {{440, 440, 0.3}}},
-        {31.0, true, {{440, 440, 0.3}}},
-        {0.5, false, {{0, 440, 0.3}}},
-        {0.5, false, {{440, 12000, 0.3}}},
+        Sound(0.0, {Tone(440)}),      Sound(31.0, {Tone(440)}, true),  Sound(0.5, {}),
+        Sound(0.5, {aboveNyquist}),   Sound(0.5, {glideFromNothing}), Sound(0.5, {silent}),
+        Sound(0.5, {late}),           Sound(0.5, {sharp}),             Sound(0.5, {Tone(440, 0)}),
     };
     for (const auto& spec : kCases)
-        EXPECT_THROW(mkart::Synthesise(spec), std::runtime_error) << spec.seconds;
+        EXPECT_THROW(mkart::Synthesise(spec), std::runtime_error) << &spec - kCases;
 }
 
 class RecipeTest : public ::testing::Test {
@@ -229,7 +379,7 @@ TEST_F(RecipeTest, MakesEveryKindOfFileAndTheSameBytesTwice)
         "image{file = 'gfx/tile_1_1.jpg', shape = 'plain', w = 16, h = 16}\n"
         "anim{file = 'anims/spin.anm', shape = 'token', w = 20, h = 20, frames = 4, regx = 10, regy = 20}\n"
         "font{file = 'fonts/score.anm', layout = 'C', size = 14}\n"
-        "sound{file = 'audio/ping.ogg', seconds = 0.2, tones = {{880, 440, 0.5}}, decay = 1}\n"
+        "sound{file = 'audio/ping.ogg', seconds = 0.2, {hz = 880, to = 440, decay = 0.05}, {noise = 0.2}}\n"
         "strings{file = 'strings.xml', {'HELLO', 'Hi & <you>'}, {'BYE', 'Bye *'}}\n";
     std::string error;
     ASSERT_TRUE(Run(recipe, mFolder.Path() / "one", error)) << error;
@@ -351,10 +501,16 @@ TEST_F(RecipeTest, AMistakeNamesTheRecipeLine)
         {"anim{file = 'a.anm', shape = 'token', w = 4, h = 4, frames = 0}", "area.lua:1: anim: 'frames'"},
         {"font{file = 'a.anm', layout = 'A', size = 12}", "area.lua:1: font: layout \"A\" needs the sign"},
         {"font{file = 'a.anm', layout = 'Q', size = 12}", "area.lua:1: font: unknown layout \"Q\""},
-        {"sound{file = 'a.ogg', seconds = 1.5, tones = {{440, 440, 0.2}}}", "area.lua:1: sound: 'seconds'"},
-        {"sound{file = 'a.ogg', loop = true, seconds = 5, tones = {{440, 440, 0.2}}}", "area.lua:1: sound: 'seconds'"},
-        {"sound{file = 'a.ogg', seconds = 0.5}", "area.lua:1: sound: a sound needs tones or noise"},
-        {"sound{file = 'a.ogg', seconds = 0.5, tones = {{440, 20000, 0.2}}}", "area.lua:1: sound: a tone's frequencies"},
+        {"sound{file = 'a.ogg', seconds = 5, {hz = 440}}", "area.lua:1: sound: 'seconds'"},
+        {"sound{file = 'a.ogg', loop = true, seconds = 31, {hz = 440}}", "area.lua:1: sound: 'seconds'"},
+        {"sound{file = 'a.ogg', seconds = 0.5}", "area.lua:1: sound: \"a.ogg\": a sound needs at least one voice"},
+        {"sound{file = 'a.ogg', seconds = 0.5, {hz = 440, to = 20000}}",
+         "area.lua:1: sound: \"a.ogg\": voice 1: a pitch lies between"},
+        {"sound{file = 'a.ogg', seconds = 0.5, {hz = 440}, {noise = 1, filter = {'notch', 100}}}",
+         "area.lua:1: sound: voice 2: 'filter' must be"},
+        {"sound{file = 'a.ogg', seconds = 0.5, {hz = 440, partials = {{1}}}}",
+         "area.lua:1: sound: voice 1: partial 1 must be a list of 2 to 3 numbers"},
+        {"sound{file = 'a.ogg', seconds = 0.5, 'ping'}", "area.lua:1: sound: voice 1 must be a table"},
         {"strings{file = 's.xml', {'A', 'a'}, {'A', 'b'}}", "area.lua:1: strings: entry 2: the label \"A\""},
         {"strings{file = 's.xml', {'A'}}", "area.lua:1: strings: entry 1 must be {label, text}"},
         {"image{file = 'a.png', shape = 'plain', w = 4, h = 4, draw = function() end}",
