@@ -97,9 +97,9 @@ private:
 TPrefsStore::TPrefsStore(const TString& path, bool autoCommit, TEncrypter& encrypter)
     : mEncrypter(encrypter), mAutoCommit(autoCommit)
 {
-    if (!Open(path)) {
+    if (const char* failure = Open(path)) {
         WriteLog("ERROR: Preferences database \"%s\" cannot be used (%s); preferences will not be kept",
-            path.CStr(), mDb ? sqlite3_errmsg(mDb) : std::strerror(errno));
+            path.CStr(), failure);
         OpenInMemory();
     }
 
@@ -126,26 +126,40 @@ TPrefsStore::~TPrefsStore()
     sqlite3_close_v2(mDb);
 }
 
-bool TPrefsStore::Open(const TString& path)
+const char* TPrefsStore::Open(const TString& path)
 {
     if (!CreatePrivateFile(path))
-        return false;
+        return std::strerror(errno);
     if (sqlite3_open_v2(path.CStr(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-        return false;
+        return mDb ? sqlite3_errmsg(mDb) : std::strerror(errno);
     sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+
+    // The store makes only tables and their indexes. A view or a trigger
+    // in the file would run its own SQL inside every read and write of
+    // the game: a view in place of a table can loop forever, a trigger can
+    // rewrite or drop what the game stores.
+    // The query ends before the journal mode changes, which an open read
+    // would block.
+    {
+        TStatement foreign(mDb, "SELECT COUNT(*) FROM sqlite_master WHERE type NOT IN ('table', 'index')");
+        if (!foreign.StepRow())
+            return sqlite3_errmsg(mDb);
+        if (foreign.Int(0) != 0)
+            return "it holds views or triggers";
+    }
 
     // Write-ahead logging with a full sync at each commit: a crash, of the
     // program or of the machine, never loses a committed value.
     TStatement journal(mDb, "PRAGMA journal_mode=WAL");
     if (!journal.StepRow() || sqlite3_stricmp(journal.Text(0), "wal") != 0)
-        return false;
+        return sqlite3_errmsg(mDb);
     if (!Execute("PRAGMA synchronous=FULL"))
-        return false;
+        return sqlite3_errmsg(mDb);
     for (const char* sql : kSchema) {
         if (!Execute(sql))
-            return false;
+            return sqlite3_errmsg(mDb);
     }
-    return true;
+    return nullptr;
 }
 
 void TPrefsStore::OpenInMemory()

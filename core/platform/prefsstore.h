@@ -41,7 +41,8 @@ public:
 private:
     class TStatement;
 
-    bool Open(const TString& path);
+    // Null when the file is ready for use, else why it cannot be used.
+    const char* Open(const TString& path);
     void OpenInMemory();
     bool Execute(const char* sql);
     TString ReadInstallKey();

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <spawn.h>
@@ -347,6 +348,42 @@ TEST_F(PrefsDB, ADamagedFileIsLeftAloneAndTheGameRunsOn)
     const std::string log = mRoot.Read("log/logfile.txt");
     EXPECT_NE(log.find("cannot be used"), std::string::npos);
     EXPECT_EQ(log.find(kKey), std::string::npos);
+}
+
+// Views and triggers run SQL of the file's own inside the game's reads and
+// writes: a view standing in for the profile table that never ends, and a
+// trigger that rewrites what the game stores.
+TEST_F(PrefsDB, AFileWithViewsOrTriggersIsLeftAloneAndTheGameRunsOn)
+{
+    const char* const hostile[] = {
+        "CREATE VIEW install_user AS WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c)"
+        " SELECT 1 AS install_id, x AS slot FROM c",
+        "CREATE TABLE user_value(install_id INTEGER NOT NULL, slot INTEGER NOT NULL, key TEXT NOT NULL,"
+        " value BLOB, PRIMARY KEY(install_id, slot, key));"
+        "CREATE TRIGGER forget AFTER INSERT ON user_value BEGIN DELETE FROM user_value; END",
+    };
+    for (const char* schema : hostile) {
+        SCOPED_TRACE(schema);
+        std::filesystem::create_directories(mRoot / "user");
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(DatabasePath().c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, schema, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+        const std::string before = mRoot.Read("user/prefsdb.dat");
+        SetLogFolder((mRoot / "log").c_str());
+        {
+            TPrefsDB db(true);
+            EXPECT_EQ(db.GetUserCount(), 0);
+            db.SetInt("level", 4, 0, true);
+            EXPECT_EQ(db.GetInt("level", 0, 0), 4);
+        }
+        SetLogFolder(nullptr);
+        EXPECT_EQ(mRoot.Read("user/prefsdb.dat"), before);
+        EXPECT_NE(mRoot.Read("log/logfile.txt").find("cannot be used (it holds views or triggers)"),
+            std::string::npos);
+        std::filesystem::remove_all(mRoot / "user");
+        std::filesystem::remove_all(mRoot / "log");
+    }
 }
 
 TEST_F(PrefsDB, CommittedValuesSurviveAKilledProcess)
