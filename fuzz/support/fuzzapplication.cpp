@@ -29,6 +29,9 @@ TApplication& FuzzApplication(const char* commandLine, void (*prepare)(TWinPlatf
         std::filesystem::current_path(workingFolder);
         UseScratchDataFolders();
         IndexShippedAssets();
+        // The settings file the application looks for in the program's
+        // folder is the shipped one.
+        ApplySettingsFile("settings.xml");
         return made;
     }();
     return *application;

@@ -4,10 +4,10 @@
 // state), built once per process in the order the entry routine builds it:
 // the platform, what the command line asks of it, the application, a
 // hidden main window on SDL's dummy driver, the sound and the renderer;
-// then the shipped assets and the scratch data folders. The platform moves
-// to the program's folder as it starts; the target's own working folder is
-// restored, as libFuzzer reads and writes its corpus and findings relative
-// to it.
+// then the scratch data folders, the shipped assets and their settings.
+// The platform moves to the program's folder as it starts; the target's
+// own working folder is restored, as libFuzzer reads and writes its corpus
+// and findings relative to it.
 class TApplication;
 class TWinPlatform;
 

@@ -286,6 +286,23 @@ void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),
              RedactedCommandLine(commandLine).CStr());
+    StartGame(application);
+    RunMainLoop(application);
+    if (engine::GetGameEngine().HasLoadFailed())
+        ReportLoadFailure(application);
+
+    if (IsEnabled("prerelease")) {
+        const TString survey = LookupLabel(application, "exit_survey_url");
+        // "#####" is the string table's answer for a missing label.
+        if (!survey.IsEmpty() && survey != "#####")
+            application->OpenUrl(survey);
+    }
+    engine::GetGameEngine().Shutdown();
+    WYFacebook::TFacebookManager::Shutdown();
+}
+
+void StartGame(TApplication* application)
+{
     TRenderer* renderer = TRenderer::Instance();
     for (const char* hint : {"new_subtractive", "new_render_blend", "texture_rectangle", "mac_use_hw_cursors"})
         renderer->SetOption(hint, "1");
@@ -310,19 +327,6 @@ void GameMain(TApplication* application, const TString& commandLine)
     // coroutine.
     windows->RunLuaFile(windows->GetTopModal(), kMainLoopScript);
     renderer->SetOption("fps", "0");
-
-    RunMainLoop(application);
-    if (engine::GetGameEngine().HasLoadFailed())
-        ReportLoadFailure(application);
-
-    if (IsEnabled("prerelease")) {
-        const TString survey = LookupLabel(application, "exit_survey_url");
-        // "#####" is the string table's answer for a missing label.
-        if (!survey.IsEmpty() && survey != "#####")
-            application->OpenUrl(survey);
-    }
-    engine::GetGameEngine().Shutdown();
-    WYFacebook::TFacebookManager::Shutdown();
 }
 
 void RunMainLoop(TApplication* application)

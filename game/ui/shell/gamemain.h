@@ -32,6 +32,11 @@ std::span<const TGameWindowType> GetGameWindowTypes();
 // The game main routine, called back by the framework once it stands.
 void GameMain(TApplication* application, const TString& commandLine);
 
+// What the game main routine does before its main loop: the window types,
+// the engine and the player's options, the cursors, the social module and
+// the screen script, which builds the main window.
+void StartGame(TApplication* application);
+
 // Starts the game engine, sets the display and applies the player's options
 // (the current profile's, else those stored for everyone).
 void InitGameEngineAndOptions();

@@ -1,0 +1,15 @@
+-- Who made the game: the credits text scrolls up over the estate, with the
+-- version and the medals the player has won along the bottom.
+ReadFile("ui/screenparts.lua")
+local medals = {}
+for i = 0, 24 do
+    table.insert(medals, Bitmap{ name = string.format("Medal_%.2d", i), x = 25 + i * 30, y = 500,
+                                 w = 28, h = 28, scale = 0.5, image = string.format("ui/medals/gfx/medal%.2d.png", i) })
+end
+CCredits{ name = "Credits", w = kScreenWidth, h = kScreenHeight,
+    Bitmap{ name = "Bitmap_Background", image = "ui/mainmenu/gfx/background05.png" },
+    Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 400, kScreenWidth, 2000, 22, kHAlignCenter),
+    Group(medals),
+    Caption("Text_Copyright", "", 20, 560, 200, 24, 14, kHAlignLeft + kVAlignCenter),
+    GameButton("Button_Back", "IDS_BUTTON_BACK", 680, 556),
+}()
