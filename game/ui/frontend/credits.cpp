@@ -1,5 +1,6 @@
 #include "game/ui/frontend/credits.h"
 
+#include "core/platform/application.h"
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/frontend/mainmenu.h"
@@ -32,11 +33,10 @@ void CCredits::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     mCreditsText = FindChild("Text_Credits", -1);
-    if (auto* copyright = WindowCast<TText>(FindChild("Text_Copyright", -1), &TText::Create)) {
-        TString version = kVersion;
-        version.Replace(",", ".", TString::kReplaceAll);
-        copyright->SetLabel(version);
-    }
+    // The program's version, as the log names it at start-up.
+    auto* copyright = WindowCast<TText>(FindChild("Text_Copyright", -1), &TText::Create);
+    if (copyright && TApplication::Instance())
+        copyright->SetLabel(TApplication::Instance()->GetVersion());
     BindButton("Button_Back");
     CWindow::Hide();
 }

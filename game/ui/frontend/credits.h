@@ -14,8 +14,6 @@ public:
     static constexpr char kClassName[] = "CCredits";
 
     static constexpr int kMedalCount = 25;
-    // The version the credits show, commas turned into full stops.
-    static constexpr char kVersion[] = "1, 0, 1, 101";
 
     void PostCreate(TWindowStyle& description) override;
     void PostDraw() override;

@@ -83,7 +83,7 @@ TEST_F(EngineMainTest, StartsRunsTheGameAndTearsDown)
     EXPECT_EQ(gSeen["installkey"], GetProgramFolder());
     EXPECT_EQ(gSeen["computerid"].size(), 16u);
     EXPECT_EQ(gSeen["gamename"], "testgame");
-    EXPECT_EQ(gSeen["version"], "1.0.0.0");
+    EXPECT_EQ(gSeen["version"], "1.0.1.101");
     EXPECT_EQ(gSeen["activex"], "<absent>");
     EXPECT_EQ(gSeen["startupdir"], mRoot.Path().string());
     EXPECT_EQ(gSeen["state:cmdline"], gSeen["commandline"]);
@@ -94,7 +94,7 @@ TEST_F(EngineMainTest, StartsRunsTheGameAndTearsDown)
     EXPECT_EQ(TWinPlatform::Instance(), nullptr);
     EXPECT_FALSE(HasConfig("a"));
     const std::string log = mRoot.Read("data/Moonquill/testgame/logfile.txt");
-    EXPECT_NE(log.find("testgame, version 1.0.0.0."), std::string::npos) << log;
+    EXPECT_NE(log.find("testgame, version 1.0.1.101."), std::string::npos) << log;
     EXPECT_NE(log.find("game main ran"), std::string::npos) << log;
 }
 
