@@ -186,7 +186,12 @@ bool CObjectives::Save(CSerializableBuffer& buffer)
 bool CObjectives::Load(CSerializableBuffer& buffer)
 {
     Reset(CGameEngine::GetLevel());
-    return mDemolish.Load(buffer);
+    const bool loaded = mDemolish.Load(buffer);
+    // What was done before the save is done again at once, unannounced:
+    // the player was told of it when it happened.
+    CGameEngineChanges told;
+    Update(told, GetGameEngine().GetClock());
+    return loaded;
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 // the debug win.
 #include "core/platform/settings.h"
 #include "game/engine/objectives.h"
+#include "game/engine/serializablebuffer.h"
 #include "tests/game/engine/mapfixture.h"
 
 #include <algorithm>
@@ -129,6 +130,27 @@ TEST_F(ObjectivesTest, AppealIsAnnouncedEachTimeItIsReachedAgain)
             EXPECT_EQ(changes.mCompletedObjectives, std::vector<engine::CObjective*>{&Objectives().mAppeal});
         }
     }
+}
+
+TEST_F(ObjectivesTest, ALoadedLevelDoesNotAnnounceAgainWhatWasDoneBeforeItsSave)
+{
+    Standard(Definitions().mAppeal, true, true, 1);
+    Standard(Definitions().mDemolish, true, true, 2);
+    Definitions().mAppeal.mAppeal = 20;
+    Definitions().mDemolish.mStructures = 1;
+    Start();
+    Level().mAppeal = 20;
+    ASSERT_TRUE(Update().mFlags & engine::CGameEngineChanges::kObjectiveCompleted);
+    engine::CSerializableBuffer buffer("checkpoint");
+    ASSERT_TRUE(Objectives().Save(buffer));
+    buffer.Rewind();
+    ASSERT_TRUE(Objectives().Load(buffer));
+    EXPECT_TRUE(Objectives().mAppeal.mCompleted);
+    EXPECT_FALSE(Update().mFlags & engine::CGameEngineChanges::kObjectiveCompleted);
+    // What is done after the load is announced as ever.
+    Objectives().CountDemolition();
+    const engine::CGameEngineChanges changes = Update();
+    EXPECT_EQ(changes.mCompletedObjectives, std::vector<engine::CObjective*>{&Objectives().mDemolish});
 }
 
 TEST_F(ObjectivesTest, TypeGroupsCountOnlyWhatThePlayerBuilt)
