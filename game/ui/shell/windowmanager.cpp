@@ -892,7 +892,8 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
     // Carried workers go where the cursor drops them, never to the window
     // under the point.
     CCursor& cursor = GetCursor();
-    if (cursor.mAttachment.IsCarrying()) {
+    const bool wasCarrying = cursor.mAttachment.IsCarrying();
+    if (wasCarrying) {
         if (type == kEventMouseMove) {
             notify(1, move);
             return true;
@@ -941,7 +942,7 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
         break;
     case kEventLeftUp:
         notify(3, up);
-        cursor.OnLeftButtonUp();
+        cursor.OnLeftButtonUp(screenPoint);
         break;
     case kEventMouseMove:
         notify(1, move);
@@ -949,6 +950,10 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
     default:
         break;
     }
+    // A press, short or held, that picked workers up may drag them.
+    const bool press = type == kEventLeftDown || (type == kEventOtherButton && code == kLongPress);
+    if (press && !wasCarrying && cursor.mAttachment.IsCarrying())
+        cursor.BeginDrag(screenPoint);
     return true;
 }
 

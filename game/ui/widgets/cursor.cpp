@@ -132,11 +132,11 @@ CCursor::CCursor() : mAttachment(this) { }
 
 CCursor::~CCursor() = default;
 
-CWindow* CCursor::FindCandidate() const
+CWindow* CCursor::FindCandidate(TPoint point) const
 {
     if (mScrolling)
         return nullptr;
-    const std::vector<CWindow*>& hits = GetWindowManager().CollectWindowsAt(TPoint{mX, mY}, false);
+    const std::vector<CWindow*>& hits = GetWindowManager().CollectWindowsAt(point, false);
     const auto first = [&hits](TWindowCreator id) -> CWindow* {
         for (CWindow* window : hits) {
             if (window->IsKindOf(id))
@@ -164,7 +164,7 @@ void CCursor::OnMouseMove(int x, int y)
         mX = x;
         mY = y;
     }
-    CWindow* candidate = FindCandidate();
+    CWindow* candidate = FindCandidate(TPoint{mX, mY});
     if (candidate != mHovered) {
         if (auto* old = dynamic_cast<CWindow*>(mHovered))
             old->OnHoverChanged(false);
@@ -206,13 +206,31 @@ void CCursor::ResetDrag(bool resetAttachment)
     mHovered = nullptr;
     ShowSystemPointer(true);
     mDropTarget = nullptr;
+    mDragging = false;
+    mDragSource = nullptr;
     if (resetAttachment)
         mAttachment.Reset();
 }
 
 void CCursor::OnLeftButtonDown() { }
 
-void CCursor::OnLeftButtonUp() { }
+void CCursor::BeginDrag(TPoint pressPoint)
+{
+    mDragging = true;
+    mDragSource = FindCandidate(pressPoint);
+}
+
+void CCursor::OnLeftButtonUp(TPoint point)
+{
+    if (!mDragging)
+        return;
+    mDragging = false;
+    if (!mAttachment.IsCarrying())
+        return;
+    OnMouseMove(point.x, point.y);
+    if (mDropTarget && mDropTarget != mDragSource)
+        Drop(nullptr);
+}
 
 void CCursor::OnRightButtonDown() { }
 

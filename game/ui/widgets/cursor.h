@@ -72,7 +72,14 @@ public:
     // pointer shown; with true the carried workers are forgotten too.
     void ResetDrag(bool resetAttachment);
     void OnLeftButtonDown();
-    void OnLeftButtonUp();
+    // The press at the point (screen coordinates) picked workers up: held
+    // and let go over another level object, it drags them there.
+    void BeginDrag(TPoint pressPoint);
+    // The left button went up at the point: a drag begun by its press
+    // delivers the workers to the level object under it, unless that is
+    // where they were picked up (a click, after which a second click
+    // delivers them).
+    void OnLeftButtonUp(TPoint point);
     void OnRightButtonDown();
     // A right press while nothing is carried.
     void OnRightButtonUp();
@@ -100,11 +107,15 @@ public:
 private:
     // The first level object under the point, by the classes that answer
     // the hand; none during the scroll grab.
-    CWindow* FindCandidate() const;
+    CWindow* FindCandidate(TPoint point) const;
 
     // The last absolute position during the scroll grab.
     int32_t mLastX = 0;
     int32_t mLastY = 0;
+    // A drag is under way from the level object the workers were picked up
+    // from (not owned, only compared; null when they came from none).
+    bool mDragging = false;
+    CWindow* mDragSource = nullptr;
 };
 
 // The game's one hand cursor.

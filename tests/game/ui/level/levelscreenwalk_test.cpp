@@ -6,7 +6,7 @@
 // ripe tree and the fruit game played; the build menu's balloon, a chateau
 // set on its site, the architects' lodging hired and an architect carried
 // onto the site; the build menu ordering a lodging and a sawmill that wait
-// unbuilt on the map.
+// unbuilt on the map; gardeners dragged from their panel onto gardens.
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "game/engine/assetmanager.h"
@@ -77,22 +77,24 @@ protected:
     // middle of the screen), then built at once.
     engine::CLevelMapStructure* PlaceThroughTheView()
     {
+        return PlaceAndBuild([this](int32_t type) { return PlaceThroughTheView(type); });
+    }
+    // A structure of the type placed so, left to be built; null when none
+    // could be.
+    engine::CLevelMapStructure* PlaceThroughTheView(int32_t type)
+    {
         auto* view = Cached<ui::CLevel>(Slot::Level);
-        if (!view)
+        engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(type);
+        if (!view || !structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
             return nullptr;
-        return PlaceAndBuild([this, view](int32_t type) -> engine::CLevelMapStructure* {
-            engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(type);
-            if (!structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
-                return nullptr;
-            for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
-                for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
-                    ClickAt(x, y);
-            }
-            if (!view->IsPlacing())
-                return structure;
-            view->CancelConstruction(false);
-            return nullptr;
-        });
+        for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
+            for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
+                ClickAt(x, y);
+        }
+        if (!view->IsPlacing())
+            return structure;
+        view->CancelConstruction(false);
+        return nullptr;
     }
 };
 
@@ -360,4 +362,59 @@ TEST_F(LevelScreenWalkTest, TheBuildMenuOrdersTheBuildingsTheLevelPlacedUnbuilt)
     }
     EXPECT_TRUE(Level().mMap.FindSupportByType(3)->IsActive());
     EXPECT_TRUE(Level().mMap.FindProcessingByType(1)->IsActive());
+}
+
+TEST_F(LevelScreenWalkTest, GardenersDraggedFromTheirPanelOntoGardens)
+{
+    OpenAndPlay(1);
+    const uint32_t gardeners = core::MakeId("GARD");
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    ASSERT_NE(view, nullptr);
+    TWindow* lodging = LodgingPanel(gardeners);
+    ASSERT_NE(lodging, nullptr);
+    const engine::CWorkerTypeResume& crew = *Level().mWorkers.FindTypeResume(gardeners);
+    ASSERT_EQ(crew.GetIdleCount(), 2);
+    // Pressed on the panel, carried to a garden, let go there: a quick
+    // drag and one held long enough to count as a long press, each through
+    // the main window as the pointer gives them.
+    struct TCase {
+        const char* mName;
+        int mHeldFrames;
+    };
+    std::vector<engine::CLevelMapStructure*> gardens;
+    for (const TCase& c : {TCase{"quick", 1}, TCase{"held", 6}}) {
+        SCOPED_TRACE(c.mName);
+        engine::CLevelMapStructure* garden = PlaceThroughTheView(6);
+        ASSERT_NE(garden, nullptr);
+        gardens.push_back(garden);
+        Frames(2);
+        TWindow* window = view->FindStructureWindow(garden);
+        ASSERT_NE(window, nullptr);
+        const TPoint from = Middle(lodging);
+        const TPoint to = Middle(window);
+        Point(from.x, from.y);
+        mMain->OnMouseDown(from);
+        Frames(c.mHeldFrames);
+        Point((from.x + to.x) / 2, (from.y + to.y) / 2);
+        Point(to.x, to.y);
+        Frames(c.mHeldFrames);
+        mMain->OnMouseUp(to);
+        Frames(2);
+        EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+        EXPECT_EQ(garden->GetWorkers().size(), 1u);
+    }
+    EXPECT_EQ(crew.mBusyCount, 2);
+
+    // A click on the panel still only picks a worker up: it waits in the
+    // hand for the click that places it.
+    for (engine::CLevelMapStructure* garden : gardens)
+        Level().mWorkers.ReleaseWorkers(gardeners, garden, 1);
+    ASSERT_EQ(crew.GetIdleCount(), 2);
+    const TPoint from = Middle(lodging);
+    Point(from.x, from.y);
+    mMain->OnMouseDown(from);
+    mMain->OnMouseUp(from);
+    Frames(2);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 1);
+    EXPECT_EQ(crew.mBusyCount, 0);
 }
