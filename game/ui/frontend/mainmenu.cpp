@@ -217,6 +217,30 @@ void CMainMenu::OnAction(TWindow* button)
     }
 }
 
+bool CMainMenu::OnKeyDown(int key, int modifiers)
+{
+    CWindow::OnKeyDown(key, modifiers);
+    if (key != kKeyCodeEscape || !IsVisible())
+        return false;
+    CWindowManager& manager = GetWindowManager();
+    if (manager.IsShown(CWindowManager::Slot::Quit)) {
+        auto* quit = WindowCast<CWindow>(manager.GetCached(CWindowManager::Slot::Quit));
+        quit->OnAction(quit->FindChild("Button_Cancel", -1));
+        return true;
+    }
+    // Not while the menu comes or goes, nor over one of its dialogs.
+    if (mFade.mFade < 1.0f || mFade.IsClosing())
+        return false;
+    for (CWindowManager::Slot dialog : {CWindowManager::Slot::Profiles, CWindowManager::Slot::Name,
+                                        CWindowManager::Slot::Options, CWindowManager::Slot::HighScores,
+                                        CWindowManager::Slot::Messagebox}) {
+        if (manager.IsShown(dialog))
+            return false;
+    }
+    OnAction(mButtons ? mButtons->FindChild("Button_Quit", -1) : nullptr);
+    return true;
+}
+
 void CMainMenu::OnFadedOut()
 {
     CWindowManager& manager = GetWindowManager();

@@ -44,6 +44,9 @@ public:
     // Starts the fade-out; the menu stays visible until it ends.
     void Hide() override;
     void OnAction(TWindow* button) override;
+    // Escape on the menu itself asks to quit, as its Quit button does; a
+    // second Escape takes the question back.
+    bool OnKeyDown(int key, int modifiers) override;
 
     int32_t GetNextScreen() const { return mNextScreen; }
     float GetFade() const { return mFade.mFade; }

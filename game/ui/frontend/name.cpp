@@ -165,6 +165,22 @@ void CName::OnAction(TWindow* button)
     }
 }
 
+bool CName::OnKeyDown(int key, int modifiers)
+{
+    CWindow::OnKeyDown(key, modifiers);
+    if (!IsVisible() || !mFade.IsOpening() || GetWindowManager().IsShown(CWindowManager::Slot::Messagebox))
+        return false;
+    if (key == kKeyCodeEnter && IsWindowVisible(mAcceptButton)) {
+        OnAction(mAcceptButton);
+        return true;
+    }
+    if (key == kKeyCodeEscape) {
+        OnAction(mCancelButton);
+        return true;
+    }
+    return false;
+}
+
 void CName::OnFadedOut()
 {
     CWindow::Hide();

@@ -46,6 +46,9 @@ public:
     // "Button_Accept" is offered while the field holds any text.
     void Refresh() override;
     void OnAction(TWindow* button) override;
+    // Enter accepts the name (while it may be accepted), Escape cancels;
+    // both only while the entry is open and no message box answers first.
+    bool OnKeyDown(int key, int modifiers) override;
 
     int32_t GetMode() const { return mMode; }
 

@@ -330,8 +330,13 @@ bool CMainWindow::OnKeyDown(int key, int modifiers)
         if (TWindow* scroller = screens.GetCached(CWindowManager::Slot::LevelScroller))
             scroller->OnKeyDown(key, modifiers);
     }
-    if (TWindow* name = ShownScreen<CWindow>(CWindowManager::Slot::Name))
-        name->OnKeyDown(key, modifiers);
+    // The name entry takes its keys before the menu beneath it.
+    if (TWindow* name = ShownScreen<CWindow>(CWindowManager::Slot::Name)) {
+        if (name->OnKeyDown(key, modifiers))
+            return true;
+    }
+    if (TWindow* menu = ShownScreen<CWindow>(CWindowManager::Slot::MainMenu))
+        menu->OnKeyDown(key, modifiers);
     if (TWindow* story = ShownScreen<CWindow>(CWindowManager::Slot::Story))
         story->OnKeyDown(key, modifiers);
     return false;

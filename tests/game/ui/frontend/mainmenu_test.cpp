@@ -1,6 +1,8 @@
 // The main menu from the shipped script: the first profile made from Play,
 // the fades on real time with the stall rule, the screens it leaves for,
-// its events, the button container and the preview build's locked choices.
+// its events, the button container, the preview build's locked choices and
+// the keys of the menu and its name entry.
+#include "core/platform/platformevent.h"
 #include "core/platform/settings.h"
 #include "game/ui/between/metastructure.h"
 #include "game/ui/frontend/mainmenu.h"
@@ -159,6 +161,38 @@ TEST_F(MainMenuTest, EachChoiceOpensItsScreen)
         EXPECT_TRUE(Visible(Manager().GetCached(c.mSlot))) << c.mButton << "\n" << Log();
         EXPECT_EQ(menu->IsVisible(), !c.mAfterFade) << c.mButton;
     }
+}
+
+// Keys as the player presses them, through the main window: Enter takes
+// the name typed, Escape on the menu asks whether to quit and a second
+// Escape takes the question back.
+TEST_F(MainMenuTest, EnterAcceptsTheNameAndEscapeAsksToQuit)
+{
+    ui::CMainMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    Press(Buttons(), "Button_Play");
+    auto* name = Cached<ui::CName>(Slot::Name);
+    ASSERT_NE(name, nullptr);
+    Frames(6, 100, {Slot::Name});
+    // Nothing typed yet: Enter has nothing to accept.
+    mMain->OnKeyDown(kKeyCodeEnter, 0);
+    EXPECT_EQ(Profiles().GetProfileCount(), 0);
+    Find<ui::CEdit>("Edit_Name")->SetLabel("Ann");
+    Frames(1, 16, {Slot::Name});
+    mMain->OnKeyDown(kKeyCodeEnter, 0);
+    EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ann"});
+    // The entry's Escape is not the menu's.
+    EXPECT_FALSE(Visible(Manager().GetCached(Slot::Quit)));
+
+    menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    mMain->OnKeyDown(kKeyCodeEscape, 0);
+    EXPECT_TRUE(Visible(Manager().GetCached(Slot::Quit))) << Log();
+    mMain->OnKeyDown(kKeyCodeEscape, 0);
+    Frames(6, 100, {Slot::Quit, Slot::MainMenu});
+    EXPECT_FALSE(Visible(Manager().GetCached(Slot::Quit)));
+    EXPECT_TRUE(menu->IsVisible());
+    EXPECT_EQ(menu->GetNextScreen(), ui::CMainMenu::kNone);
 }
 
 TEST_F(MainMenuTest, WithoutCrossSellDataThePlainContainerIsUsed)
