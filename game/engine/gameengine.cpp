@@ -285,8 +285,13 @@ bool CGameEngine::ReadEngineRecord(char (&fileName)[core::CLevel::kMaxFileName +
 
 bool CGameEngine::IsCheckpointOfLoadedLevel()
 {
+    return IsCheckpointOf(mLevelData->mFileName);
+}
+
+bool CGameEngine::IsCheckpointOf(const char* levelFile)
+{
     char savedName[core::CLevel::kMaxFileName + 1] = {};
-    return ReadEngineRecord(savedName) && std::strcmp(savedName, mLevelData->mFileName) == 0;
+    return ReadEngineRecord(savedName) && std::strcmp(savedName, levelFile) == 0;
 }
 
 bool CGameEngine::SaveCheckpoint()

@@ -189,6 +189,8 @@ public:
     // The current profile's stored checkpoint was taken in the level now
     // loaded: its resume would load the same level file.
     bool IsCheckpointOfLoadedLevel();
+    // ... in the level of that file ("levels/level%d.map").
+    bool IsCheckpointOf(const char* levelFile);
 
     // The running level, its stock and its workforce, the game data and the
     // level data of the published engine.

@@ -8,6 +8,7 @@
 #include "game/ui/between/metastructurefireworks.h"
 #include "game/ui/frontend/medalachieved.h"
 #include "game/ui/shell/mainwindow.h"
+#include "game/ui/widgets/messagebox.h"
 #include "game/ui/widgets/screencover.h"
 
 #include <algorithm>
@@ -91,6 +92,25 @@ void CMetaStructure::PostCreate(TWindowStyle& description)
 void CMetaStructure::SetNextLevel(int level)
 {
     mNextLevel = level;
+    engine::CProfile* profile = CurrentProfile();
+    const TString file = TString::Format("levels/level%d.map", level);
+    if (profile && profile->GetInt("checkpoint", 0) != 0 && engine::GetGameEngine().IsCheckpointOf(file.CStr())) {
+        GetWindowManager().OpenMessageBox(2, this, "IDS_MESSAGEBOX_TITLE_RESUME_LEVEL",
+                                          "IDS_MESSAGEBOX_MESSAGE_RESUME_LEVEL", nullptr);
+        return;
+    }
+    Hide();
+}
+
+void CMetaStructure::OnMessageBoxClosed(CMessagebox* box)
+{
+    if (box->GetResult() == CMessagebox::kYes) {
+        mNextAction = kNextContinue;
+    } else if (engine::CProfile* profile = CurrentProfile()) {
+        // Started over, the level's old checkpoint has nothing left to
+        // continue.
+        profile->SetInt("checkpoint", 0);
+    }
     Hide();
 }
 

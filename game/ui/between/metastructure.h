@@ -28,7 +28,9 @@ public:
     void PostDraw() override;
     bool OnTimer() override;
 
-    // The level to play after the fade-out, which starts at once.
+    // The level to play after the fade-out, which starts at once; when the
+    // player left that level with a checkpoint, a box first asks whether to
+    // go on from it (Yes) or to start the level over (No).
     virtual void SetNextLevel(int level);
     // The level just finished: fireworks go up over its part.
     virtual void SetCompletedLevel(int level);
@@ -41,6 +43,7 @@ public:
     void Hide() override;
     void OnAction(TWindow* button) override;
     bool OnMouseMove(TPoint point) override;
+    void OnMessageBoxClosed(CMessagebox* box) override;
 
     int32_t GetNextAction() const { return mNextAction; }
     float GetFade() const { return mFade; }

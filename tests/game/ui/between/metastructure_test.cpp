@@ -5,6 +5,7 @@
 #include "game/ui/between/metastructurefireworks.h"
 #include "game/ui/between/metastructurelevelinfo.h"
 #include "game/ui/frontend/medalachieved.h"
+#include "game/ui/widgets/messagebox.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/betweenfixture.h"
 
@@ -266,6 +267,68 @@ TEST_F(MetaStructureTest, ContinueIsOfferedForAStoredCheckpointAndResumesItsLeve
     Manager().OpenProgressMap(-1);
     MapFrames(70);
     EXPECT_FALSE(Visible(Map()->FindChild("Button_Continue", -1)));
+}
+
+// A click on the part of the level left with a checkpoint asks first:
+// Yes goes on from the checkpoint, No starts the level over and lets the
+// checkpoint go; another level's part starts its level without a word.
+TEST_F(MetaStructureTest, ThePartOfALevelLeftWithACheckpointAsksWhetherToResume)
+{
+    struct TCase {
+        const char* mWhat;
+        const char* mWindow;
+        int mPart;
+        int mAnswer;
+        bool mAsked;
+        int32_t mMoney;
+        int mCheckpoint;
+    };
+    const TCase cases[] = {
+        // The level's outline, as the player reached it; -1: not looked at.
+        {"resumed", "ChateauShadow%.2d", 3, ui::CMessagebox::kYes, true, 1234, -1},
+        {"started over", "ChateauShadow%.2d", 3, ui::CMessagebox::kNo, true, -1, 0},
+        {"another level", "Chateau%.2d", 2, 0, false, -1, 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.mWhat);
+        // Level 3 is left with a checkpoint, as the pause menu leaves it.
+        Manager().OpenMainMenu();
+        Manager().OpenLoadScreen(3, false);
+        RunLoad();
+        engine::CGameEngine::GetLevel()->mBudget.mMoney = 1234;
+        ASSERT_TRUE(engine::GetGameEngine().SaveCheckpoint());
+        Player().SetInt("checkpoint", 1);
+        Player().SetInt("checklevel", 0);
+
+        OpenMap(2);
+        MapFrames(70);
+        TWindow* part = Child(c.mWindow, c.mPart);
+        ASSERT_TRUE(Visible(part));
+        const TRect rect = part->GetScreenRect();
+        Mouse(8, rect.mLeft + 5, rect.mTop + 5);
+        Mouse(5, rect.mLeft + 5, rect.mTop + 5);
+        auto* box = Cached<ui::CMessagebox>(Slot::Messagebox);
+        EXPECT_EQ(Visible(box), c.mAsked);
+        if (c.mAsked) {
+            ASSERT_NE(box, nullptr);
+            // Nothing leaves the map until the player has answered.
+            Frames(70, 17, {Slot::MetaStructure, Slot::Messagebox});
+            ASSERT_NE(Map(), nullptr);
+            EXPECT_EQ(Load(), nullptr);
+            Press(box, c.mAnswer == ui::CMessagebox::kYes ? "Button_Message_Yes" : "Button_Message_No");
+            Frames(30, 17, {Slot::MetaStructure, Slot::Messagebox});
+        }
+        MapFrames(70);
+        ASSERT_NE(Load(), nullptr);
+        RunLoad();
+        EXPECT_EQ(engine::GetGameEngine().GetLevelNumber(), c.mPart);
+        if (c.mMoney >= 0)
+            EXPECT_EQ(engine::CGameEngine::GetLevel()->mBudget.mMoney, c.mMoney);
+        else
+            EXPECT_NE(engine::CGameEngine::GetLevel()->mBudget.mMoney, 1234);
+        if (c.mCheckpoint >= 0)
+            EXPECT_EQ(Player().GetInt("checkpoint", 0), c.mCheckpoint);
+    }
 }
 
 TEST_F(MetaStructureTest, FireworksGoUpOverThePartJustBuilt)
