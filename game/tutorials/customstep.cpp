@@ -2,7 +2,10 @@
 
 #include "core/windows/window.h"
 #include "game/core/corecontainer.h"
+#include "game/core/level.h"
 #include "game/core/worker.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
 #include "game/engine/structure.h"
 #include "game/engine/workertyperesume.h"
 #include "game/tutorials/customevent.h"
@@ -33,7 +36,18 @@ int CCustomStep::OnEvent(const gamemaster::GMEvent& event)
 
 bool CCustomStep::Decide(const CCustomEvent& event)
 {
-    return ApplyRules(event, mAllowsEverything || engine::IsTutorialNeutralEvent(event));
+    const bool allowed = ApplyRules(event, mAllowsEverything || engine::IsTutorialNeutralEvent(event));
+    return allowed || !CanAffordPurchase();
+}
+
+bool CCustomStep::CanAffordPurchase() const
+{
+    if (!mPurchase)
+        return true;
+    const core::CLevel* data = engine::CGameEngine::GetLevelData();
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    const core::CStructure* definition = data ? data->FindStructureByType(mPurchase) : nullptr;
+    return !definition || !level || level->mBudget.CanAfford(definition->mInitialCost);
 }
 
 bool CCustomStep::ApplyRules(const CCustomEvent& event, bool allowed)

@@ -28,7 +28,7 @@ public:
     static constexpr int kMaxHighlights = 5;
 
     // Structure types, support types and the obstacle kind the steps test.
-    enum : int32_t { kChateau = 1, kFountain = 2, kGazebo = 3, kGarden = 6 };
+    enum : int32_t { kChateau = 1, kFountain = 2, kGazebo = 3, kGarden = 6, kVase = 22 };
     enum : int32_t { kCampSettlement = 1, kPlanningRoom = 3, kGardenerRoom = 5 };
     static constexpr int kObstacleKind = 4;
 
@@ -96,8 +96,14 @@ public:
     static bool Matches(const CRule& rule, const CCustomEvent& event);
 
 protected:
-    // The answer to the event; may move the tutorial on.
+    // The answer to the event; may move the tutorial on. While the level's
+    // money cannot pay what the step waits for the player to buy, the step
+    // refuses nothing: the player goes on playing until it can.
     virtual bool Decide(const CCustomEvent& event);
+    // The level's money pays what the step waits for the player to buy: the
+    // structure of the type the step leads to. True for a step that leads
+    // to no purchase.
+    virtual bool CanAffordPurchase() const;
     // The rules' verdict on the event, starting from the answer given.
     bool ApplyRules(const CCustomEvent& event, bool allowed);
 
@@ -109,6 +115,9 @@ protected:
 
     // Lets every event through unless a rule refuses it.
     bool mAllowsEverything = false;
+    // The type of the structure the step leads the player to buy; 0 for
+    // none.
+    int32_t mPurchase = 0;
 
 private:
     void AddRules(std::initializer_list<CRule> rules, CRule::EAnswer answer);

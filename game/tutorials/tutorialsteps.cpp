@@ -45,6 +45,50 @@ int32_t Stock(const char* material)
     return record ? record->mStock : 0;
 }
 
+// Units of a material a step waits for the player to have in stock.
+struct TStockNeed {
+    const char* mMaterial;
+    int32_t mUnits;
+};
+
+bool HasStock(std::initializer_list<TStockNeed> needs)
+{
+    for (const TStockNeed& need : needs) {
+        if (Stock(need.mMaterial) < need.mUnits)
+            return false;
+    }
+    return true;
+}
+
+// The level's money buys the mini-shop's smallest pack of each material
+// short of its units.
+bool CanBuyShortStock(std::initializer_list<TStockNeed> needs)
+{
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    const engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
+    if (!level || !materials)
+        return true;
+    for (const TStockNeed& need : needs) {
+        const engine::CMaterial* material = engine.GetMaterial(core::MakeId(need.mMaterial));
+        if (!material || !material->mDefinition || material->mStock >= need.mUnits)
+            continue;
+        const int64_t price = materials->GetPurchaseCost(material->GetId(), material->mDefinition->mUnitsToBuy);
+        if (level->mBudget.mMoney < price)
+            return false;
+    }
+    return true;
+}
+
+// The level's money pays the camp settlement's next upgrade.
+bool CanAffordCampUpgrade()
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    const engine::CLevelMapSupport* camp =
+        level ? level->mMap.FindSupportByType(CCustomStep::kCampSettlement) : nullptr;
+    return camp && level->mBudget.mMoney >= camp->GetNextLevelCost();
+}
+
 // The current profile holds the quality mark of the running level.
 bool HasLevelQuality()
 {
@@ -107,6 +151,7 @@ void AddTutorials(engine::CTutorialManager& manager)
 CTutorial1Step01_0::CTutorial1Step01_0() : CCustomStep(0x1010)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP1", 140, 320);
+    mPurchase = kGarden;
     AddHighlight(7, "Level", 364, 465);
     Await({Button("Button_Build")});
 }
@@ -114,6 +159,7 @@ CTutorial1Step01_0::CTutorial1Step01_0() : CCustomStep(0x1010)
 CTutorial1Step02_0::CTutorial1Step02_0() : CCustomStep(0x10200)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP2", 140, 335);
+    mPurchase = kGarden;
     AddHighlight(5, "Level", 182, 90);
     Await({Button("Button_Tab2")});
 }
@@ -121,6 +167,7 @@ CTutorial1Step02_0::CTutorial1Step02_0() : CCustomStep(0x10200)
 CTutorial1Step03_0::CTutorial1Step03_0() : CCustomStep(0x10300)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP3", 140, 335);
+    mPurchase = kGarden;
     AddHighlight(5, "Bitmap_Tab2", 85, 120);
     Await({Button("Button_Garden")});
 }
@@ -128,6 +175,7 @@ CTutorial1Step03_0::CTutorial1Step03_0() : CCustomStep(0x10300)
 CTutorial1Step04_0::CTutorial1Step04_0() : CCustomStep(0x10400)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP4", 140, 65);
+    mPurchase = kGarden;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
     Await({Code(kPlaced)});
@@ -160,6 +208,7 @@ CTutorial1Step06_0::CTutorial1Step06_0() : CCustomStep(0x10600)
 CTutorial1Step07_0::CTutorial1Step07_0() : CCustomStep(0x1007)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP7", 140, 320);
+    mPurchase = kGarden;
     AddHighlight(7, "Level", 364, 465);
     AddHighlight(3, "Level", 560, 30);
     Await({Button("Button_Build")});
@@ -168,6 +217,7 @@ CTutorial1Step07_0::CTutorial1Step07_0() : CCustomStep(0x1007)
 CTutorial1Step08_0::CTutorial1Step08_0() : CCustomStep(0x10800)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP8", 140, 335);
+    mPurchase = kGarden;
     AddHighlight(5, "Bitmap_Tab2", 85, 120);
     Await({Button("Button_Garden")});
 }
@@ -175,6 +225,7 @@ CTutorial1Step08_0::CTutorial1Step08_0() : CCustomStep(0x10800)
 CTutorial1Step08_1::CTutorial1Step08_1() : CCustomStep(0x10801)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP8", 140, 335);
+    mPurchase = kGarden;
     mShowPanel = false;
     AddHighlight(5, "Bitmap_Tab2", 85, 120);
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
@@ -184,6 +235,7 @@ CTutorial1Step08_1::CTutorial1Step08_1() : CCustomStep(0x10801)
 CTutorial1Step09_0::CTutorial1Step09_0() : CCustomStep(0x10900)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 320);
+    mPurchase = kGarden;
     AddHighlight(7, "Level", 364, 465);
     Await({Button("Button_Build")});
 }
@@ -191,6 +243,7 @@ CTutorial1Step09_0::CTutorial1Step09_0() : CCustomStep(0x10900)
 CTutorial1Step09_1::CTutorial1Step09_1() : CCustomStep(0x10901)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 320);
+    mPurchase = kGarden;
     Allow({Button("Button_Build"), Button("Button_Tab2")});
     Await({Button("Button_Garden")});
 }
@@ -198,6 +251,7 @@ CTutorial1Step09_1::CTutorial1Step09_1() : CCustomStep(0x10901)
 CTutorial1Step09_2::CTutorial1Step09_2() : CCustomStep(0x10902)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 65);
+    mPurchase = kGarden;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
     Await({Code(kPlaced)});
@@ -265,6 +319,7 @@ int32_t CTutorial2Step06_0::sStructuresLeft = 3;
 CTutorial2Step01_0::CTutorial2Step01_0() : CCustomStep(0x2010)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP1", 140, 320);
+    mPurchase = kFountain;
     AddHighlight(7, "Level", 364, 465);
     Await({Button("Button_Build")});
 }
@@ -272,6 +327,7 @@ CTutorial2Step01_0::CTutorial2Step01_0() : CCustomStep(0x2010)
 CTutorial2Step02_0::CTutorial2Step02_0() : CCustomStep(0x20200)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP2", 140, 335);
+    mPurchase = kFountain;
     AddHighlight(5, "Level", 182, 90);
     Await({Button("Button_Tab2")});
 }
@@ -279,6 +335,7 @@ CTutorial2Step02_0::CTutorial2Step02_0() : CCustomStep(0x20200)
 CTutorial2Step03_0::CTutorial2Step03_0() : CCustomStep(0x20300)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP3", 140, 335);
+    mPurchase = kFountain;
     AddHighlight(5, "Bitmap_Tab2", 195, 70);
     AddHighlight(3, "Level", 305, 35);
     Await({Button("Button_Fountain")});
@@ -287,6 +344,7 @@ CTutorial2Step03_0::CTutorial2Step03_0() : CCustomStep(0x20300)
 CTutorial2Step03_1::CTutorial2Step03_1() : CCustomStep(0x20301)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP3", 140, 325);
+    mPurchase = kFountain;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
     Await({Code(kPlaced)});
@@ -310,6 +368,7 @@ CTutorial2Step05_0::CTutorial2Step05_0() : CCustomStep(0x20500)
 CTutorial2Step06_0::CTutorial2Step06_0() : CCustomStep(0x20600)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP6", 5, 35);
+    mPurchase = kGarden;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"), Code(kPickUp)});
     sWorkStarted = 0;
     sStructuresLeft = 3;
@@ -417,6 +476,7 @@ bool CTutorial2Step08_0::Decide(const CCustomEvent& event)
 CTutorial2Step09_0::CTutorial2Step09_0() : CCustomStep(0x20900)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 325);
+    mPurchase = kFountain;
     AddHighlight(7, "Level", 364, 465);
     Await({Button("Button_Build")});
 }
@@ -424,6 +484,7 @@ CTutorial2Step09_0::CTutorial2Step09_0() : CCustomStep(0x20900)
 CTutorial2Step09_1::CTutorial2Step09_1() : CCustomStep(0x20901)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 335);
+    mPurchase = kFountain;
     Allow({Button("Button_Build"), Button("Button_Tab2")});
     Await({Button("Button_Fountain")});
 }
@@ -431,6 +492,7 @@ CTutorial2Step09_1::CTutorial2Step09_1() : CCustomStep(0x20901)
 CTutorial2Step09_2::CTutorial2Step09_2() : CCustomStep(0x20902)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 325);
+    mPurchase = kFountain;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
     Await({Code(kPlaced)});
@@ -458,10 +520,15 @@ CTutorial2Step11_0::CTutorial2Step11_0() : CCustomStep(0x21100)
 bool CTutorial2Step11_0::Decide(const CCustomEvent& event)
 {
     const bool allowed = CCustomStep::Decide(event);
-    if (Stock("MT01") < 2 || Stock("MT03") < 1)
+    if (!HasStock({{"MT01", 2}, {"MT03", 1}}))
         return allowed;
     Advance();
     return true;
+}
+
+bool CTutorial2Step11_0::CanAffordPurchase() const
+{
+    return CanBuyShortStock({{"MT01", 2}, {"MT03", 1}});
 }
 
 CTutorial2Step12_0::CTutorial2Step12_0() : CCustomStep(0x21200)
@@ -474,6 +541,7 @@ CTutorial2Step12_0::CTutorial2Step12_0() : CCustomStep(0x21200)
 CTutorial2Step13_0::CTutorial2Step13_0() : CCustomStep(0x21300)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 335);
+    mPurchase = kGazebo;
     Allow({Button("Button_Build"), Button("Button_Tab2")});
     Await({Button("Button_Gazebo")});
 }
@@ -481,6 +549,7 @@ CTutorial2Step13_0::CTutorial2Step13_0() : CCustomStep(0x21300)
 CTutorial2Step13_1::CTutorial2Step13_1() : CCustomStep(0x21301)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 325);
+    mPurchase = kGazebo;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Gazebo")});
     Await({Code(kPlaced)});
@@ -504,10 +573,15 @@ CTutorial2Step14_0::CTutorial2Step14_0() : CCustomStep(0x21400)
 bool CTutorial2Step14_0::Decide(const CCustomEvent& event)
 {
     const bool allowed = CCustomStep::Decide(event);
-    if (Stock("MT01") < 1 || Stock("MT03") < 1)
+    if (!HasStock({{"MT01", 1}, {"MT03", 1}}))
         return allowed;
     Advance();
     return true;
+}
+
+bool CTutorial2Step14_0::CanAffordPurchase() const
+{
+    return CanBuyShortStock({{"MT01", 1}, {"MT03", 1}});
 }
 
 CTutorial2Step14_1::CTutorial2Step14_1() : CCustomStep(0x21401)
@@ -570,6 +644,7 @@ bool CTutorial3Step01_0::Load(engine::CSerializableBuffer& buffer)
 CTutorial3Step02_0::CTutorial3Step02_0() : CCustomStep(0x30200)
 {
     SetText("IDS_TUTORIAL_TUTORIAL3_STEP2", 140, 335);
+    mPurchase = kChateau;
     AddHighlight(5, "Bitmap_Tab1", 85, 120);
     Allow({Button("Button_Build"), Button("Button_Tab1"), Button("Button_Chateau")});
     Await({Code(kPlaced)});
@@ -612,6 +687,7 @@ bool CTutorial3Step04_0::Decide(const CCustomEvent& event)
 CTutorial3Step05_0::CTutorial3Step05_0() : CCustomStep(0x3050)
 {
     SetText("IDS_TUTORIAL_TUTORIAL3_STEP5", 140, 300);
+    mPurchase = kVase;
     AddHighlight(5, "BuildPanel", 555, 90);
     Allow({Button("Button_Build")});
     Await({Button("Button_Tab4")});
@@ -620,6 +696,7 @@ CTutorial3Step05_0::CTutorial3Step05_0() : CCustomStep(0x3050)
 CTutorial3Step06_0::CTutorial3Step06_0() : CCustomStep(0x3060)
 {
     SetText("IDS_TUTORIAL_TUTORIAL3_STEP6", 140, 320);
+    mPurchase = kVase;
     AddHighlight(5, "Bitmap_Tab4", 85, 115);
     Allow({Button("Button_Build"), Button("Button_Tab4")});
     Await({Hover("Button_Vase1")});
@@ -628,6 +705,7 @@ CTutorial3Step06_0::CTutorial3Step06_0() : CCustomStep(0x3060)
 CTutorial3Step07_0::CTutorial3Step07_0() : CCustomStep(0x3070)
 {
     SetText("IDS_TUTORIAL_TUTORIAL3_STEP7", 140, 320);
+    mPurchase = kVase;
     Allow({Button("Button_Build"), Button("Button_Tab4")});
     Await({Button("Button_Vase1")});
 }
@@ -748,10 +826,9 @@ bool CTutorial4Step02_1::Decide(const CCustomEvent& event)
         mChateauStepDone = true;
     if (!chateauStep && !(event.mCode == kMoneyArrived && mChateauStepDone))
         return allowed;
-    engine::CLevel* level = engine::CGameEngine::GetLevel();
-    const engine::CLevelMapSupport* camp = level ? level->mMap.FindSupportByType(kCampSettlement) : nullptr;
-    if (!camp || level->mBudget.mMoney < camp->GetNextLevelCost())
+    if (!CanAffordCampUpgrade())
         return allowed;
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
     const engine::CWorkerTypeResume* builders = level->mWorkers.FindTypeResume(core::MakeId("BUIL"));
     // With four builders hired already the upgrade is not needed.
     const int advances = builders && builders->mHiredCount >= 4 ? 4 : 1;
@@ -788,6 +865,11 @@ CTutorial4Step03_0::CTutorial4Step03_0() : CCustomStep(0x40300)
     Await({OnPanel(kPanelRest, kCampSettlement)});
 }
 
+bool CTutorial4Step03_0::CanAffordPurchase() const
+{
+    return CanAffordCampUpgrade();
+}
+
 CTutorial4Step04_0::CTutorial4Step04_0() : CCustomStep(0x40400)
 {
     SetText("IDS_TUTORIAL_TUTORIAL4_STEP4", 280, 335);
@@ -809,6 +891,11 @@ bool CTutorial4Step04_0::Decide(const CCustomEvent& event)
         Advance();
     }
     return allowed;
+}
+
+bool CTutorial4Step04_0::CanAffordPurchase() const
+{
+    return CanAffordCampUpgrade();
 }
 
 CTutorial4Step04_1::CTutorial4Step04_1() : CCustomStep(0x40401)

@@ -186,6 +186,7 @@ public:
     CTutorial2Step11_0();
 protected:
     bool Decide(const CCustomEvent& event) override;
+    bool CanAffordPurchase() const override;
 };
 
 class CTutorial2Step12_0 final : public CCustomStep {
@@ -213,6 +214,7 @@ public:
     CTutorial2Step14_0();
 protected:
     bool Decide(const CCustomEvent& event) override;
+    bool CanAffordPurchase() const override;
 };
 
 class CTutorial2Step14_1 final : public CCustomStep {
@@ -325,6 +327,8 @@ protected:
 class CTutorial4Step03_0 final : public CCustomStep {
 public:
     CTutorial4Step03_0();
+protected:
+    bool CanAffordPurchase() const override;
 };
 
 class CTutorial4Step04_0 final : public CCustomStep {
@@ -332,6 +336,7 @@ public:
     CTutorial4Step04_0();
 protected:
     bool Decide(const CCustomEvent& event) override;
+    bool CanAffordPurchase() const override;
 };
 
 class CTutorial4Step04_1 final : public CCustomStep {

@@ -276,6 +276,43 @@ TEST_F(TutorialWalkthroughTest, TutorialOneEndsAtOnceWhenAGardenIsCompleteAndRes
     });
 }
 
+TEST_F(TutorialWalkthroughTest, AStepWaitingForAPurchaseTheMoneyCannotPayRefusesNothing)
+{
+    StartLevelMap();
+    const_cast<core::CStructure*>(LevelData().FindStructureByType(6))->mInitialCost = 50;
+    const int32_t campUpgrade = Map().FindSupportByType(1)->GetNextLevelCost();
+    ASSERT_GT(campUpgrade, 0);
+    struct TCase {
+        const char* mLabel;
+        int mTutorial;
+        int mIndex;
+        tutorials::CCustomEvent mEvent;
+        // The least money that pays what the step waits for.
+        int32_t mPrice;
+    };
+    const TCase cases[] = {
+        {"gardeners while the third garden is awaited", 1, 11, PickUp("GARD"), 50},
+        {"the build panel's tab while the garden is placed", 1, 12, Press("Button_Tab1"), 50},
+        {"the camp's upgrades closed before the upgrade", 4, 4, Bare(1017), campUpgrade},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.mLabel);
+        Select(c.mTutorial);
+        for (int index = 0; index < c.mIndex; ++index)
+            Tutorial(c.mTutorial).GetStep(index)->Advance();
+        Engine().Update();
+        ASSERT_EQ(Tutorial(c.mTutorial).mIndex, c.mIndex);
+        // With the money the step keeps to what it teaches.
+        Budget().mMoney = c.mPrice;
+        EXPECT_FALSE(Engine().DispatchEvent(c.mEvent));
+        // Short of it, the player may go on playing; the step still waits.
+        Budget().mMoney = c.mPrice - 1;
+        EXPECT_TRUE(Engine().DispatchEvent(c.mEvent));
+        Engine().Update();
+        EXPECT_EQ(Tutorial(c.mTutorial).mIndex, c.mIndex);
+    }
+}
+
 TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
 {
     StartLevelMap();
