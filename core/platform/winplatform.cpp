@@ -1,5 +1,6 @@
 #include "core/platform/winplatform.h"
 
+#include "core/graphics/platform.h"
 #include "core/platform/assetmanager.h"
 #include "core/platform/log.h"
 #include "core/platform/nativepath.h"
@@ -146,7 +147,12 @@ void TWinPlatform::ChooseDataFolders(const TString& gameName)
 
 void TWinPlatform::ApplyConfig(const TString& name, const TString& value)
 {
-    if (name == TString("memorymax"))
+    // The display layer does not read the setting when it is made; a value
+    // stored before then waits for the next change.
+    if (name == TString("vsync")) {
+        if (TPlatform* display = TPlatform::Instance())
+            display->SetVsync(value.ToInt() != 0);
+    } else if (name == TString("memorymax"))
         SetLogFolder(TString::Format("__MEMORYMAX__=%d", value.ToInt()).CStr());
     else if (name == TString("viewportscale"))
         mViewportScale = value.ToFloat();

@@ -317,6 +317,23 @@ TEST_F(EventPumpTest, TheFirstDisplaySetUpCalibratesTextLines)
     TRenderer::Shutdown();
 }
 
+// The "vsync" setting reaches the display layer once it exists: a windowed
+// presentation then waits for the vertical blank, or no longer does.
+TEST_F(EventPumpTest, TheVsyncSettingReachesTheWindowedPresentation)
+{
+    SetConfig("vsync", "1");
+    const std::unique_ptr<TPlatform> display(TPlatform::Create());
+    mPlatform->SetDisplay(800, 600, false);
+    ASSERT_TRUE(display->IsReady());
+    TDXContext& context = *display->GetContext();
+    EXPECT_FALSE(context.mVsyncInWindow);
+    for (const char* value : {"1", "0", "2", "no"}) {
+        SetConfig("vsync", value);
+        EXPECT_EQ(context.mVsyncInWindow, TString(value).ToInt() != 0) << value;
+    }
+    TRenderer::Shutdown();
+}
+
 TEST_F(EventPumpTest, ALostDisplayIsRestoredByThePump)
 {
     const std::unique_ptr<TPlatform> display(TPlatform::Create());
