@@ -114,6 +114,11 @@ TFacebookManager* TFacebookManager::Instance()
     return gManager;
 }
 
+TFacebookManager* TFacebookManager::Existing()
+{
+    return gManager;
+}
+
 void TFacebookManager::Shutdown()
 {
     if (!gManager)

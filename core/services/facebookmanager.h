@@ -40,6 +40,9 @@ public:
 
     // Created by the first call; needs the application object.
     static TFacebookManager* Instance();
+    // The manager when one is alive, else null: teardown must not bring a
+    // new one to life after Shutdown.
+    static TFacebookManager* Existing();
     // Writes the counters as a metrics status block and destroys the
     // manager.
     static void Shutdown();

@@ -37,8 +37,9 @@ TFBUI_FriendPicker::~TFBUI_FriendPicker()
 {
     if (gBoundPicker == this)
         gBoundPicker = nullptr;
-    if (mRequest)
-        TFacebookManager::Instance()->RemoveRequest(mRequest->GetId());
+    TFacebookManager* manager = TFacebookManager::Existing();
+    if (mRequest && manager)
+        manager->RemoveRequest(mRequest->GetId());
 }
 
 TString TFBUI_FriendPicker::GetClassName() const

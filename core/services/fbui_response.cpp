@@ -13,8 +13,9 @@ TWindow* TFBUI_Response::Create()
 
 TFBUI_Response::~TFBUI_Response()
 {
-    if (mRequest && mRemoveRequest)
-        TFacebookManager::Instance()->RemoveRequest(mRequest->GetId());
+    TFacebookManager* manager = TFacebookManager::Existing();
+    if (mRequest && mRemoveRequest && manager)
+        manager->RemoveRequest(mRequest->GetId());
 }
 
 TString TFBUI_Response::GetClassName() const

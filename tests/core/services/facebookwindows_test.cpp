@@ -216,6 +216,27 @@ TEST_F(FacebookWindowsTest, FriendPickerOverTheFriendList)
     EXPECT_EQ(Eval("Facebook_FriendPicker_GetField(0, 'name')"), "");
 }
 
+// Quitting shuts the client down before the windows go: a picker or a
+// response window destroyed afterwards leaves no new client behind.
+TEST_F(FacebookWindowsTest, WindowsDestroyedAfterShutdownMakeNoNewClient)
+{
+    LogIn("25");
+    Run("gList = Facebook_FriendList({'name', 'uid'})");
+    Run("gPost = Facebook_PostNewsStream('fine', {})");
+    Build("FBUI_FriendPicker{name = 'picker', requestid = gList}");
+    Build("FBUI_Response{name = 'response', requestid = gPost}");
+    ASSERT_NE(Find<TFBUI_FriendPicker>("picker"), nullptr);
+    ASSERT_NE(Find<TFBUI_Response>("response"), nullptr);
+    TFacebookManager::Shutdown();
+    mManager = nullptr;
+    for (const char* name : {"picker", "response"}) {
+        TWindow* window = mDialog->FindChild(name, -1);
+        window->GetParent()->RemoveChild(window);
+        delete window;
+        EXPECT_EQ(TFacebookManager::Existing(), nullptr) << name;
+    }
+}
+
 TEST_F(FacebookWindowsTest, ScrollPaneFollowsItsSliderAndPages)
 {
     // Content 300 high in a view of 100, paging by 40.
