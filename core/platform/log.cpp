@@ -21,6 +21,10 @@ TString gLogPath;
 unsigned gWritePosition = 0;
 bool gAppend = false;
 int gMemoryCeiling = 0;
+// A line that repeats (a fault met every frame) is written once; the count
+// follows when a different line comes, so the log keeps its start-up lines.
+TString gLastMessage;
+int gRepeats = 0;
 
 TFailure gDefaultFailure;
 
@@ -49,6 +53,8 @@ void SetLogFolder(const char* folder, bool append)
         return;
     }
     const std::lock_guard<std::mutex> lock(gLogLock);
+    gLastMessage = TString();
+    gRepeats = 0;
     if (!folder) {
         gLogPath = TString();
         return;
@@ -67,26 +73,22 @@ void SetLogFolder(const char* folder, bool append)
     gAppend = append;
 }
 
-void WriteLog(const char* format, ...)
+namespace {
+
+// Writes one line behind the time stamp; the caller holds gLogLock.
+void WriteLine(const TString& message)
 {
-    const std::lock_guard<std::mutex> lock(gLogLock);
-    if (gLogPath.IsEmpty())
-        return;
     FILE* file = gAppend ? std::fopen(gLogPath.CStr(), "ab") : std::fopen(gLogPath.CStr(), "r+b");
     if (!file)
         file = std::fopen(gLogPath.CStr(), "wb");
+    if (!file)
+        return;
 
-    va_list args;
-    va_start(args, format);
-    const TString message = TString::FormatV(format, args);
-    va_end(args);
     TString line = LocalTimeText();
     line.Append(": ");
     line.Append(message);
     line.AppendChar('\n');
 
-    if (!file)
-        return;
     if (gAppend) {
         std::fwrite(line.CStr(), 1, line.Length(), file);
         std::fclose(file);
@@ -105,6 +107,30 @@ void WriteLog(const char* format, ...)
         gWritePosition = static_cast<unsigned>(end);
     std::fflush(file);
     std::fclose(file);
+}
+
+} // namespace
+
+void WriteLog(const char* format, ...)
+{
+    const std::lock_guard<std::mutex> lock(gLogLock);
+    if (gLogPath.IsEmpty())
+        return;
+
+    va_list args;
+    va_start(args, format);
+    const TString message = TString::FormatV(format, args);
+    va_end(args);
+
+    if (message == gLastMessage) {
+        ++gRepeats;
+        return;
+    }
+    if (gRepeats > 0)
+        WriteLine(TString::Format("(the line before came %d times in all)", gRepeats + 1));
+    gRepeats = 0;
+    gLastMessage = message;
+    WriteLine(message);
 }
 
 TString GetLogPath()

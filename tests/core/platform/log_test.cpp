@@ -179,3 +179,29 @@ TEST_F(LogTest, ConcurrentWritersNeverTearALine)
     EXPECT_GT(seen.size(), 800u);
     EXPECT_LE(text.size(), kLogWrapLimit + kLineLength);
 }
+
+TEST_F(LogTest, ARepeatedLineIsWrittenOnceWithItsCount)
+{
+    const auto messages = [] {
+        const std::string text = ReadAll(GetLogPath());
+        std::vector<std::string> found;
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            found.push_back(text.substr(start + 26, end - start - 26));
+        return found;
+    };
+    SetLogFolder(mFolder.c_str());
+    for (int i = 0; i < 60; ++i)
+        WriteLog("every frame");
+    WriteLog("once");
+    WriteLog("twice");
+    WriteLog("twice");
+    WriteLog("last");
+    WriteLog("last");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"every frame", "(the line before came 60 times in all)", "once",
+                                                    "twice", "(the line before came 2 times in all)", "last"}));
+
+    // A new log starts without the count of the old one's last line.
+    SetLogFolder(mFolder.c_str());
+    WriteLog("last");
+    EXPECT_EQ(messages(), (std::vector<std::string>{"last"}));
+}
