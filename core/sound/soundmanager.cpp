@@ -16,9 +16,6 @@ namespace {
 constexpr auto kServicePeriod = std::chrono::milliseconds(50);
 constexpr uint32_t kServiceInterval = 500;
 
-// Result code logged when there is no sound device.
-constexpr unsigned kNoDeviceCode = 0x88780078;
-
 // Takes a stream out of a list; the caller drops the returned reference
 // once the lists are consistent again, because releasing a stream can run
 // listeners that start other sounds.
@@ -91,7 +88,7 @@ bool TSoundManager::Init(std::shared_ptr<TAudioDevice> device)
         mServiceClock.Reset();
         mServiceClock.Start();
         if (!device) {
-            WriteLog("DX Error: %s (0x%x), File %s, Line %d", "", kNoDeviceCode, "soundmanager", __LINE__);
+            WriteLog("No audio device could be opened: the game runs silent");
             return false;
         }
         mState->mDevice = std::move(device);

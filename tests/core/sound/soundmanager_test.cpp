@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/platform/assetmanager.h"
+#include "core/platform/log.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundstream.h"
 #include "port/audio/audiodevice.h"
@@ -502,7 +505,17 @@ TEST_F(SoundTest, SoundsAreCachedByNameMemoryFlagAndGroup)
 // Without a device every stream runs on its clock with the same life cycle.
 TEST_F(SoundTest, WithoutADeviceSoundsEndOnTheirClocks)
 {
+    // The player reading the log learns in words why there is no sound.
+    const std::filesystem::path logFolder =
+        std::filesystem::temp_directory_path() / ("mqsoundlog-" + std::to_string(::getpid()));
+    SetLogFolder(logFolder.c_str());
     EXPECT_FALSE(mManager->Init(nullptr));
+    std::ifstream logFile(GetLogPath().CStr());
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    SetLogFolder(nullptr);
+    std::filesystem::remove_all(logFolder);
+    EXPECT_NE(log.find("No audio device could be opened: the game runs silent"), std::string::npos) << log;
+
     const TPattern short3{44100, 2, 13230, 1000};
     auto shot = Sound("clockshot.tst", short3);
     TRecorder listener;
