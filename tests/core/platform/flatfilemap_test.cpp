@@ -174,7 +174,7 @@ TEST_F(ArchiveTest, TextModeDropsOnlyTheReturnOfEachPairOnEveryBackEnd)
     mRoot.Write("t.mqp", ArchiveOf({{"member.txt", bytes}}));
     Mount("t.mqp");
     RegisterMemoryFile("block.txt", bytes.data(), static_cast<unsigned>(bytes.size()));
-    for (const std::string name : {"::" + (mRoot / "lines.txt"), std::string("member.txt"), std::string("block.txt")}) {
+    for (const std::string& name : {"::" + (mRoot / "lines.txt"), std::string("member.txt"), std::string("block.txt")}) {
         EXPECT_EQ(ReadWhole(name, kFileReadText), text) << name;
         // Read a byte at a time, a pair still folds across the reads.
         std::unique_ptr<TFile> file(FileOpen(name.c_str(), kFileReadText));
