@@ -85,13 +85,13 @@ void CMetrics::OnEvent(const tutorials::CCustomEvent& event)
         break;
     case 1004:
     case 1005:
-        Raise("MoneySpentUpgrades", event.mValue);
+        Raise("MoneySpentUpgrades", event.mAmount);
         break;
     case 1007:
         Raise("BuildClickNoMaterials", 1);
         break;
     case 1009:
-        Raise("MoneySpentMaterials", event.mValue);
+        Raise("MoneySpentMaterials", event.mAmount);
         break;
     case 1026:
         Raise("MultiTask", 1);

@@ -44,10 +44,10 @@ protected:
         AdvanceManualTime(seconds * 1000);
         Engine().Update();
     }
-    void Post(int code, int value = 0)
+    void Post(int code, int amount = 0)
     {
         tutorials::CCustomEvent event(code, nullptr);
-        event.mValue = value;
+        event.mAmount = amount;
         mMetrics->OnEvent(event);
     }
     static std::string State(const char* key) { return TGameState::Instance()->GetState(key).CStr(); }
