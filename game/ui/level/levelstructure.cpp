@@ -289,7 +289,8 @@ bool CLevelStructure::OnTimer()
     if (!mMaterialShortage && !mWorkerShortage && structure) {
         if (mShortageStart != -1.0f && mNow - mShortageStart >= kLongShortage) {
             tutorials::CCustomEvent event(kEventLongShortage, this);
-            event.mTypeId = building && building->GetDefinition() ? building->GetDefinition()->mType : 0;
+            const core::CStructure* definition = building ? building->GetDefinition() : nullptr;
+            event.mTypeId = definition ? static_cast<int32_t>(definition->mId) : 0;
             event.mSeconds = mNow - mStepStartTime;
             Engine().DispatchEvent(event);
         }

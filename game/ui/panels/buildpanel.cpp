@@ -98,6 +98,15 @@ int32_t Money()
     return level ? level->mBudget.mMoney : 0;
 }
 
+// The tips tell the player how much is missing, so the event carries the
+// price that could not be paid.
+void PostCannotPay(TWindow* panel, int32_t cost)
+{
+    tutorials::CCustomEvent event(kEventCannotPay, panel);
+    event.mAmount = cost;
+    Engine().DispatchEvent(event);
+}
+
 bool IsShown(CWindowManager::Slot slot)
 {
     return IsWindowVisible(GetWindowManager().GetCached(slot));
@@ -377,7 +386,7 @@ void CBuildPanel::BuildStructure(int kind)
             GetWindowManager().HideBuildPanel();
             break;
         case engine::CLevel::kNotEnoughMoney:
-            Engine().DispatchEvent(tutorials::CCustomEvent(kEventCannotPay, this));
+            PostCannotPay(this, structure->GetDefinition()->mInitialCost);
             break;
         case engine::CLevel::kBlocked:
             Tell("IDS_MESSAGEBOX_TITLE_OBSTACLE", "IDS_MESSAGEBOX_MESSAGE_OBSTACLE", nullptr);
@@ -420,7 +429,7 @@ void CBuildPanel::BuildSupport(int kind)
     if (result == engine::CLevel::kDone)
         GetWindowManager().HideBuildPanel();
     else if (result == engine::CLevel::kNotEnoughMoney)
-        Engine().DispatchEvent(tutorials::CCustomEvent(kEventCannotPay, this));
+        PostCannotPay(this, support->GetDefinition()->mInitialCost);
 }
 
 void CBuildPanel::BuildProcessing(int kind)
@@ -440,7 +449,7 @@ void CBuildPanel::BuildProcessing(int kind)
     if (result == engine::CLevel::kDone)
         GetWindowManager().HideBuildPanel();
     else if (result == engine::CLevel::kNotEnoughMoney)
-        Engine().DispatchEvent(tutorials::CCustomEvent(kEventCannotPay, this));
+        PostCannotPay(this, processing->GetDefinition()->mInitialCost);
 }
 
 } // namespace ui

@@ -16,9 +16,11 @@ constexpr int32_t kEventUpgradeBought = 1004;
 constexpr int32_t kEventUmbrellasBought = 1005;
 constexpr int32_t kEventClosing = 1017;
 
-bool Post(int32_t code, TWindow* window)
+bool Post(int32_t code, TWindow* window, int32_t amount = 0)
 {
-    return engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, window));
+    tutorials::CCustomEvent event(code, window);
+    event.mAmount = amount;
+    return engine::GetGameEngine().DispatchEvent(event);
 }
 
 // A price the money does not cover shows dashes and the not-usable mark.
@@ -143,12 +145,14 @@ void CMainPanelMiniforceUpgrades::OnAction(TWindow* button)
     engine::CLevel* level = engine::CGameEngine::GetLevel();
     const TString name = button->GetName();
     if (name == TString("Button_Workforce")) {
+        // The price paid, read before the upgrade can move it on.
+        const int32_t cost = support ? support->GetNextLevelCost() : 0;
         if (level && level->UpgradeSupport(support) == engine::CLevel::kDone)
-            Post(kEventUpgradeBought, button);
+            Post(kEventUpgradeBought, button, cost);
         Hide();
     } else if (name == TString("Button_Umbrellas")) {
         if (level && support && level->mWorkers.BuyUmbrellas(support->GetWorkerTypeCode()))
-            Post(kEventUmbrellasBought, button);
+            Post(kEventUmbrellasBought, button, level->mWorkers.GetUmbrellaCost());
         Hide();
     }
 }

@@ -22,15 +22,21 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Writes down the code of every game event the engine dispatches.
+// Writes down the code of every game event the engine dispatches, and the
+// amount of money the last event of each code carried.
 class TEventLog : public engine::CMetrics {
 public:
-    void OnEvent(const tutorials::CCustomEvent& event) override { mCodes.push_back(event.mCode); }
+    void OnEvent(const tutorials::CCustomEvent& event) override
+    {
+        mCodes.push_back(event.mCode);
+        mAmounts[event.mCode] = event.mAmount;
+    }
     int Count(int code) const
     {
         int count = 0;
@@ -40,6 +46,7 @@ public:
     }
 
     std::vector<int> mCodes;
+    std::map<int, int32_t> mAmounts;
 };
 
 // A game window that writes the game-side calls it receives into a log.

@@ -194,22 +194,38 @@ TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)
 // The long stall event counts the time a shortage lasted on a structure.
 TEST_F(StructureWindowTest, AShortageOf15SecondsOrMorePostsTheLongStallEventOnce)
 {
+    // Keeps the structure the stall event names, besides the codes.
+    struct TStallLog : TEventLog {
+        void OnEvent(const tutorials::CCustomEvent& event) override
+        {
+            TEventLog::OnEvent(event);
+            if (event.mCode == 1072)
+                mStalled = event.mTypeId;
+        }
+        int32_t mStalled = 0;
+    } events;
+    Engine().SetEventListener(&events);
     Workers().HireWorkers(kBuil, 2);
     for (const int frames : {119, 120}) {
         SCOPED_TRACE(frames);
-        mEvents.mCodes.clear();
+        events.mCodes.clear();
         engine::CLevelMapStructure* site = Build(5, 400 + frames, 600);
         ASSERT_NE(site, nullptr);
         ui::CLevelStructure* window = Windows(site).mStructure;
         mTicking = {window};
         SiteFrames(frames - 1, 125);
-        EXPECT_EQ(mEvents.Count(1030), 1);
+        EXPECT_EQ(events.Count(1030), 1);
         ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
         SiteFrame(125);
         SiteFrames(4, 125);
-        EXPECT_EQ(mEvents.Count(1072), frames == 120 ? 1 : 0);
-        EXPECT_EQ(mEvents.Count(1030), 2);
+        EXPECT_EQ(events.Count(1072), frames == 120 ? 1 : 0);
+        // It names the structure by its definition's id, by which the
+        // play statistics find its name.
+        if (frames == 120)
+            EXPECT_EQ(events.mStalled, static_cast<int32_t>(site->GetDefinition()->mId));
+        EXPECT_EQ(events.Count(1030), 2);
     }
+    Engine().SetEventListener(&mEvents);
 }
 
 TEST_F(StructureWindowTest, EveryStepFromTheFirstOnIsReportedDoneOnce)

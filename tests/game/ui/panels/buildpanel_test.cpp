@@ -135,13 +135,15 @@ TEST_F(BuildPanelTest, TheBuildButtonOpensThePanelAndAStructureButtonStartsThePl
     EXPECT_TRUE(mLevel->IsPlacing());
     EXPECT_FALSE(mPanel->IsVisible());
 
-    // Without the money the game hears 1031 and nothing else happens.
+    // Without the money the game hears 1031 with the price, and nothing
+    // else happens.
     mLevel->CancelConstruction(false);
     SetMoney(99);
     mEvents.mCodes.clear();
     mPanel->Show();
     Press("GuestHouse");
     EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1000, 1031}));
+    EXPECT_EQ(mEvents.mAmounts.at(1031), 100);
     EXPECT_FALSE(mLevel->IsPlacing());
     EXPECT_TRUE(mPanel->IsVisible());
     EXPECT_FALSE(Shown("Messagebox"));
