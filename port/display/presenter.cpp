@@ -35,8 +35,15 @@ TDisplayResult TPresenter::MakeRenderer()
         return TDisplayResult::kFailed;
     SDL_RenderSetLogicalSize(mRenderer, mWidth, mHeight);
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    mTexture = SDL_CreateTexture(mRenderer, mBits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_ARGB8888,
-        SDL_TEXTUREACCESS_STREAMING, mWidth, mHeight);
+    // In the window's own layout, where it holds the back buffer's words
+    // as they are, the frame reaches the window as a plain copy rather than
+    // converted pixel by pixel.
+    Uint32 format = SDL_PIXELFORMAT_RGB565;
+    if (mBits != 16) {
+        const Uint32 windowFormat = SDL_GetWindowPixelFormat(mWindow);
+        format = windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : SDL_PIXELFORMAT_ARGB8888;
+    }
+    mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, mWidth, mHeight);
     if (!mTexture) {
         SDL_DestroyRenderer(mRenderer);
         mRenderer = nullptr;

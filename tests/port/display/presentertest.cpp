@@ -40,7 +40,9 @@ struct TQuarterFrame {
     {
         EXPECT_EQ(mSystem.CreateSurface(800, 600, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &mBack),
             TDisplayResult::kOk);
-        const uint32_t colours[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+        // The unused byte of the layout holds whatever drawing left there:
+        // it must not show.
+        const uint32_t colours[4] = {0xFFFF0000, 0x0000FF00, 0x800000FF, 0xFFFFFFFF};
         for (int q = 0; q < 4; ++q) {
             TRectI r{(q % 2) * 400, (q / 2) * 300, (q % 2 + 1) * 400, (q / 2 + 1) * 300};
             mBack->Fill(&r, colours[q]);
