@@ -1,4 +1,6 @@
 #include "port/display/raster.h"
+#include "port/display/blender.h"
+#include "port/display/blendkernels.h"
 
 #include <emmintrin.h>
 
@@ -13,30 +15,15 @@ constexpr int kSubPixels = 16; // vertex positions snap to 1/16 pixel
 constexpr int64_t kGuard = int64_t(1) << 24; // snapped coordinates are kept within this
 
 // ---------------------------------------------------------------- arithmetic
-// x / 255 rounded to nearest, exact for x in 0..65535 - 255.
-inline uint32_t Div255(uint32_t x)
+// A few pixels copied: the chunks are short, where the string instructions
+// a library copy may be turned into are slow to start.
+inline void CopyPixels(const uint32_t* from, int n, uint32_t* to)
 {
-    return (x + 128 + ((x + 128) >> 8)) >> 8;
-}
-inline uint32_t Mul255(uint32_t a, uint32_t b)
-{
-    return Div255(a * b);
-}
-
-// The same division on eight 16-bit lanes: ((x + 128) * 257) >> 16 equals
-// (x + 128 + ((x + 128) >> 8)) >> 8 for every x that fits.
-inline __m128i Div255x8(__m128i x)
-{
-    return _mm_mulhi_epu16(_mm_add_epi16(x, _mm_set1_epi16(128)), _mm_set1_epi16(257));
-}
-
-inline uint32_t Channel(uint32_t c, int shift)
-{
-    return (c >> shift) & 0xFF;
-}
-inline uint32_t Pack(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
-    return (a << 24) | (r << 16) | (g << 8) | b;
+    int i = 0;
+    for (; i + TSse2::kLanes <= n; i += TSse2::kLanes)
+        TSse2::Store(to + i, TSse2::Load(from + i));
+    for (; i < n; ++i)
+        to[i] = from[i];
 }
 
 inline uint32_t Modulate(uint32_t x, uint32_t y)
@@ -252,6 +239,9 @@ TSampleFn PickSampler(TTextureFilter filter, TTextureAddress au, TTextureAddress
 // A vertex colour channel (0..255) as the colour runs below round it.
 inline uint32_t ColourByte(double channel)
 {
+    // Colours given as bytes, the usual case, come back as they are.
+    if (channel >= 0.0 && channel <= 255.0 && channel == static_cast<double>(static_cast<uint32_t>(channel)))
+        return static_cast<uint32_t>(channel);
     return static_cast<uint32_t>((RoundFixed(std::clamp(channel, 0.0, 255.0) * 65536.0) + 32768) >> 16) & 0xFF;
 }
 
@@ -269,6 +259,14 @@ struct TColourRun {
     {
         auto at = [&](int k) { return static_cast<uint32_t>((mStart[k] + mStep[k] * i) >> 16) & 0xFF; };
         return Pack(at(3), at(0), at(1), at(2));
+    }
+    // The run from pixel `i` on.
+    TColourRun From(int i) const
+    {
+        TColourRun run = *this;
+        for (int k = 0; k < 7; ++k)
+            run.mStart[k] += mStep[k] * i;
+        return run;
     }
     uint32_t Specular(int i) const
     {
@@ -311,8 +309,8 @@ void CombineFast(const TCombineContext& c, const uint32_t* texels, const TColour
         int i = 0;
         for (; i + 4 <= n; i += 4) {
             __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + i));
-            __m128i lo = Div255x8(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), d16));
-            __m128i hi = Div255x8(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), d16));
+            __m128i lo = Div255Lanes<TSse2>(_mm_mullo_epi16(_mm_unpacklo_epi8(t, zero), d16));
+            __m128i hi = Div255Lanes<TSse2>(_mm_mullo_epi16(_mm_unpackhi_epi8(t, zero), d16));
             __m128i r = _mm_or_si128(_mm_and_si128(_mm_packus_epi16(lo, hi), keep4), or4);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), r);
         }
@@ -362,246 +360,6 @@ void CombineGeneric(const TCombineContext& c, const uint32_t* texels, const TCol
     }
 }
 
-// ---------------------------------------------------------------- blending
-enum class TBlendKind { kOff, kAlpha, kAddAlpha, kAddOne, kSubtract, kMultiply, kGeneric };
-enum class TTestKind { kNone, kAlphaRef, kMask };
-
-struct TBlendContext {
-    TBlendFactor mSrc = TBlendFactor::kOne, mDst = TBlendFactor::kZero;
-    uint8_t mAlphaRef = 0;
-};
-
-using TBlendFn = void (*)(const TBlendContext&, const uint32_t* src, const uint8_t* mask, int n, uint32_t* dst);
-
-inline uint32_t FactorChannel(TBlendFactor f, uint32_t s, uint32_t sa, int shift)
-{
-    switch (f) {
-    case TBlendFactor::kZero:
-        return 0;
-    case TBlendFactor::kOne:
-        return 255;
-    case TBlendFactor::kSrcColor:
-        return shift == 24 ? sa : Channel(s, shift);
-    case TBlendFactor::kInvSrcColor:
-        return 255 - (shift == 24 ? sa : Channel(s, shift));
-    case TBlendFactor::kSrcAlpha:
-        return sa;
-    case TBlendFactor::kInvSrcAlpha:
-        return 255 - sa;
-    }
-    return 0;
-}
-
-template <TBlendKind K>
-inline uint32_t BlendPixel(const TBlendContext& c, uint32_t s, uint32_t d)
-{
-    uint32_t a = s >> 24;
-    auto each = [&](auto op) { return Pack(op(24), op(16), op(8), op(0)); };
-    if constexpr (K == TBlendKind::kOff) {
-        return s;
-    } else if constexpr (K == TBlendKind::kAlpha) {
-        return each([&](int k) { return Div255(Channel(s, k) * a + Channel(d, k) * (255 - a)); });
-    } else if constexpr (K == TBlendKind::kAddAlpha) {
-        return each([&](int k) { return std::min<uint32_t>(255, Channel(d, k) + Mul255(Channel(s, k), a)); });
-    } else if constexpr (K == TBlendKind::kAddOne) {
-        return each([&](int k) { return std::min<uint32_t>(255, Channel(d, k) + Channel(s, k)); });
-    } else if constexpr (K == TBlendKind::kSubtract) {
-        return each([&](int k) { return Mul255(Channel(d, k), 255 - Channel(s, k)); });
-    } else if constexpr (K == TBlendKind::kMultiply) {
-        return each([&](int k) { return Mul255(Channel(d, k), Channel(s, k)); });
-    } else {
-        return each([&](int k) {
-            uint32_t sum
-                = Channel(s, k) * FactorChannel(c.mSrc, s, a, k) + Channel(d, k) * FactorChannel(c.mDst, s, a, k);
-            return std::min<uint32_t>(255, (sum + 127) / 255);
-        });
-    }
-}
-
-// Four pixels at once; the same arithmetic as BlendPixel.
-template <TBlendKind K>
-inline __m128i BlendFour(__m128i s, __m128i d)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i full = _mm_set1_epi16(255);
-    auto alphas = [](__m128i x16) {
-        return _mm_shufflehi_epi16(_mm_shufflelo_epi16(x16, _MM_SHUFFLE(3, 3, 3, 3)), _MM_SHUFFLE(3, 3, 3, 3));
-    };
-    __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-    __m128i dlo = _mm_unpacklo_epi8(d, zero), dhi = _mm_unpackhi_epi8(d, zero);
-    if constexpr (K == TBlendKind::kAlpha) {
-        __m128i alo = alphas(slo), ahi = alphas(shi);
-        __m128i lo = Div255x8(_mm_add_epi16(_mm_mullo_epi16(slo, alo), _mm_mullo_epi16(dlo, _mm_sub_epi16(full, alo))));
-        __m128i hi = Div255x8(_mm_add_epi16(_mm_mullo_epi16(shi, ahi), _mm_mullo_epi16(dhi, _mm_sub_epi16(full, ahi))));
-        return _mm_packus_epi16(lo, hi);
-    } else if constexpr (K == TBlendKind::kAddAlpha) {
-        __m128i lo = Div255x8(_mm_mullo_epi16(slo, alphas(slo)));
-        __m128i hi = Div255x8(_mm_mullo_epi16(shi, alphas(shi)));
-        return _mm_adds_epu8(d, _mm_packus_epi16(lo, hi));
-    } else if constexpr (K == TBlendKind::kAddOne) {
-        return _mm_adds_epu8(d, s);
-    } else if constexpr (K == TBlendKind::kSubtract) {
-        __m128i lo = Div255x8(_mm_mullo_epi16(dlo, _mm_sub_epi16(full, slo)));
-        __m128i hi = Div255x8(_mm_mullo_epi16(dhi, _mm_sub_epi16(full, shi)));
-        return _mm_packus_epi16(lo, hi);
-    } else if constexpr (K == TBlendKind::kMultiply) {
-        __m128i lo = Div255x8(_mm_mullo_epi16(dlo, slo));
-        __m128i hi = Div255x8(_mm_mullo_epi16(dhi, shi));
-        return _mm_packus_epi16(lo, hi);
-    } else {
-        return s;
-    }
-}
-
-template <TBlendKind K, TTestKind Q>
-void Blend(const TBlendContext& c, const uint32_t* src, const uint8_t* mask, int n, uint32_t* dst)
-{
-    int i = 0;
-    if constexpr (K != TBlendKind::kGeneric) {
-        const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i refMinusOne = _mm_set1_epi32(static_cast<int>(c.mAlphaRef) - 1);
-        for (; i + 4 <= n; i += 4) {
-            __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
-            __m128i pass = _mm_set1_epi32(-1);
-            if constexpr (Q == TTestKind::kAlphaRef) {
-                pass = _mm_cmpgt_epi32(_mm_srli_epi32(s, 24), refMinusOne);
-            } else if constexpr (Q == TTestKind::kMask) {
-                int32_t bytes;
-                std::memcpy(&bytes, mask + i, 4);
-                __m128i m = _mm_cvtsi32_si128(bytes);
-                m = _mm_unpacklo_epi16(_mm_unpacklo_epi8(m, _mm_setzero_si128()), _mm_setzero_si128());
-                pass = _mm_cmpgt_epi32(m, _mm_setzero_si128());
-            }
-            if constexpr (Q == TTestKind::kNone && (K == TBlendKind::kAlpha || K == TBlendKind::kAddAlpha)) {
-                // Opaque groups are copied, fully transparent ones left alone.
-                int opaque = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), alphaMask));
-                if (K == TBlendKind::kAlpha && opaque == 0xFFFF) {
-                    _mm_storeu_si128(at, s);
-                    continue;
-                }
-                int clear = _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(s, alphaMask), _mm_setzero_si128()));
-                if (clear == 0xFFFF)
-                    continue;
-            }
-            if constexpr (K == TBlendKind::kOff && Q == TTestKind::kNone) {
-                _mm_storeu_si128(at, s);
-                continue;
-            }
-            __m128i d = _mm_loadu_si128(at);
-            __m128i r = BlendFour<K>(s, d);
-            if constexpr (Q != TTestKind::kNone)
-                r = _mm_or_si128(_mm_and_si128(pass, r), _mm_andnot_si128(pass, d));
-            _mm_storeu_si128(at, r);
-        }
-    }
-    for (; i < n; ++i) {
-        if constexpr (Q == TTestKind::kAlphaRef) {
-            if ((src[i] >> 24) < c.mAlphaRef)
-                continue;
-        } else if constexpr (Q == TTestKind::kMask) {
-            if (!mask[i])
-                continue;
-        }
-        dst[i] = BlendPixel<K>(c, src[i], dst[i]);
-    }
-}
-
-template <TBlendKind K>
-TBlendFn PickBlend(TTestKind q)
-{
-    switch (q) {
-    case TTestKind::kNone:
-        return &Blend<K, TTestKind::kNone>;
-    case TTestKind::kAlphaRef:
-        return &Blend<K, TTestKind::kAlphaRef>;
-    case TTestKind::kMask:
-        break;
-    }
-    return &Blend<K, TTestKind::kMask>;
-}
-
-TBlendFn PickBlend(TBlendKind k, TTestKind q)
-{
-    switch (k) {
-    case TBlendKind::kOff:
-        return PickBlend<TBlendKind::kOff>(q);
-    case TBlendKind::kAlpha:
-        return PickBlend<TBlendKind::kAlpha>(q);
-    case TBlendKind::kAddAlpha:
-        return PickBlend<TBlendKind::kAddAlpha>(q);
-    case TBlendKind::kAddOne:
-        return PickBlend<TBlendKind::kAddOne>(q);
-    case TBlendKind::kSubtract:
-        return PickBlend<TBlendKind::kSubtract>(q);
-    case TBlendKind::kMultiply:
-        return PickBlend<TBlendKind::kMultiply>(q);
-    case TBlendKind::kGeneric:
-        break;
-    }
-    return PickBlend<TBlendKind::kGeneric>(q);
-}
-
-// One source colour over a whole span: what stays the same for every pixel
-// is worked out once, outside the loop.
-using TConstantBlendFn = void (*)(const TBlendContext&, uint32_t src, int n, uint32_t* dst);
-
-template <TBlendKind K>
-void BlendConstant(const TBlendContext& c, uint32_t src, int n, uint32_t* dst)
-{
-    if constexpr (K == TBlendKind::kOff) {
-        std::fill_n(dst, n, src);
-    } else {
-        const __m128i s = _mm_set1_epi32(static_cast<int>(src));
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            __m128i* at = reinterpret_cast<__m128i*>(dst + i);
-            _mm_storeu_si128(at, BlendFour<K>(s, _mm_loadu_si128(at)));
-        }
-        for (; i < n; ++i)
-            dst[i] = BlendPixel<K>(c, src, dst[i]);
-    }
-}
-
-TConstantBlendFn PickConstantBlend(TBlendKind k)
-{
-    switch (k) {
-    case TBlendKind::kOff:
-        return &BlendConstant<TBlendKind::kOff>;
-    case TBlendKind::kAlpha:
-        return &BlendConstant<TBlendKind::kAlpha>;
-    case TBlendKind::kAddAlpha:
-        return &BlendConstant<TBlendKind::kAddAlpha>;
-    case TBlendKind::kAddOne:
-        return &BlendConstant<TBlendKind::kAddOne>;
-    case TBlendKind::kSubtract:
-        return &BlendConstant<TBlendKind::kSubtract>;
-    case TBlendKind::kMultiply:
-        return &BlendConstant<TBlendKind::kMultiply>;
-    case TBlendKind::kGeneric:
-        break;
-    }
-    return nullptr;
-}
-
-TBlendKind ClassifyBlend(const TRenderStates& s)
-{
-    using F = TBlendFactor;
-    if (!s.mBlend || (s.mSrcBlend == F::kOne && s.mDstBlend == F::kZero))
-        return TBlendKind::kOff;
-    if (s.mSrcBlend == F::kSrcAlpha && s.mDstBlend == F::kInvSrcAlpha)
-        return TBlendKind::kAlpha;
-    if (s.mSrcBlend == F::kSrcAlpha && s.mDstBlend == F::kOne)
-        return TBlendKind::kAddAlpha;
-    if (s.mSrcBlend == F::kOne && s.mDstBlend == F::kOne)
-        return TBlendKind::kAddOne;
-    if (s.mSrcBlend == F::kZero && s.mDstBlend == F::kInvSrcColor)
-        return TBlendKind::kSubtract;
-    if (s.mSrcBlend == F::kZero && s.mDstBlend == F::kSrcColor)
-        return TBlendKind::kMultiply;
-    return TBlendKind::kGeneric;
-}
-
 // The texture and each of its mip levels hold one and the same colour.
 bool IsOneColourTexture(const TSurface& texture, uint32_t* argb)
 {
@@ -636,6 +394,13 @@ struct TRasteriser::TState {
     int mMipLevel = 0;
     TSampleContext mSample;
     TSampleFn mSampler = nullptr;
+    // Where fully transparent texels leave the target alone, the rows of
+    // the sampled level that hold any (null otherwise); and whether the
+    // fully opaque texels of a row are copied as they stand.
+    bool mTrimClear = false;
+    bool mCopyOpaque = false;
+    const TSurface::TRowCover* mRowCovers = nullptr;
+    const TSurface* mSampled = nullptr;
     double mTexelOffset = 0; // half a texel for linear filtering
     bool mPerspective = false;
     // Stages.
@@ -665,6 +430,9 @@ struct TRasteriser::TState {
     int MipLevelFor(const double* xs, const double* ys, const TRasterVertex* const* v) const;
     void SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v);
     void Span(int y, int x0, int x1);
+    // Pixels [from, to) of the chunk at (x, y), whose texels are `t`.
+    void ShadeAndBlend(int y, int x, const uint32_t* t, const TColourRun& run, int from, int to, uint32_t* target,
+        uint32_t* shaded, uint32_t* converted, uint8_t* mask) const;
     // The shaded colour of a primitive whose diffuse colour is the same
     // everywhere (0xAARRGGBB).
     uint32_t ShadeOneColour(uint32_t diffuse) const;
@@ -692,6 +460,8 @@ void TRasteriser::TState::UseMipLevel(int level)
     mSample.mHeight = surface.Height();
     mSample.mPowerOfTwoU = (surface.Width() & (surface.Width() - 1)) == 0;
     mSample.mPowerOfTwoV = (surface.Height() & (surface.Height() - 1)) == 0;
+    mSampled = &surface;
+    mRowCovers = mTrimClear ? surface.RowCovers() : nullptr;
 }
 
 int TRasteriser::TState::MipLevelFor(const double* xs, const double* ys, const TRasterVertex* const* v) const
@@ -750,6 +520,9 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
     for (int x = x0; x < x1; x += kChunk) {
         const int n = std::min(kChunk, x1 - x);
         const double cx = x;
+        // The part of the chunk that is shaded and blended, and within it
+        // the part whose texels are copied as they are.
+        int from = 0, to = n, copyFrom = n, copyTo = n;
 
         // Texels.
         const uint32_t* t = nullptr;
@@ -768,6 +541,17 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
                     if (centred && rowCentred && col >= 0 && col + n <= mSample.mWidth && row >= 0
                         && row < mSample.mHeight) {
                         t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
+                        if (mRowCovers) {
+                            const TSurface::TRowCover& cover = mRowCovers[row];
+                            const int at = static_cast<int>(col);
+                            from = std::clamp(cover.mBegin - at, 0, n);
+                            to = std::clamp(cover.mEnd - at, from, n);
+                            copyFrom = copyTo = to;
+                            if (mCopyOpaque) {
+                                copyFrom = std::clamp(cover.mOpaqueBegin - at, from, to);
+                                copyTo = std::clamp(cover.mOpaqueEnd - at, copyFrom, to);
+                            }
+                        }
                     }
                 }
                 if (!t) {
@@ -791,48 +575,64 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
             }
         }
 
-        // Colour.
-        const uint32_t* s = t;
-        if (mCombiner) {
-            TColourRun run{};
-            if (mNeedRun) {
-                for (int k = 0; k < 7; ++k) {
-                    const TPlane& p = mPlanes[kR + k];
-                    run.mStart[k] = RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0) + 32768;
-                    run.mStep[k] = RoundFixed(p.px * 65536.0);
-                }
-            }
-            mCombiner(mCombine, t, run, n, shaded);
-            s = shaded;
-        }
-
-        // Depth and alpha test.
-        if (mDepthStage) {
-            float* z = mDepth + static_cast<size_t>(y) * mDepthPitch + x;
-            for (int i = 0; i < n; ++i) {
-                bool pass = !mAlphaTest || (s[i] >> 24) >= mBlend.mAlphaRef;
-                float depth = static_cast<float>(mPlanes[kZ].At(cx + i, cy));
-                pass = pass && depth <= z[i];
-                if (pass && mDepthWrite)
-                    z[i] = depth;
-                mask[i] = pass;
+        TColourRun run{};
+        if (mCombiner && mNeedRun) {
+            for (int k = 0; k < 7; ++k) {
+                const TPlane& p = mPlanes[kR + k];
+                run.mStart[k] = RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0) + 32768;
+                run.mStep[k] = RoundFixed(p.px * 65536.0);
             }
         }
-
-        // Blend.
-        if (!mConvertTarget) {
-            mBlender(mBlend, s, mask, n, mTarget + static_cast<size_t>(y) * mTargetPitch + x);
-        } else {
-            const TPixelFormat& f = mTargetSurface->Format();
-            int bytes = f.BytesPerPixel();
-            uint8_t* row = mTargetSurface->Bits() + static_cast<size_t>(y) * mTargetSurface->Pitch()
-                + static_cast<size_t>(x) * bytes;
-            for (int i = 0; i < n; ++i)
-                converted[i] = f.Unpack(ReadPixel(row + i * bytes, bytes));
-            mBlender(mBlend, s, mask, n, converted);
-            for (int i = 0; i < n; ++i)
-                WritePixel(row + i * bytes, bytes, f.Pack(converted[i]));
+        uint32_t* target = mConvertTarget ? nullptr : mTarget + static_cast<size_t>(y) * mTargetPitch + x;
+        const bool copy = copyTo > copyFrom;
+        ShadeAndBlend(y, x, t, run, from, copy ? copyFrom : to, target, shaded, converted, mask);
+        if (copy) {
+            CopyPixels(t + copyFrom, copyTo - copyFrom, target + copyFrom);
+            ShadeAndBlend(y, x, t, run, copyTo, to, target, shaded, converted, mask);
         }
+    }
+}
+
+void TRasteriser::TState::ShadeAndBlend(int y, int x, const uint32_t* t, const TColourRun& run, int from, int to,
+    uint32_t* target, uint32_t* shaded, uint32_t* converted, uint8_t* mask) const
+{
+    const int n = to - from;
+    if (n <= 0)
+        return;
+    const double cx = x + from, cy = y;
+    const uint32_t* s = t ? t + from : nullptr;
+    // Colour.
+    if (mCombiner) {
+        mCombiner(mCombine, s, from == 0 ? run : run.From(from), n, shaded + from);
+        s = shaded + from;
+    }
+
+    // Depth and alpha test.
+    if (mDepthStage) {
+        float* z = mDepth + static_cast<size_t>(y) * mDepthPitch + x + from;
+        for (int i = 0; i < n; ++i) {
+            bool pass = !mAlphaTest || (s[i] >> 24) >= mBlend.mAlphaRef;
+            float depth = static_cast<float>(mPlanes[kZ].At(cx + i, cy));
+            pass = pass && depth <= z[i];
+            if (pass && mDepthWrite)
+                z[i] = depth;
+            mask[from + i] = pass;
+        }
+    }
+
+    // Blend.
+    if (!mConvertTarget) {
+        mBlender(mBlend, s, mask + from, n, target + from);
+    } else {
+        const TPixelFormat& f = mTargetSurface->Format();
+        int bytes = f.BytesPerPixel();
+        uint8_t* row = mTargetSurface->Bits() + static_cast<size_t>(y) * mTargetSurface->Pitch()
+            + static_cast<size_t>(x + from) * bytes;
+        for (int i = 0; i < n; ++i)
+            converted[i] = f.Unpack(ReadPixel(row + i * bytes, bytes));
+        mBlender(mBlend, s, mask + from, n, converted);
+        for (int i = 0; i < n; ++i)
+            WritePixel(row + i * bytes, bytes, f.Pack(converted[i]));
     }
 }
 
@@ -866,6 +666,8 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
 
     s.mTextured = texture != nullptr;
     s.mTexture = texture;
+    s.mTrimClear = s.mCopyOpaque = false;
+    s.mSampled = nullptr;
     if (texture) {
         s.mMipLevel = -1;
         s.UseMipLevel(0);
@@ -921,16 +723,21 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     s.mBlend.mDst = states.mDstBlend;
     s.mBlend.mAlphaRef = states.mAlphaRef;
     s.mAlphaTest = states.mAlphaTest && states.mAlphaRef > 0;
-    TTestKind test = TTestKind::kNone;
+    TBlendTest test = TBlendTest::kNone;
     if (s.mDepthStage) {
-        test = TTestKind::kMask;
+        test = TBlendTest::kMask;
     } else if (s.mAlphaTest) {
         // Blends that leave the target alone at alpha 0 need no test against 1.
         bool zeroIsNoop = blend == TBlendKind::kAlpha || blend == TBlendKind::kAddAlpha;
         if (!(zeroIsNoop && states.mAlphaRef <= 1))
-            test = TTestKind::kAlphaRef;
+            test = TBlendTest::kAlphaRef;
     }
     s.mBlender = PickBlend(blend, test);
+    const bool keepsClear = s.mCombiner == nullptr || kind == TCombineKind::kModulate;
+    s.mTrimClear = s.mSampled && !s.mConvertTarget && test == TBlendTest::kNone
+        && (blend == TBlendKind::kAlpha || blend == TBlendKind::kAddAlpha) && keepsClear;
+    s.mCopyOpaque = s.mTrimClear && blend == TBlendKind::kAlpha && s.mCombiner == nullptr;
+    s.mRowCovers = s.mTrimClear ? s.mSampled->RowCovers() : nullptr;
     // Without a texture, or with one of a single colour (which every filter,
     // addressing mode and mip level samples to that colour), one colour
     // shades the whole draw: it is worked out here once.
@@ -938,7 +745,7 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     s.mOneColourBlender = nullptr;
     s.mOneColourTexel = 0xFFFFFFFFu;
     const bool oneColour = !texture || IsOneColourTexture(*texture, &s.mOneColourTexel);
-    if (oneColour && kind != TCombineKind::kGeneric && test == TTestKind::kNone) {
+    if (oneColour && kind != TCombineKind::kGeneric && test == TBlendTest::kNone) {
         auto pickOneColour = [&]<TCombineKind K>() -> TCombineFn {
             return s.mTextured ? &CombineFast<K, true, true> : &CombineFast<K, false, true>;
         };

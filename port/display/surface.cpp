@@ -258,3 +258,41 @@ bool TSurface::IsOneColour(uint32_t* argb) const
     *argb = mOneColourArgb;
     return mOneColour;
 }
+
+const TSurface::TRowCover* TSurface::RowCovers() const
+{
+    if (mRowCoverGeneration != mGeneration || mRowCovers.size() != static_cast<size_t>(mHeight)) {
+        int pitch = 0;
+        const uint32_t* pixels = ArgbPixels(&pitch);
+        mRowCovers.resize(static_cast<size_t>(mHeight));
+        for (int y = 0; y < mHeight; ++y) {
+            const uint32_t* row = pixels + static_cast<size_t>(y) * pitch;
+            TRowCover& cover = mRowCovers[static_cast<size_t>(y)];
+            cover = TRowCover{0, 0, 0, 0};
+            int begin = 0, end = mWidth;
+            while (begin < end && (row[begin] >> 24) == 0)
+                ++begin;
+            while (end > begin && (row[end - 1] >> 24) == 0)
+                --end;
+            cover.mBegin = begin;
+            cover.mEnd = end;
+            cover.mOpaqueBegin = cover.mOpaqueEnd = begin;
+            for (int x = begin; x < end;) {
+                if ((row[x] >> 24) != 0xFF) {
+                    ++x;
+                    continue;
+                }
+                int run = x;
+                while (run < end && (row[run] >> 24) == 0xFF)
+                    ++run;
+                if (run - x > cover.mOpaqueEnd - cover.mOpaqueBegin) {
+                    cover.mOpaqueBegin = x;
+                    cover.mOpaqueEnd = run;
+                }
+                x = run;
+            }
+        }
+        mRowCoverGeneration = mGeneration;
+    }
+    return mRowCovers.data();
+}

@@ -86,6 +86,14 @@ public:
     // Whether every pixel holds the same colour, given as an ARGB word;
     // worked out once per change of the surface.
     bool IsOneColour(uint32_t* argb) const;
+    // Per row of the ARGB pixels: the columns outside [mBegin, mEnd) are
+    // fully transparent, and those in [mOpaqueBegin, mOpaqueEnd), the
+    // longest such stretch of the row, fully opaque. Worked out once per
+    // change of the surface; one entry per row.
+    struct TRowCover {
+        int mBegin, mEnd, mOpaqueBegin, mOpaqueEnd;
+    };
+    const TRowCover* RowCovers() const;
 
 private:
     int mWidth, mHeight, mPitch;
@@ -102,6 +110,8 @@ private:
     mutable uint32_t mOneColourGeneration = 0;
     mutable bool mOneColour = false;
     mutable uint32_t mOneColourArgb = 0;
+    mutable std::vector<TRowCover> mRowCovers;
+    mutable uint32_t mRowCoverGeneration = 0;
 };
 
 // The budget that video-memory surfaces draw from.

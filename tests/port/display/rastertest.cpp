@@ -1,6 +1,9 @@
 #include "tests/port/display/drawfixture.h"
+#include "port/display/blender.h"
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,71 @@ TEST_F(RasterTest, OpaqueAndClearTexelsUnderNormalBlending)
     EXPECT_EQ(Pixel(1, 0), kBackground & 0xFFFFFF);
     EXPECT_EQ(Pixel(2, 0), Rgb(0x40, 0x50, 0x60));
     EXPECT_EQ(Pixel(3, 0), kBackground & 0xFFFFFF);
+}
+
+// A sprite row with fully transparent margins, translucent edges and
+// opaque stretches, drawn texel for pixel from inside the texture: each
+// pixel is what blending its shaded texel gives, whether the draw skips,
+// copies or blends it.
+TEST_F(RasterTest, SpriteRowsOfClearTranslucentAndOpaqueTexels)
+{
+    constexpr int kWidth = 40;
+    std::vector<uint32_t> texels(2 * kWidth, 0xFF000000u);
+    for (int x = 0; x < kWidth; ++x) {
+        const uint32_t colour = (static_cast<uint32_t>(x) * 0x0A0503u + 0x102030u) & 0xFFFFFFu;
+        uint32_t alpha = 0xFF;
+        if (x < 5 || x > 30)
+            alpha = 0;
+        else if (x < 8)
+            alpha = 0x40u * static_cast<uint32_t>(x - 4);
+        else if (x == 20 || x == 30)
+            alpha = 0x7F;
+        texels[x] = (alpha << 24) | colour;
+        texels[kWidth + x] = 0xFF000000u | colour;
+    }
+    auto mul = [](uint32_t a, uint32_t b) { return (a * b + 128 + ((a * b + 128) >> 8)) >> 8; };
+    auto modulate = [&](uint32_t t, uint32_t d) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 32; shift += 8)
+            out |= mul((t >> shift) & 0xFF, (d >> shift) & 0xFF) << shift;
+        return out;
+    };
+    struct Case {
+        TBlendFactor dst;
+        TBlendKind kind;
+        uint32_t diffuse;
+    } cases[] = {
+        {TBlendFactor::kInvSrcAlpha, TBlendKind::kAlpha, 0xFFFFFFFFu},
+        {TBlendFactor::kInvSrcAlpha, TBlendKind::kAlpha, 0x80FFC0FFu},
+        {TBlendFactor::kOne, TBlendKind::kAddAlpha, 0xFFFFFFFFu},
+        {TBlendFactor::kOne, TBlendKind::kAddAlpha, 0x80FFFFFFu},
+    };
+    // Columns 4 to 35 of the texture land on pixels 3 to 34.
+    constexpr int kFirstColumn = 4, kLeft = 3, kPixels = 32;
+    for (const Case& c : cases) {
+        mTarget->Fill(nullptr, kBackground);
+        SetBlend(true, TBlendFactor::kSrcAlpha, c.dst);
+        mDevice->SetTexture(MakeTexture(kWidth, 2, {}));
+        uint8_t* bits;
+        int pitch;
+        ASSERT_EQ(mDevice->Texture()->Lock(&bits, &pitch), TDisplayResult::kOk);
+        for (int y = 0; y < 2; ++y)
+            std::memcpy(bits + y * pitch, &texels[static_cast<size_t>(y) * kWidth], kWidth * 4);
+        mDevice->Texture()->Unlock();
+        DrawRect(kLeft - 0.5f, 1.5f, kLeft + kPixels - 0.5f, 3.5f, c.diffuse,
+            static_cast<float>(kFirstColumn) / kWidth, 0.0f, static_cast<float>(kFirstColumn + kPixels) / kWidth, 1.0f);
+        const TBlendFn blend = PickBlend(c.kind, TBlendTest::kNone, TVectorUnit::kPortable);
+        for (int y = 0; y < 2; ++y) {
+            for (int i = 0; i < kPixels; ++i) {
+                const uint32_t src = modulate(texels[static_cast<size_t>(y) * kWidth + kFirstColumn + i], c.diffuse);
+                uint32_t expected = kBackground;
+                blend(TBlendContext{}, &src, nullptr, 1, &expected);
+                ASSERT_EQ(Pixel(kLeft + i, 2 + y), expected & 0xFFFFFFu)
+                    << "diffuse " << c.diffuse << ", row " << y << ", column " << kFirstColumn + i;
+            }
+        }
+        EXPECT_TRUE(OnlyInside(kLeft, 2, kLeft + kPixels, 4));
+    }
 }
 
 TEST_F(RasterTest, StageCombinations)

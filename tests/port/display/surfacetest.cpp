@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
 
 std::shared_ptr<TSurface> Make(TDisplaySystem& system, int w, int h, const TPixelFormat& format)
@@ -81,6 +83,47 @@ TEST(SurfaceTest, CopiesBetweenLayoutsConvertButKeepAnUnusedAlphaByte)
     EXPECT_EQ(At(*texture, 0, 0), 0x7F336699u);
     ASSERT_EQ(small->Copy(0, 0, *back, nullptr), TDisplayResult::kOk);
     EXPECT_EQ(At(*small, 1, 0), 0xF369u);
+}
+
+// Where each row is fully transparent and its longest fully opaque
+// stretch, worked out again once the pixels change; a layout without alpha
+// is opaque throughout.
+TEST(SurfaceTest, RowCoversFollowTheAlphaOfEachRow)
+{
+    TDisplaySystem system;
+    std::shared_ptr<TSurface> s = Make(system, 8, 4, TPixelFormat::Argb8888());
+    const uint32_t rows[4][8] = {
+        {0, 0, 0, 0, 0, 0, 0, 0},
+        {0, 0x80000000u, 0xFF000000u, 0xFF000000u, 0x10000000u, 0xFF000000u, 0, 0},
+        {0xFF000000u, 0xFF000000u, 0x01000000u, 0xFF000000u, 0xFF000000u, 0xFF000000u, 0xFE000000u, 0xFF000000u},
+        {0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u, 0xFF112233u},
+    };
+    auto fill = [&](int row, const uint32_t* pixels) {
+        uint8_t* bits;
+        int pitch;
+        ASSERT_EQ(s->Lock(&bits, &pitch), TDisplayResult::kOk);
+        std::memcpy(bits + row * pitch, pixels, 8 * 4);
+        s->Unlock();
+    };
+    for (int y = 0; y < 4; ++y)
+        fill(y, rows[y]);
+    struct Expected {
+        int begin, end, opaqueBegin, opaqueEnd;
+        bool operator==(const Expected&) const = default;
+    };
+    const Expected expected[4] = {{8, 8, 8, 8}, {1, 6, 2, 4}, {0, 8, 3, 6}, {0, 8, 0, 8}};
+    for (int y = 0; y < 4; ++y) {
+        const TSurface::TRowCover& c = s->RowCovers()[y];
+        EXPECT_EQ((Expected{c.mBegin, c.mEnd, c.mOpaqueBegin, c.mOpaqueEnd}),
+            (Expected{expected[y].begin, expected[y].end, expected[y].opaqueBegin, expected[y].opaqueEnd}))
+            << "row " << y;
+    }
+    fill(0, rows[3]);
+    EXPECT_EQ(s->RowCovers()[0].mOpaqueEnd, 8);
+
+    std::shared_ptr<TSurface> noAlpha = Make(system, 3, 1, TPixelFormat::Xrgb8888());
+    EXPECT_EQ(noAlpha->RowCovers()[0].mOpaqueBegin, 0);
+    EXPECT_EQ(noAlpha->RowCovers()[0].mOpaqueEnd, 3);
 }
 
 TEST(SurfaceTest, LossRestoreAndVideoMemory)
