@@ -179,7 +179,9 @@ CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
     LevelButton("Button_MainMenu", "IDS_BUTTON_MAINMENU", 420, 500),
     LevelButton("Button_Replay", "IDS_BUTTON_REPLAY", 420, 500),
 }()
-CLevelContinue{ name = "LevelContinue", x = 340, y = 540, w = 120, h = 36,
+-- The won level's Continue stands over the view, just above the support
+-- panel, clear of its Build and Menu buttons, which stay in reach.
+CLevelContinue{ name = "LevelContinue", x = 340, y = 436, w = 120, h = 36,
     LevelButton("Button_LevelContinue", "IDS_BUTTON_CONTINUE", 0, 0) }()
 -- The tutorial and tip panels over everything else.
 MakeTutorialWindows()

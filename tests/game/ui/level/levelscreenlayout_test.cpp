@@ -151,6 +151,23 @@ TEST_F(LevelScreenLayoutTest, ThePaydayAndSealFramesWaitBehindTheBudgetsBoard)
     }
 }
 
+TEST_F(LevelScreenLayoutTest, TheWonLevelsContinueLeavesTheSupportPanelsButtonsFree)
+{
+    mMain->OnKeyDown('W', 0);
+    Frames(20);
+    TWindow* levelContinue = Cached(Slot::LevelContinue);
+    ASSERT_NE(levelContinue, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(levelContinue));
+    const TRect shown = levelContinue->GetScreenRect();
+    EXPECT_TRUE(OnScreen(shown)) << Describe(shown);
+    for (const char* name : {"Button_Menu", "Button_Build"}) {
+        TWindow* button = Find(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(Overlap(shown, button->GetScreenRect()))
+            << name << " at " << Describe(button->GetScreenRect()) << " under " << Describe(shown);
+    }
+}
+
 // The first level won by building and the debug key, its result counted to
 // the end.
 class LevelResultLayoutTest : public TPlayingLevelTest<1> {
