@@ -6,9 +6,11 @@ for i = 0, 9 do
     local y = 60 + i * 24
     table.insert(rows, Caption(string.format("Text_Local_HighScore_Position%.2d", i), "", 20, y, 40, 22, 16,
                                kHAlignRight + kVAlignCenter))
-    table.insert(rows, Caption(string.format("Text_Local_HighScore_Name%.2d", i), "", 70, y, 220, 22, 16,
+    -- Each column is wide enough for the row of hyphens of an empty place,
+    -- which would otherwise wrap out of line with its row.
+    table.insert(rows, Caption(string.format("Text_Local_HighScore_Name%.2d", i), "", 70, y, 190, 22, 16,
                                kHAlignLeft + kVAlignCenter))
-    table.insert(rows, Caption(string.format("Text_Local_HighScore_Points%.2d", i), "", 290, y, 130, 22, 16,
+    table.insert(rows, Caption(string.format("Text_Local_HighScore_Points%.2d", i), "", 260, y, 170, 22, 16,
                                kHAlignRight + kVAlignCenter))
 end
 CHighScores{ name = "HighScores", w = kScreenWidth, h = kScreenHeight,

@@ -236,4 +236,27 @@ TEST_F(MainMenuTest, ThePlayersNameShowsAsPlainText)
     EXPECT_NE(shown.find("Button_Quit"), std::string::npos) << shown;
 }
 
+TEST_F(MainMenuTest, TheProfilesChangeButtonLiesWholeOnItsBadge)
+{
+    ASSERT_NE(OpenMenu(), nullptr);
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    Frames(1, 16, {Slot::MainMenu});
+    TWindow* badge = Find("Bitmap_Profile");
+    TWindow* change = Find("Button_Profile");
+    TWindow* play = Find("Button_Play");
+    ASSERT_TRUE(Visible(badge));
+    ASSERT_TRUE(Visible(change));
+    ASSERT_NE(play, nullptr);
+    const TRect outer = badge->GetScreenRect();
+    const TRect inner = change->GetScreenRect();
+    EXPECT_TRUE(inner.mLeft >= outer.mLeft && inner.mRight <= outer.mRight && inner.mTop >= outer.mTop &&
+                inner.mBottom <= outer.mBottom)
+        << inner.mLeft << "," << inner.mTop << ".." << inner.mRight << "," << inner.mBottom << " on " << outer.mLeft
+        << "," << outer.mTop << ".." << outer.mRight << "," << outer.mBottom;
+    // It wears the choices' picture: a window smaller than the picture
+    // would cut it off.
+    EXPECT_EQ(change->GetWidth(), play->GetWidth());
+    EXPECT_EQ(change->GetHeight(), play->GetHeight());
+}
+
 } // namespace
