@@ -27,9 +27,7 @@ local anims = {
   {"hammer", "token", 4, 48, "hammer", "wood"},
   {"smoke", "token", 6, 64, "smoke", "smoke"},
   {"rubble", "plain", 4, 64, "rubble", "stone"},
-  {"burglar_punched", "worker", 4, 48, "Burglar", "burglar"},
   {"burglar_hand", "token", 4, 32, "hand", "burglar"},
-  {"burglar_knockedout", "worker", 4, 48, "Burglar", "burglar"},
   {"skunk_walk", "token", 8, 48, "skunk", "skunk"},
   {"skunk_broom", "token", 4, 48, "broom", "skunk"},
   {"skunk_hitted", "token", 4, 48, "hit", "skunk"},
@@ -49,6 +47,12 @@ end
 for _, a in ipairs(anims) do
   anim{file = "ui/anims/" .. a[1] .. ".anm", shape = a[2], frames = a[3], w = a[4], h = a[4],
        label = a[5], colour = a[6]}
+end
+-- The punched and knocked-out burglar take the place of his picture, by
+-- its top-left corner.
+for _, name in ipairs({"burglar_punched", "burglar_knockedout"}) do
+  anim{file = "ui/anims/" .. name .. ".anm", shape = "worker", frames = 4, w = 48, h = 48, label = "Burglar",
+       colour = "burglar", regx = 0, regy = 0}
 end
 -- The fruit trees are registered at their top-left corner: the level view
 -- and the fruit game both place a tree by that corner.

@@ -351,8 +351,11 @@ void CBudget::DrawBar(TWindow* bar, float share, const TColor& tint)
 {
     if (!bar || !mBarTexture)
         return;
-    const TRect rect = bar->GetScreenRect();
-    TDrawParams params(TVec2(static_cast<float>(rect.mLeft), static_cast<float>(rect.mTop)), 1.0f, 1.0f,
+    // The bar may sit deeper in the panel's tree than a direct child.
+    TPoint at{0, 0};
+    bar->ClientToScreen(at);
+    ScreenToClient(at);
+    TDrawParams params(TVec2(static_cast<float>(at.x), static_cast<float>(at.y)), 1.0f, 1.0f,
                        TDrawParams::kUseSource | TDrawParams::kUsePivot);
     params.mColor = tint;
     const int width = static_cast<int>(static_cast<float>(mBarTexture->GetWidth()) * share);
@@ -372,16 +375,13 @@ void CBudget::PostDraw()
     DrawBar(mTimeBar, s, TColor(red / 255.0f, green / 255.0f, 32.0f / 255.0f, 1.0f));
     DrawBar(mPayBar, MonthFraction(), kPayBarTint);
 
-    const TRect own = GetScreenRect();
-    const TVec2 origin(static_cast<float>(own.mLeft), static_cast<float>(own.mTop));
     if (mSealFrame != -1 && mSeal) {
         mSeal->SetCurrentFrame(mSealFrame);
-        mSeal->Draw(TDrawParams(TVec2(origin.x + kSealPoint.x, origin.y + kSealPoint.y)));
+        mSeal->Draw(TDrawParams(kSealPoint));
     }
     if (mRing.mCurrent.y != mRing.mHidden.y && mRingAnimation) {
         mRingAnimation->SetCurrentFrame(0);
-        TDrawParams params(TVec2(origin.x + mRing.mCurrent.x, origin.y + mRing.mCurrent.y), 1.0f, 1.0f,
-                           TDrawParams::kUsePivot);
+        TDrawParams params(mRing.mCurrent, 1.0f, 1.0f, TDrawParams::kUsePivot);
         mRingAnimation->Draw(params);
     }
     if (mRewardText)

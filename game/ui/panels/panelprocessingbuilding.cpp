@@ -267,10 +267,9 @@ void CPanelProcessingBuilding::Draw()
         return;
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
-    const TRect rect = GetScreenRect();
     if (mAnimation && mFrame >= 0 && mFrame < mAnimation->GetFrameCount()) {
         mAnimation->SetCurrentFrame(mFrame);
-        TDrawParams params(TVec2(static_cast<float>(rect.mLeft), static_cast<float>(rect.mTop)));
+        TDrawParams params(TVec2(0.0f, 0.0f));
         params.mBlendMode = TRenderer::kBlendNormal;
         mAnimation->Draw(params);
         if (IsMouseOver()) {
@@ -286,9 +285,8 @@ void CPanelProcessingBuilding::Draw()
             level ? level->mWorkers.FindTypeResume(missing.front()->mWorker->mId) : nullptr;
         if (summary) {
             const std::shared_ptr<TTexture> icon = Engine().GetAssets().GetTexture(summary->GetImageFile(kImageAlert));
-            TDrawParams params(TVec2(static_cast<float>(rect.mLeft + kWorkerIcon.x),
-                                     static_cast<float>(rect.mTop + kWorkerIcon.y)),
-                               1.0f, 1.0f, TDrawParams::kUsePivot);
+            TDrawParams params(TVec2(static_cast<float>(kWorkerIcon.x), static_cast<float>(kWorkerIcon.y)), 1.0f,
+                               1.0f, TDrawParams::kUsePivot);
             params.mBlendMode = TRenderer::kBlendNormal;
             if (icon)
                 icon->Draw(params);

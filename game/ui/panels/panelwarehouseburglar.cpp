@@ -385,22 +385,20 @@ void CPanelWarehouseBurglar::PostDraw()
     CWindow::PostDraw();
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
-    const TRect own = GetScreenRect();
-    const TVec2 origin(static_cast<float>(own.mLeft), static_cast<float>(own.mTop));
     if (mPunched) {
-        const TVec2 at(origin.x + kPunchedPoint.x, origin.y + kPunchedPoint.y);
         if (mPunchedTime < mPunchedTotal)
-            DrawFrame(mPunchedAnimation, mPunchedEntry, at);
+            DrawFrame(mPunchedAnimation, mPunchedEntry, kPunchedPoint);
         else
-            DrawFrame(mKnockedOut, 0, at, std::max(mKnockedOutAlpha, 0.0f));
+            DrawFrame(mKnockedOut, 0, kPunchedPoint, std::max(mKnockedOutAlpha, 0.0f));
         if (mHandTime < mHandTotal)
-            DrawFrame(mHand, mHandEntry, TVec2(origin.x + kHandPoint.x, origin.y + kHandPoint.y));
+            DrawFrame(mHand, mHandEntry, kHandPoint);
     }
     if (mHandShown && mHand && mHand->GetFrameCount() > 0) {
-        const CCursor& cursor = GetCursor();
+        TPoint mouse{GetCursor().mX, GetCursor().mY};
+        ScreenToClient(mouse);
         mHand->SetCurrentFrame(0);
-        mHand->Draw(TDrawParams(TVec2(static_cast<float>(cursor.mX) - kHandPoint.x,
-                                      static_cast<float>(cursor.mY) - kHandPoint.y),
+        mHand->Draw(TDrawParams(TVec2(static_cast<float>(mouse.x) - kHandPoint.x,
+                                      static_cast<float>(mouse.y) - kHandPoint.y),
                                 1.0f, 1.0f, TDrawParams::kUsePivot));
     }
 }

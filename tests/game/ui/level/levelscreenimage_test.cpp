@@ -21,6 +21,47 @@ using LevelScreenImageTest = TPlayingLevelTest<1>;
 // A level with its warehouse standing and a sawmill to build.
 using StoreImageTest = TPlayingLevelTest<23>;
 
+class BurglarImageTest : public StoreImageTest {
+protected:
+    // The bottom strip he climbs up to. The rest of the screen is left out:
+    // with no real pointer the headless display keeps its own at (0, 0),
+    // where hiding it for the hand leaves a mark.
+    static constexpr TRect kStrip{0, 400, 800, 600};
+
+    // The burglar of a theft of two units of wood, as the engine reports
+    // it, up to the step; null when he never gets there.
+    ui::CPanelWarehouseBurglar* BurglarAtStep(int step)
+    {
+        auto* burglar = Cached<ui::CPanelWarehouseBurglar>(Slot::Burglar);
+        engine::CLevelCommitable* theft = Level().mCommitables.Acquire();
+        if (!burglar || !theft)
+            return nullptr;
+        theft->Init(engine::CLevelCommitable::kMaterialTaken, 2, core::MakeId("MT01"), nullptr, nullptr);
+        engine::CGameEngineChanges changes;
+        changes.mFlags = engine::CGameEngineChanges::kTheft;
+        changes.mNewCommitables = {theft};
+        burglar->Notify(changes);
+        for (int i = 0; i < 400 && burglar->GetStep() < step; ++i)
+            Frames(1, 20);
+        return burglar->GetStep() == step ? burglar : nullptr;
+    }
+
+    // A point of his opaque body, from the middle of his picture down.
+    static bool FindBody(ui::CPanelWarehouseBurglar& burglar, TPoint* body)
+    {
+        const TRect rect = burglar.GetScreenRect();
+        for (int y = (rect.mTop + rect.mBottom) / 2; y < rect.mBottom; y += 2) {
+            for (int x = rect.mLeft; x < rect.mRight; x += 2) {
+                if (burglar.ContainsPoint(TPoint{x, y}, true)) {
+                    *body = TPoint{x, y};
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 TEST_F(LevelScreenImageTest, AnUnrolledEventLetterOverTheLevel)
@@ -82,21 +123,54 @@ TEST_F(LevelScreenImageTest, TheShopOpenAboveTheCounterUnderThePointer)
     ExpectScreen("level_minishop");
 }
 
-TEST_F(StoreImageTest, TheBurglarAtHisFifthStep)
+TEST_F(BurglarImageTest, TheBurglarAtHisFifthStep)
 {
-    auto* burglar = Cached<ui::CPanelWarehouseBurglar>(Slot::Burglar);
-    ASSERT_NE(burglar, nullptr);
-    engine::CLevelCommitable* theft = Level().mCommitables.Acquire();
-    ASSERT_NE(theft, nullptr);
-    theft->Init(engine::CLevelCommitable::kMaterialTaken, 2, core::MakeId("MT01"), nullptr, nullptr);
-    engine::CGameEngineChanges changes;
-    changes.mFlags = engine::CGameEngineChanges::kTheft;
-    changes.mNewCommitables = {theft};
-    burglar->Notify(changes);
-    for (int i = 0; i < 400 && burglar->GetStep() < 5; ++i)
-        Frames(1, 20);
-    ASSERT_EQ(burglar->GetStep(), 5);
+    ASSERT_NE(BurglarAtStep(5), nullptr);
     ExpectScreen("level_burglar");
+}
+
+TEST_F(BurglarImageTest, TheHandOverTheBurglarAndHisFallAfterThePunch)
+{
+    ui::CPanelWarehouseBurglar* burglar = BurglarAtStep(3);
+    ASSERT_NE(burglar, nullptr);
+    TPoint body;
+    ASSERT_TRUE(FindBody(*burglar, &body));
+    // Over him the hand stands in for the hidden pointer.
+    Point(body.x, body.y);
+    Frames(1, 20);
+    ASSERT_TRUE(burglar->IsHandShown());
+    ExpectScreenArea("level_burglar_hand", kStrip);
+
+    Mouse(kEventLeftDown, body.x, body.y);
+    Mouse(kEventLeftUp, body.x, body.y);
+    ASSERT_TRUE(burglar->IsPunched());
+    // Half a second into the punch, then knocked out and fading.
+    Frames(25, 20);
+    ExpectScreenArea("level_burglar_punched", kStrip);
+    Frames(150, 20);
+    ASSERT_TRUE(ui::IsWindowVisible(burglar));
+    ExpectScreenArea("level_burglar_knockedout", kStrip);
+}
+
+TEST_F(StoreImageTest, TheSawmillBeingBuiltUnderThePointerWaitsForItsWorkers)
+{
+    Level().mBudget.AddMoney(5000);
+    std::vector<engine::CLevelMapProcessing*> sawmills;
+    Level().mMap.GetProcessings(&sawmills, true);
+    ASSERT_FALSE(sawmills.empty());
+    auto* panel = Cached<ui::CPanelProcessing>(Slot::PanelProcessing);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->BuildProcessing(sawmills[0]), engine::CLevel::kDone);
+    Frames(10);
+    ASSERT_TRUE(sawmills[0]->HasMissingWorkers());
+    // The building's first step, lit up under the pointer, with the icon
+    // of the worker it lacks.
+    TWindow* building = Find("Processing00");
+    ASSERT_NE(building, nullptr);
+    const TPoint over = Middle(building);
+    Point(over.x, over.y);
+    Frames(2);
+    ExpectScreen("level_sawmill");
 }
 
 TEST_F(StoreImageTest, TheWoodGameInItsReleaseWindow)

@@ -99,6 +99,20 @@ TEST_F(BudgetTest, TheTimeBarTurnsFromGreenToYellowToRedAndThePayBarFillsWithThe
     EXPECT_FALSE(Near(Pixel(screen, 250, 66), 19, 255, 214));
 }
 
+TEST_F(BudgetTest, TheBarsFollowThePanelAwayFromTheScreenCorner)
+{
+    Open();
+    Level().mBudget.mElapsedMonths = 3.5f;
+    mBudget->MoveTo(60, 100);
+    const std::vector<uint32_t> screen = DrawScreen();
+    // The bars' own places, 60 right and 100 down; the time bar is past
+    // yellow.
+    EXPECT_TRUE(Near(Pixel(screen, 210, 151), 235, 206, 32)) << std::hex << Pixel(screen, 210, 151);
+    EXPECT_TRUE(Near(Pixel(screen, 210, 166), 19, 255, 214)) << std::hex << Pixel(screen, 210, 166);
+    EXPECT_TRUE(Near(Pixel(screen, 309, 166), 19, 255, 214));
+    EXPECT_FALSE(Near(Pixel(screen, 310, 166), 19, 255, 214));
+}
+
 TEST_F(BudgetTest, ALevelWithoutPayDaysDrawsAnEmptyTimeBar)
 {
     Open();
