@@ -85,6 +85,8 @@ public:
     void HideWithFlag();
 
     bool IsPlacing() const { return mPlacing; }
+    // The view fades out toward the ending, or back from it.
+    bool IsClosing() const { return mClosing; }
     bool IsPlacingAtSite() const { return mPlaceAtSite; }
     int GetStructureCount() const { return mStructureCount; }
     TWindow* GetStructureWindow(int slot) const;

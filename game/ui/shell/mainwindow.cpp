@@ -405,6 +405,11 @@ bool CMainWindow::IsLevelRunning()
     return level && level->IsVisible();
 }
 
+bool CMainWindow::CanPause()
+{
+    return IsLevelRunning() && !GetWindowManager().GetLevel()->IsClosing();
+}
+
 void CMainWindow::OnGameMessage(const TString& text)
 {
     if (text != "quit")
@@ -421,7 +426,7 @@ void CMainWindow::OnGameMessage(const TString& text)
 
 void CMainWindow::TogglePause()
 {
-    if (!IsLevelRunning())
+    if (!CanPause())
         return;
     CWindowManager& screens = GetWindowManager();
     if (ShownScreen<CWindow>(CWindowManager::Slot::Paused))
@@ -445,7 +450,7 @@ void CMainWindow::CloseApp()
 
 void CMainWindow::PauseApp()
 {
-    if (IsLevelRunning())
+    if (CanPause())
         GetWindowManager().OpenPauseScreen(nullptr);
 }
 

@@ -61,8 +61,11 @@ private:
     bool IsInFacebookPost(const TPoint& point);
     void OnDebugKey(int key);
     void RegisterSendGameMessage();
-    // The level view exists, shows and is not leaving.
+    // The level view exists and shows.
     static bool IsLevelRunning();
+    // ... and is not fading out toward the ending, which holds the game
+    // paused itself.
+    static bool CanPause();
 
     medals::CMedalsRules mMedalsRules;
     metrics::CMetrics mMetrics;

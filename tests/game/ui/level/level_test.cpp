@@ -3,6 +3,8 @@
 // won level's picture, the construct panel, and the structure slots.
 #include "core/windows/image.h"
 #include "game/ui/shell/gamemain.h"
+#include "game/ui/shell/mainwindow.h"
+#include "port/window/virtualkeys.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelfixture.h"
 #include "tests/game/ui/refusingtutorial.h"
@@ -147,6 +149,27 @@ TEST_F(ShippedLevelScreenTest, TheOpenedScreenPlaysTheLevelsLoopsAndPlacesUnderT
     TWindow* placed = Find("structure00");
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->GetParent(), Find("LevelMap"));
+}
+
+TEST_F(ShippedLevelScreenTest, NoPauseWhileTheViewFadesOutTowardTheEnding)
+{
+    OpenShipped();
+    // The pause screen holds the application paused while it is up.
+    const auto paused = [] { return engine::GetGameEngine().IsAppPaused(); };
+    // Escape pauses and resumes a running level.
+    mMain->OnKeyDown(kVkEscape, 0);
+    ASSERT_TRUE(paused());
+    mMain->OnKeyDown(kVkEscape, 0);
+    ASSERT_FALSE(paused());
+
+    engine::CGameEngineChanges changes;
+    changes.mFlags = engine::CGameEngineChanges::kBuildRequest;
+    mLevel->Notify(changes);
+    ASSERT_TRUE(mLevel->IsClosing());
+    mMain->OnKeyDown(kVkEscape, 0);
+    EXPECT_FALSE(paused());
+    mMain->PauseApp();
+    EXPECT_FALSE(paused());
 }
 
 TEST_F(LevelViewTest, ABlockedClickKeepsPlacingAndAFreeOnePlacesTheBuilding)
