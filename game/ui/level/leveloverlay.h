@@ -64,6 +64,7 @@ public:
     virtual void EndFireworks();
 
     CLevelOverlaylayer* GetLayer(int layer) const;
+    bool IsPlayingModalAnimation() const { return mModalAnimation; }
 
 private:
     void LaunchBursts();

@@ -31,6 +31,7 @@ constexpr int32_t kEventDropped = 1071;
 constexpr uint32_t kSoundRefused = core::MakeId("WASB");
 constexpr uint32_t kBuilders = core::MakeId("BUIL");
 constexpr uint32_t kCarriedIcon = core::MakeId("IMGP");
+constexpr char kScrollAnimation[] = "ui/anims/scroll.anm";
 
 engine::CWorkerTypeResume* FindTypeResume(uint32_t typeCode)
 {
@@ -251,6 +252,10 @@ void CCursor::BeginScrollGrab(int x, int y, TWindow* window)
     mGrabWindow = window;
     mX = 0;
     mY = 0;
+    // Taken at each grab: the hand outlives the levels and their assets.
+    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+        overlay->PlayModalAnimation(engine::GetGameEngine().GetAssets().GetAnimation(kScrollAnimation), x, y, window,
+                                    0);
     SetRelativeMouse(true);
 }
 
@@ -260,6 +265,8 @@ void CCursor::EndScrollGrab()
         return;
     ShowSystemPointer(true);
     mScrolling = false;
+    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+        overlay->StopModalAnimation();
     TPoint screen = mGrabPoint;
     if (mGrabWindow)
         mGrabWindow->ClientToScreen(screen);

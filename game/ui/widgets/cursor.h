@@ -84,7 +84,8 @@ public:
     // A right press while nothing is carried.
     void OnRightButtonUp();
     // The middle-button grab of the level view at the point (in the
-    // window's coordinates): the system pointer hides and later moves report
+    // window's coordinates): the system pointer hides, the level overlay
+    // plays the scroll animation there in its place, and later moves report
     // relative movement.
     void BeginScrollGrab(int x, int y, TWindow* window);
     // Shows the system pointer again and puts it back on the grab point;

@@ -188,6 +188,8 @@ TEST_F(CursorTest, DuringTheScrollGrabNothingIsHoveredAndMovesAreRelative)
 
     Cursor().BeginScrollGrab(20, 30, Find("LevelMap"));
     EXPECT_TRUE(Cursor().IsScrolling());
+    // The scroll animation plays in the carried workers' place.
+    EXPECT_TRUE(ui::GetWindowManager().GetLevelOverlay()->IsPlayingModalAnimation());
     Cursor().OnMouseMove(125, 522);
     EXPECT_EQ(Cursor().mX, 5);
     EXPECT_EQ(Cursor().mY, 2);
@@ -201,6 +203,7 @@ TEST_F(CursorTest, DuringTheScrollGrabNothingIsHoveredAndMovesAreRelative)
     EXPECT_FALSE(Cursor().IsScrolling());
     EXPECT_EQ(Cursor().mX, grab.x);
     EXPECT_EQ(Cursor().mY, grab.y);
+    EXPECT_FALSE(ui::GetWindowManager().GetLevelOverlay()->IsPlayingModalAnimation());
 }
 
 TEST_F(CursorTest, ALevelScreenResetForgetsTheCarriedWorkers)
