@@ -43,9 +43,19 @@ local function WaitUntil(done)
     end
 end
 
+-- The social network's dialogs hold the game paused while they show; the
+-- game's quit request then asks through the dialog of its own. A form opened
+-- over another (the friend picker over a post) keeps the one pause. Global:
+-- every screen that reads this file must see the same count.
+gFacebookOpenForms = gFacebookOpenForms or 0
+
 -- A board of the game's look on a modal window of its own, so nothing under
--- it takes the mouse while it shows.
+-- it takes the mouse while it shows. CloseForm takes it away again.
 local function OpenForm(name, title, children)
+    if gFacebookOpenForms == 0 then
+        Facebook_Callback_EnterPause()
+    end
+    gFacebookOpenForms = gFacebookOpenForms + 1
     local id = PushModal(name)
     local form = { name = name .. "_Board", x = kBoardX, y = kBoardY, w = kBoardWidth, h = kBoardHeight,
                    Board(title) }
@@ -55,6 +65,14 @@ local function OpenForm(name, title, children)
     Window(form)()
     DoFitToChildren()
     return id
+end
+
+local function CloseForm(id)
+    PopModal(id)
+    gFacebookOpenForms = gFacebookOpenForms - 1
+    if gFacebookOpenForms == 0 then
+        Facebook_Callback_ExitPause()
+    end
 end
 
 -- The outcome of the request a form watches, told by its response window.
@@ -78,7 +96,7 @@ local function AwaitPost(requestId, id)
     WaitUntil(function() return gFacebookResponse ~= nil end)
     SetLabel("Text_Facebook_Message", GetString(gFacebookResponse == "received" and "facebook_post_sent" or "facebook_post_failed"))
     Pause(kNoticeMilliseconds)
-    PopModal(id)
+    CloseForm(id)
     return gFacebookResponse == "received"
 end
 
@@ -106,7 +124,7 @@ local function FollowPage(name, title, message, start, update)
         result = update()
         return cancelled or result ~= 0
     end)
-    PopModal(id)
+    CloseForm(id)
     return cancelled and 0 or result
 end
 
@@ -145,7 +163,7 @@ end
 
 -- The feed shows the friends' stories while the player is connected.
 function FacebookFriendFeed(x, y)
-    return FBUI_FriendFeed{ name = "friendfeed", x = x, y = y, w = 165, h = 300,
+    return FBUI_FriendFeed{ name = "friendfeed", x = x, y = y, w = 165, h = 340,
         picx = 10, picy = 40, picwidth = 50, picheight = 50,
         nametruncatelines = 2, titletruncatelines = 2, commenttruncatelines = 4,
         maxfeeds = 10, timer = 6000, fadetime = 800,
@@ -160,14 +178,15 @@ function FacebookFriendFeed(x, y)
         Text{ name = "friendfeed_friendcomment", x = 8, y = 140, w = 149, h = 70, label = "",
               font = {"__DEFAULT", 12, kTextColour} },
         FacebookButton("Button_Facebook_Picture", "facebook_screenshot", 8, 218, Facebook_PostScreenshot, 149),
-        FacebookButton("Button_Facebook_Disconnect", "facebook_disconnect", 8, 258, Facebook_Disconnect, 149),
+        FacebookButton("Button_Facebook_Score", "facebook_post_score", 8, 258, Facebook_PostScore, 149),
+        FacebookButton("Button_Facebook_Disconnect", "facebook_disconnect", 8, 298, Facebook_Disconnect, 149),
     }
 end
 
 -- While the feed is stopped its board asks the player to connect; the
 -- connecting line shows until the first story arrives.
 local kStoryParts = {"friendfeed_friendname", "friendfeed_friendtitle", "friendfeed_friendcomment",
-                     "Button_Facebook_Picture", "Button_Facebook_Disconnect"}
+                     "Button_Facebook_Picture", "Button_Facebook_Score", "Button_Facebook_Disconnect"}
 local function ShowFeed(running, connecting)
     for _, name in ipairs(kStoryParts) do
         EnableWindow(name, running)
@@ -193,8 +212,9 @@ end
 
 -- A form with the effect, the player's own words and Post / Cancel; a
 -- friend may be chosen as the post's target. Posts the stream story with
--- the attachment's fields once Post is pressed.
-local function PostStory(title, attachment)
+-- the attachment's fields once Post is pressed and counts it under the
+-- submit counter.
+local function PostStory(title, attachment, submitCounter)
     local choice
     local id = OpenForm("FacebookPost", title, {
         FBFXWindow{ name = "FacebookPostEffect", fx = "fx/facebook_medal.lua", posx = kBoardWidth / 2, posy = 70 },
@@ -210,10 +230,10 @@ local function PostStory(title, attachment)
     })
     WaitUntil(function() return choice ~= nil end)
     if choice ~= "post" then
-        PopModal(id)
+        CloseForm(id)
         return false
     end
-    FB_SetState("++FBRandomPostSubmits", "")
+    FB_SetState("++" .. submitCounter, "")
     return AwaitPost(Facebook_PostNewsStream(GetLabel("FacebookPostText"), attachment), id)
 end
 
@@ -225,7 +245,32 @@ function InjectFacebookPost(handle)
         name = GetString("APP_TITLE"),
         caption = GetString("facebook_post_medal_caption"),
         description = handle,
-    })
+    }, "FBRandomPostSubmits")
+end
+
+-- The game hands over the score to post when asked through
+-- Facebook_Callback_RequestScoreData. The request returns before the form
+-- opens: the form waits, and no wait may run inside the game's call.
+gFacebookScoreData = nil
+function Facebook_SetScoreData(kind, data)
+    gFacebookScoreData = data
+end
+
+-- The score post form for the current player's score; the friend feed's
+-- button calls it.
+function Facebook_PostScore()
+    FB_SetState("++FBScorePostClicks", "")
+    gFacebookScoreData = nil
+    Facebook_Callback_RequestScoreData()
+    local data = gFacebookScoreData
+    if not data then
+        return false
+    end
+    return PostStory("facebook_post_score_title", {
+        name = GetString("APP_TITLE"),
+        caption = data.caption,
+        description = data.game_mode,
+    }, "FBScorePostSubmits")
 end
 
 -- A picture of the screen as it stands, posted with a caption.
@@ -283,6 +328,6 @@ function Facebook_ChooseFriend()
         WaitUntil(function() return cancelled or gFacebookChosenFriend ~= nil end)
     end
     Facebook_RemoveRequest(requestId)
-    PopModal(id)
+    CloseForm(id)
     return not cancelled and gFacebookChosenFriend or nil
 end

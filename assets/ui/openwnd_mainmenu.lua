@@ -65,5 +65,5 @@ CMainMenu{ name = "MainMenu", w = kScreenWidth, h = kScreenHeight,
         Caption("Text_Profile", "", 10, 6, 240, 30, 18),
         GameButton("Button_Profile", "IDS_MAINMENU_PROFILE", 30, 32, images, 200, 44) },
     social and FacebookButtonHolder(610, 10) or Window{ name = "Facebook_Button_Holder", x = 610, y = 10, w = 180, h = 40 },
-    social and FacebookFriendFeed(635, 120) or Window{ name = "friendfeed", x = 635, y = 120, w = 165, h = 300 },
+    social and FacebookFriendFeed(635, 120) or Window{ name = "friendfeed", x = 635, y = 120, w = 165, h = 340 },
 }()

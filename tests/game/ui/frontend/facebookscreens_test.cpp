@@ -2,8 +2,10 @@
 // fixture server: the main menu's connect button logging in through the
 // service's pages with the connecting message and its Cancel, the friend
 // feed coming up, the session kept in the profile and given up again by
-// Disconnect, and the medal post form with its friend picker reaching the
-// service.
+// Disconnect, the medal and score post forms with their friend picker
+// reaching the service, and the pause the social dialogs hold, under which
+// quitting asks through the social edition's own dialog.
+#include "core/platform/gamestate.h"
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
 #include "core/services/facebookmanager.h"
@@ -179,6 +181,39 @@ TEST_F(FacebookScreensTest, CancelClosesTheConnectingMessageWithoutALogin)
     EXPECT_TRUE(Visible(FindAnywhere("Facebook_Button_Holder")));
 }
 
+TEST_F(FacebookScreensTest, ASocialDialogHoldsTheGameAndQuittingAsksThroughItsOwnDialog)
+{
+    // Nothing answers there, so the connecting message stays up.
+    SetWebAddress("http://127.0.0.1:9");
+    MakeProfile();
+    OpenMenu();
+    PressAnywhere("Button_Facebook_Connect");
+    Tick(50);
+    ASSERT_EQ(TopModal(), "FacebookConnecting");
+    EXPECT_TRUE(IsFacebookPauseActive());
+    EXPECT_TRUE(engine::GetGameEngine().IsAppPaused());
+
+    // Closing the game now asks through the social edition's dialog; its
+    // No gives the connecting message back.
+    ui::GetMainWindow()->CloseApp();
+    ASSERT_EQ(TopModal(), "FacebookQuit");
+    EXPECT_FALSE(Visible(Manager().GetCached(Slot::Quit)));
+    Press(mManager->GetTopModal(), "Button_Cancel");
+    ASSERT_TRUE(TickUntil([&] { return TopModal() != "FacebookQuit"; }));
+    EXPECT_EQ(TopModal(), "FacebookConnecting");
+
+    // Once the message is gone the game runs again and quitting asks as
+    // ever.
+    Press(mManager->GetTopModal(), "Button_Facebook_Cancel");
+    Tick(50);
+    EXPECT_NE(TopModal(), "FacebookConnecting");
+    EXPECT_FALSE(IsFacebookPauseActive());
+    EXPECT_FALSE(engine::GetGameEngine().IsAppPaused());
+    ui::GetMainWindow()->CloseApp();
+    EXPECT_TRUE(Visible(Manager().GetCached(Slot::Quit)));
+    EXPECT_NE(TopModal(), "FacebookQuit");
+}
+
 TEST_F(FacebookScreensTest, ConnectWithoutAProfileAsksForANameFirst)
 {
     OpenMenu();
@@ -232,6 +267,38 @@ TEST_F(FacebookScreensTest, TheMedalPostReachesTheServiceWithTheChosenFriend)
     EXPECT_NE(post.find("\"target_id\""), std::string::npos) << post;
     // The outcome shows on the form, which then closes.
     ASSERT_TRUE(TickUntil([&] { return TopModal() != "FacebookPost"; }));
+}
+
+TEST_F(FacebookScreensTest, TheScorePostCarriesThePlayersCareerScore)
+{
+    MakeProfile();
+    Profiles().GetCurrentProfile()->SetInt("careerscore", 12345);
+    OpenMenu();
+    Connect();
+    ASSERT_TRUE(TickUntil([&] { return Visible(FindAnywhere("Button_Facebook_Score")); }));
+    PressAnywhere("Button_Facebook_Score");
+    Tick(50);
+    ASSERT_EQ(TopModal(), "FacebookPost");
+    // The form holds the game while it is up, the friend picker over it too.
+    EXPECT_TRUE(IsFacebookPauseActive());
+    const std::string score = engine::CGameEngine::FormatNumber(12345).CStr();
+    const std::string caption = "I scored " + score + " points in Wickyard!";
+    EXPECT_EQ(Label(mManager->GetScreen(), "Text_Facebook_Message"), caption);
+    PressAnywhere("Button_Facebook_Friend");
+    ASSERT_TRUE(TickUntil([&] { return FindAnywhere("Button_Friend1") != nullptr; })) << TopModal();
+    Press(mManager->GetTopModal(), "Button_Facebook_Cancel");
+    Tick(50);
+    ASSERT_EQ(TopModal(), "FacebookPost");
+    EXPECT_TRUE(IsFacebookPauseActive());
+
+    PressAnywhere("Button_Facebook_Post");
+    ASSERT_TRUE(TickUntil([&] { return !mServer.Report("/_posts").empty(); }));
+    const std::string post = mServer.Report("/_posts");
+    EXPECT_NE(post.find("\"caption\": \"" + caption + "\""), std::string::npos) << post;
+    ASSERT_TRUE(TickUntil([&] { return TopModal() != "FacebookPost"; }));
+    EXPECT_FALSE(IsFacebookPauseActive());
+    EXPECT_EQ(TGameState::Instance()->GetState("FBScorePostClicks").ToInt(), 1);
+    EXPECT_EQ(TGameState::Instance()->GetState("FBScorePostSubmits").ToInt(), 1);
 }
 
 } // namespace
