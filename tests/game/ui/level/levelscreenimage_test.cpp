@@ -94,6 +94,17 @@ TEST_F(LevelScreenImageTest, ARequestBubbleOverTheDarkenedLevel)
 }
 
 
+TEST_F(LevelScreenImageTest, ThePayDayFrameUnderTheBudgetSaysItOnce)
+{
+    // The first month runs out; a second later the frame has slid down
+    // under the budget, where it stays for a few seconds.
+    for (int i = 0; i < 1000 && Level().mBudget.mElapsedMonths < 1.0f; ++i)
+        Frames(1, 100);
+    ASSERT_GE(Level().mBudget.mElapsedMonths, 1.0f);
+    Frames(10, 100);
+    ExpectScreenArea("level_payday", TRect{0, 0, 440, 120});
+}
+
 TEST_F(LevelScreenImageTest, TheResultOfAWonLevelCountedToTheEndWithTheSeal)
 {
     ASSERT_NE(PlaceAndBuild(), nullptr);
