@@ -384,6 +384,8 @@ void CBudget::PostDraw()
         TDrawParams params(mRing.mCurrent, 1.0f, 1.0f, TDrawParams::kUsePivot);
         mRingAnimation->Draw(params);
     }
+    // The reward text's windows begin 2-D drawing of their own.
+    scope.End();
     if (mRewardText)
         mRewardText->DrawTree(0);
 }

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -990,6 +991,37 @@ TEST_F(PlayThroughTest, ASecondPlayerLosesTheFirstLevelAndLeavesTheFirstUntouche
     });
     EXPECT_EQ(RunGame(), 0);
     ExpectCleanLog();
+}
+
+// A story and a minute of a level leave a log a person can read: no line
+// written every frame, and the start-up lines still at its head.
+TEST_F(PlayThroughTest, AMinuteOfPlayLeavesAReadableLog)
+{
+    Pass(1500);
+    Until("the main menu faded in", [] { return Shown("Button_Play") && !ui::GetWindowManager().IsFading(); });
+    NewPlayer("Ann");
+    Click("ChateauShadow01");
+    Until("the story", [] { return Shown("Story") != nullptr; }, 120000);
+    Pass(5000);
+    Click("Button_Skip");
+    UntilShown("Level");
+    Click("Button_Accept");
+    Until("the level running", [] {
+        return EngineLevel() && !EngineLevel()->IsOver() && !Engine().GetClock().IsPaused();
+    });
+    Pass(60000);
+    Then([this] {
+        const std::string log = Log();
+        EXPECT_EQ(log.find("LOG WRAP AROUND"), std::string::npos);
+        std::map<std::string, int> counts;
+        std::istringstream lines(log);
+        // Each line is the time, ": " and the message.
+        for (std::string line; std::getline(lines, line);)
+            ++counts[line.size() > 26 ? line.substr(26) : line];
+        for (const auto& [message, count] : counts)
+            EXPECT_LE(count, 5) << message;
+    });
+    EXPECT_EQ(RunGame(), 0);
 }
 
 } // namespace
