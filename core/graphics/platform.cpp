@@ -43,6 +43,25 @@ TDeviceMatrix ToDevice(const TMat4& matrix)
     return out;
 }
 
+// Centres a windowed display on its monitor at the size it was given: when
+// it first opens, when it comes back from full screen, and whenever it does
+// not lie whole on the monitor, as after growing from its first size. A
+// window larger than its monitor stays where the window manager put it.
+void PlaceWindow(SDL_Window* window, bool centre)
+{
+    SDL_Rect monitor;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetDisplayBounds(index, &monitor) != 0)
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window, &x, &y);
+    SDL_GetWindowSize(window, &w, &h);
+    const bool whole = x >= monitor.x && y >= monitor.y && x + w <= monitor.x + monitor.w
+                       && y + h <= monitor.y + monitor.h;
+    if ((centre || !whole) && w <= monitor.w && h <= monitor.h)
+        SDL_SetWindowPosition(window, monitor.x + (monitor.w - w) / 2, monitor.y + (monitor.h - h) / 2);
+}
+
 } // namespace
 
 TDisplayHost& GetDisplayHost()
@@ -267,6 +286,7 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
 
     host.PurgeExpiredAssets();
     host.NoteDisplayChanged();
+    const bool wasFullScreen = d.mFullScreen;
     d.mFullScreen = fullScreen;
     d.mViewport = d.mTargetRect = d.mSavedTarget = d.mClipRect = TRect(0, 0, width, height);
     d.mDirectDraw = d.mDirect3D = nullptr;
@@ -296,16 +316,9 @@ void TPlatform::SetDisplay(int width, int height, bool fullScreen, bool force, b
     if (created) {
         d.mInFallback = false;
         if (!inHost && window) {
-            int x = 0, y = 0;
-            SDL_GetWindowPosition(window, &x, &y);
-            if (!fullScreen && x == 0 && y == 0) {
-                // Centre on the monitor, unless the window is larger than it.
-                SDL_Rect monitor;
-                int w = 0, h = 0;
-                SDL_GetWindowSize(window, &w, &h);
-                int index = SDL_GetWindowDisplayIndex(window);
-                if (index >= 0 && SDL_GetDisplayBounds(index, &monitor) == 0 && w <= monitor.w && h <= monitor.h)
-                    SDL_SetWindowPosition(window, monitor.x + (monitor.w - w) / 2, monitor.y + (monitor.h - h) / 2);
+            if (!fullScreen) {
+                PlaceWindow(window, !d.mWindowPlaced || wasFullScreen);
+                d.mWindowPlaced = true;
             }
             SDL_ShowWindow(window);
             if (fullScreen)

@@ -65,6 +65,7 @@ struct TPlatformData {
     TRect mSavedTarget{};
     TSurface* mScreenSurface = nullptr;
     bool mFullScreen = false;
+    bool mWindowPlaced = false;
     int mBlendMode = -1;
     int mDisplayBits = 0;
     bool mDisplayReady = false;
