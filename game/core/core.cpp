@@ -4,6 +4,8 @@
 
 namespace core {
 
+CCore::CCore() = default;
+
 void CCore::PrepareGameData(const char* mainFile, const char* structuresFile, const char* storyFile,
                             TXmlNode* mainRoot, TXmlNode* structuresRoot, TXmlNode* storyRoot)
 {

@@ -20,7 +20,9 @@ class CCore {
 public:
     static constexpr int kMaxFileName = 260;
 
-    CCore() = default;
+    // Defined apart, so that value-initialising one (as make_unique does)
+    // does not zero it whole first: its unused slots stay untouched.
+    CCore();
     virtual ~CCore() = default;
     CCore(const CCore&) = delete;
     CCore& operator=(const CCore&) = delete;

@@ -2,7 +2,13 @@
 // Fixed-capacity lists of game-data records. Every list holds its items
 // inline, so the whole game data is one object without heap lists, and a
 // list never grows past its capacity.
+//
+// Most slots of most lists are never used, and the nested lists make the
+// whole game data tens of megabytes. A slot's record is therefore
+// constructed only when the slot is first reached: the pages of slots
+// never reached are never written, so the system never maps them.
 #include <cstdint>
+#include <new>
 
 class TXmlNode;
 
@@ -29,9 +35,37 @@ public:
     static constexpr int kCapacity = N;
 
     CCoreContainer(const char* group, const char* item) : mGroupName(group), mItemName(item) {}
-    virtual ~CCoreContainer() = default;
-    CCoreContainer(const CCoreContainer&) = default;
-    CCoreContainer& operator=(const CCoreContainer&) = default;
+    virtual ~CCoreContainer()
+    {
+        for (int i = 0; i < mBuilt; ++i)
+            Items()[i].~T();
+    }
+    // A copy holds the items in use; the slots past them are reached anew.
+    CCoreContainer(const CCoreContainer& other)
+        : mRequired(other.mRequired), mStrict(other.mStrict), mGroupName(other.mGroupName),
+          mItemName(other.mItemName)
+    {
+        for (; mBuilt < other.mCount; ++mBuilt)
+            new (Items() + mBuilt) T(other.Items()[mBuilt]);
+        mCount = other.mCount;
+    }
+    CCoreContainer& operator=(const CCoreContainer& other)
+    {
+        if (this == &other)
+            return *this;
+        mRequired = other.mRequired;
+        mStrict = other.mStrict;
+        mGroupName = other.mGroupName;
+        mItemName = other.mItemName;
+        for (int i = 0; i < other.mCount; ++i) {
+            if (i < mBuilt)
+                Items()[i] = other.Items()[i];
+            else
+                new (Items() + mBuilt++) T(other.Items()[i]);
+        }
+        mCount = other.mCount;
+        return *this;
+    }
 
     // Reads the list from "<group>/<item>" below the element, or from items
     // standing directly under it. An item that fails is dropped and its slot
@@ -40,12 +74,14 @@ public:
     bool Parse(const char* file, TXmlNode* element, CCoreParser& parser);
 
     int GetCount() const { return mCount; }
-    T& operator[](int index) { return mItems[index]; }
-    const T& operator[](int index) const { return mItems[index]; }
-    T* begin() { return mItems; }
-    T* end() { return mItems + mCount; }
-    const T* begin() const { return mItems; }
-    const T* end() const { return mItems + mCount; }
+    // Any slot below the capacity, in use or not; one never reached before
+    // holds a record as its constructor leaves it.
+    T& operator[](int index) { return Reach(index); }
+    const T& operator[](int index) const { return Reach(index); }
+    T* begin() { return Items(); }
+    T* end() { return Items() + mCount; }
+    const T* begin() const { return Items(); }
+    const T* end() const { return Items() + mCount; }
 
     void Clear() { mCount = 0; }
     // Appends a copy; false when the list is full.
@@ -53,14 +89,14 @@ public:
     {
         if (mCount >= N)
             return false;
-        mItems[mCount++] = item;
+        Reach(mCount++) = item;
         return true;
     }
 
     // For owners that fill the list with a loop of their own: the next free
     // slot, counted in use (null when the list is full), and the undoing of
     // the last one taken.
-    T* TakeSlot() { return mCount < N ? &mItems[mCount++] : nullptr; }
+    T* TakeSlot() { return mCount < N ? &Reach(mCount++) : nullptr; }
     void DropLast()
     {
         if (mCount > 0)
@@ -71,8 +107,8 @@ public:
     const T* FindById(uint32_t id) const
     {
         for (int i = 0; i < mCount; ++i) {
-            if (mItems[i].mId == id)
-                return &mItems[i];
+            if (Items()[i].mId == id)
+                return &Items()[i];
         }
         return nullptr;
     }
@@ -84,10 +120,24 @@ public:
     bool mStrict = true;
 
 private:
-    T mItems[N];
+    T* Items() const { return std::launder(reinterpret_cast<T*>(mStorage)); }
+    // The slot, its record and those of the slots before it constructed
+    // first if they never were (slots are constructed in order, so the
+    // records built are always the first ones).
+    T& Reach(int index) const
+    {
+        for (; mBuilt <= index; ++mBuilt)
+            new (mStorage + sizeof(T) * mBuilt) T;
+        return Items()[index];
+    }
+
+    // The bookkeeping stands before the slots, so a list whose slots are
+    // never reached touches only its first page.
     int mCount = 0;
+    mutable int mBuilt = 0;
     const char* mGroupName;
     const char* mItemName;
+    alignas(T) mutable unsigned char mStorage[sizeof(T) * N];
 };
 
 } // namespace core
@@ -114,7 +164,7 @@ bool CCoreContainer<T, N>::Parse(const char* file, TXmlNode* element, CCoreParse
             result = false;
             break;
         }
-        T& slot = mItems[mCount++];
+        T& slot = Reach(mCount++);
         if (!slot.Parse(file, child, parser)) {
             --mCount;
             if (mStrict)

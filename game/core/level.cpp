@@ -7,6 +7,8 @@
 
 namespace core {
 
+CLevel::CLevel() = default;
+
 namespace {
 
 // A minimum and maximum pair: negatives become 0, and a maximum below the

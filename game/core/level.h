@@ -147,7 +147,9 @@ public:
     static constexpr int kMaxName = 128;
     static constexpr int kMaxFileName = 260;
 
-    CLevel() = default;
+    // Defined apart, so that value-initialising one (as make_unique does)
+    // does not zero it whole first: its unused slots stay untouched.
+    CLevel();
     virtual ~CLevel() = default;
     CLevel(const CLevel&) = delete;
     CLevel& operator=(const CLevel&) = delete;
