@@ -36,6 +36,13 @@ bool TNativeWindow::Create(const char* titleUtf8, int width, int height)
         // The click that activates the window reaches the game, which
         // decides itself to drop it.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // Every frame is drawn in software; presenting it is one copy to the
+        // window. An OpenGL driver would add tens of megabytes of shader
+        // compiler for that copy, so SDL's own software renderer presents,
+        // onto the window's plain framebuffer, unless SDL_RENDER_DRIVER or
+        // SDL_FRAMEBUFFER_ACCELERATION ask otherwise.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         // Without a display SDL falls back on drivers that show nothing; the
@@ -50,15 +57,8 @@ bool TNativeWindow::Create(const char* titleUtf8, int width, int height)
         }
         mVideoStarted = true;
     }
-    // The display presents through an OpenGL renderer where there is one;
-    // a window made without OpenGL would be replaced by a new native window
-    // when the display is set up, under the player's eyes.
     mWindow = SDL_CreateWindow(titleUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
-    if (!mWindow) {
-        mWindow = SDL_CreateWindow(titleUtf8, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                   SDL_WINDOW_SHOWN);
-    }
+                               SDL_WINDOW_SHOWN);
     return mWindow != nullptr;
 }
 
