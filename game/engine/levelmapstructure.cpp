@@ -295,8 +295,12 @@ void CLevelMapStructure::RefundMaterials(CGameEngineChanges& changes)
         if (sums[m] == 0)
             continue;
         CLevelCommitable* refund = level->mCommitables.Acquire();
-        if (!refund)
+        // With every pending slot taken the refund cannot be shown; it goes
+        // to the stock unseen rather than being lost.
+        if (!refund) {
+            materials->AddMaterial(kRefundOrder[m], sums[m]);
             continue;
+        }
         refund->Init(CLevelCommitable::kMaterialGiven, sums[m], kRefundOrder[m], nullptr, this);
         changes.mNewCommitables.push_back(refund);
         changes.mFlags |= CGameEngineChanges::kDemolitionRefund;

@@ -8,6 +8,8 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/level.h"
+#include "game/engine/levelcommitable.h"
+#include "game/engine/levelmapstructure.h"
 #include "game/engine/structureholder.h"
 #include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialmanager.h"
@@ -15,6 +17,9 @@
 #include "game/ui/level/levelchateaumark.h"
 #include "game/ui/level/levelconstructionpreview.h"
 #include "game/ui/level/levelflow.h"
+#include "game/ui/level/levelflyingappeals.h"
+#include "game/ui/level/levelflyingpaydays.h"
+#include "game/ui/level/levelflyingscores.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelinvalidmark.h"
 #include "game/ui/level/levelpeople.h"
@@ -24,6 +29,8 @@
 #include "game/ui/level/levelstructurehud.h"
 #include "game/ui/level/levelstructureminihud.h"
 #include "game/ui/panels/buildpanel.h"
+#include "game/ui/panels/panelprocessing.h"
+#include "game/ui/panels/panelwarehouse.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
 
@@ -246,7 +253,16 @@ void CLevel::Show()
         GetWindowManager().OpenLevelFlow(this);
     else if (engine::CTutorialStep* step = Engine().GetTutorials().GetStartedStep(); step && level && !level->IsOver())
         GetWindowManager().OpenTutorialPanel(step);
-    if (mVeilRate < 0.0f) {
+    const bool hidden = mVeilRate < 0.0f;
+    if (hidden) {
+        // The storage panels are made after the view, so the icons learn
+        // of them only now.
+        CWindowManager& manager = GetWindowManager();
+        mFlyingMaterials.Reset(WindowCast<CPanelWarehouse>(manager.GetWarehouse()),
+                               WindowCast<CPanelProcessing>(manager.GetPanelProcessing()));
+    }
+    TakeOverCommitables();
+    if (hidden) {
         mVeilRate = 1.0f;
         mVeilFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
         mVeilTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -255,6 +271,32 @@ void CLevel::Show()
     }
     CWindow::Show();
     Engine().DispatchEvent(tutorials::CCustomEvent(kEventShown, this));
+}
+
+void CLevel::TakeOverCommitables()
+{
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!level)
+        return;
+    Engine().GetCommitables(&mCommitableScratch, true);
+    for (engine::CLevelCommitable* commitable : mCommitableScratch) {
+        switch (commitable->mType) {
+        case engine::CLevelCommitable::kMoney:
+        case engine::CLevelCommitable::kEventMoney:
+            GetWindowManager().OpenLevelEvent(commitable);
+            break;
+        case engine::CLevelCommitable::kMaterialGiven:
+            // A refund saved while its icon flew has no structure left to
+            // fly from; it goes to the stock at once.
+            if (!mFlyingMaterials.IsCarrying(commitable))
+                level->ApplyCommitable(commitable);
+            break;
+        default:
+            // Thefts belong to the warehouse's burglar, who settles them
+            // before a checkpoint is saved.
+            break;
+        }
+    }
 }
 
 void CLevel::Hide()
@@ -306,6 +348,7 @@ void CLevel::HideHudB()
 void CLevel::PostDraw()
 {
     CWindow::PostDraw();
+    mFlyingMaterials.Draw();
     if (mVeilColour.mAlpha <= 0.0f)
         return;
     DrawScreenCover(mVeilColour);
@@ -367,10 +410,13 @@ bool CLevel::OnTimer()
                 window->OnTimer();
         }
     }
-    for (TWindow* window : {mHudA, mHudB, mRain}) {
+    for (TWindow* window : {mHudA, mHudB}) {
         if (window)
             window->OnTimer();
     }
+    mFlyingMaterials.Update();
+    if (mRain)
+        mRain->OnTimer();
 
     UpdatePlacement();
     if (mPreview) {
@@ -458,8 +504,34 @@ void CLevel::Notify(const engine::CGameEngineChanges& changes)
 {
     using Changes = engine::CGameEngineChanges;
     engine::CGameEngine& engine = Engine();
-    if (changes.mFlags & Changes::kMonthBegan)
+    const auto windowOf = [this](const engine::CMapEntity* entity) {
+        return WindowCast<CLevelStructure>(FindStructureWindow(dynamic_cast<const engine::CStructure*>(entity)));
+    };
+    if (changes.mFlags & Changes::kMonthBegan) {
         engine.DispatchEvent(tutorials::CCustomEvent(kEventPayments, this));
+        if (auto* paydays = WindowCast<CLevelFlyingPaydays>(mFlyingPaydays)) {
+            changes.GetPaidStructures(&mChangedScratch, true);
+            for (const engine::CLevelMapStructure* structure : mChangedScratch)
+                paydays->LaunchPayday(windowOf(structure));
+        }
+    }
+    if (changes.mFlags & Changes::kStructureCompleted) {
+        if (auto* appeals = WindowCast<CLevelFlyingAppeals>(mFlyingAppeals)) {
+            changes.GetCompletedStructures(&mChangedScratch, true);
+            for (const engine::CLevelMapStructure* structure : mChangedScratch)
+                appeals->LaunchStructureAppeal(windowOf(structure));
+        }
+    }
+    if (changes.mFlags & Changes::kMaterialsPaid) {
+        for (const engine::CMapEntity* site : changes.mPayingEntities)
+            mFlyingMaterials.LaunchPhaseMaterials(windowOf(site));
+    }
+    if (changes.mFlags & Changes::kDemolitionRefund) {
+        for (engine::CLevelCommitable* commitable : changes.mNewCommitables) {
+            if (commitable && commitable->mType == engine::CLevelCommitable::kMaterialGiven)
+                mFlyingMaterials.LaunchCommitable(windowOf(commitable->mStructure), commitable);
+        }
+    }
     if (changes.mFlags & Changes::kLevelLost) {
         GetCursor().CancelDrag();
         engine.StopAllLoopSounds();
@@ -784,16 +856,14 @@ void CLevel::SortWindows()
             window->MoveNextToSibling(after);
         after = window;
     };
-    for (engine::CMapEntity* entity : mDrawScratch) {
-        if (entity->IsKind(engine::CMapEntity::kSkunk)) {
-            place(mSkunk, previous);
-            continue;
-        }
-        const auto* structure = dynamic_cast<const engine::CStructure*>(entity);
-        TWindow* window = FindStructureWindow(structure);
+    for (const engine::CMapEntity* entity : mDrawScratch) {
+        TWindow* window = FindEntityWindow(entity);
         if (!window)
             continue;
         place(window, previous);
+        if (entity->IsKind(engine::CMapEntity::kPeople) || entity->IsKind(engine::CMapEntity::kFruitTree)
+            || entity->IsKind(engine::CMapEntity::kSkunk))
+            continue;
         for (int slot = 1; slot < mStructureCount; ++slot) {
             if (mStructures[static_cast<size_t>(slot)] == window) {
                 place(mMiniHuds[static_cast<size_t>(slot)], previousHud);
@@ -804,10 +874,42 @@ void CLevel::SortWindows()
     }
 }
 
+TWindow* CLevel::FindEntityWindow(const engine::CMapEntity* entity) const
+{
+    if (entity->IsKind(engine::CMapEntity::kSkunk))
+        return mSkunk;
+    if (entity->IsKind(engine::CMapEntity::kPeople)) {
+        for (int slot = 1; slot < mStructureCount; ++slot) {
+            for (TWindow* window : mPeople[static_cast<size_t>(slot)]) {
+                auto* person = WindowCast<CLevelPeople>(window);
+                if (person && person->GetEntity() == entity)
+                    return window;
+            }
+        }
+        return nullptr;
+    }
+    if (entity->IsKind(engine::CMapEntity::kFruitTree)) {
+        for (int i = 0; i < mFruitTreeCount; ++i) {
+            auto* tree = WindowCast<CLevelFruitTree>(mFruitTrees[static_cast<size_t>(i)]);
+            if (tree && tree->GetEntity() == entity)
+                return tree;
+        }
+        return nullptr;
+    }
+    return FindStructureWindow(dynamic_cast<const engine::CStructure*>(entity));
+}
+
 void CLevel::LaunchFlyingScores()
 {
-    // The flying scores start from the finished buildings the player built
-    // once their window class is part of the level screen.
+    auto* scores = WindowCast<CLevelFlyingScores>(mFlyingScores);
+    if (!scores)
+        return;
+    for (int slot = 1; slot < mStructureCount; ++slot) {
+        auto* structure = WindowCast<CLevelStructure>(mStructures[static_cast<size_t>(slot)]);
+        const engine::CStructure* entity = structure ? structure->GetStructure() : nullptr;
+        if (entity && entity->IsComplete() && entity->IsPlayerBuilt())
+            scores->LaunchScore(structure);
+    }
 }
 
 } // namespace ui

@@ -8,6 +8,7 @@
 // and plays the level's two looping sounds.
 #include "core/platform/color.h"
 #include "game/engine/observer.h"
+#include "game/ui/level/levelflyingmaterials.h"
 #include "game/ui/widgets/window.h"
 
 #include <array>
@@ -19,6 +20,7 @@ class TImage;
 class TText;
 
 namespace engine {
+class CLevelCommitable;
 class CLevelMapFruitTree;
 class CLevelMapStructure;
 class CMapEntity;
@@ -93,6 +95,7 @@ public:
     float GetVeilAlpha() const { return mVeilColour.mAlpha; }
     float GetConstructPanel() const { return mConstructPanel; }
     float GetCompletedAlpha() const { return mCompletedAlpha; }
+    const CLevelFlyingMaterials& GetFlyingMaterials() const { return mFlyingMaterials; }
 
 private:
     // The slot's windows leave the map: the later slots move down and the
@@ -108,6 +111,12 @@ private:
     TWindow* Cached(int slot) const;
     CLevelScroller* Scroller() const;
     bool IsShown(int slot) const;
+    // The pending effects a new view takes over: letters are shown again,
+    // and refunds whose flight was lost with the old view are applied.
+    void TakeOverCommitables();
+    // The window showing an entity of the map's draw list; null for those
+    // without one.
+    TWindow* FindEntityWindow(const engine::CMapEntity* entity) const;
 
     CLevelChateauMark* mChateauMark = nullptr;
     CLevelInvalidMark* mInvalidMark = nullptr;
@@ -122,6 +131,7 @@ private:
     TWindow* mFlyingPaydays = nullptr;
     TWindow* mFlyingAppeals = nullptr;
     TWindow* mFlyingScores = nullptr;
+    CLevelFlyingMaterials mFlyingMaterials;
     TWindow* mLevelMap = nullptr;
     TWindow* mRain = nullptr;
     int mStructureCount = 1;
@@ -159,6 +169,8 @@ private:
     // Scratch lists of the engine's getters, kept to spare allocations.
     std::vector<engine::CStructure*> mEntityScratch;
     std::vector<engine::CMapEntity*> mDrawScratch;
+    std::vector<engine::CLevelMapStructure*> mChangedScratch;
+    std::vector<engine::CLevelCommitable*> mCommitableScratch;
 };
 
 } // namespace ui

@@ -110,7 +110,8 @@ bool CLevelEvent::IsOpen()
 
 void CLevelEvent::QueueEvent(engine::CLevelCommitable* commitable)
 {
-    if (!commitable)
+    // A letter already held is not queued twice: its money would count twice.
+    if (!commitable || commitable == mCurrent.mCommitable || commitable == mPending.mCommitable)
         return;
     TLetter letter;
     letter.mPresent = true;

@@ -127,6 +127,12 @@ void CLevelFlyingMaterials::LaunchCommitable(CLevelStructure* structure, engine:
     }
 }
 
+bool CLevelFlyingMaterials::IsCarrying(const engine::CLevelCommitable* commitable) const
+{
+    return std::any_of(mActive.begin(), mActive.end(),
+                       [commitable](const TIcon* icon) { return icon->mCommitable == commitable; });
+}
+
 void CLevelFlyingMaterials::Update()
 {
     mNow = GameTime();

@@ -57,6 +57,8 @@ public:
     void LaunchCommitable(CLevelStructure* structure, engine::CLevelCommitable* commitable);
     void Update();
     void Draw();
+    // Whether an icon in flight will apply the commitable.
+    bool IsCarrying(const engine::CLevelCommitable* commitable) const;
 
     const std::list<TIcon*>& GetActive() const { return mActive; }
 

@@ -10,6 +10,7 @@
 #include "game/engine/profiles.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
+#include "game/ui/level/level.h"
 #include "game/ui/level/levelflow.h"
 #include "game/ui/panels/mainpanelbuilding.h"
 #include "tests/game/ui/screenfixture.h"
@@ -40,15 +41,15 @@ protected:
     }
 
     // Loads the level as the load screen does (its last asset step starts
-    // it) and opens its screen.
-    void OpenLevel(int number)
+    // it, or resumes it from the player's checkpoint) and opens its screen.
+    void OpenLevel(int number, bool resume = false)
     {
-        Engine().LoadLevel(("levels/level" + std::to_string(number) + ".map").c_str(), number, false);
+        Engine().LoadLevel(("levels/level" + std::to_string(number) + ".map").c_str(), number, resume);
         for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
             Engine().LoadLevelStep(progress);
         ASSERT_TRUE(Engine().IsLevelDataLoaded());
         for (int progress = 0, calls = 0; !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 1000; ++calls)
-            Engine().LoadLevelAssetsStep(progress, false);
+            Engine().LoadLevelAssetsStep(progress, resume);
         ASSERT_NE(engine::CGameEngine::GetLevel(), nullptr);
         Manager().OpenLevelScreen();
     }
@@ -186,6 +187,31 @@ protected:
             }
             return nullptr;
         });
+    }
+
+    // The level's first structure, placed as the player places it (the
+    // level view in construction mode, a click on free ground in the
+    // middle of the screen), then built at once.
+    engine::CLevelMapStructure* PlaceThroughTheView()
+    {
+        return PlaceAndBuild([this](int32_t type) { return PlaceThroughTheView(type); });
+    }
+    // A structure of the type placed so, left to be built; null when none
+    // could be.
+    engine::CLevelMapStructure* PlaceThroughTheView(int32_t type)
+    {
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(type);
+        if (!view || !structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
+            return nullptr;
+        for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
+            for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
+                ClickAt(x, y);
+        }
+        if (!view->IsPlacing())
+            return structure;
+        view->CancelConstruction(false);
+        return nullptr;
     }
 
     // The level won with the debug key, its result counted to the end.

@@ -72,30 +72,6 @@ protected:
         }
         return nullptr;
     }
-    // The level's first structure, placed as the player places it (the
-    // level view in construction mode, a click on free ground in the
-    // middle of the screen), then built at once.
-    engine::CLevelMapStructure* PlaceThroughTheView()
-    {
-        return PlaceAndBuild([this](int32_t type) { return PlaceThroughTheView(type); });
-    }
-    // A structure of the type placed so, left to be built; null when none
-    // could be.
-    engine::CLevelMapStructure* PlaceThroughTheView(int32_t type)
-    {
-        auto* view = Cached<ui::CLevel>(Slot::Level);
-        engine::CLevelMapStructure* structure = Level().mMap.PrepareStructure(type);
-        if (!view || !structure || view->BeginConstruction(structure) != engine::CLevel::kDone)
-            return nullptr;
-        for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
-            for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
-                ClickAt(x, y);
-        }
-        if (!view->IsPlacing())
-            return structure;
-        view->CancelConstruction(false);
-        return nullptr;
-    }
 };
 
 } // namespace

@@ -1,0 +1,299 @@
+// The level view turning the engine's notices into what the player sees,
+// on the first shipped level played through its screens: a month's coins
+// flying to the budget bar, a building's appeal flying off when it is
+// finished, demolitions refunding their materials to the stock, the points
+// of the buildings flying when a won level is closed, a letter left
+// unopened at a checkpoint coming back after a restart, and the map's
+// windows overlapping in its depth order.
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/levelcommitable.h"
+#include "game/engine/levelmapstructure.h"
+#include "game/engine/material.h"
+#include "game/engine/observer.h"
+#include "game/ui/level/levelevent.h"
+#include "game/ui/level/levelflyingappeals.h"
+#include "game/ui/level/levelflyingpaydays.h"
+#include "game/ui/level/levelflyingscores.h"
+#include "game/ui/level/levelfruittree.h"
+#include "game/ui/level/levelpeople.h"
+#include "game/ui/level/levelstructure.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace {
+
+// Writes down the engine's notices the level view is given.
+class TNoticeLog : public patterns::IObserver {
+public:
+    void Notify(const engine::CGameEngineChanges& changes) override
+    {
+        mFlags |= changes.mFlags;
+        mPaid.insert(mPaid.end(), changes.mPaidStructures.begin(), changes.mPaidStructures.end());
+        for (const engine::CLevelCommitable* commitable : changes.mNewCommitables) {
+            if (commitable->mType == engine::CLevelCommitable::kMaterialGiven)
+                mRefunds[commitable->mMaterial] += commitable->mValue;
+        }
+    }
+
+    uint32_t mFlags = 0;
+    std::vector<engine::CLevelMapStructure*> mPaid;
+    // Units refunded, by material.
+    std::map<uint32_t, int> mRefunds;
+};
+
+class LevelNoticesTest : public TShippedLevelTest {
+protected:
+    void SetUp() override
+    {
+        TShippedLevelTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Engine().SetEventListener(&mEvents);
+    }
+
+    // The level played, its notices written down from then on.
+    void Play(int number)
+    {
+        OpenAndPlay(number);
+        Engine().Attach(&mNotices);
+    }
+
+    void TearDown() override
+    {
+        Engine().Detach(&mNotices);
+        Engine().SetEventListener(nullptr);
+        TShippedLevelTest::TearDown();
+    }
+
+    ui::CLevel* View() { return Cached<ui::CLevel>(Slot::Level); }
+    ui::CLevelFlyingTokens* Tokens(const char* name) { return ui::WindowCast<ui::CLevelFlyingTokens>(Find(name)); }
+    static int Stock(uint32_t material)
+    {
+        const engine::CMaterial* record = Engine().GetMaterial(material);
+        return record ? record->mStock : 0;
+    }
+    static size_t Pending() { return Level().mCommitables.mActive.size(); }
+
+    // The player's builders take the finished building down, each step of
+    // the demolition done at once.
+    void Demolish(engine::CLevelMapStructure& structure)
+    {
+        ASSERT_EQ(Level().DemolishStructure(&structure), engine::CLevel::kDone);
+        Engine().SetInstantCompletion(true);
+        for (int frame = 0; frame < 60 && structure.IsActive(); ++frame) {
+            engine::CStructure::TCostList missing;
+            structure.GetMissingWorkers(&missing, true);
+            for (const core::CCost* cost : missing) {
+                if (!cost->mWorker)
+                    continue;
+                Engine().GetWorkerManager()->HireWorkers(cost->mWorker->mType, cost->mAmount);
+                Engine().GetWorkerManager()->AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
+            }
+            Frames(1, 16);
+        }
+        Engine().SetInstantCompletion(false);
+        EXPECT_FALSE(structure.IsActive());
+    }
+
+    TEventLog mEvents;
+    TNoticeLog mNotices;
+};
+
+} // namespace
+
+TEST_F(LevelNoticesTest, AMonthsPaydaysFlyFromThePaidBuildingsToTheBudgetBar)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(1));
+    ASSERT_NE(PlaceThroughTheView(), nullptr);
+    ASSERT_NE(PlaceThroughTheView(), nullptr);
+    auto* paydays = Tokens("LevelFlyingPaydays");
+    ASSERT_NE(paydays, nullptr);
+    Frames(80);
+    ASSERT_TRUE(paydays->GetActive().empty());
+    // The month is about to turn.
+    Level().mBudget.mElapsedMonths = 1.999f;
+    Level().mBudget.mLastBookedMonth = 1.0f;
+    for (int frame = 0; frame < 10 && !(mNotices.mFlags & engine::CGameEngineChanges::kMonthBegan); ++frame)
+        Frames(1);
+    ASSERT_TRUE(mNotices.mFlags & engine::CGameEngineChanges::kMonthBegan);
+    EXPECT_GE(mNotices.mPaid.size(), 2u);
+    EXPECT_EQ(paydays->GetActive().size(), mNotices.mPaid.size());
+    std::vector<int32_t> carried;
+    for (const ui::CLevelFlyingTokens::TToken* token : paydays->GetActive())
+        carried.push_back(token->mValue);
+    std::vector<int32_t> rewards;
+    for (const engine::CLevelMapStructure* structure : mNotices.mPaid)
+        rewards.push_back(structure->GetDefinition()->mMonthReward);
+    EXPECT_EQ(carried, rewards);
+    EXPECT_EQ(mEvents.Count(1040), 0);
+
+    // They rise, wait and fly; the budget bar hears once that all arrived.
+    for (int frame = 0; frame < 200 && !paydays->GetActive().empty(); ++frame)
+        Frames(1);
+    EXPECT_TRUE(paydays->GetActive().empty());
+    EXPECT_GT(mEvents.Count(1041), 0);
+    EXPECT_EQ(mEvents.Count(1040), 1);
+}
+
+TEST_F(LevelNoticesTest, AFinishedBuildingsAppealFliesToTheBudgetBar)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(1));
+    engine::CLevelMapStructure* building = PlaceThroughTheView();
+    ASSERT_NE(building, nullptr);
+    ASSERT_TRUE(building->IsComplete());
+
+    auto* appeals = Tokens("LevelFlyingAppeals");
+    ASSERT_NE(appeals, nullptr);
+    ASSERT_EQ(appeals->GetActive().size(), 1u);
+    EXPECT_EQ(appeals->GetActive().front()->mValue, building->GetAppeal());
+    for (int frame = 0; frame < 200 && !appeals->GetActive().empty(); ++frame)
+        Frames(1);
+    EXPECT_TRUE(appeals->GetActive().empty());
+}
+
+TEST_F(LevelNoticesTest, EveryDemolitionOfTwentyFiveRefundsItsMaterialsToTheStock)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(1));
+    for (int round = 0; round < 25; ++round) {
+        engine::CLevelMapStructure* building = PlaceThroughTheView();
+        ASSERT_NE(building, nullptr) << round;
+        Frames(12);
+        std::map<uint32_t, int> before;
+        for (const char* material : {"MT01", "MT02", "MT03", "MT04", "MT05"})
+            before[core::MakeId(material)] = Stock(core::MakeId(material));
+
+        mNotices.mRefunds.clear();
+        Demolish(*building);
+        ASSERT_FALSE(mNotices.mRefunds.empty()) << round;
+        // The icons fly half a second into the warehouse.
+        Frames(15);
+        for (const auto& [material, units] : mNotices.mRefunds)
+            EXPECT_EQ(Stock(material), before[material] + units) << round;
+        EXPECT_EQ(Pending(), 0u) << round;
+        EXPECT_TRUE(View()->GetFlyingMaterials().GetActive().empty()) << round;
+    }
+}
+
+TEST_F(LevelNoticesTest, ContinueOnAWonLevelSendsThePointsOfEveryBuildingThePlayerBuilt)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(1));
+    ASSERT_NE(PlaceThroughTheView(), nullptr);
+    ASSERT_NE(PlaceThroughTheView(), nullptr);
+    std::vector<engine::CLevelMapStructure*> structures;
+    Level().mMap.GetStructures(&structures, true);
+    std::vector<int32_t> points;
+    for (const engine::CLevelMapStructure* structure : structures) {
+        if (structure->IsComplete() && structure->IsPlayerBuilt())
+            points.push_back(structure->GetPoints());
+    }
+    ASSERT_EQ(points.size(), 2u);
+
+    mMain->OnKeyDown('W', 0);
+    Frames(20);
+    auto* scores = Tokens("LevelFlyingScores");
+    ASSERT_NE(scores, nullptr);
+    EXPECT_TRUE(scores->GetActive().empty());
+    ClickOn(Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1));
+    std::vector<int32_t> carried;
+    for (const ui::CLevelFlyingTokens::TToken* token : scores->GetActive())
+        carried.push_back(token->mValue);
+    std::sort(points.begin(), points.end());
+    std::sort(carried.begin(), carried.end());
+    EXPECT_EQ(carried, points);
+}
+
+TEST_F(LevelNoticesTest, ALetterUnopenedAtACheckpointComesBackAfterARestartAndPaysOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(1));
+    // A level event brings its money in a letter, as the engine fires it.
+    const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+    ASSERT_GT(data.mEvents.GetCount(), 0);
+    engine::CLevelCommitable* gift = Level().mCommitables.Acquire();
+    ASSERT_NE(gift, nullptr);
+    const int32_t value = 75;
+    gift->Init(engine::CLevelCommitable::kEventMoney, value, 0, &data.mEvents[0], nullptr);
+    engine::CGameEngineChanges fired;
+    fired.mFlags = engine::CGameEngineChanges::kEventFired;
+    fired.mNewCommitables.push_back(gift);
+    Engine().Notify(fired);
+    Frames(2);
+    auto* letter = Cached<ui::CLevelEvent>(Slot::LevelEvent);
+    ASSERT_NE(letter, nullptr);
+    ASSERT_TRUE(letter->GetCurrent().mPresent);
+    EXPECT_FALSE(letter->IsOpened());
+    const int32_t money = Level().mBudget.mMoney;
+    ASSERT_TRUE(Engine().SaveCheckpoint());
+
+    // The program starts again from the checkpoint.
+    Manager().OpenProgressMap(-1);
+    Frames(2);
+    OpenLevel(1, true);
+    Frames(24);
+    letter = Cached<ui::CLevelEvent>(Slot::LevelEvent);
+    ASSERT_NE(letter, nullptr);
+    ASSERT_TRUE(ui::IsWindowVisible(letter));
+    ASSERT_TRUE(letter->GetCurrent().mPresent);
+    EXPECT_EQ(letter->GetCurrent().mCommitable->mValue, value);
+    EXPECT_FALSE(letter->GetPending().mPresent);
+    ASSERT_EQ(Level().mBudget.mMoney, money);
+    // The resumed level's briefing goes first.
+    if (TWindow* flow = Cached(Slot::LevelFlow); flow && ui::IsWindowVisible(flow)) {
+        ClickOn(flow->FindChild("Button_Accept", -1));
+        Frames(12);
+    }
+
+    // Opened, read and closed: the money counts once.
+    ClickAt(750, 80);
+    Frames(30);
+    ASSERT_TRUE(letter->IsOpened());
+    ClickOn(letter->FindChild("Button_Accept", -1));
+    Frames(30);
+    EXPECT_FALSE(letter->GetCurrent().mPresent);
+    EXPECT_EQ(Level().mBudget.mMoney, money + value);
+    EXPECT_EQ(Pending(), 0u);
+}
+
+TEST_F(LevelNoticesTest, PeopleAndFruitTreesOverlapWithTheBuildingsInTheMapsDepthOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(6));
+    ASSERT_NE(PlaceThroughTheView(), nullptr);
+    Frames(40);
+    View()->SortWindows();
+    // The map's children, front first, and the entity each one shows.
+    TWindow* map = Find("LevelMap");
+    ASSERT_NE(map, nullptr);
+    std::map<const engine::CMapEntity*, size_t> depth;
+    size_t index = 0;
+    for (TWindow* child : map->GetChildren()) {
+        ++index;
+        if (!ui::IsWindowVisible(child))
+            continue;
+        if (auto* person = ui::WindowCast<ui::CLevelPeople>(child); person && person->GetEntity())
+            depth[person->GetEntity()] = index;
+        else if (auto* tree = ui::WindowCast<ui::CLevelFruitTree>(child); tree && tree->GetEntity())
+            depth[tree->GetEntity()] = index;
+        else if (auto* structure = ui::WindowCast<ui::CLevelStructure>(child); structure && structure->GetStructure())
+            depth[structure->GetStructure()] = index;
+    }
+    std::vector<engine::CMapEntity*> drawn;
+    Level().mMap.GetDrawList(&drawn, true);
+    std::vector<size_t> order;
+    int people = 0;
+    int trees = 0;
+    for (const engine::CMapEntity* entity : drawn) {
+        const auto found = depth.find(entity);
+        if (found == depth.end())
+            continue;
+        order.push_back(found->second);
+        people += entity->IsKind(engine::CMapEntity::kPeople);
+        trees += entity->IsKind(engine::CMapEntity::kFruitTree);
+    }
+    EXPECT_GT(people, 0);
+    EXPECT_GT(trees, 0);
+    // Each entry of the draw list stands in front of the one before it.
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), std::greater<>())) << testing::PrintToString(order);
+}
