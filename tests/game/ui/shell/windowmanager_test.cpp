@@ -1,6 +1,7 @@
 // The screen manager: mouse dispatch with fades and carried workers,
 // selection, the hit test, the cursor images, the openers with their
 // scripts, message boxes, the pause screen and the level screen's notices.
+#include "core/platform/log.h"
 #include "core/script/lua.h"
 #include "core/windows/text.h"
 #include "game/tutorials/tipmoney.h"
@@ -423,7 +424,11 @@ TEST_F(WindowManagerTest, LazyOpenersRunTheirScriptOnceAndAMissingWindowIsLogged
     Manager().OpenHelp(nullptr);
     EXPECT_EQ(Global("gHelpRuns"), "2");
     EXPECT_EQ(Manager().GetCached(ui::CWindowManager::Slot::Help), nullptr);
-    EXPECT_EQ(Count("Screen manager: no window \"Help\" was created."), 2);
+    // The second time in a row is counted, and the count written before the
+    // next different line.
+    EXPECT_EQ(Count("Screen manager: no window \"Help\" was created."), 1);
+    WriteLog("next");
+    EXPECT_EQ(Count("(the line before came 2 times in all)"), 1);
 
     // Cleared, the cache runs the script again; a window going away leaves
     // its slot.
