@@ -22,19 +22,23 @@ add_custom_target(mq_assets ALL DEPENDS ${mq_copied_assets})
 # the drawing parts the areas share.
 set(MQ_ART_SHARED tools/art/palette.lua tools/art/parts.lua)
 
-# mq_add_art(<area>)
-# Runs the recipe tools/art/<area>.lua after the shared scripts into the
-# asset folder; it runs again only when the recipe, a shared script or the
-# tool changes.
+# mq_add_art(<area> [<library>...])
+# Runs the recipe tools/art/<area>.lua after the shared scripts and the
+# area's own recipe libraries (tools/art/<library>.lua) into the asset
+# folder; it runs again only when one of them or the tool changes.
 function(mq_add_art area)
   set(recipe "tools/art/${area}.lua")
+  set(libraries "${ARGN}")
+  list(TRANSFORM libraries PREPEND "tools/art/")
+  list(TRANSFORM libraries APPEND ".lua")
+  list(TRANSFORM libraries PREPEND "${MQ_ROOT}/" OUTPUT_VARIABLE library_paths)
   set(stamp "${CMAKE_CURRENT_BINARY_DIR}/${area}.stamp")
   list(TRANSFORM MQ_ART_SHARED PREPEND "${MQ_ROOT}/" OUTPUT_VARIABLE shared)
   add_custom_command(OUTPUT "${stamp}"
-    COMMAND mkart --out "${MQ_ASSETS_BUILD_DIR}" --font "${MQ_ART_FONT}" ${MQ_ART_SHARED} "${recipe}"
+    COMMAND mkart --out "${MQ_ASSETS_BUILD_DIR}" --font "${MQ_ART_FONT}" ${MQ_ART_SHARED} ${libraries} "${recipe}"
     COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
     WORKING_DIRECTORY "${MQ_ROOT}"
-    DEPENDS mkart "${MQ_ROOT}/${recipe}" ${shared} "${MQ_ART_FONT}"
+    DEPENDS mkart "${MQ_ROOT}/${recipe}" ${shared} ${library_paths} "${MQ_ART_FONT}"
     COMMENT "Making the ${area} art"
     VERBATIM)
   add_custom_target(art_${area} DEPENDS "${stamp}")

@@ -3,16 +3,32 @@
 -- rockets and the level popup), the reward screen's chateau pictures and
 -- the story player's frame.
 local gfx = "ui/metastructure/gfx/"
-image{file = gfx .. "background.png", shape = "tile", w = 800, h = 600, label = ""}
+image{file = gfx .. "background.png", w = 800, h = 600, draw = estate_scene{horizon = 0.3, house = false}}
 image{file = gfx .. "chateau_base.png", shape = "plain", w = 560, h = 330, label = "", colour = {170, 200, 130}}
+-- The chateau's parts: wings of wall and window, towers and roofs in turn.
 for i = 1, 35 do
-  image{file = string.format(gfx .. "part%.2d.png", i), shape = "structure", w = 64, h = 48,
-        label = tostring(i), colour = "stone"}
+  image{file = string.format(gfx .. "part%.2d.png", i), w = 64, h = 48, draw = function(c, w, h)
+    local kind = math.mod(i, 3)
+    if kind == 0 then
+      tower(c, w / 2, h - 1, w * 0.4, h * 0.5, "stone_light", "slate")
+    else
+      wall(c, 4, h * 0.4, w - 8, h * 0.6 - 1, "stone_light")
+      windows(c, 6, h * 0.45, w - 12, h * 0.5, 3 + kind, 1, "glass")
+      mansard(c, 2, h * 0.4, w - 4, h * 0.3, kind == 1 and "slate" or "roof_red")
+    end
+  end}
 end
 image{file = gfx .. "outline.png", shape = "plain", w = 64, h = 48, label = "?", colour = {230, 230, 230, 110}}
 image{file = gfx .. "seal.png", shape = "token", w = 20, h = 20, label = "", colour = "royal"}
+-- The seven nobles of the map, each in a coat of its own.
+local coats = {{128, 60, 160}, {52, 104, 200}, {196, 60, 60}, {60, 140, 90}, {200, 150, 50}, {90, 90, 110},
+               {200, 90, 130}}
 for i = 1, 7 do
-  image{file = string.format(gfx .. "noble%.2d.png", i), shape = "noble", w = 40, h = 56, label = tostring(i)}
+  local look = {coat = coats[i], hat = math.mod(i, 2) == 0 and "crown" or "tricorne", hatcolour = "gold",
+                gown = math.mod(i, 3) == 0}
+  image{file = string.format(gfx .. "noble%.2d.png", i), w = 40, h = 56, draw = function(c, w, h)
+    figure(c, w / 2, h - 2, h * 0.9, look, 0.1)
+  end}
 end
 image{file = gfx .. "noble_glow.png", shape = "token", w = 48, h = 64, label = "", colour = {250, 230, 120, 140}}
 image{file = gfx .. "arrow_up.png", shape = "token", w = 24, h = 32, label = "^", colour = "alert"}
@@ -29,8 +45,18 @@ image{file = gfx .. "career.png", shape = "panel", w = 240, h = 36, label = ""}
 -- picture per seal count), the end picture and the seal badge.
 local reward = "ui/metareward/gfx/"
 for i = 0, 35 do
-  image{file = string.format(reward .. "chateau%.2d.png", i), shape = "structure", w = 420, h = 300,
-        label = string.format("%d seals", i), colour = {120 + i * 3, 140, 160}}
+  image{file = string.format(reward .. "chateau%.2d.png", i), w = 420, h = 300, draw = function(c, w, h)
+    -- The house grows with the seals: more of it stands, under its
+    -- scaffolding until the last.
+    c:ellipse(w / 2, h - 20, w * 0.48, 22)
+    c:fill({100, 160, 72})
+    c:save()
+    local shown = (i + 1) / 36
+    c:rect(0, h - 20 - (h - 20) * shown, w, h)
+    c:clip()
+    chateau_front(c, w / 2, h - 20, w * 0.8, 1)
+    c:restore()
+  end}
 end
 image{file = reward .. "sky.png", shape = "plain", w = 800, h = 600, label = "", colour = "sky"}
 image{file = reward .. "preview.png", shape = "panel", w = 200, h = 140, label = "next"}
@@ -47,14 +73,17 @@ image{file = story .. "frame.png", shape = "panel", w = 800, h = 170, label = ""
 local band = "story/bands/"
 image{file = band .. "room.png", shape = "panel", w = 800, h = 300, label = "", colour = {120, 90, 70}}
 image{file = band .. "window_light.png", shape = "plain", w = 160, h = 120, label = "", colour = {250, 230, 160, 120}}
-image{file = band .. "sky.png", shape = "plain", w = 800, h = 300, label = "", colour = "sky"}
+image{file = band .. "sky.png", w = 800, h = 300, draw = function(c, w, h) sky(c, 0, 0, w, h, "sky", 21) end}
 image{file = band .. "clouds.png", shape = "plain", w = 800, h = 60, label = "", colour = {240, 242, 250, 150}}
-image{file = band .. "hills.png", shape = "tile", w = 800, h = 140, label = ""}
-image{file = band .. "estate.png", shape = "structure", w = 800, h = 300, label = "The estate", colour = "stone"}
+image{file = band .. "hills.png", w = 800, h = 140, draw = function(c, w, h)
+  hills(c, w, 40, h, {120, 160, 110}, 23)
+  hills(c, w, 70, h, {100, 160, 80}, 29)
+end}
+image{file = band .. "estate.png", w = 800, h = 300, draw = estate_scene{horizon = 0.6}}
 image{file = band .. "birds.png", shape = "plain", w = 800, h = 80, label = "v  v   v", colour = {200, 215, 240, 60}}
-local people = "story/characters/"
-image{file = people .. "steward_calm.png", shape = "worker", w = 200, h = 280, label = "Steward"}
-image{file = people .. "steward_glad.png", shape = "worker", w = 200, h = 280, label = "Steward!", colour = {80, 140, 230}}
-image{file = people .. "noble_calm.png", shape = "noble", w = 200, h = 280, label = "Noble"}
-image{file = people .. "noble_glad.png", shape = "noble", w = 200, h = 280, label = "Noble!", colour = {160, 90, 190}}
-image{file = people .. "queen_calm.png", shape = "noble", w = 200, h = 280, label = "Queen", colour = "royal"}
+local characters = "story/characters/"
+image{file = characters .. "steward_calm.png", w = 200, h = 280, draw = portrait(people.steward, true)}
+image{file = characters .. "steward_glad.png", w = 200, h = 280, draw = portrait(people.steward)}
+image{file = characters .. "noble_calm.png", w = 200, h = 280, draw = portrait(people.noble, true)}
+image{file = characters .. "noble_glad.png", w = 200, h = 280, draw = portrait(people.noble)}
+image{file = characters .. "queen_calm.png", w = 200, h = 280, draw = portrait(people.queen)}

@@ -39,15 +39,28 @@ image{file = dir .. "pack_notuse.png", shape = "plain", w = 74, h = 92, colour =
 image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
 
 -- The burglar: climbing, looking left and right, grabbing, running off.
-local poses = {"climb", "look", "grab", "lift", "hold", "turn", "run", "down"}
+-- Each pose: how far he leans, strides and reaches.
+local burglar = {coat = "burglar", legs = {36, 36, 44}, hat = "cap", hatcolour = {30, 30, 34}}
+local poses = {{-6, 0.2, 1}, {0, 0, 0}, {4, 0.1, 0.8}, {0, 0.2, 1}, {0, 0, 0.5}, {-4, 0.3, 0.2}, {8, 1, 0},
+               {80, 0.3, 0}}
 for i, pose in ipairs(poses) do
-  image{file = string.format("%sburglar_frame%02d.png", dir, i), shape = "worker", w = 48, h = 64, label = pose,
-        colour = "burglar"}
+  image{file = string.format("%sburglar_frame%02d.png", dir, i), w = 48, h = 64, draw = function(c, w, h)
+    -- Down, he lies along the picture's foot.
+    local down = pose[1] > 45
+    c:translate(down and w * 0.1 or w / 2, h - 4)
+    c:rotate(pose[1])
+    figure(c, 0, 0, down and w * 0.85 or h * 0.8, burglar, pose[2], pose[3])
+  end}
 end
 
 -- Processing panel.
+-- The builders it needs, one, two and three of them side by side.
 for i = 0, 2 do
-  image{file = string.format("%sbuilder%02d.png", dir, i), shape = "worker", w = 28, h = 40, label = tostring(i + 1)}
+  image{file = string.format("%sbuilder%02d.png", dir, i), w = 28, h = 40, draw = function(c, w, h)
+    for k = i, 0, -1 do
+      figure(c, w * 0.5 + (k - i / 2) * 6, h - 2 - k * 2, h * (0.9 - k * 0.1), workers.buil, 0.1)
+    end
+  end}
 end
 image{file = dir .. "disabled.png", shape = "plain", w = 96, h = 96, colour = {60, 60, 60, 160}}
 image{file = dir .. "build.png", shape = "button", w = 100, h = 36, label = ""}

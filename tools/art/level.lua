@@ -1,48 +1,51 @@
 -- The level screen: its windows' pictures, the backdrop, the level-flow
 -- nobles, and the pictures and animations the game data refers to by id.
 
--- Backdrop "meadow": 3 columns by 2 rows of tiles, meadow_<column>_<row>,
--- without a caption: the structures and workers stand on them.
+-- Backdrop "meadow": 3 columns by 2 rows of tiles, meadow_<column>_<row>:
+-- the ground the structures and workers stand on.
 for row = 1, 2 do
   for column = 1, 3 do
-    image{file = string.format("levels/gfx/meadow_%d_%d.jpg", column, row), shape = "tile",
-          w = 512, h = 384, label = ""}
+    image{file = string.format("levels/gfx/meadow_%d_%d.jpg", column, row), w = 512, h = 384,
+          draw = ground_tile("meadow", column, row, 3, 2)}
   end
 end
 
 -- Level flow: the noble at the briefing ("NOBN"), after a lost level
 -- ("NOBU"), and the picture between the letterbox bars ("NOBC"): the estate
 -- itself, which the noble's bubble and the objectives stand over.
-image{file = "levels/gfx/noble_neutral.png", shape = "noble", w = 120, h = 200, label = "Noble"}
-image{file = "levels/gfx/noble_unhappy.png", shape = "noble", w = 120, h = 200, label = "Unhappy",
-      colour = {96, 44, 120}}
-image{file = "levels/gfx/flow_picture.png", shape = "scene", w = 800, h = 300}
+image{file = "levels/gfx/noble_neutral.png", w = 120, h = 200, draw = portrait(people.noble)}
+image{file = "levels/gfx/noble_unhappy.png", w = 120, h = 200, draw = portrait(people.noble, true)}
+image{file = "levels/gfx/flow_picture.png", w = 800, h = 300, draw = estate_scene{horizon = 0.6}}
 
--- Workers: the type's icon ("IMGP") and its alert picture ("IMGA").
-local workers = {{"buil", "Builder"}, {"arch", "Architect"}, {"scul", "Sculptor"}, {"gard", "Gardener"}}
-for _, w in ipairs(workers) do
-  image{file = "gfx/workers/" .. w[1] .. "_icon.png", shape = "worker", w = 40, h = 56, label = w[2]}
-  image{file = "gfx/workers/" .. w[1] .. "_alert.png", shape = "worker", w = 28, h = 40, label = w[2]}
+-- Workers: the type's icon ("IMGP") and its alert picture ("IMGA"), each
+-- trade in its clothes with its tool.
+for _, trade in ipairs({"buil", "arch", "scul", "gard"}) do
+  image{file = "gfx/workers/" .. trade .. "_icon.png", w = 40, h = 56, draw = worker_picture(trade)}
+  image{file = "gfx/workers/" .. trade .. "_alert.png", w = 28, h = 40, draw = worker_picture(trade)}
 end
 
--- Materials: crates in their own colours, icon and alert picture.
-local materials = {{"mt01", "wood", "wood"}, {"mt02", "stone", "stone"}, {"mt03", "seeds", "tree"},
-                   {"mt04", "marble", {225, 222, 215}}}
-for _, m in ipairs(materials) do
-  image{file = "gfx/materials/" .. m[1] .. "_icon.png", shape = "crate", w = 40, h = 40, label = m[2], colour = m[3]}
-  image{file = "gfx/materials/" .. m[1] .. "_alert.png", shape = "crate", w = 28, h = 28, label = m[2], colour = m[3]}
+-- Materials as what they are, icon and alert picture.
+for _, m in ipairs({{"mt01", "wood"}, {"mt02", "stone"}, {"mt03", "seedlings"}, {"mt04", "marble"}}) do
+  image{file = "gfx/materials/" .. m[1] .. "_icon.png", w = 40, h = 40, draw = material_picture(m[2])}
+  image{file = "gfx/materials/" .. m[1] .. "_alert.png", w = 28, h = 28, draw = material_picture(m[2])}
 end
 
 -- Construction steps: sparkles when a step is done ("ATLL"), dust while
--- building ("ADST") and the work going on ("AWRK").
-anim{file = "gfx/steps/sparkle.anm", shape = "token", w = 64, h = 64, frames = 6, label = "*", colour = "royal"}
-anim{file = "gfx/steps/dust.anm", shape = "token", w = 64, h = 64, frames = 6, label = "dust", colour = "smoke"}
-anim{file = "gfx/steps/work.anm", shape = "structure", w = 96, h = 96, frames = 8, label = "work"}
+-- building ("ADST") and the work going on ("AWRK"), a worker of each trade
+-- at work.
+anim{file = "gfx/steps/sparkle.anm", w = 64, h = 64, frames = 6, draw = twinkles("royal")}
+anim{file = "gfx/steps/dust.anm", w = 64, h = 64, frames = 6, draw = function(c, w, h, i)
+  dust(c, w / 2, h * 0.6, i)
+  dust(c, w * 0.35, h * 0.7, i + 2)
+end}
+for _, trade in ipairs({"buil", "arch", "scul", "gard"}) do
+  anim{file = "gfx/steps/work_" .. trade .. ".anm", w = 96, h = 96, frames = 8, draw = worker_at_work(trade)}
+end
 
 -- The level windows.
-image{file = "ui/level/gfx/construct.png", shape = "structure", w = 64, h = 64, label = "Build"}
+image{file = "ui/level/gfx/construct.png", w = 64, h = 64, draw = build_sign}
 image{file = "ui/level/gfx/levelcompleted.png", shape = "panel", w = 400, h = 120, label = "Level completed!"}
-image{file = "ui/level/gfx/royal.png", shape = "token", w = 64, h = 64, label = "seal", colour = "royal"}
+image{file = "ui/level/gfx/royal.png", w = 64, h = 64, draw = function(c, w, h) seal(c, w / 2, h / 2, w * 0.42) end}
 image{file = "ui/level/gfx/papyrus.png", shape = "panel", w = 360, h = 240, label = "", colour = {220, 200, 150}}
 image{file = "ui/level/gfx/chat_bubble.png", shape = "panel", w = 320, h = 120, label = "", colour = {240, 240, 230}}
 image{file = "ui/level/gfx/panel.png", shape = "panel", w = 200, h = 150, label = ""}

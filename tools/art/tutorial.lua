@@ -3,12 +3,14 @@
 -- picture of the chateau part and the money notice.
 local dir = "ui/tutorial/gfx/"
 
-image{file = dir .. "character00.png", shape = "noble", w = 96, h = 140, label = "Steward"}
-image{file = dir .. "character01.png", shape = "noble", w = 96, h = 140, label = "Lady", colour = "royal"}
+image{file = dir .. "character00.png", w = 96, h = 140, draw = portrait(people.steward)}
+image{file = dir .. "character01.png", w = 96, h = 140, draw = portrait(people.lady)}
 image{file = dir .. "speech.png", shape = "panel", w = 330, h = 108, label = "", colour = {244, 232, 200}}
 image{file = dir .. "skip.png", shape = "button", w = 80, h = 24, label = "Skip"}
 image{file = dir .. "skip_down.png", shape = "button", w = 80, h = 24, label = "Skip", pressed = true}
-image{file = dir .. "reward.png", shape = "structure", w = 140, h = 120, label = "New part"}
+image{file = dir .. "reward.png", w = 140, h = 120, draw = function(c, w, h)
+  chateau_front(c, w / 2, h - 4, w - 8, 1)
+end}
 image{file = dir .. "tipmoney.png", shape = "panel", w = 220, h = 48, label = "Not enough money", colour = "royal"}
 
 -- The arrow's pictures, named by the way they point; each tip touches the

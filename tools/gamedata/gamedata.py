@@ -117,9 +117,10 @@ MADE_ELSEWHERE = {
     "ui/fonts/score.anm": "shell", "ui/fonts/wide.anm": "shell",
     "levels/gfx/noble_neutral.png": "level", "levels/gfx/noble_unhappy.png": "level",
     "levels/gfx/flow_picture.png": "level",
-    "gfx/steps/sparkle.anm": "level", "gfx/steps/dust.anm": "level", "gfx/steps/work.anm": "level",
+    "gfx/steps/sparkle.anm": "level", "gfx/steps/dust.anm": "level",
 }
 for _w in ("buil", "arch", "scul", "gard"):
+    MADE_ELSEWHERE["gfx/steps/work_%s.anm" % _w] = "level"
     MADE_ELSEWHERE["gfx/workers/%s_icon.png" % _w] = "level"
     MADE_ELSEWHERE["gfx/workers/%s_alert.png" % _w] = "level"
 for _m in ("mt01", "mt02", "mt03", "mt04"):
@@ -141,21 +142,33 @@ def register(path, kind, size, call):
     FILES[path] = (kind, size, area, None if area != "gamedata" else call)
 
 
-def image_file(base, w=64, h=64, shape="plain", text="", colour=None, extension=".png"):
+def image_file(base, w=64, h=64, shape="plain", text="", colour=None, extension=".png", draw=None):
+    """draw: a recipe expression giving the function that draws the
+    picture, instead of the shape and its label."""
     path = base + extension
-    colour_field = ", colour = %s" % lua_text(colour) if colour else ""
-    register(path, "image", "%dx%d" % (w, h), 'image{file = %s, shape = %s, w = %d, h = %d, label = %s%s}' %
-             (lua_text(path), lua_text(shape), w, h, lua_text(text), colour_field))
+    if draw:
+        call = 'image{file = %s, w = %d, h = %d, draw = %s}' % (lua_text(path), w, h, draw)
+    else:
+        colour_field = ", colour = %s" % lua_text(colour) if colour else ""
+        call = 'image{file = %s, shape = %s, w = %d, h = %d, label = %s%s}' % (lua_text(path), lua_text(shape), w,
+                                                                              h, lua_text(text), colour_field)
+    register(path, "image", "%dx%d" % (w, h), call)
     return base
 
 
-def anim_file(base, frames=4, w=64, h=64, shape="structure", text="", corner=False):
-    """corner: every frame is registered at its top-left corner (else at its centre)."""
+def anim_file(base, frames=4, w=64, h=64, shape="structure", text="", corner=False, draw=None):
+    """corner: every frame is registered at its top-left corner (else at its
+    centre); draw: a recipe expression giving the function that draws the
+    frames, instead of the shape and its label."""
     path = base + ".anm"
     registration = ", regx = 0, regy = 0" if corner else ""
-    register(path, "animation", "%d frames of %dx%d" % (frames, w, h),
-             'anim{file = %s, shape = %s, w = %d, h = %d, frames = %d, label = %s%s}' %
-             (lua_text(path), lua_text(shape), w, h, frames, lua_text(text), registration))
+    if draw:
+        call = 'anim{file = %s, w = %d, h = %d, frames = %d%s, draw = %s}' % (lua_text(path), w, h, frames,
+                                                                           registration, draw)
+    else:
+        call = 'anim{file = %s, shape = %s, w = %d, h = %d, frames = %d, label = %s%s}' % (
+            lua_text(path), lua_text(shape), w, h, frames, lua_text(text), registration)
+    register(path, "animation", "%d frames of %dx%d" % (frames, w, h), call)
     return base
 
 
@@ -205,15 +218,16 @@ def purchase_of(material, missing):
     if small and pack_cost(material, more) < small * pack_cost(material, units):
         large, small = large + 1, 0
     return large * more + small * units, large * pack_cost(material, more) + small * pack_cost(material, units)
-MATERIAL_COLOUR = {"MT01": "wood", "MT02": "stone", "MT03": "tree", "MT04": "plain", "MT05": "wood"}
+# What the art draws each material as (a key of the recipes' materials).
+MATERIAL_KIND = {"MT01": "wood", "MT02": "stone", "MT03": "seedlings", "MT04": "marble", "MT05": "planks"}
 
 
 # The pictures of a worker or material: its icon ("IMGP"), a small one
-# ("IMGS") and its alert picture ("IMGA").
-def worker_images(element, owner, path, shape, text, colour=None):
+# ("IMGS") and its alert picture ("IMGA"), drawn by the recipe expression.
+def worker_images(element, owner, path, draw):
     images = element.add("images")
     for image_id, suffix, w, h in (("IMGP", "icon", 40, 56), ("IMGS", "small", 24, 32), ("IMGA", "alert", 28, 40)):
-        base = image_file("%s/%s_%s" % (path, owner, suffix), w, h, shape, text, colour)
+        base = image_file("%s/%s_%s" % (path, owner, suffix), w, h, draw=draw)
         images.add("image", {"id": image_id, "img": base})
 
 
@@ -329,9 +343,6 @@ OBSTACLES = [
     ("OFR1", "forest1", "FOREST1", "Thicket", "Thickets", (3, 3), 80, (40, "BUIL", 2, [], 0)),
 ]
 OBSTACLE_BY_TYPE = {o[1]: o for o in OBSTACLES}
-# Trees in the way are drawn as trees, never as buildings; the rest of the
-# obstacles keep the structures' shape.
-OBSTACLE_SHAPE = {"tree1": "tree", "tree2": "tree", "forest1": "grove"}
 
 FRUITTREES = [
     ("FRT1", "fruittree1", "FRUITTREE1", "Apple tree", "Apple trees", (1, 1), 0, (20, "GARD", 1, [], 0)),
@@ -363,8 +374,9 @@ def add_costs(element, resources):
         group.add("resource", {"type": code, "amount": amount})
 
 
-def add_step(steps, key, index, step, path, name, title, support=False, anim=None, picture=None, shape="structure",
-             work=None):
+def add_step(steps, key, index, step, path, name, support=False, anim=None, picture=None, work=None, draw=None):
+    """draw: the recipe expression (of tools/art/sites.lua) that gives the
+    function drawing the step's frames, instead of the shape."""
     duration, worker, workers, materials, coins = step[:5]
     attributes = {"duration": duration}
     if support:
@@ -383,8 +395,7 @@ def add_step(steps, key, index, step, path, name, title, support=False, anim=Non
         # The screens draw a site's picture from its top-left corner: the
         # level view places that corner by the definition's registration
         # point, the processing panel at its own corner.
-        anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, picture[0], picture[1], shape,
-                         "%s %d" % (title, index + 1), corner=True)
+        anim = anim_file("%s/%s_step%d" % (path, name, index + 1), 4, picture[0], picture[1], corner=True, draw=draw)
     element.add("anim", {"id": "ST%02d" % (index + 1), "anim": anim})
     work = work or WORK_SOUND[None if support else worker]
     element.add("sound", {"id": STEP_SOUND[worker], "name": sound_file("audio/sounds/%s" % work)})
@@ -413,6 +424,32 @@ def footprint_extent(size):
     return math.ceil(right), math.ceil(front), math.ceil(back)
 
 
+def footprint_corners(size, picture):
+    """The footprint's corners in its picture, front-left, front-right,
+    back-right, back-left, as x, y pairs."""
+    sx, sy = size
+    across, depth = sx * CELL_WIDTH, sy * CELL_HEIGHT
+    cos, sin = math.cos(FOOTPRINT_ANGLE), math.sin(FOOTPRINT_ANGLE)
+    place = footprint(size, picture)
+    x, y = place["regx"], place["regy"]
+    ax, ay = across * cos, -across * sin
+    dx, dy = depth * (FOOTPRINT_SHEAR * cos - sin), -depth * (cos + FOOTPRINT_SHEAR * sin)
+    return [x, y, x + ax, y + ay, x + ax + dx, y + ay + dy, x + dx, y + dy]
+
+
+def site_draw(name, index, count, size):
+    """The recipe expression drawing step index of count of a site on the
+    map: the site gets its footprint's corners in its picture."""
+    corners = ", ".join("%g" % round(v, 1) for v in footprint_corners(size, footprint_picture(size)))
+    return 'site(%s, %d, %d, {%s})' % (lua_text(name), index + 1, count, corners)
+
+
+def lodging_draw(name, index):
+    """The recipe expression drawing a support or processing building at
+    the level its step index brings it to, in its panel."""
+    return 'lodging(%s, %d)' % (lua_text(name), index + 1)
+
+
 def footprint_picture(size):
     """The size of a site's picture: as wide as its footprint and as tall as
     its depth and PICTURE_RISE, so the building covers the ground it blocks."""
@@ -431,7 +468,7 @@ def structures_file():
         steps = element.add("steps")
         for index, (duration, coins, workers, materials) in enumerate(levels):
             add_step(steps, key, index, (duration, lodged, workers, materials, coins), "gfx/supports", type_name,
-                     one, support=True, picture=PANEL_PICTURE)
+                     support=True, picture=PANEL_PICTURE, draw=lodging_draw(type_name, index))
     processings = root.add("processings")
     for pid, type_name, key, one, many, size, reward, cost, src, dst, steps_table in PROCESSINGS:
         attributes = dict({"id": pid, "type": type_name}, **footprint(size, PANEL_PICTURE))
@@ -442,7 +479,8 @@ def structures_file():
         element.add("initial_cost", {"coins": cost})
         steps = element.add("steps")
         for index, step in enumerate(steps_table):
-            add_step(steps, key, index, step, "gfx/processings", type_name, one, picture=PANEL_PICTURE)
+            add_step(steps, key, index, step, "gfx/processings", type_name, picture=PANEL_PICTURE,
+                     draw=lodging_draw(type_name, index))
     structures = root.add("structures")
     for sid, type_name, key, one, many, appeal, points, size, reward, cost, steps_table in STRUCTURES:
         attributes = {"id": sid, "type": type_name, "appeal": appeal, "points": points}
@@ -455,8 +493,10 @@ def structures_file():
         demolish = element.add("demolish", {"duration": 15})
         add_costs(demolish, [("BUIL", 1)])
         steps = element.add("steps")
-        for index, step in enumerate(steps_table or [VASE_STEP]):
-            add_step(steps, key, index, step, "gfx/structures", type_name, one, picture=footprint_picture(size))
+        table = steps_table or [VASE_STEP]
+        for index, step in enumerate(table):
+            add_step(steps, key, index, step, "gfx/structures", type_name, picture=footprint_picture(size),
+                     draw=site_draw(type_name, index, len(table), size))
     for group_name, item_name, table in (("obstacles", "obstacle", OBSTACLES), ("fruittrees", "fruittree", FRUITTREES)):
         group = root.add(group_name)
         for index, (oid, type_name, key, one, many, size, cost, step) in enumerate(table):
@@ -466,9 +506,9 @@ def structures_file():
             element.add("initial_cost", {"coins": cost})
             # Fruit trees show the trees the shell's art makes.
             anim = anim_file("ui/anims/fruit_tree%d" % (index + 1)) if item_name == "fruittree" else None
-            add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name, one, anim=anim,
-                     picture=picture or footprint_picture(size), shape=OBSTACLE_SHAPE.get(type_name, "structure"),
-                     work=CLEARING_SOUND.get(type_name))
+            add_step(element.add("steps"), key, 0, step, "gfx/%s" % group_name, type_name, anim=anim,
+                     picture=picture or footprint_picture(size), work=CLEARING_SOUND.get(type_name),
+                     draw=None if anim else site_draw(type_name, 0, 1, size))
     return document(root)
 
 
@@ -519,10 +559,11 @@ def main_file():
         element = workers.add("worker", {"id": wid, "type": wid})
         info(element, "WORKER_%s" % wid, one, many)
         element.add("cost", {"type": "COIN", "amount": cost})
-        worker_images(element, wid.lower(), "gfx/workers", "worker", one)
-        # Work going on, sparkles when a step is done, dust while building.
+        worker_images(element, wid.lower(), "gfx/workers", 'worker_picture(%s)' % lua_text(wid.lower()))
+        # Work going on (a worker of the type at work), sparkles when a step
+        # is done, dust while building.
         anims = element.add("anims")
-        for anim_id, name in (("AWRK", "work"), ("ATLL", "sparkle"), ("ADST", "dust")):
+        for anim_id, name in (("AWRK", "work_" + wid.lower()), ("ATLL", "sparkle"), ("ADST", "dust")):
             anims.add("anim", {"id": anim_id, "anim": anim_file("gfx/steps/%s" % name)})
     materials = root.add("materials")
     for mid, one, many, price, units, more, processed in MATERIALS:
@@ -530,7 +571,7 @@ def main_file():
                                              "units_to_buy": units, "more_units_to_buy": more})
         info(element, "MATERIAL_%s" % mid, one, many)
         element.add("cost", {"type": "COIN", "amount": price})
-        worker_images(element, mid.lower(), "gfx/materials", "crate", one, MATERIAL_COLOUR[mid])
+        worker_images(element, mid.lower(), "gfx/materials", 'material_picture(%s)' % lua_text(MATERIAL_KIND[mid]))
     audio = root.add("audio")
     musics = audio.add("musics")
     for music in MUSICS:
@@ -1018,7 +1059,8 @@ def level_file(number, level):
     lvl.add("background", {"rows": rows, "cols": columns, "img": base})
     for r in range(1, rows + 1):
         for c in range(1, columns + 1):
-            image_file("%s_%d_%d" % (base, c, r), TILE_WIDTH, TILE_HEIGHT, "tile", extension=".jpg")
+            image_file("%s_%d_%d" % (base, c, r), TILE_WIDTH, TILE_HEIGHT, extension=".jpg",
+                       draw='ground_tile(%s, %d, %d, %d, %d)' % (lua_text(level["ground"]), c, r, columns, rows))
     width, height = columns * TILE_WIDTH, rows * TILE_HEIGHT
 
     # The definitions the level offers.

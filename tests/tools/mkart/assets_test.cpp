@@ -116,7 +116,8 @@ TEST(AssetsTest, TheLevelsPicturesAnimationsAndSoundsAreThere)
     ASSERT_TRUE(artfixture::DecodePng(ReadFile(kAssets + "levels/gfx/flow_picture.png"), flow));
     EXPECT_EQ(flow.width, 800);
     EXPECT_EQ(flow.height, 300);
-    for (const char* name : {"gfx/steps/sparkle.anm", "gfx/steps/dust.anm", "gfx/steps/work.anm"})
+    for (const char* name : {"gfx/steps/sparkle.anm", "gfx/steps/dust.anm", "gfx/steps/work_buil.anm",
+                             "gfx/steps/work_arch.anm", "gfx/steps/work_scul.anm", "gfx/steps/work_gard.anm"})
         EXPECT_GE(CheckAnimation(name), 2) << name;
 
     const char* const kSounds[] = {"wasb", "appy", "appn", "wasg", "wovr", "stps", "stpd", "bacm", "evta", "evtc",

@@ -26,19 +26,11 @@ mkart::Image DrawSheet()
         bool pressed;
         int w, h;
     } kCells[] = {
-        {mkart::Shape::Structure, {150, 96, 52, 255}, "Bakery", false, 72, 72},
-        {mkart::Shape::Tree, {60, 130, 50, 255}, "Oak", false, 40, 72},
-        {mkart::Shape::FruitTree, {200, 40, 40, 255}, "Apple", false, 64, 64},
-        {mkart::Shape::Grove, {50, 115, 45, 255}, "Thicket", false, 72, 72},
-        {mkart::Shape::Worker, {52, 104, 200, 255}, "Builder", false, 40, 64},
-        {mkart::Shape::Noble, {128, 60, 160, 255}, "Queen", false, 40, 64},
-        {mkart::Shape::Crate, {90, 160, 60, 255}, "wood", false, 56, 56},
         {mkart::Shape::Alert, {210, 40, 40, 255}, "", false, 40, 40},
         {mkart::Shape::Token, {200, 160, 40, 255}, "seal", false, 56, 56},
         {mkart::Shape::Panel, {92, 112, 140, 255}, "Budget", false, 96, 64},
         {mkart::Shape::Button, {60, 130, 90, 255}, "Play", false, 80, 28},
         {mkart::Shape::Button, {60, 130, 90, 255}, "Play", true, 80, 28},
-        {mkart::Shape::Tile, {110, 160, 80, 255}, "meadow", false, 64, 64},
         {mkart::Shape::Plain, {120, 120, 120, 255}, "?", false, 48, 48},
         {mkart::Shape::Cursor, {250, 250, 250, 255}, "", false, 32, 32},
         {mkart::Shape::Cursor, {250, 250, 250, 255}, "", true, 32, 32},
@@ -55,11 +47,11 @@ mkart::Image DrawSheet()
         x += cell.w + 8;
         rowHeight = std::max(rowHeight, cell.h);
     }
-    // Three frames of an animated worker: it bobs and its bar fills.
+    // Three frames of an animated badge: it bobs and its bar fills.
     y += rowHeight + 8;
     for (int i = 0; i < 3; ++i) {
-        mkart::ShapeStyle style{{52, 104, 200, 255}, "Gardener", false, (i + 1) / 3.0, true};
-        mkart::DrawShape(sheet, lettering, mkart::Shape::Worker, 8 + i * 48, y, 40, 64, style);
+        mkart::ShapeStyle style{{200, 160, 40, 255}, "wait", false, (i + 1) / 3.0, true};
+        mkart::DrawShape(sheet, lettering, mkart::Shape::Token, 8 + i * 48, y, 40, 64, style);
     }
     // Pointers down, right-up and left beside them.
     for (int i = 0; i < 3; ++i) {
@@ -67,9 +59,6 @@ mkart::Image DrawSheet()
         style.way = (4 + i * 5) % 8;
         mkart::DrawShape(sheet, lettering, mkart::Shape::Pointer, 160 + i * 48, y, 40, 40, style);
     }
-    // A backdrop's scene beside them.
-    mkart::ShapeStyle scene{{120, 170, 225, 255}, "", false};
-    mkart::DrawShape(sheet, lettering, mkart::Shape::Scene, 312, y, 160, 64, scene);
     y += 72;
     const struct {
         const char* layout;

@@ -375,7 +375,7 @@ protected:
 TEST_F(RecipeTest, MakesEveryKindOfFileAndTheSameBytesTwice)
 {
     const std::string recipe =
-        "image{file = 'gfx/a.png', shape = 'worker', w = 24, h = 32, label = 'Builder'}\n"
+        "image{file = 'gfx/a.png', shape = 'button', w = 24, h = 32, label = 'Go'}\n"
         "image{file = 'gfx/tile_1_1.jpg', shape = 'plain', w = 16, h = 16}\n"
         "anim{file = 'anims/spin.anm', shape = 'token', w = 20, h = 20, frames = 4, regx = 10, regy = 20}\n"
         "font{file = 'fonts/score.anm', layout = 'C', size = 14}\n"
