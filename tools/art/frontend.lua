@@ -121,11 +121,36 @@ for i, page in ipairs(pages) do
 end
 image{file = "ui/help/gfx/book.png", shape = "panel", w = 560, h = 460, label = ""}
 
--- The 25 medals, numbered; the cabinet, the info box with its four
--- pointers and the popup's board.
+-- The 25 medals, each its own by the ribbon's colour and the emblem struck
+-- on it (bronze for the first fifteen, gold for the rest); the cabinet,
+-- the info box with its four pointers and the popup's board.
+local ribbons = {"flag_blue", "flag_red", "leaf", {150, 80, 160}, "royal"}
+local emblems = {
+  function(c, x, y, r)
+    c:poly{x, y - r, x + r * 0.3, y - r * 0.3, x + r, y - r * 0.2, x + r * 0.45, y + r * 0.25, x + r * 0.6, y + r,
+           x, y + r * 0.6, x - r * 0.6, y + r, x - r * 0.45, y + r * 0.25, x - r, y - r * 0.2, x - r * 0.3, y - r * 0.3}
+  end,
+  function(c, x, y, r)
+    c:poly{x - r, y + r * 0.6, x - r, y - r * 0.5, x - r * 0.5, y, x, y - r * 0.8, x + r * 0.5, y, x + r, y - r * 0.5,
+           x + r, y + r * 0.6}
+  end,
+  function(c, x, y, r) c:ellipse(x, y, r * 0.5, r) end,
+  function(c, x, y, r) c:rect(x - r * 0.8, y - r * 0.3, r * 1.6, r * 0.6, 1) end,
+  function(c, x, y, r) c:poly{x, y - r, x + r, y, x, y + r, x - r, y} end,
+}
 for i = 0, 24 do
-  image{file = string.format("ui/medals/gfx/medal%.2d.png", i), shape = "token", w = 56, h = 56,
-        label = string.format("%d", i + 1), colour = i < 15 and "token" or "royal"}
+  local metal = i < 15 and {200, 130, 70} or "gold"
+  local ribbon = ribbons[math.mod(i, 5) + 1]
+  local emblem = emblems[math.mod(math.floor(i / 5), 5) + 1]
+  image{file = string.format("ui/medals/gfx/medal%.2d.png", i), w = 56, h = 56, draw = function(c, w, h)
+    c:poly{w * 0.3, 0, w * 0.46, h * 0.42, w * 0.54, h * 0.42, w * 0.7, 0}
+    c:fill(lit(ribbon, w * 0.3, w * 0.7), shade(ribbon, 0.5), 1)
+    c:ellipse(w / 2, h * 0.66, w * 0.32)
+    c:fill({radial = {w * 0.4, h * 0.56, w * 0.4}, stops = {{0, shade(metal, 1.4)}, {1, shade(metal, 0.7)}}},
+           shade(metal, 0.45), 1.5)
+    emblem(c, w / 2, h * 0.66, w * 0.16)
+    c:fill(shade(metal, 0.6))
+  end}
 end
 image{file = "ui/medals/gfx/cabinet.png", shape = "panel", w = 600, h = 460, label = "", colour = {110, 80, 60}}
 image{file = "ui/medals/gfx/info.png", shape = "panel", w = 240, h = 80, label = "", colour = {240, 230, 200}}
