@@ -436,17 +436,17 @@ end
 
 kinds.ornament03 = function(c, g, i)
   patch(c, g, gravel, 181)
-  -- A bust on a tall column.
-  column(c, g.cx, g.base - 34, g.base + 4, 10, "stone_grey")
-  plinth(c, g.cx, g.base + 8, 20, 8, "stone_grey")
+  -- A bust of green weathered copper on a tall column.
+  column(c, g.cx, g.base - 34, g.base + 4, 10, "copper")
+  plinth(c, g.cx, g.base + 8, 20, 8, "copper")
   c:move(g.cx - 10, g.base - 34)
   c:curve(g.cx - 10, g.base - 48, g.cx + 10, g.base - 48, g.cx + 10, g.base - 34)
   c:close()
-  c:fill({linear = {g.cx - 10, 0, g.cx + 10, 0}, stops = {{0, "stone_grey"}, {1, shade("stone_grey", 0.6)}}},
-         shade("stone_grey", 0.4), 1)
+  c:fill({linear = {g.cx - 10, 0, g.cx + 10, 0}, stops = {{0, "copper"}, {1, shade("copper", 0.6)}}},
+         shade("copper", 0.4), 1)
   c:ellipse(g.cx, g.base - 52, 6, 8)
-  c:fill({linear = {g.cx - 6, 0, g.cx + 6, 0}, stops = {{0, shade("stone_grey", 1.2)}, {1, "stone_grey"}}},
-         shade("stone_grey", 0.4), 1)
+  c:fill({linear = {g.cx - 6, 0, g.cx + 6, 0}, stops = {{0, shade("copper", 1.2)}, {1, "copper"}}},
+         shade("copper", 0.4), 1)
   for k = 0, 2 do
     bush(c, g.cx - 14 + k * 14, g.base + 14, 5, "tree", i + k)
   end

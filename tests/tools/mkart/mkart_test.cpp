@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -362,7 +364,7 @@ protected:
     bool Run(const std::string& recipe, const std::filesystem::path& out, std::string& error)
     {
         const std::string palette = mFolder.Write("recipes/palette.lua", "palette = {token = {200, 160, 40}, "
-                                                                       "plain = {90, 90, 90}, worker = {52, 104, 200}}\n");
+                                                                       "plain = {90, 90, 90}, button = {60, 130, 90}}\n");
         const std::string script = mFolder.Write("recipes/area.lua", recipe);
         mkart::ArtOutput output(out);
         return mkart::RunRecipes({palette, script}, output, mLettering, error);
@@ -555,20 +557,26 @@ TEST_F(RecipeTest, EveryAreaMakesTheBytesTheBuildMade)
         shared.push_back(MQ_SOURCE_DIR "/" + list.substr(at, end - at));
         at = end + 1;
     }
+    // The areas as the build lists them, "mq_add_art(<area> <library>...)":
+    // each runs its libraries before its own recipe.
+    std::ifstream lines(art / "CMakeLists.txt");
     int areas = 0, files = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(art)) {
-        const bool isShared = std::any_of(shared.begin(), shared.end(), [&](const std::string& s) {
-            return std::filesystem::equivalent(s, entry.path());
-        });
-        if (entry.path().extension() != ".lua" || isShared)
+    for (std::string line; std::getline(lines, line);) {
+        const std::string call = "mq_add_art(";
+        if (line.rfind(call, 0) != 0 || line.back() != ')')
             continue;
-        ++areas;
-        const std::filesystem::path out = mFolder.Path() / entry.path().stem();
-        mkart::ArtOutput output(out);
+        std::istringstream names(line.substr(call.size(), line.size() - call.size() - 1));
         std::vector<std::string> scripts = shared;
-        scripts.push_back(entry.path().string());
+        std::string area, library;
+        names >> area;
+        while (names >> library)
+            scripts.push_back((art / (library + ".lua")).string());
+        scripts.push_back((art / (area + ".lua")).string());
+        ++areas;
+        const std::filesystem::path out = mFolder.Path() / area;
+        mkart::ArtOutput output(out);
         std::string error;
-        ASSERT_TRUE(mkart::RunRecipes(scripts, output, mLettering, error)) << error;
+        ASSERT_TRUE(mkart::RunRecipes(scripts, output, mLettering, error)) << area << ": " << error;
         for (const auto& made : std::filesystem::recursive_directory_iterator(out)) {
             if (!made.is_regular_file())
                 continue;
