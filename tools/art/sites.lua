@@ -34,16 +34,27 @@ local function inset(q, f)
   return out
 end
 
--- A rounded patch of ground on the footprint: lawn, earth or gravel.
+-- A patch of ground covering the footprint: lawn, earth or gravel. Its
+-- corners are rounded only slightly, so that the picture still reaches the
+-- footprint's front corner and stands on the ground it blocks.
 local function patch(c, g, paint, seed)
-  local q = inset(g.q, 0.04)
-  local function mid(a, b)
-    return (q[a] + q[b]) / 2, (q[a + 1] + q[b + 1]) / 2
+  local q = g.q
+  local function towards(k, j)
+    local dx, dy = q[j] - q[k], q[j + 1] - q[k + 1]
+    local f = math.min(0.3, 4 / math.sqrt(dx * dx + dy * dy))
+    return q[k] + dx * f, q[k + 1] + dy * f
   end
-  c:move(mid(7, 1))
-  for _, k in ipairs({1, 3, 5, 7}) do
-    local mx, my = mid(k, k == 7 and 1 or k + 2)
-    c:curve(q[k], q[k + 1], q[k], q[k + 1], mx, my)
+  local corners = {1, 3, 5, 7}
+  for n, k in ipairs(corners) do
+    local before, after = corners[n == 1 and 4 or n - 1], corners[n == 4 and 1 or n + 1]
+    local x0, y0 = towards(k, before)
+    if n == 1 then
+      c:move(x0, y0)
+    else
+      c:line(x0, y0)
+    end
+    local x1, y1 = towards(k, after)
+    c:curve(q[k], q[k + 1], q[k], q[k + 1], x1, y1)
   end
   c:close()
   c:noise(paint, 6, seed)
@@ -649,8 +660,10 @@ kinds.tree2 = function(c, g, i)
   pine(c, g.cx, g.base + 10, g.base + 6, i)
 end
 
--- A heap of grassy earth with stones in it and grass on top that bends.
+-- A heap of grassy earth with stones in it and grass on top that bends,
+-- its foot spread over the whole footprint.
 local function mound(c, g, i, high, seed)
+  patch(c, g, shade(lawn, 0.85), seed + 1)
   local l, r, b = g.left, g.right, g.front - 4
   local top = b - (b - g.top) * high
   c:move(l, b)
@@ -685,6 +698,8 @@ kinds.hill2 = function(c, g, i)
 end
 
 kinds.forest1 = function(c, g, i)
+  -- The trees stand on their own dark, mossy floor.
+  patch(c, g, shade(lawn, 0.7), 292)
   local gen = random(291)
   for k = 0, 7 do
     local t = k / 7
