@@ -13,6 +13,7 @@
 #include "core/windows/xsellwindow.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -223,6 +224,12 @@ bool TWindowManager::IsHovered(const TWindow* window) const
     return std::find(mHoverList.begin(), mHoverList.end(), window) != mHoverList.end();
 }
 
+bool TWindowManager::TakesHoverEvent(const TWindow* window) const
+{
+    return IsHovered(window)
+           && std::find(mHoverEventWindows.begin(), mHoverEventWindows.end(), window) != mHoverEventWindows.end();
+}
+
 bool TWindowManager::NotifyHover(TWindow* window, const TPoint& point)
 {
     return mHoverListener && mHoverListener->OnHover(window, point);
@@ -288,6 +295,7 @@ void TWindowManager::WindowDestroyed(TWindow* window)
     if (mFocus == window)
         mFocus = nullptr;
     RemoveHoverWindow(window);
+    std::erase(mHoverEventWindows, window);
     for (TModalWindow* modal : mModalStack) {
         if (modal->GetDefaultFocus() == window)
             modal->SetDefaultFocus(nullptr);
@@ -399,24 +407,29 @@ void TWindowManager::DispatchToHover(const TPlatformEvent& event)
     // The walk goes over a copy; a window that left the list meanwhile is
     // passed over.
     const std::vector<TWindow*> hovered(mHoverList.begin(), mHoverList.end());
-    for (TWindow* window : hovered) {
-        if (!IsHovered(window))
-            continue;
-        if (mouseMode == 0 && !window->GetScreenRect().Contains(event.x, event.y)) {
-            window->OnMouseLeave();
-            if (GetTopModal() != top)
-                return;
+    std::vector<TWindow*> outer = std::exchange(mHoverEventWindows, hovered);
+    const auto handOut = [&] {
+        for (TWindow* window : hovered) {
             if (!IsHovered(window))
                 continue;
+            if (mouseMode == 0 && !window->GetScreenRect().Contains(event.x, event.y)) {
+                window->OnMouseLeave();
+                if (GetTopModal() != top)
+                    return;
+                if (!IsHovered(window))
+                    continue;
+            }
+            TPoint point{event.x, event.y};
+            // Relative moves carry the motion, not a point.
+            if (event.type != kEventMouseMove || mouseMode == 0)
+                window->ScreenToClient(point);
+            window->HandleEvent(WithPoint(event, point), false);
+            if (GetTopModal() != top)
+                return;
         }
-        TPoint point{event.x, event.y};
-        // Relative moves carry the motion, not a point.
-        if (event.type != kEventMouseMove || mouseMode == 0)
-            window->ScreenToClient(point);
-        window->HandleEvent(WithPoint(event, point), false);
-        if (GetTopModal() != top)
-            return;
-    }
+    };
+    handOut();
+    mHoverEventWindows = std::move(outer);
 }
 
 void TWindowManager::HandleMouse(const TPlatformEvent& event)

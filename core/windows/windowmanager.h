@@ -75,6 +75,9 @@ public:
     void AddHoverWindow(TWindow* window);
     void RemoveHoverWindow(TWindow* window);
     bool IsHovered(const TWindow* window) const;
+    // Whether the window is handed the mouse event now going out as one of
+    // the hover list's windows: in the list when the event came, and still.
+    bool TakesHoverEvent(const TWindow* window) const;
     bool NotifyHover(TWindow* window, const TPoint& point);
     void SetHoverListener(THoverListener* listener) { mHoverListener = listener; }
 
@@ -135,6 +138,8 @@ private:
     bool mTopModalOnly = false;
     bool mNeedsRedraw = true;
     std::list<TWindow*> mHoverList;
+    // The hover list as it was when the mouse event now going out came.
+    std::vector<TWindow*> mHoverEventWindows;
     TWindow* mFocus = nullptr;
     std::unique_ptr<TWindowScript> mWindowScript;
     std::list<TMessage*> mMessageQueue;

@@ -913,7 +913,20 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
     }
 
     TWindow* target = main ? main->DeepestChildAtPoint(inMain, -1) : nullptr;
-    if (target && target != main) {
+    // A framework control that was hovered when the window system's event
+    // came takes its presses and releases straight from there, for itself
+    // and the parts it is drawn with, and counts no events as game windows
+    // do: handing them over again would click it twice (a check box would
+    // undo itself). One that joined the hover list only now, from the press
+    // handed over here, still needs its release from here.
+    TApplication* application = TApplication::Instance();
+    const TWindowManager* windows = application ? application->GetWindowManager() : nullptr;
+    const bool buttonEvent
+        = type == kEventLeftDown || type == kEventLeftUp || (type == kEventOtherButton && code != kLongPress);
+    bool hadIt = false;
+    for (TWindow* w = target; buttonEvent && windows && w && w != main && !hadIt; w = w->GetParent())
+        hadIt = windows->TakesHoverEvent(w) && !GameSide(w);
+    if (target && target != main && !hadIt) {
         TPoint inTarget = screenPoint;
         target->ScreenToClient(inTarget);
         TPlatformEvent event;

@@ -125,6 +125,50 @@ public:
     // Lets the given milliseconds pass, one frame at a time.
     void Wait(uint32_t milliseconds) { Frames(static_cast<int>((milliseconds + kFrame - 1) / kFrame)); }
 
+    // Frames pass until the condition holds; one that never does within the
+    // limit fails the test and ends the game.
+    void Until(const std::string& what, std::function<bool()> condition, int limit = 2000)
+    {
+        struct TUntil {
+            TGameDriver* mDriver;
+            std::string mWhat;
+            std::function<bool()> mCondition;
+            int mLeft;
+
+            void operator()(TNativeWindow&)
+            {
+                if (mCondition())
+                    return;
+                if (--mLeft < 0) {
+                    ADD_FAILURE() << "never came: " << mWhat;
+                    mDriver->mSteps.clear();
+                    return;
+                }
+                AdvanceManualTime(kFrame);
+                mDriver->mSteps.push_front(*this);
+            }
+        };
+        Then(TUntil{mDriver, what, std::move(condition), limit});
+    }
+
+    // A click as a player's mouse gives it, at a point the step works out
+    // when it runs: the pointer comes onto the point from beside it, a frame
+    // passes, and press and release come in steps of their own.
+    void PlayerClick(std::function<TPoint()> where)
+    {
+        auto point = std::make_shared<TPoint>();
+        Then([=](TNativeWindow& window) {
+            *point = where();
+            window.InputPointerMoved(point->x - 3, point->y);
+        });
+        Frames(1);
+        Then([=](TNativeWindow& window) { window.InputPointerMoved(point->x, point->y); });
+        Frames(1);
+        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, point->x, point->y); });
+        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, point->x, point->y); });
+        Frames(1);
+    }
+
     // Input as the player gives it, in window pixels.
     void Press(TPointerButton button, int x, int y)
     {

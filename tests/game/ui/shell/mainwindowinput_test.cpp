@@ -4,10 +4,12 @@
 #include "core/windows/modalwindow.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/between/metastructure.h"
+#include "game/ui/widgets/window.h"
 #include "port/window/nativemessage.h"
 #include "port/window/virtualkeys.h"
 #include "tests/game/ui/gamefixture.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -111,6 +113,65 @@ TEST_F(MainWindowInputTest, TheMiddleButtonIsDroppedAndTheOthersPassed)
                   (std::vector<std::string>{"rightdown 210,200", "rightup 220,200", "wheelup 0,0", "wheeldown 0,0"}));
     });
     EXPECT_EQ(RunGame(), 0);
+}
+
+TEST_F(MainWindowInputTest, EachClickOnAnOptionsCheckBoxTogglesItOnce)
+{
+    using Slot = ui::CWindowManager::Slot;
+    struct TCase {
+        const char* mBox;
+        // A pointer moved onto the box first makes it a hovered control,
+        // which the window system hands its clicks straight to.
+        bool mMovedFirst;
+    };
+    const TCase cases[] = {
+        {"Check_MuteAll", true}, {"Check_FullScreen", true}, {"Check_MuteAll", false}, {"Check_FullScreen", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::string(c.mBox) + (c.mMovedFirst ? ", moved onto it first" : ", clicked where it lies"));
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        const auto ready = [](Slot slot) {
+            TWindow* window = ui::GetWindowManager().GetCached(slot);
+            return window && ui::IsWindowVisible(window) && !ui::GetWindowManager().IsFading();
+        };
+        const auto option = [&c] {
+            bool fullScreen = false;
+            bool muted = false;
+            int sound = 0;
+            int music = 0;
+            engine::GetGameEngine().GetOptions(fullScreen, muted, sound, music);
+            return c.mBox == std::string("Check_MuteAll") ? muted : fullScreen;
+        };
+        const auto middle = [](TWindow* window) {
+            const TRect rect = window ? window->GetScreenRect() : TRect();
+            return TPoint{(rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2};
+        };
+        Until("the main menu", [&] { return ready(Slot::MainMenu); });
+        PlayerClick([&] { return middle(ui::GetWindowManager().FindWindowByName("Button_Options")); });
+        Until("the options", [&] { return ready(Slot::Options); });
+        auto box = std::make_shared<TPoint>();
+        auto before = std::make_shared<bool>();
+        Then([&, box, before] {
+            TWindow* check = ui::GetWindowManager().FindWindowByName(c.mBox);
+            ASSERT_NE(check, nullptr);
+            const TRect rect = check->GetScreenRect();
+            *box = TPoint{rect.mLeft + 8, (rect.mTop + rect.mBottom) / 2};
+            *before = option();
+        });
+        for (const bool changed : {true, false}) {
+            if (c.mMovedFirst) {
+                PlayerClick([box] { return *box; });
+            } else {
+                Then([box](TNativeWindow& window) {
+                    window.InputButton(TPointerButton::Left, true, box->x, box->y);
+                    window.InputButton(TPointerButton::Left, false, box->x, box->y);
+                });
+            }
+            Frames(2);
+            Then([&, before, changed] { EXPECT_EQ(option(), *before != changed); });
+        }
+        EXPECT_EQ(RunGame(), 0);
+    }
 }
 
 // Modal windows above the screen, as dialogs of the framework leave them.
