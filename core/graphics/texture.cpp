@@ -392,8 +392,11 @@ bool TTextureData::LoadImageFile(const TString& image, const TString* mask)
     const int side = decoded.mSide;
     int surfaceWidth = side, surfaceHeight = side;
     if ((mFlags & kSimple) || !TRenderer::Instance()->RequiresSquareTextures()) {
-        surfaceWidth = PowerOfTwoAtLeast(decoded.mWidth, 1);
-        surfaceHeight = PowerOfTwoAtLeast(decoded.mHeight, 1);
+        // Kept at the size drawn: padding to powers of two would double the
+        // memory of most pictures. Even sides keep the surface the size the
+        // texture reports (GetSurfaceSize) for those that map it themselves.
+        surfaceWidth = std::min((decoded.mWidth + 1) & ~1, side);
+        surfaceHeight = std::min((decoded.mHeight + 1) & ~1, side);
     }
     if ((surfaceWidth > 1024 || surfaceHeight > 1024) && !(mFlags & kSystemMemory))
         return false;
