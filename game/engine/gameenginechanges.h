@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace core {
+class CCostContainer;
+}
+
 namespace engine {
 
 class CEvent;
@@ -78,6 +82,10 @@ public:
 
     std::vector<CObjective*> mCompletedObjectives;
     std::vector<CMapEntity*> mPayingEntities;
+    // The phase costs each paying entity paid, in the same order: with
+    // instant completion a site pays and finishes a phase in one frame, so
+    // by the time the observers hear of it the site is in its next phase.
+    std::vector<const core::CCostContainer*> mPaidResources;
     std::vector<CLevelMapStructure*> mPaidStructures;
     std::vector<CLevelMapStructure*> mCompletedStructures;
     // Walked directly by the screens that animate pending effects.

@@ -205,6 +205,7 @@ bool CStructure::PayMaterials(CGameEngineChanges& changes)
     mMaterialsToPay.clear();
     changes.mFlags |= CGameEngineChanges::kMaterialsPaid;
     changes.mPayingEntities.push_back(this);
+    changes.mPaidResources.push_back(mPhaseResources);
     return true;
 }
 

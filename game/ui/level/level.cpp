@@ -523,8 +523,8 @@ void CLevel::Notify(const engine::CGameEngineChanges& changes)
         }
     }
     if (changes.mFlags & Changes::kMaterialsPaid) {
-        for (const engine::CMapEntity* site : changes.mPayingEntities)
-            mFlyingMaterials.LaunchPhaseMaterials(windowOf(site));
+        for (size_t i = 0; i < changes.mPayingEntities.size() && i < changes.mPaidResources.size(); ++i)
+            mFlyingMaterials.LaunchPhaseMaterials(windowOf(changes.mPayingEntities[i]), changes.mPaidResources[i]);
     }
     if (changes.mFlags & Changes::kDemolitionRefund) {
         for (engine::CLevelCommitable* commitable : changes.mNewCommitables) {

@@ -9,7 +9,6 @@
 #include "game/engine/levelcommitable.h"
 #include "game/engine/material.h"
 #include "game/engine/materialmanager.h"
-#include "game/engine/structure.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "game/ui/panels/panelprocessing.h"
@@ -95,14 +94,12 @@ bool CLevelFlyingMaterials::Launch(const std::shared_ptr<TTexture>& image, TPoin
     return true;
 }
 
-void CLevelFlyingMaterials::LaunchPhaseMaterials(CLevelStructure* structure)
+void CLevelFlyingMaterials::LaunchPhaseMaterials(CLevelStructure* structure, const core::CCostContainer* paid)
 {
-    const engine::CStructure* site = structure ? structure->GetStructure() : nullptr;
-    const core::CCostContainer* resources = site ? site->GetPhaseResources() : nullptr;
-    if (!resources)
+    if (!structure || !paid)
         return;
     const TPoint anchor = structure->GetScreenCentre();
-    for (const core::CCost& entry : *resources) {
+    for (const core::CCost& entry : *paid) {
         if (!entry.mMaterial)
             continue;
         TSlot slot;

@@ -13,6 +13,10 @@
 
 class TTexture;
 
+namespace core {
+class CCostContainer;
+}
+
 namespace engine {
 class CLevelCommitable;
 }
@@ -48,9 +52,9 @@ public:
 
     // A new level: the panels (not owned) and no icon in flight.
     void Reset(CPanelWarehouse* warehouse, CPanelProcessing* processing);
-    // One icon per material of the structure's current phase, from its slot
-    // to the structure, as long as free icons last.
-    void LaunchPhaseMaterials(CLevelStructure* structure);
+    // One icon per material of the phase costs the structure paid, from its
+    // slot to the structure, as long as free icons last.
+    void LaunchPhaseMaterials(CLevelStructure* structure, const core::CCostContainer* paid);
     // The commitable's material flies from the structure to its slot and
     // the commitable is applied when it arrives. Without a free icon it is
     // applied at once.

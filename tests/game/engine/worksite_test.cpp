@@ -132,6 +132,7 @@ TEST_F(WorkSiteTest, SupportLevelsHireOnCompletionAndUpgradeOneAtATime)
     engine::CGameEngineChanges paid = Frame();
     EXPECT_TRUE(paid.mFlags & engine::CGameEngineChanges::kMaterialsPaid);
     ASSERT_EQ(paid.mPayingEntities.size(), 1u);
+    EXPECT_EQ(paid.mPaidResources, std::vector<const core::CCostContainer*>{support->GetPhaseResources()});
     EXPECT_EQ(Stock(kMt01), 1);
     EXPECT_EQ(FramesUntil([support] { return support->IsComplete(); }), 15);
     EXPECT_EQ(Type(kBuil).mHiredCount, 2);

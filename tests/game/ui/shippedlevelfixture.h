@@ -127,29 +127,34 @@ protected:
     // finishes each step at once.
     void Build(engine::CStructure& structure)
     {
-        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
         Engine().SetInstantCompletion(true);
         for (int frame = 0; frame < 60 && !structure.IsComplete(); ++frame) {
-            // Its materials, bought as the shop would.
-            engine::CStructure::TCostList materials;
-            structure.GetMaterialsToPay(&materials, true);
-            for (const core::CCost* cost : materials) {
-                if (cost->mMaterial)
-                    Engine().GetMaterialManager()->AddMaterial(cost->mMaterial->mId, cost->mAmount);
-            }
-            engine::CStructure::TCostList missing;
-            structure.GetMissingWorkers(&missing, true);
-            for (const core::CCost* cost : missing) {
-                if (!cost->mWorker)
-                    continue;
-                // The kinds the level has not hired yet come as the shop
-                // would send them.
-                workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
-                workers.AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
-            }
+            Supply(structure);
             Frames(1, 16);
         }
         Engine().SetInstantCompletion(false);
+    }
+    // The materials and workers the site's step still asks for go to it.
+    void Supply(engine::CStructure& structure)
+    {
+        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
+        // Its materials, bought as the shop would.
+        engine::CStructure::TCostList materials;
+        structure.GetMaterialsToPay(&materials, true);
+        for (const core::CCost* cost : materials) {
+            if (cost->mMaterial)
+                Engine().GetMaterialManager()->AddMaterial(cost->mMaterial->mId, cost->mAmount);
+        }
+        engine::CStructure::TCostList missing;
+        structure.GetMissingWorkers(&missing, true);
+        for (const core::CCost* cost : missing) {
+            if (!cost->mWorker)
+                continue;
+            // The kinds the level has not hired yet come as the shop would
+            // send them.
+            workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
+            workers.AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
+        }
     }
 
     // Places the level's first structure that the placing step puts on the
@@ -157,6 +162,15 @@ protected:
     // or null), then builds it at once.
     template <class Place>
     engine::CLevelMapStructure* PlaceAndBuild(Place place)
+    {
+        engine::CLevelMapStructure* structure = PlaceFirst(place);
+        if (structure)
+            Build(*structure);
+        return structure;
+    }
+    // ... left to be built.
+    template <class Place>
+    engine::CLevelMapStructure* PlaceFirst(Place place)
     {
         Level().mBudget.AddMoney(5000);
         const core::CLevel& data = *engine::CGameEngine::GetLevelData();
@@ -166,10 +180,8 @@ protected:
                 const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]);
                 if (!definition)
                     continue;
-                if (engine::CLevelMapStructure* structure = place(definition->mType)) {
-                    Build(*structure);
+                if (engine::CLevelMapStructure* structure = place(definition->mType))
                     return structure;
-                }
             }
         }
         return nullptr;

@@ -87,7 +87,7 @@ protected:
 
 TEST_F(FlyingMaterialsTest, APhaseSendsOneIconPerMaterialFromItsSlotToTheSite)
 {
-    mFlying.LaunchPhaseMaterials(mWindow);
+    mFlying.LaunchPhaseMaterials(mWindow, mSite->GetPhaseResources());
     const auto& active = mFlying.GetActive();
     ASSERT_EQ(active.size(), 2u);
     const TPoint centre = mWindow->GetScreenCentre();
@@ -110,10 +110,10 @@ TEST_F(FlyingMaterialsTest, APhaseSendsOneIconPerMaterialFromItsSlotToTheSite)
 TEST_F(FlyingMaterialsTest, OnlyAsManyIconsAsAreFree)
 {
     for (int i = 0; i < 49; ++i)
-        mFlying.LaunchPhaseMaterials(mWindow);
+        mFlying.LaunchPhaseMaterials(mWindow, mSite->GetPhaseResources());
     EXPECT_EQ(mFlying.GetActive().size(), 98u);
-    mFlying.LaunchPhaseMaterials(mWindow);
-    mFlying.LaunchPhaseMaterials(mWindow);
+    mFlying.LaunchPhaseMaterials(mWindow, mSite->GetPhaseResources());
+    mFlying.LaunchPhaseMaterials(mWindow, mSite->GetPhaseResources());
     EXPECT_EQ(mFlying.GetActive().size(), 100u);
 }
 
@@ -139,7 +139,7 @@ TEST_F(FlyingMaterialsTest, AGivenBackMaterialCountsOneUpdateAfterItsIconArrived
 TEST_F(FlyingMaterialsTest, WithoutAFreeIconTheEffectCountsAtOnce)
 {
     for (int i = 0; i < 50; ++i)
-        mFlying.LaunchPhaseMaterials(mWindow);
+        mFlying.LaunchPhaseMaterials(mWindow, mSite->GetPhaseResources());
     ASSERT_EQ(mFlying.GetActive().size(), 100u);
     const int before = Stock(kMt02);
     mFlying.LaunchCommitable(mWindow, GiveBack(kMt02, 2));

@@ -1,10 +1,14 @@
 // The level view turning the engine's notices into what the player sees,
 // on the first shipped level played through its screens: a month's coins
 // flying to the budget bar, a building's appeal flying off when it is
-// finished, demolitions refunding their materials to the stock, the points
-// of the buildings flying when a won level is closed, a letter left
+// finished, the materials of a step flying from the warehouse to the site
+// that takes them, demolitions refunding their materials to the stock, the
+// points of the buildings flying when a won level is closed, a letter left
 // unopened at a checkpoint coming back after a restart, and the map's
 // windows overlapping in its depth order.
+#include "core/graphics/texture.h"
+#include "game/core/description.h"
+#include "game/core/material.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelcommitable.h"
 #include "game/engine/levelmapstructure.h"
@@ -12,11 +16,14 @@
 #include "game/engine/observer.h"
 #include "game/ui/level/levelevent.h"
 #include "game/ui/level/levelflyingappeals.h"
+#include "game/ui/level/levelflyingmaterials.h"
 #include "game/ui/level/levelflyingpaydays.h"
 #include "game/ui/level/levelflyingscores.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelpeople.h"
 #include "game/ui/level/levelstructure.h"
+#include "game/ui/panels/mainpanelmaterial.h"
+#include "game/ui/panels/panelwarehouse.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <algorithm>
@@ -33,6 +40,7 @@ public:
     {
         mFlags |= changes.mFlags;
         mPaid.insert(mPaid.end(), changes.mPaidStructures.begin(), changes.mPaidStructures.end());
+        mPaidResources.insert(mPaidResources.end(), changes.mPaidResources.begin(), changes.mPaidResources.end());
         for (const engine::CLevelCommitable* commitable : changes.mNewCommitables) {
             if (commitable->mType == engine::CLevelCommitable::kMaterialGiven)
                 mRefunds[commitable->mMaterial] += commitable->mValue;
@@ -41,6 +49,8 @@ public:
 
     uint32_t mFlags = 0;
     std::vector<engine::CLevelMapStructure*> mPaid;
+    // The phase costs the sites paid.
+    std::vector<const core::CCostContainer*> mPaidResources;
     // Units refunded, by material.
     std::map<uint32_t, int> mRefunds;
 };
@@ -153,6 +163,73 @@ TEST_F(LevelNoticesTest, AFinishedBuildingsAppealFliesToTheBudgetBar)
     for (int frame = 0; frame < 200 && !appeals->GetActive().empty(); ++frame)
         Frames(1);
     EXPECT_TRUE(appeals->GetActive().empty());
+}
+
+// In play a site pays a step's materials as the step begins; with the
+// debug key's instant building it pays and finishes the step in one frame,
+// and its last step leaves it with no step at all.
+TEST_F(LevelNoticesTest, TheMaterialsAStepTakesFlyFromTheWarehouseToTheSite)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(1));
+    for (const bool instant : {false, true}) {
+        SCOPED_TRACE(instant ? "instant building" : "in play");
+        engine::CLevelMapStructure* site = PlaceFirst([this](int32_t type) { return PlaceThroughTheView(type); });
+        ASSERT_NE(site, nullptr);
+        auto* window = ui::WindowCast<ui::CLevelStructure>(View()->FindStructureWindow(site));
+        ASSERT_NE(window, nullptr);
+        const ui::CLevelFlyingMaterials& flying = View()->GetFlyingMaterials();
+        Engine().SetInstantCompletion(instant);
+        // Each step's materials bought and its workers sent, until a step
+        // pays its materials.
+        std::vector<const core::CCostContainer*> paid;
+        for (int frame = 0; frame < 400 && paid.empty(); ++frame) {
+            Supply(*site);
+            mNotices.mPaidResources.clear();
+            Frames(1, instant ? 16 : 250);
+            paid = mNotices.mPaidResources;
+        }
+        Engine().SetInstantCompletion(false);
+        ASSERT_EQ(paid.size(), 1u);
+
+        // One icon per material, from its counter in the warehouse to the
+        // middle of the site.
+        auto* warehouse = ui::WindowCast<ui::CPanelWarehouse>(Manager().GetWarehouse());
+        ASSERT_NE(warehouse, nullptr);
+        std::vector<TPoint> starts;
+        for (const core::CCost& cost : *paid.front()) {
+            if (!cost.mMaterial)
+                continue;
+            ui::CMainPanelMaterial* counter = warehouse->FindCounter(cost.mMaterial->mId);
+            ASSERT_NE(counter, nullptr);
+            starts.push_back(counter->GetScreenPosition());
+        }
+        ASSERT_FALSE(starts.empty());
+        const std::vector<const ui::CLevelFlyingMaterials::TIcon*> icons(flying.GetActive().begin(),
+                                                                        flying.GetActive().end());
+        ASSERT_EQ(icons.size(), starts.size());
+        const TPoint centre = window->GetScreenCentre();
+        for (size_t i = 0; i < icons.size(); ++i) {
+            ASSERT_NE(icons[i]->mImage, nullptr);
+            EXPECT_EQ(icons[i]->mStartX, starts[i].x) << i;
+            EXPECT_EQ(icons[i]->mStartY, starts[i].y) << i;
+            EXPECT_EQ(icons[i]->mEndX, centre.x - icons[i]->mImage->GetWidth() / 2) << i;
+            EXPECT_EQ(icons[i]->mEndY, centre.y - icons[i]->mImage->GetHeight() / 2) << i;
+        }
+        // They arrive in half a second and are put away at the next frame.
+        int frames = 0;
+        while (frames < 20 && icons.front()->mT < 1.0f) {
+            Frames(1);
+            ++frames;
+        }
+        EXPECT_LE(frames, 10);
+        for (const ui::CLevelFlyingMaterials::TIcon* icon : icons) {
+            EXPECT_EQ(icon->mT, 1.0f);
+            EXPECT_EQ(icon->mX, icon->mEndX);
+            EXPECT_EQ(icon->mY, icon->mEndY);
+        }
+        Frames(1);
+        EXPECT_TRUE(flying.GetActive().empty());
+    }
 }
 
 TEST_F(LevelNoticesTest, EveryDemolitionOfTwentyFiveRefundsItsMaterialsToTheStock)
