@@ -71,6 +71,11 @@ float ClockTime()
     return Engine().GetClock().GetGameTime();
 }
 
+float InterfaceTime()
+{
+    return Engine().GetClock().GetInterfaceTime();
+}
+
 // Shows or hides a window, through the game's side when it is a game window.
 void Reveal(TWindow* window, bool shown)
 {
@@ -135,6 +140,7 @@ void CLevel::PostCreate(TWindowStyle& description)
     engine::CLevel* level = engine::CGameEngine::GetLevel();
     mPlacing = false;
     mLastTime = mNow = ClockTime();
+    mLastInterfaceTime = InterfaceTime();
     mClosing = false;
     mVeil = 0.0f;
     mVeilRate = -1.0f;
@@ -356,9 +362,9 @@ void CLevel::PostDraw()
 
 // ------------------------------------------------------------ frame step
 
-bool CLevel::RunClosingFade()
+bool CLevel::RunClosingFade(float step)
 {
-    mClosingFade = std::clamp(mClosingFade + mClosingRate * mDt, 0.0f, 1.0f);
+    mClosingFade = std::clamp(mClosingFade + mClosingRate * step, 0.0f, 1.0f);
     if (mClosingFade == 1.0f) {
         if (!IsShown(static_cast<int>(Slot::Ending))) {
             SetLevelSounds(false);
@@ -384,8 +390,11 @@ bool CLevel::OnTimer()
     mNow = ClockTime();
     mDt = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
+    const float interfaceNow = InterfaceTime();
+    const float interfaceStep = LimitFrameStep(interfaceNow - mLastInterfaceTime);
+    mLastInterfaceTime = interfaceNow;
     if (mClosing)
-        return RunClosingFade();
+        return RunClosingFade(interfaceStep);
 
     CCursor& cursor = GetCursor();
     if (cursor.mAttachment.IsCarrying() && (IsShown(static_cast<int>(Slot::Paused)) || IsShown(static_cast<int>(Slot::Quit))))

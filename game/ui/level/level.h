@@ -104,7 +104,9 @@ private:
     void UpdatePlacement();
     void UpdateConstructPanel();
     void UpdateCompletedPicture();
-    bool RunClosingFade();
+    // Runs on the interface clock: the ending request pauses the game
+    // before the fade starts, and the game resumes only once it is undone.
+    bool RunClosingFade(float step);
     void OnLevelWon();
     // The placement click: at the chateau's own place, else at the point.
     void PlaceAt(TPoint screenPoint);
@@ -166,6 +168,8 @@ private:
     bool mClosing = false;
     float mClosingFade = 0.0f;
     float mClosingRate = 1.0f;
+    // The interface clock at the previous frame step.
+    float mLastInterfaceTime = 0.0f;
     // Scratch lists of the engine's getters, kept to spare allocations.
     std::vector<engine::CStructure*> mEntityScratch;
     std::vector<engine::CMapEntity*> mDrawScratch;

@@ -1,12 +1,14 @@
 // The level view turning the engine's notices into what the player sees,
-// on the first shipped level played through its screens: a month's coins
+// on shipped levels played through their screens: a month's coins
 // flying to the budget bar, a building's appeal flying off when it is
 // finished, the materials of a step flying from the warehouse to the site
 // that takes them, demolitions refunding their materials to the stock, the
 // points of the buildings flying when a won level is closed, a letter left
-// unopened at a checkpoint coming back after a restart, and the map's
-// windows overlapping in its depth order.
+// unopened at a checkpoint coming back after a restart, the map's
+// windows overlapping in its depth order, and the last level's view going
+// dark toward the closing story and coming back after it.
 #include "core/graphics/texture.h"
+#include "core/platform/platformevent.h"
 #include "game/core/description.h"
 #include "game/core/material.h"
 #include "game/engine/gameenginechanges.h"
@@ -14,6 +16,7 @@
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/material.h"
 #include "game/engine/observer.h"
+#include "game/ui/frontend/ending.h"
 #include "game/ui/level/levelevent.h"
 #include "game/ui/level/levelflyingappeals.h"
 #include "game/ui/level/levelflyingmaterials.h"
@@ -373,4 +376,42 @@ TEST_F(LevelNoticesTest, PeopleAndFruitTreesOverlapWithTheBuildingsInTheMapsDept
     EXPECT_GT(trees, 0);
     // Each entry of the draw list stands in front of the one before it.
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end(), std::greater<>())) << testing::PrintToString(order);
+}
+
+TEST_F(LevelNoticesTest, TheLastLevelsBuildButtonDarkensTheViewTowardTheEndingAndItComesBackAfter)
+{
+    ASSERT_NO_FATAL_FAILURE(Play(35));
+    ui::CLevel* view = View();
+    ClickOn(Cached(Slot::PanelSupport)->FindChild("Button_Build", -1));
+    Frames(1);
+    ASSERT_TRUE(view->IsClosing());
+    ASSERT_TRUE(Engine().GetClock().IsPaused());
+    const auto ending = [] { return Cached<ui::CEnding>(Slot::Ending); };
+
+    // The veil closes over the paused game in a second.
+    Frames(10);
+    EXPECT_NEAR(view->GetVeilAlpha(), 0.5f, 0.1f);
+    EXPECT_EQ(ending(), nullptr);
+    Frames(11);
+    ASSERT_NE(ending(), nullptr);
+    EXPECT_TRUE(ui::IsWindowVisible(ending()));
+    // The view waits out of sight.
+    EXPECT_GE(view->GetScreenRect().mLeft, 800);
+    EXPECT_TRUE(Engine().GetClock().IsPaused());
+
+    // Escape ends each element of the closing story; the view opens again
+    // over the paused game, which resumes once it is clear.
+    for (int i = 0; i < 40 && ui::IsWindowVisible(ending()); ++i) {
+        mMain->OnKeyDown(kKeyCodeEscape, 0);
+        Frames(25);
+    }
+    ASSERT_FALSE(ui::IsWindowVisible(ending()));
+    for (int i = 0; i < 40 && view->IsClosing(); ++i) {
+        EXPECT_TRUE(Engine().GetClock().IsPaused());
+        Frames(1);
+    }
+    EXPECT_FALSE(view->IsClosing());
+    EXPECT_EQ(view->GetScreenRect().mLeft, 0);
+    EXPECT_EQ(view->GetVeilAlpha(), 0.0f);
+    EXPECT_FALSE(Engine().GetClock().IsPaused());
 }
