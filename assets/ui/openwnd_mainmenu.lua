@@ -55,8 +55,10 @@ CMainMenu{ name = "MainMenu", w = kScreenWidth, h = kScreenHeight,
     Group(estate),
     Bitmap{ name = "Bitmap_Nobles", x = 470, y = 500, image = dir .. "nobles.png" },
     Bitmap{ name = "Bitmap_Family", x = 400, y = 500, image = dir .. "family.png" },
-    Bitmap{ name = "Bitmap_Logo", x = 320, y = 30, image = dir .. "logo.png",
-        Caption("Text_Title", "APP_TITLE", 0, 0, 440, 90, 52) },
+    -- The title board belongs to the scenery a finished game brings; the
+    -- title stands in its place with or without it.
+    Bitmap{ name = "Bitmap_Logo", x = 320, y = 30, image = dir .. "logo.png" },
+    Caption("Text_Title", "APP_TITLE", 320, 30, 440, 90, 52),
     Choices("MainMenu_Buttons", false),
     Choices("MainMenu_Buttons_MoreGames", true),
     -- The badge stands 45 pixels lower than placed here whenever the social

@@ -129,11 +129,6 @@ void CMainMenu::PostCreate(TWindowStyle& description)
     SetTimer(16, true, false, false);
 }
 
-void CMainMenu::SetGameCompleted(bool completed)
-{
-    mGameCompleted = completed;
-}
-
 void CMainMenu::StartFadeIn(bool withMusic)
 {
     mFade.StartFromBlack(1.0f);

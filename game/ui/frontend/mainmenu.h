@@ -26,14 +26,13 @@ public:
     void PostDraw() override;
     bool OnTimer() override;
 
-    // Whether the current player has finished the game.
-    virtual void SetGameCompleted(bool completed);
     // Comes back out of black over the screen that closed (help, cabinet,
     // credits); the music keeps its volume.
     virtual void Reopen();
     // Fades out towards the estate map.
     virtual void Play();
     // Shows or hides the scenery: clouds, chateau, logo, nobles and family.
+    // The screen manager shows it to players who have finished the game.
     virtual void ShowDecor(bool shown);
     virtual void DrawFamily();
     // Opens the screen chosen before the fade-out and hides the menu.
@@ -86,7 +85,6 @@ private:
     TWindow* mOptionsButton = nullptr;
     bool mDecorShown = true;
     std::shared_ptr<TTexture> mFamilyTexture;
-    bool mGameCompleted = false;
 };
 
 } // namespace ui

@@ -753,7 +753,7 @@ void CWindowManager::OpenMainMenu()
               "ui/openwnd_mainmenu.lua");
     CacheWindow(Slot::MainMenu);
     if (CMainMenu* menu = Cached<CMainMenu>(Slot::MainMenu)) {
-        menu->SetGameCompleted(IsGameCompleted());
+        menu->ShowDecor(IsGameCompleted());
         menu->Show();
     }
 }

@@ -259,4 +259,24 @@ TEST_F(MainMenuTest, TheProfilesChangeButtonLiesWholeOnItsBadge)
     EXPECT_EQ(change->GetHeight(), play->GetHeight());
 }
 
+// The scenery (clouds, chateau, title board, nobles and family) is shown to
+// a player who has finished the game; every player sees the title.
+TEST_F(MainMenuTest, TheSceneryShowsOnlyToAPlayerWhoHasFinishedTheGame)
+{
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    for (const bool completed : {false, true}) {
+        SCOPED_TRACE(completed ? "finished" : "not finished");
+        Profiles().GetCurrentProfile()->SetInt("gamecompleted", completed ? 1 : 0);
+        ui::CMainMenu* menu = OpenMenu();
+        ASSERT_NE(menu, nullptr);
+        for (const char* name :
+             {"Bitmap_CloudsA", "Bitmap_CloudsB", "Chateau", "Bitmap_Logo", "Bitmap_Nobles", "Bitmap_Family"})
+            EXPECT_EQ(Visible(Find(name)), completed) << name;
+        TWindow* title = Find("Text_Title");
+        ASSERT_NE(title, nullptr);
+        for (TWindow* window = title; window != menu; window = window->GetParent())
+            EXPECT_TRUE(Visible(window)) << window->GetName().CStr();
+    }
+}
+
 } // namespace
