@@ -184,18 +184,20 @@ def sound_file(base, kind="sound"):
 # finds them by these codes.
 
 WORKERS = [
-    # id, singular, plural, hiring cost in coins
+    # id, singular, plural, wages in coins per month
     ("ARCH", "Architect", "Architects", 60),
     ("BUIL", "Builder", "Builders", 40),
     ("SCUL", "Sculptor", "Sculptors", 50),
     ("GARD", "Gardener", "Gardeners", 30),
 ]
 
+WAGES = {worker[0]: worker[3] for worker in WORKERS}
+
 MATERIALS = [
     # id, singular, plural, price per unit, units per purchase, units per large purchase, processed
     ("MT01", "Wood", "Wood", 20, 1, 20, False),
     ("MT02", "Stone", "Stone", 30, 1, 20, False),
-    ("MT03", "Seedlings", "Seedlings", 15, 1, 20, False),
+    ("MT03", "Seeds", "Seeds", 15, 1, 20, False),
     ("MT04", "Marble", "Marble", 60, 1, 10, False),
     ("MT05", "Planks", "Planks", 35, 1, 20, True),
 ]
@@ -1008,10 +1010,17 @@ def check_plan(number, level):
     seconds = sum(math.ceil(amount / crews[worker]) for worker, amount in work.items())
     # Harder as they go: the money and the time to spare shrink.
     progress = (number - 1) / (len(LEVELS) - 1)
-    level["coins"] = max(300, math.ceil(money * (2.5 - 1.2 * progress) / 50) * 50)
     level["months"] = max(6 + number // 5, math.ceil(seconds * (5.0 - 2.5 * progress) / level["month"]))
     available = level["months"] * level["month"]
-    assert money <= level["coins"], "level %d: the plan costs %d of %d coins" % (number, money, level["coins"])
+    # The workers lodged at the start are paid each month. A person reading
+    # the tutorials' panels and placing the works by hand plays the plan in
+    # about half the level's months; the wages of those months come on top
+    # of what the plan spends, or a slow player runs out of money mid-way.
+    wages = sum(WAGES[worker] * count for worker, count in lodged(level["lodge"]).items())
+    paid = wages * math.ceil(level["months"] / 2)
+    level["coins"] = max(300, math.ceil((money * (2.5 - 1.2 * progress) + paid) / 50) * 50)
+    assert money + paid <= level["coins"], "level %d: the plan and its wages cost %d of %d coins" % (
+        number, money + paid, level["coins"])
     assert seconds <= available, "level %d: the plan needs %d of %d seconds" % (number, seconds, available)
     return money, seconds, available, purchases, builds
 
@@ -1204,7 +1213,7 @@ def level_file(number, level):
         return attributes
 
     objective_number = 900
-    appeal = dict({"id": objective_number + 1}, **common("APPEAL", "Reach the appeal", None, True, True, 1))
+    appeal = dict({"id": objective_number + 1}, **common("APPEAL", "Reach an appeal of *", None, True, True, 1))
     appeal["appeal"] = target_appeal
     objectives.add("appeal", appeal)
     financial = dict({"id": objective_number + 2}, **common("MONEY", "Keep the coins", None, False, False))

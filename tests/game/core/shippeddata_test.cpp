@@ -219,6 +219,7 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
     }
 
     std::set<uint32_t> eventTypes;
+    std::set<std::string> appealTexts;
     for (int number = 1; number <= kLevelCount; ++number) {
         SCOPED_TRACE("level " + std::to_string(number));
         const std::string file = "levels/level" + std::to_string(number) + ".map";
@@ -252,6 +253,7 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
                  &level.mObjectives.mAppeal, &level.mObjectives.mFinancial, &level.mObjectives.mDemolish,
                  &level.mObjectives.mUpgrades})
             addDescription(objective->mDescription);
+        appealTexts.insert(level.mObjectives.mAppeal.mDescription.mDescription);
         for (const CObjectiveStructure& objective : level.mObjectives.mStructures)
             addDescription(objective.mDescription);
         for (const CObjectiveStructureBag& bag : level.mObjectives.mBags.mBags)
@@ -325,6 +327,27 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
         EXPECT_STRNE(text.CStr(), "#####") << name;
     }
     EXPECT_GT(labels.size(), 200u);
+    // The appeal a level asks for is named in its objective: the objective
+    // list puts the target in place of the star.
+    for (const std::string& name : appealTexts) {
+        strings.Lookup(text, name.c_str());
+        EXPECT_NE(std::string(text.CStr()).find('*'), std::string::npos) << name << ": " << text.CStr();
+    }
+}
+
+// The third material goes by one name in every text the player reads: its
+// counter, the shop and the tutorials' panels.
+TEST_F(ShippedDataLoadTest, TheSeedsGoByOneName)
+{
+    TStringTable strings;
+    ASSERT_TRUE(strings.Load("strings.xml"));
+    TString text;
+    for (const char* label : {"IDS_MATERIAL_MT03", "IDS_MATERIAL_MT03_PLURAL"}) {
+        strings.Lookup(text, label);
+        EXPECT_STREQ(text.CStr(), "Seeds") << label;
+    }
+    const std::string table = ReadAll(fs::path(MQ_ASSETS_DIR) / "strings.xml");
+    EXPECT_EQ(table.find("eedling"), std::string::npos);
 }
 
 } // namespace

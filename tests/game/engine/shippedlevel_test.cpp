@@ -68,17 +68,17 @@ protected:
 TEST_F(ShippedLevelTest, TheGardensAreBuiltPhaseByPhaseAtTheFramesTheDataGives)
 {
     // The camp's two builders, the gardener room's gardeners of its levels
-    // 1 and 2, 300 coins and ten hedges.
+    // 1 and 2, 700 coins and ten hedges.
     engine::CWorkerManager& workers = *engine::CGameEngine::GetWorkerManager();
     ASSERT_EQ(workers.FindTypeResume(kGard)->mHiredCount, 2);
     ASSERT_EQ(workers.FindTypeResume(core::MakeId("BUIL"))->mHiredCount, 2);
-    ASSERT_EQ(Level().mBudget.mMoney, 300);
+    ASSERT_EQ(Level().mBudget.mMoney, 700);
     const TPoint spots[] = {{200, 200}, {360, 200}};
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(Level().TryPlaceStructure(mGardens[i], spots[i]), CLevel::kDone);
         ASSERT_EQ(workers.AssignWorkers(kGard, mGardens[i], 1), 1);
     }
-    EXPECT_EQ(Level().mBudget.mMoney, 300 - 2 * 50);
+    EXPECT_EQ(Level().mBudget.mMoney, 700 - 2 * 50);
 
     // Phase 0, 15 s of one gardener, starts from -1 s, and its first frame
     // works at the efficiency of the frame before, 0: 1 + 16 / 0.125.

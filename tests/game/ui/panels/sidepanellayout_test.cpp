@@ -137,7 +137,7 @@ TEST_F(SidePanelLayoutTest, TheBuildButtonOpensTheBuildPanelForGoodWithEachPageI
 }
 
 // The first level lays its counters out as the second, the tutorial with
-// the shop: both leave the marble out, so wood, stone and seedlings fill the
+// the shop: both leave the marble out, so wood, stone and seeds fill the
 // first three counters.
 TEST_F(SidePanelLayoutTest, EachTutorialArrowPointsAtTheControlItsStepIsAbout)
 {
@@ -162,7 +162,7 @@ TEST_F(SidePanelLayoutTest, EachTutorialArrowPointsAtTheControlItsStepIsAbout)
         {"2/8 time", &StepArrow<CTutorial2Step08_0, 0>, 0, "Budget", "Bitmap_TimebarBack"},
         {"2/10 architects", &StepArrow<CTutorial2Step10_0, 2>, 0, "MainPanelBuildings", "Support_A"},
         {"2/11 wood", &StepArrow<CTutorial2Step11_0, 0>, 0, "MainPanelMaterials", "Material00"},
-        {"2/11 seedlings", &StepArrow<CTutorial2Step11_0, 1>, 0, "MainPanelMaterials", "Material02"},
+        {"2/11 seeds", &StepArrow<CTutorial2Step11_0, 1>, 0, "MainPanelMaterials", "Material02"},
         {"3/1 builders", &StepArrow<CTutorial3Step01_0, 0>, 0, "MainPanelBuildings", "Support_B"},
         {"3/2 chateau", &StepArrow<CTutorial3Step02_0, 0>, 1, "BuildPanel", "Button_Chateau"},
         {"3/3 architects", &StepArrow<CTutorial3Step03_0, 1>, 0, "MainPanelBuildings", "Support_A"},

@@ -158,6 +158,7 @@ protected:
         Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, at.x, at.y); });
         Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
         Frames(1);
+        Pass(mActionPause);
     }
     // The first move lets go of what the pointer was over before, the
     // second reaches what it is over now.
@@ -506,6 +507,13 @@ protected:
         EXPECT_GT(lines, 0);
     }
 
+    // A person's pace: the time taken to read a tutorial's panel, and the
+    // time from one click to the next. Zero plays at the machine's pace.
+    uint32_t mReading = 0;
+    uint32_t mActionPause = 0;
+    // The tutorial step whose panel was read last; -1 for none.
+    int mStepRead = -1;
+
     // The second level is pictured once, with its last works going on and
     // the tutorial's panel out of the way.
     bool mBusyPictured = false;
@@ -514,7 +522,7 @@ protected:
     static constexpr uint32_t kBuilders = core::MakeId("BUIL");
     static constexpr uint32_t kGardeners = core::MakeId("GARD");
     static constexpr uint32_t kWood = core::MakeId("MT01");
-    static constexpr uint32_t kSeedlings = core::MakeId("MT03");
+    static constexpr uint32_t kSeeds = core::MakeId("MT03");
 
     // The first level's tutorial: a garden placed three times over, each
     // given its gardeners.
@@ -586,7 +594,7 @@ protected:
             PlayByPlan(false);
             break;
         case 13:
-            Buy(Stock(kWood) < 2 ? kWood : kSeedlings);
+            Buy(Stock(kWood) < 2 ? kWood : kSeeds);
             break;
         case 14:
             Work({kBuilders});
@@ -598,7 +606,7 @@ protected:
             PlayByPlan(false);
             break;
         case 18:
-            Buy(Stock(kWood) < 1 ? kWood : kSeedlings);
+            Buy(Stock(kWood) < 1 ? kWood : kSeeds);
             break;
         case 19:
             if (!mBusyPictured) {
@@ -653,6 +661,58 @@ protected:
         }
     }
 
+    // The fourth level's tutorial: the two lodgings hired, the chateau
+    // begun by its architects while the builders wait for the camp's
+    // upgrade, then builders on the chateau.
+    void FourthLevelRound(int step)
+    {
+        switch (step) {
+        case 0:
+            if (Shown("Button_Hire00"))
+                Click("Button_Hire00");
+            else if (Shown("Button_Hire01"))
+                Click("Button_Hire01");
+            else
+                Pass(1000);
+            break;
+        case 1:
+            Click("Button_Build");
+            break;
+        case 2:
+            if (InHand() || !ChateauBegun())
+                PlaceStructure(1);
+            else
+                Work({kArchitects, kGardeners});
+            break;
+        case 3:
+            // The camp's panel opens its upgrades once the pointer rests on it.
+            Then([this] {
+                TWindow* camp = Shown("Support_B");
+                if (!camp)
+                    return Stop("no camp panel to point at");
+                Now([&] { MoveTo(Middle(camp)); });
+            });
+            Pass(1000);
+            break;
+        case 4:
+            Click("Button_Workforce");
+            break;
+        default:
+            PlayByPlan(true);
+            break;
+        }
+    }
+    static bool ChateauBegun()
+    {
+        const engine::CObjectiveStructures& objectives = EngineLevel()->mObjectives.mStructures;
+        for (int i = 0; i < objectives.mCount; ++i) {
+            const engine::CStructure* building = objectives.mObjectives[i].mBuilding;
+            if (building && building->IsStructureType(1) && (building->IsActive() || building->IsComplete()))
+                return true;
+        }
+        return false;
+    }
+
     // The pointer rests on the first site.
     void PointAtSite()
     {
@@ -683,6 +743,11 @@ protected:
             if (EngineLevel()->IsOver() || until())
                 return;
             Now([&] {
+                if (step != mStepRead) {
+                    mStepRead = step;
+                    if (Shown("Text_Message"))
+                        Pass(mReading);
+                }
                 switch (Engine().GetLevelNumber()) {
                 case 1:
                     FirstLevelRound(step);
@@ -692,6 +757,9 @@ protected:
                     break;
                 case 3:
                     ThirdLevelRound(step);
+                    break;
+                case 4:
+                    FourthLevelRound(step);
                     break;
                 default:
                     PlayByPlan(true);
@@ -856,6 +924,43 @@ TEST_F(PlayThroughTest, ANewPlayerWinsTheFirstLevelThroughItsTutorial)
     ContinueToEstateMap();
     Then([] { ExpectPartBuilt(1); });
     ExpectScreen("estatemap");
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+TEST_F(PlayThroughTest, ANewPlayerFollowsEachTutorialToItsEndAtAPersonsPace)
+{
+    // Ten seconds to read each panel, three from one click to the next.
+    mReading = 10000;
+    mActionPause = 3000;
+    Pass(1500);
+    NewPlayer("Ann");
+    for (int level = 1; level <= 4; ++level) {
+        StartLevel(TString::Format("ChateauShadow%.2d", level).CStr());
+        Then([level] {
+            const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+            EXPECT_TRUE(tutorials.IsRunning());
+            EXPECT_EQ(tutorials.GetTutorialNumber(), level - 1);
+        });
+        PlayLevel();
+        Then([] {
+            ASSERT_NE(EngineLevel(), nullptr);
+            EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
+        });
+        CountResults();
+        ContinueToEstateMap();
+        Then([level] {
+            ExpectPartBuilt(level);
+            // At this pace the second level reaches its appeal, and is won,
+            // before its tutorial comes to the gazebo; the third tutorial's
+            // last step waits for a royal seal that a first play does not
+            // earn. The other two are followed to their last step.
+            if (level == 1 || level == 4)
+                EXPECT_FALSE(Engine().GetTutorials().IsRunning());
+            // No panel's Skip was pressed: the tutorials stay on.
+            EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("tutsenabled", 1), 1);
+        });
+    }
     EXPECT_EQ(RunGame(), 0);
     ExpectCleanLog();
 }
