@@ -1,21 +1,27 @@
--- The medal cabinet: a place per medal in five rows of five, shown only for
--- the medals the player has earned, and the info box that describes the
--- medal under the pointer.
+-- The medal cabinet: a place per medal in five rows of five, each an empty
+-- recess with the medal's name under it, the medal itself shown over the
+-- recess once the player has earned it; and the info box that describes
+-- the medal under the pointer.
 ReadFile("ui/screenparts.lua")
+local kPitchX, kPitchY, kPlaceWidth, kMedalSize = 112, 74, 108, 56
 local medals = {}
 for i = 0, 24 do
-    table.insert(medals, CMedal{ name = string.format("Medal_%.2d", i), x = 80 + math.mod(i, 5) * 90,
-                                 y = 70 + math.floor(i / 5) * 72, w = 56, h = 56,
-                                 graphics = {string.format("ui/medals/gfx/medal%.2d.png", i),
-                                             string.format("ui/medals/gfx/medal%.2d.png", i),
-                                             string.format("ui/medals/gfx/medal%.2d.png", i)} })
+    local x = 20 + math.mod(i, 5) * kPitchX
+    local y = 48 + math.floor(i / 5) * kPitchY
+    local medalX = x + (kPlaceWidth - kMedalSize) / 2
+    local picture = string.format("ui/medals/gfx/medal%.2d.png", i)
+    table.insert(medals, Bitmap{ name = string.format("Bitmap_MedalSlot%.2d", i), x = medalX, y = y,
+                                 image = "ui/medals/gfx/slot.png" })
+    table.insert(medals, CMedal{ name = string.format("Medal_%.2d", i), x = medalX, y = y, w = kMedalSize,
+                                 h = kMedalSize, graphics = {picture, picture, picture} })
+    table.insert(medals, Caption(string.format("Text_Medal_%.2d", i), "", x, y + kMedalSize, kPlaceWidth, 22, 10))
 end
 CMedals{ name = "Medals", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Background", image = "ui/mainmenu/gfx/background03.png" },
     Bitmap{ name = "Bitmap_Cabinet", x = 100, y = 60, image = "ui/medals/gfx/cabinet.png",
         Caption("Text_Title", "IDS_MEDALS_TITLE", 20, 14, 560, 30, 24),
         Group(medals),
-        GameButton("Button_Back", "IDS_BUTTON_BACK", 252, 420),
+        GameButton("Button_Back", "IDS_BUTTON_BACK", 252, 424),
     },
 }()
 CMedalInfo{ name = "MedalInfo", w = 240, h = 80,

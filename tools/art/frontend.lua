@@ -152,6 +152,16 @@ for i = 0, 24 do
     c:fill(shade(metal, 0.6))
   end}
 end
+-- The place of a medal not yet won: a recess in the cabinet's wood the
+-- medal's disc and ribbon will fill.
+image{file = "ui/medals/gfx/slot.png", w = 56, h = 56, draw = function(c, w, h)
+  local wood = {110, 80, 60}
+  c:poly{w * 0.3, 0, w * 0.46, h * 0.42, w * 0.54, h * 0.42, w * 0.7, 0}
+  c:fill(shade(wood, 0.8), shade(wood, 0.6), 1)
+  c:ellipse(w / 2, h * 0.66, w * 0.32)
+  c:fill({radial = {w * 0.56, h * 0.74, w * 0.4}, stops = {{0, shade(wood, 0.95)}, {1, shade(wood, 0.6)}}},
+         shade(wood, 0.45), 1.5)
+end}
 image{file = "ui/medals/gfx/cabinet.png", shape = "panel", w = 600, h = 460, label = "", colour = {110, 80, 60}}
 image{file = "ui/medals/gfx/info.png", shape = "panel", w = 240, h = 80, label = "", colour = {240, 230, 200}}
 for _, side in ipairs({"left", "up", "right", "down"}) do

@@ -1,6 +1,7 @@
 #include "game/ui/frontend/medals.h"
 
 #include "core/platform/log.h"
+#include "core/windows/text.h"
 #include "game/engine/gameengine.h"
 #include "game/ui/frontend/mainmenu.h"
 #include "game/ui/frontend/medal.h"
@@ -30,6 +31,10 @@ void CMedals::Refresh()
 {
     const engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
     for (int medal = 0; medal < CMedal::kMedalCount; ++medal) {
+        // Every medal's place names it, earned or not, so that the player
+        // sees what is still to win.
+        if (auto* caption = WindowCast<TText>(FindChild(TString::Format("Text_Medal_%.2d", medal), -1), &TText::Create))
+            caption->SetLabel(GetMedalText(*this, medal));
         const TString name = TString::Format("Medal_%.2d", medal);
         auto* button = WindowCast<CMedal>(FindChild(name, -1));
         if (!button) {

@@ -201,6 +201,36 @@ TEST_F(MedalsTest, TheCabinetShowsOnlyTheEarnedMedals)
     EXPECT_FALSE(cabinet->IsVisible());
 }
 
+// Every medal has its place on the board, named, earned or not; an earned
+// medal covers its place.
+TEST_F(MedalsTest, TheCabinetShowsEveryMedalsPlaceWithItsName)
+{
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    Profiles().GetCurrentProfile()->SetMedal(7, true);
+    Manager().OpenMedals(nullptr);
+    auto* cabinet = Cached<ui::CMedals>(Slot::Medals);
+    ASSERT_NE(cabinet, nullptr) << Log();
+    const TRect board = cabinet->FindChild("Bitmap_Cabinet", -1)->GetScreenRect();
+    const TRect back = cabinet->FindChild("Button_Back", -1)->GetScreenRect();
+    for (int i = 0; i < 25; ++i) {
+        SCOPED_TRACE(i);
+        TWindow* place = cabinet->FindChild(TString::Format("Bitmap_MedalSlot%.2d", i), -1);
+        TWindow* name = cabinet->FindChild(TString::Format("Text_Medal_%.2d", i), -1);
+        ASSERT_NE(place, nullptr);
+        ASSERT_NE(name, nullptr);
+        EXPECT_TRUE(Visible(place));
+        EXPECT_TRUE(Visible(name));
+        EXPECT_EQ(Label(cabinet, TString::Format("Text_Medal_%.2d", i).CStr()), MedalText(*cabinet, i));
+        const TRect medal = cabinet->FindChild(TString::Format("Medal_%.2d", i), -1)->GetScreenRect();
+        EXPECT_EQ(medal.mLeft, place->GetScreenRect().mLeft);
+        EXPECT_EQ(medal.mTop, place->GetScreenRect().mTop);
+        // On the board, and clear of the Back button.
+        const TRect text = name->GetScreenRect();
+        EXPECT_TRUE(text.mLeft >= board.mLeft && text.mRight <= board.mRight && text.mBottom <= board.mBottom);
+        EXPECT_TRUE(text.mBottom <= back.mTop || text.mRight <= back.mLeft || text.mLeft >= back.mRight);
+    }
+}
+
 TEST_F(MedalsTest, TheInfoBoxTakesTheFirstPlacementThatFits)
 {
     Manager().OpenMedals(nullptr);
