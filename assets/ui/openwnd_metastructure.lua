@@ -1,7 +1,7 @@
 -- The estate between levels: the chateau's 35 parts (built parts with their
--- royal seals, and outlines), the nobles at court with the glow of the next
--- one, the arrow over the next part, the fireworks, the buttons, the level
--- popup and the medal popup.
+-- royal seals, and outlines) on their named plots, the nobles at court with
+-- the glow of the next one, the arrow over the next part, the fireworks,
+-- the buttons, the level popup and the medal popup.
 ReadFile("ui/screenparts.lua")
 local gfx = "ui/metastructure/gfx/"
 local kPartWidth, kPartHeight = 64, 48
@@ -24,6 +24,16 @@ local children = {
     Bitmap{ name = "Bitmap_Background", image = gfx .. "background.png" },
     Bitmap{ name = "Bitmap_ChateauBase", x = 120, y = 150, image = gfx .. "chateau_base.png" },
 }
+-- Under each part its plot, with the padlock of a level not open yet, and
+-- the level's name below it.
+for i = 1, 35 do
+    local x, y = PartPlace(i)
+    table.insert(children, Bitmap{ name = string.format("Bitmap_Plot%.2d", i), x = x, y = y, image = gfx .. "plot.png" })
+    table.insert(children, Bitmap{ name = string.format("Bitmap_Lock%.2d", i), x = x + (kPartWidth - 20) / 2,
+                                   y = y + kPartHeight - 26, image = gfx .. "lock.png" })
+    table.insert(children, Caption(string.format("Text_Part%.2d", i), "", x - 7, y + kPartHeight, kPartWidth + 14, 14,
+                                   11))
+end
 for i = 1, 35 do
     table.insert(children, ChateauButton(string.format("Chateau%.2d", i), string.format(gfx .. "part%.2d.png", i), i))
     table.insert(children, ChateauButton(string.format("ChateauShadow%.2d", i), gfx .. "outline.png", i))

@@ -18,6 +18,24 @@ for i = 1, 35 do
     end
   end}
 end
+-- A part's ground before it is built: a patch of bare earth staked out,
+-- and the padlock over the parts of levels not open yet.
+image{file = gfx .. "plot.png", w = 64, h = 48, draw = function(c, w, h)
+  c:ellipse(w / 2, h * 0.72, w * 0.46, h * 0.24)
+  c:fill({linear = {0, h * 0.5, 0, h}, stops = {{0, {150, 120, 84}}, {1, {120, 94, 64}}}}, {96, 74, 50}, 1)
+  for _, x in ipairs({0.1, 0.9}) do
+    c:rect(w * x - 1.5, h * 0.5, 3, h * 0.3)
+    c:fill({200, 180, 140}, {96, 74, 50}, 0.8)
+  end
+end}
+image{file = gfx .. "lock.png", w = 20, h = 20, draw = function(c, w, h)
+  c:arc(w / 2, h * 0.45, w * 0.25, 180, 360)
+  c:stroke({90, 90, 100}, 2.5)
+  c:rect(w * 0.18, h * 0.42, w * 0.64, h * 0.5, 2)
+  c:fill({linear = {0, h * 0.42, 0, h}, stops = {{0, {230, 190, 80}}, {1, {170, 130, 40}}}}, {110, 80, 30}, 1)
+  c:ellipse(w / 2, h * 0.64, w * 0.07)
+  c:fill({70, 50, 20})
+end}
 image{file = gfx .. "outline.png", shape = "plain", w = 64, h = 48, label = "?", colour = {230, 230, 230, 110}}
 image{file = gfx .. "seal.png", shape = "token", w = 20, h = 20, label = "", colour = "royal"}
 -- The seven nobles of the map, each in a coat of its own.

@@ -6,6 +6,7 @@
 #include "game/tutorials/customevent.h"
 #include "game/ui/between/metastructurechateau.h"
 #include "game/ui/between/metastructurefireworks.h"
+#include "game/ui/between/metastructurelevelinfo.h"
 #include "game/ui/frontend/medalachieved.h"
 #include "game/ui/shell/mainwindow.h"
 #include "game/ui/widgets/messagebox.h"
@@ -180,6 +181,12 @@ bool CMetaStructure::OnMouseMove(TPoint)
 void CMetaStructure::Refresh()
 {
     for (int part = 1; part <= kPartCount; ++part) {
+        // Every part's place names its level, and the levels not open yet
+        // are locked: the player sees at a glance what is done, what comes
+        // next and what lies beyond.
+        if (auto* name = WindowCast<TText>(FindChild(TString::Format("Text_Part%.2d", part), -1), &TText::Create))
+            name->SetLabel(LevelTitle(*this, part));
+        SetWindowVisible(FindChild(TString::Format("Bitmap_Lock%.2d", part), -1), part > mReachedLevel + 1);
         auto* chateau = WindowCast<CMetaStructureChateau>(FindChild(TString::Format("Chateau%.2d", part), -1));
         if (!chateau)
             continue;

@@ -16,6 +16,13 @@ void SetLabel(TWindow* window, const TString& text)
 
 } // namespace
 
+TString LevelTitle(CWindow& window, int level)
+{
+    TString title = window.LookupString("IDS_METASTRUCTURE_TITLE_LEVEL");
+    title.Replace("*", engine::CGameEngine::FormatNumber(level));
+    return title;
+}
+
 void CMetaStructureLevelInfo::PostCreate(TWindowStyle& description)
 {
     CInfoBox::PostCreate(description);
@@ -34,9 +41,7 @@ void CMetaStructureLevelInfo::PostCreate(TWindowStyle& description)
 void CMetaStructureLevelInfo::SetLevel(int level)
 {
     mLevel = level;
-    TString title = LookupString("IDS_METASTRUCTURE_TITLE_LEVEL");
-    title.Replace("*", engine::CGameEngine::FormatNumber(level));
-    SetLabel(mLevelText, title);
+    SetLabel(mLevelText, LevelTitle(*this, level));
     const bool played = level <= ReadReachedLevel();
     SetWindowVisible(mNobleMessage, !played);
     SetWindowVisible(mBestScore, played);

@@ -9,6 +9,9 @@
 
 namespace ui {
 
+// "Level" and the number, as the estate map names a level.
+TString LevelTitle(CWindow& window, int level);
+
 class CMetaStructureLevelInfo : public CWindowClass<CMetaStructureLevelInfo, CInfoBox> {
 public:
     static constexpr char kClassName[] = "CMetaStructureLevelInfo";

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 class MetaStructureTest : public TBetweenTest {
@@ -81,6 +83,30 @@ TEST_F(MetaStructureTest, PartsOutlineArrowAndNoblesFollowTheReachedLevel)
         for (int k = 1; k <= 7; ++k) {
             EXPECT_EQ(Visible(Child("Noble%.2d", k)), k - 1 < c.mNobles) << k;
             EXPECT_EQ(Visible(Child("NobleGlow%.2d", k)), k - 1 == c.mNobles) << k;
+        }
+        Manager().OpenMainMenu();
+    }
+}
+
+// Done, next or locked, each part's place shows which and names its level,
+// under the part and clear of the row below.
+TEST_F(MetaStructureTest, EachPartsPlaceNamesItsLevelAndLocksTheLevelsNotOpenYet)
+{
+    for (int reached : {0, 13, 35}) {
+        SCOPED_TRACE(reached);
+        ASSERT_NE(OpenMap(reached), nullptr);
+        for (int part = 1; part <= 35; ++part) {
+            SCOPED_TRACE(part);
+            EXPECT_TRUE(Visible(Child("Bitmap_Plot%.2d", part)));
+            EXPECT_EQ(Visible(Child("Bitmap_Lock%.2d", part)), part > reached + 1);
+            TWindow* name = Child("Text_Part%.2d", part);
+            ASSERT_NE(name, nullptr);
+            EXPECT_TRUE(Visible(name));
+            EXPECT_EQ(Label(Map(), TString::Format("Text_Part%.2d", part).CStr()), "Level " + std::to_string(part));
+            const TRect place = Child("Chateau%.2d", part)->GetRect();
+            EXPECT_GE(name->GetRect().mTop, place.mBottom);
+            if (part + 7 <= 35)
+                EXPECT_LE(name->GetRect().mBottom, Child("Chateau%.2d", part + 7)->GetRect().mTop);
         }
         Manager().OpenMainMenu();
     }
