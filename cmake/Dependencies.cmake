@@ -11,6 +11,8 @@ pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+# The display asks the X server itself whether a window manager runs.
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 # Only the art tool draws with Cairo, at build time; the game never links it.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 

@@ -2,10 +2,56 @@
 #include "port/display/faults.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
 #include <png.h>
 
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// Whether a window manager looks after the window. On X without one nobody
+// acts on the desktop full screen request, and the window keeps its size;
+// other systems always have one.
+bool HasWindowManager(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return true;
+    Display* display = info.info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success
+                       && type == XA_WINDOW && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+// Full screen without a window manager: the window itself, without its
+// frame, is laid over the whole monitor.
+bool CoverMonitor(SDL_Window* window)
+{
+    SDL_Rect monitor;
+    const int index = SDL_GetWindowDisplayIndex(window);
+    if (index < 0 || SDL_GetDisplayBounds(index, &monitor) != 0)
+        return false;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, monitor.x, monitor.y);
+    SDL_SetWindowSize(window, monitor.w, monitor.h);
+    return true;
+}
+
+} // namespace
 
 TPresenter::~TPresenter()
 {
@@ -68,12 +114,15 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
     mFullScreen = fullScreen;
     mVsync = vsync;
     if (fullScreen) {
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        const bool done = HasWindowManager(window) ? SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0
+                                                   : CoverMonitor(window);
+        if (!done) {
             mWindow = nullptr;
             return TDisplayResult::kUnsupportedMode;
         }
     } else {
         SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowSize(window, width, height);
     }
     TDisplayResult made = MakeRenderer();

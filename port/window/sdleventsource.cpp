@@ -1,5 +1,6 @@
 #include "port/window/sdleventsource.h"
 
+#include "port/window/pointerinwindow.h"
 #include "port/window/virtualkeys.h"
 
 #include <SDL2/SDL.h>
@@ -68,9 +69,31 @@ void DecodeUtf8(const char* text, Sink&& sink)
     }
 }
 
+// The window moved or changed its size under a pointer that stayed put, as
+// on entering or leaving full screen, or came under it: no motion tells
+// where the pointer lies in it now (a window manager's frame can make the
+// crossing's own point wrong), so one is made, which the renderer maps into
+// the game's coordinates as any other.
+void RepeatPointer(uint32_t windowId)
+{
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window || !(SDL_GetWindowFlags(window) & SDL_WINDOW_MOUSE_FOCUS))
+        return;
+    SDL_Event motion{};
+    motion.motion.type = SDL_MOUSEMOTION;
+    motion.motion.timestamp = SDL_GetTicks();
+    motion.motion.windowID = windowId;
+    motion.motion.state = SDL_GetGlobalMouseState(nullptr, nullptr);
+    PointerInWindow(window, &motion.motion.x, &motion.motion.y);
+    SDL_PushEvent(&motion);
+}
+
 void TranslateWindowEvent(TNativeWindow& window, const SDL_WindowEvent& event)
 {
     switch (event.event) {
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_ENTER: RepeatPointer(event.windowID); break;
     case SDL_WINDOWEVENT_SHOWN: window.InputHidden(false); break;
     case SDL_WINDOWEVENT_HIDDEN: window.InputHidden(true); break;
     case SDL_WINDOWEVENT_EXPOSED: window.InputExposed(); break;

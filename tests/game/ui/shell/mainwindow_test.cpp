@@ -1,13 +1,18 @@
 // The program's main window on a real X server: Xvfb is started on a free
 // display, the game runs on it, its window is photographed and closed, and
-// a signal ends it.
+// a signal ends it. On a small screen, with a window manager and without
+// one, a player's pointer switches full screen on and off from the options,
+// at the pace of the game's frames, which the server's damage reports count.
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #ifdef MQ_HAVE_X11
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <png.h>
 
 #include <fcntl.h>
@@ -21,7 +26,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
+#include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -31,6 +39,14 @@ namespace {
 // Every wait ends as soon as what it waits for happens; the bound only has to
 // outlast a sanitizer build starting up on a machine busy with other builds.
 constexpr int kWaitMilliseconds = 120000;
+
+// Frames the game draws after each step of a click, so the step has been
+// taken before the next comes.
+constexpr int kSettleFrames = 3;
+
+// The game's own picture, which a window of any size shows whole.
+constexpr int kGameWidth = 800;
+constexpr int kGameHeight = 600;
 
 // Set while the top-level windows are listed: a window may go away between
 // the listing and the question about it (the graphics library makes and
@@ -79,9 +95,23 @@ int WaitForExit(pid_t child, int milliseconds)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// A window's client area on the screen.
+struct TPlace {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const TPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TPlace& place)
+{
+    return out << place.width << "x" << place.height << "+" << place.x << "+" << place.y;
+}
+
 class TVirtualServer {
 public:
-    bool Start()
+    bool Start(const std::string& screen = "1280x1024x24")
     {
         int pipeEnds[2];
         if (pipe(pipeEnds) != 0)
@@ -90,7 +120,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        mServer = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+        mServer = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
                         {"PATH=/usr/bin:/bin"}, &actions);
         posix_spawn_file_actions_destroy(&actions);
         close(pipeEnds[1]);
@@ -113,6 +143,10 @@ public:
 
     ~TVirtualServer()
     {
+        if (mWindowManager > 0) {
+            kill(mWindowManager, SIGTERM);
+            WaitForExit(mWindowManager, kWaitMilliseconds);
+        }
         if (mDisplay)
             XCloseDisplay(mDisplay);
         if (mServer > 0) {
@@ -214,9 +248,230 @@ public:
         return written;
     }
 
+    // Starts a window manager and waits until it has taken the screen.
+    bool StartWindowManager()
+    {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        mWindowManager = Spawn({"openbox"}, {"DISPLAY=" + mName, "PATH=/usr/bin:/bin", "HOME=/nonexistent"}, &actions);
+        posix_spawn_file_actions_destroy(&actions);
+        if (mWindowManager <= 0)
+            return false;
+        // The window manager tells the server nothing the test could wait
+        // on, so the root window is asked a bounded number of times, a short
+        // pause apart.
+        const Atom check = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+        for (int asked = 0; asked < kWaitMilliseconds / 50; ++asked) {
+            unsigned long count = 0;
+            Property(DefaultRootWindow(mDisplay), check, XA_WINDOW, 1, &count);
+            if (count == 1)
+                return true;
+            poll(nullptr, 0, 50);
+        }
+        return false;
+    }
+
+    // From now on the shown window of the process is watched: each picture
+    // it shows is a frame the game has drawn.
+    void Follow(pid_t process)
+    {
+        int error = 0;
+        mDamageEvents = 0;
+        if (XDamageQueryExtension(mDisplay, &mDamageEvents, &error))
+            mFollowed = process;
+        XSelectInput(mDisplay, DefaultRootWindow(mDisplay), SubstructureNotifyMask);
+        XSync(mDisplay, False);
+    }
+
+    // The followed process's shown window (0 while there is none).
+    Window GameWindow()
+    {
+        const Window window = mFollowed > 0 ? WindowOf(mFollowed) : 0;
+        if (window && window != mWatched) {
+            XDamageCreate(mDisplay, window, XDamageReportNonEmpty);
+            mWatched = window;
+        }
+        return window;
+    }
+
+    // Lets the game draw until the condition holds; false when it did not
+    // within the frames. Before the game shows a window the server's other
+    // news wakes the wait; the bound in time only stops a game that no
+    // longer draws from holding up the test.
+    bool Await(const std::function<bool()>& condition, int frames)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+        const int start = mDrawn;
+        for (;;) {
+            GameWindow();
+            if (condition())
+                return true;
+            if (mDrawn - start >= frames || std::chrono::steady_clock::now() > deadline)
+                return false;
+            if (!XPending(mDisplay)) {
+                pollfd waiter{ConnectionNumber(mDisplay), POLLIN, 0};
+                poll(&waiter, 1, 100);
+            }
+            while (XPending(mDisplay)) {
+                XEvent event;
+                XNextEvent(mDisplay, &event);
+                if (event.type == mDamageEvents + XDamageNotify) {
+                    XDamageSubtract(mDisplay, reinterpret_cast<XDamageNotifyEvent&>(event).damage, None, None);
+                    ++mDrawn;
+                }
+            }
+        }
+    }
+
+    // Lets the game draw the frames.
+    bool Frames(int count)
+    {
+        const int start = mDrawn;
+        return Await([&] { return mDrawn - start >= count; }, count);
+    }
+
+    // The shown window of the process, wherever in the tree a window
+    // manager put it; 0 when there is none.
+    Window WindowOf(pid_t process)
+    {
+        const Atom pidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
+        gListingWindows = true;
+        const Window found = Search(DefaultRootWindow(mDisplay), pidAtom, process);
+        XSync(mDisplay, False);
+        gListingWindows = false;
+        return found;
+    }
+
+    TPlace Place(Window window)
+    {
+        TPlace place;
+        if (!window)
+            return place;
+        XWindowAttributes attributes;
+        Window child = 0;
+        if (XGetWindowAttributes(mDisplay, window, &attributes)
+            && XTranslateCoordinates(mDisplay, window, DefaultRootWindow(mDisplay), 0, 0, &place.x, &place.y, &child)) {
+            place.width = attributes.width;
+            place.height = attributes.height;
+        }
+        return place;
+    }
+
+    // The place with the window manager's frame around it.
+    TPlace Framed(Window window)
+    {
+        TPlace place = Place(window);
+        unsigned long count = 0;
+        const std::vector<long> edges
+            = Property(window, XInternAtom(mDisplay, "_NET_FRAME_EXTENTS", False), XA_CARDINAL, 4, &count);
+        if (count == 4) {
+            place.x -= static_cast<int>(edges[0]);
+            place.y -= static_cast<int>(edges[2]);
+            place.width += static_cast<int>(edges[0] + edges[1]);
+            place.height += static_cast<int>(edges[2] + edges[3]);
+        }
+        return place;
+    }
+
+    TPlace Screen()
+    {
+        return {0, 0, DisplayWidth(mDisplay, DefaultScreen(mDisplay)), DisplayHeight(mDisplay, DefaultScreen(mDisplay))};
+    }
+
+    void MovePointer(int x, int y)
+    {
+        XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), x, y, CurrentTime);
+        XSync(mDisplay, False);
+    }
+
+    // A left click at the screen point as a player's mouse gives it: the
+    // pointer comes onto the point, and the game draws a few frames after
+    // each of the move, the press and the release.
+    bool Click(int x, int y)
+    {
+        MovePointer(x - 3, y);
+        MovePointer(x, y);
+        bool drawn = Frames(kSettleFrames);
+        XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+        XSync(mDisplay, False);
+        drawn = drawn && Frames(1);
+        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        XSync(mDisplay, False);
+        return drawn && Frames(kSettleFrames);
+    }
+
+    // The screen's pixels in the rectangle, as RGB words.
+    std::vector<unsigned long> Pixels(const TPlace& area)
+    {
+        std::vector<unsigned long> pixels;
+        XImage* image = XGetImage(mDisplay, DefaultRootWindow(mDisplay), area.x, area.y,
+                                  static_cast<unsigned>(area.width), static_cast<unsigned>(area.height), AllPlanes,
+                                  ZPixmap);
+        if (!image)
+            return pixels;
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x)
+                pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
+        XDestroyImage(image);
+        return pixels;
+    }
+
     const std::string& Name() const { return mName; }
+    Window Root() const { return DefaultRootWindow(mDisplay); }
 
 private:
+    Window Search(Window window, Atom pidAtom, pid_t process)
+    {
+        unsigned long count = 0;
+        const std::vector<long> owner = Property(window, pidAtom, XA_CARDINAL, 1, &count);
+        XWindowAttributes attributes;
+        if (count == 1 && owner[0] == process && XGetWindowAttributes(mDisplay, window, &attributes)
+            && attributes.map_state == IsViewable)
+            return window;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        Window found = 0;
+        if (XQueryTree(mDisplay, window, &root, &parent, &children, &childCount)) {
+            for (unsigned i = 0; i < childCount && !found; ++i)
+                found = Search(children[i], pidAtom, process);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // Up to `length` items of a 32-bit property; `count` tells how many came.
+    std::vector<long> Property(Window window, Atom name, Atom type, long length, unsigned long* count)
+    {
+        Atom actual = None;
+        int format = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        std::vector<long> items;
+        *count = 0;
+        if (XGetWindowProperty(mDisplay, window, name, 0, length, False, type, &actual, &format, count, &after, &data)
+                == Success
+            && actual == type && format == 32) {
+            const long* values = reinterpret_cast<const long*>(data);
+            items.assign(values, values + *count);
+        } else {
+            *count = 0;
+        }
+        if (data)
+            XFree(data);
+        return items;
+    }
+
+    pid_t mWindowManager = -1;
+    pid_t mFollowed = -1;
+    Window mWatched = 0;
+    int mDamageEvents = 0;
+    int mDrawn = 0;
     pid_t mServer = -1;
     std::string mName;
     Display* mDisplay = nullptr;
@@ -233,9 +488,11 @@ protected:
     {
         if (!HaveVirtualServer())
             GTEST_SKIP() << "Xvfb is not installed";
-        if (!mServer.Start())
+        if (!mServer.Start(ScreenSize()))
             GTEST_SKIP() << "Xvfb did not start";
     }
+
+    virtual std::string ScreenSize() const { return "1280x1024x24"; }
 
     // A game the test could not close is stopped, so it holds up nothing.
     void TearDown() override
@@ -271,7 +528,9 @@ TEST_F(MainWindowTest, TheGameShowsItsWindowAsksBeforeClosingAndEndsOnASignal)
 {
     const pid_t game = StartGame("");
     ASSERT_GT(game, 0);
-    const std::vector<Window> windows = mServer.WaitForWindows(800, 600, 1);
+    // A new player's game covers the screen.
+    const TPlace screen = mServer.Screen();
+    const std::vector<Window> windows = mServer.WaitForWindows(screen.width, screen.height, 1);
     ASSERT_EQ(windows.size(), 1u);
 
     const std::string picture = std::string(MQ_BUILD_DIR) + "/mainwindow.png";
@@ -294,7 +553,9 @@ TEST_F(MainWindowTest, WithMultipleTwoGamesRunSideBySide)
     const pid_t second = StartGame("--multiple");
     ASSERT_GT(first, 0);
     ASSERT_GT(second, 0);
-    const std::vector<Window> windows = mServer.WaitForWindows(800, 600, 2);
+    // A new player's game covers the screen.
+    const TPlace screen = mServer.Screen();
+    const std::vector<Window> windows = mServer.WaitForWindows(screen.width, screen.height, 2);
     EXPECT_EQ(windows.size(), 2u);
     kill(first, SIGTERM);
     kill(second, SIGTERM);
@@ -302,13 +563,182 @@ TEST_F(MainWindowTest, WithMultipleTwoGamesRunSideBySide)
     EXPECT_EQ(WaitForExit(second, kWaitMilliseconds), 0);
 }
 
+// A player on a 1024 x 768 screen, with a window manager (true) and
+// without one: full screen switched off and on again from the options.
+class FullScreenSwitchTest : public MainWindowTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || !GetParam())
+            return;
+        if (access("/usr/bin/openbox", X_OK) != 0)
+            GTEST_SKIP() << "openbox is not installed";
+        ASSERT_TRUE(mServer.StartWindowManager());
+    }
+
+    std::string ScreenSize() const override { return "1024x768x24"; }
+
+    // The screen point of a point of the game's picture in the window.
+    static std::pair<int, int> OnScreen(const TPlace& window, int x, int y)
+    {
+        return {window.x + x * window.width / kGameWidth, window.y + y * window.height / kGameHeight};
+    }
+
+    bool Click(const TPlace& window, int x, int y)
+    {
+        const auto [screenX, screenY] = OnScreen(window, x, y);
+        return mServer.Click(screenX, screenY);
+    }
+
+    unsigned long PixelAt(const TPlace& window, int x, int y)
+    {
+        const auto [screenX, screenY] = OnScreen(window, x, y);
+        const std::vector<unsigned long> pixel = mServer.Pixels({screenX, screenY, 1, 1});
+        return pixel.empty() ? 0 : pixel[0];
+    }
+
+    static bool IsGreen(unsigned long pixel)
+    {
+        const int red = static_cast<int>(pixel >> 16 & 0xFF);
+        const int green = static_cast<int>(pixel >> 8 & 0xFF);
+        const int blue = static_cast<int>(pixel & 0xFF);
+        return green > red + 40 && green > blue + 20;
+    }
+
+    // The options dialog is drawn in the window: its OK button is there.
+    bool OptionsShown(const TPlace& window) { return IsGreen(PixelAt(window, 365, 410)); }
+    // Its "Full screen" check box is ticked (left of the pointer that
+    // clicked it).
+    bool FullScreenTicked(const TPlace& window) { return IsGreen(PixelAt(window, 224, 309)); }
+
+    // The drawn cursor, white inside a dark outline, lies at the screen point.
+    bool CursorAt(int x, int y)
+    {
+        const std::vector<unsigned long> pixels = mServer.Pixels({x, y, 12, 18});
+        int white = 0;
+        for (unsigned long pixel : pixels) {
+            if ((pixel >> 16 & 0xFF) > 230 && (pixel >> 8 & 0xFF) > 230 && (pixel & 0xFF) > 230)
+                ++white;
+        }
+        return white >= 40;
+    }
+
+    // The pointer goes to a point of the picture, and the picture, drawn
+    // on, shows the cursor there.
+    bool CursorFollows(const TPlace& window, int x, int y)
+    {
+        const auto [screenX, screenY] = OnScreen(window, x, y);
+        mServer.MovePointer(screenX, screenY);
+        return mServer.Await([&] { return CursorAt(screenX, screenY); }, kFrameLimit);
+    }
+
+    // The main menu's Options, clicked until the dialog shows: the menu
+    // lets clicks go by while a fade runs, and a player then clicks again.
+    bool OpenOptions(const TPlace& window)
+    {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!Click(window, 170, 223))
+                return false;
+            if (mServer.Await([&] { return OptionsShown(window); }, kFrameLimit / 4))
+                return mServer.Frames(kFadeFrames);
+        }
+        return false;
+    }
+
+    TPlace GamePlace() { return mServer.Place(mServer.GameWindow()); }
+
+    // The whole screen as a picture beside the test program, for a person
+    // to look at.
+    void Photograph(const std::string& moment)
+    {
+        const std::string file = std::string(MQ_BUILD_DIR) + "/fullscreen_" + (GetParam() ? "wm_" : "nowm_") + moment
+                                 + ".png";
+        EXPECT_TRUE(mServer.Photograph(mServer.Root(), file));
+    }
+
+    // Frames after which a dialog's opening fade of half a second is over:
+    // the game draws a frame every 12 ms at the most.
+    static constexpr int kFadeFrames = 45;
+    // Frames within which every screen change the test waits for comes,
+    // however slowly the game draws them.
+    static constexpr int kFrameLimit = 600;
+};
+
+TEST_P(FullScreenSwitchTest, TheOptionsSwitchFullScreenOffAndOnAndTheWindowStaysOnTheScreen)
+{
+    const pid_t game = StartGame("");
+    ASSERT_GT(game, 0);
+    mServer.Follow(game);
+    const TPlace screen = mServer.Screen();
+    // A new player starts in full screen; the main menu takes clicks once
+    // its fade is over.
+    ASSERT_TRUE(mServer.Await([&] { return GamePlace() == screen; }, kFrameLimit)) << GamePlace();
+    EXPECT_TRUE(CursorFollows(screen, 520, 250));
+    EXPECT_TRUE(CursorFollows(screen, 560, 280));
+    ASSERT_TRUE(OpenOptions(screen));
+    EXPECT_TRUE(FullScreenTicked(screen));
+    Photograph("on");
+    const auto [pointerX, pointerY] = OnScreen(screen, 230, 309);
+    ASSERT_TRUE(Click(screen, 230, 309));
+    TPlace windowed;
+    ASSERT_TRUE(mServer.Await(
+        [&] {
+            windowed = GamePlace();
+            return windowed.width == kGameWidth && windowed.height == kGameHeight;
+        },
+        kFrameLimit))
+        << windowed;
+    // Whole on the screen, frame and all, and in its middle.
+    const TPlace framed = mServer.Framed(mServer.GameWindow());
+    EXPECT_GE(framed.x, 0) << framed;
+    EXPECT_GE(framed.y, 0) << framed;
+    EXPECT_LE(framed.x + framed.width, screen.width) << framed;
+    EXPECT_LE(framed.y + framed.height, screen.height) << framed;
+    EXPECT_NEAR(windowed.x + windowed.width / 2, screen.width / 2, 4) << windowed;
+    // The picture is drawn at the new place and the box unticked. Without a
+    // window manager the window is laid at its place at once, and the
+    // cursor is drawn where the pointer stayed.
+    ASSERT_TRUE(mServer.Await([&] { return OptionsShown(windowed); }, kFrameLimit));
+    EXPECT_FALSE(FullScreenTicked(windowed));
+    if (!GetParam())
+        EXPECT_TRUE(mServer.Await([&] { return CursorAt(pointerX, pointerY); }, kFrameLimit));
+    Photograph("off");
+
+    // The first OK closes the options, and the window stays.
+    ASSERT_TRUE(Click(windowed, 400, 405));
+    EXPECT_TRUE(mServer.Await([&] { return !OptionsShown(windowed) || GamePlace() != windowed; }, kFrameLimit));
+    EXPECT_EQ(GamePlace(), windowed);
+    EXPECT_FALSE(OptionsShown(windowed));
+    EXPECT_TRUE(CursorFollows(windowed, 520, 250));
+
+    ASSERT_TRUE(OpenOptions(windowed));
+    ASSERT_TRUE(Click(windowed, 230, 309));
+    ASSERT_TRUE(mServer.Await([&] { return GamePlace() == screen; }, kFrameLimit)) << GamePlace();
+    ASSERT_TRUE(mServer.Await([&] { return OptionsShown(screen); }, kFrameLimit));
+    EXPECT_TRUE(FullScreenTicked(screen));
+    EXPECT_TRUE(CursorFollows(screen, 560, 250));
+    Photograph("on_again");
+    ASSERT_TRUE(Click(screen, 400, 405));
+    EXPECT_TRUE(mServer.Await([&] { return !OptionsShown(screen); }, kFrameLimit));
+    EXPECT_EQ(GamePlace(), screen);
+
+    kill(game, SIGTERM);
+    EXPECT_EQ(WaitForExit(game, kWaitMilliseconds), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, FullScreenSwitchTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "WithWindowManager" : "WithoutWindowManager");
+                         });
+
 } // namespace
 
 #else
 
 TEST(MainWindowTest, NeedsX11)
 {
-    GTEST_SKIP() << "built without X11";
+    GTEST_SKIP() << "built without X11 and its test and damage extensions";
 }
 
 #endif
