@@ -162,6 +162,12 @@ void TModalWindow::SetCovered(TWindow* window, bool covers)
     SetFlags(mCoveringChildren.empty() ? flags & ~kWindowOpaque : flags | kWindowOpaque);
 }
 
+bool TModalWindow::Records(TWindow* window, bool covers) const
+{
+    return mCoveringChildren.contains(window) == covers
+        && ((GetFlags() & kWindowOpaque) != 0) == !mCoveringChildren.empty();
+}
+
 void TModalWindow::FireHotKey(const TString& name)
 {
     if (auto* button = dynamic_cast<TButton*>(FindChild(name, -1)))

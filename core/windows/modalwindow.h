@@ -43,6 +43,9 @@ public:
     // Records whether a window inside the layer covers it completely; the
     // layer is opaque while any does.
     void SetCovered(TWindow* window, bool covers);
+    // True when the record already holds whether the window covers the
+    // layer, and the layer's opacity follows the record.
+    bool Records(TWindow* window, bool covers) const;
     // Clicks the named button anywhere below.
     void FireHotKey(const TString& name);
 

@@ -412,12 +412,14 @@ void TWindow::SetFlags(uint32_t flags)
 
 void TWindow::ReportCovering(const TWindow* reference)
 {
-    TModalWindow* modal = GetModalParent();
-    if (!modal)
-        return;
-    const bool covers = (mFlags & kWindowOpaque) && reference && GetWidth() == reference->GetWidth()
+    if (TModalWindow* modal = GetModalParent())
+        modal->SetCovered(this, Covers(reference));
+}
+
+bool TWindow::Covers(const TWindow* reference) const
+{
+    return (mFlags & kWindowOpaque) && reference && GetWidth() == reference->GetWidth()
         && GetHeight() == reference->GetHeight();
-    modal->SetCovered(this, covers);
 }
 
 TModalWindow* TWindow::GetModalParent() const
@@ -649,6 +651,26 @@ bool TWindow::DrawTree(int kind)
         renderer->PopDrawWindow();
     renderer->PopViewport();
     return true;
+}
+
+void TWindow::StartFrame()
+{
+    StartFrame(GetModalParent());
+}
+
+void TWindow::StartFrame(TModalWindow* modal)
+{
+    mFlags &= ~kWindowCached;
+    // Every window is walked every frame, so a report that would leave the
+    // record as it is is not made.
+    if (modal) {
+        const bool covers = Covers(modal);
+        if (!modal->Records(this, covers))
+            modal->SetCovered(this, covers);
+    }
+    TModalWindow* inner = (mFlags & kWindowModal) ? dynamic_cast<TModalWindow*>(this) : modal;
+    for (TWindow* child : mChildren)
+        child->StartFrame(inner);
 }
 
 bool TWindow::HandleEvent(const TPlatformEvent& event, bool focusSet)

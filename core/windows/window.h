@@ -185,6 +185,10 @@ public:
     // Kind 0 draws everything, kind 1 only the cacheable windows into the
     // background cache, kind 2 what the cache does not hold.
     bool DrawTree(int kind);
+    // Before each frame, for this window and every one below it: forgets
+    // that the background cache held it, and has it tell its modal parent
+    // again whether it covers it.
+    void StartFrame();
     // Routes one event: mouse points are in this window's coordinates.
     // Unhandled events go to the window beneath at the same point, then to
     // the parent, and stop at the modal window.
@@ -216,6 +220,9 @@ private:
     // Tells the modal parent whether this window now covers it, measured
     // against `reference`.
     void ReportCovering(const TWindow* reference);
+    // Opaque and as large as the reference window.
+    bool Covers(const TWindow* reference) const;
+    void StartFrame(TModalWindow* modal);
     // Visible, and so is every ancestor up to a modal window or the root.
     bool CountsAsVisible() const;
     void InvalidateWindows() const;

@@ -469,11 +469,9 @@ void TWindowManager::FrameStep()
         return;
     mLastFrameTime = now;
 
-    if (!mModalStack.empty()) {
-        // Every layer lies inside the bottom one.
-        TWindowClearFlags notCached(~kWindowCached, true);
-        notCached.Visit(mModalStack.back());
-    }
+    // Every layer lies inside the bottom one.
+    if (!mModalStack.empty())
+        mModalStack.back()->StartFrame();
     TModalWindow* top = GetTopModal();
     if (!top)
         return;

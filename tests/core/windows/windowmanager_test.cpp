@@ -67,6 +67,14 @@ protected:
         }
         ADD_FAILURE() << "no event of type " << type;
     }
+
+    // One frame drawn a second after the last.
+    void Frame()
+    {
+        AdvanceManualTime(1000);
+        mManager->Invalidate();
+        Idle();
+    }
 };
 
 } // namespace
@@ -301,22 +309,43 @@ TEST_F(WindowManagerTest, AFullScreenOpaqueLayerHidesTheLayersBeneath)
     cover->SetFlags(cover->GetFlags() | kWindowOpaque);
     EXPECT_TRUE(layer->GetFlags() & kWindowOpaque);
 
-    const auto frame = [this] {
-        AdvanceManualTime(1000);
-        mManager->Invalidate();
-        Idle();
-    };
-    frame();
+    Frame();
     const int hidden = beneath->mDraws;
-    frame();
+    Frame();
     EXPECT_EQ(beneath->mDraws, hidden);
     EXPECT_GE(cover->mDraws, 2);
 
     // Shrunk, the covering child no longer covers; the screen shows again.
     cover->SetSize(400, 300);
     EXPECT_FALSE(layer->GetFlags() & kWindowOpaque);
-    frame();
+    Frame();
     EXPECT_EQ(beneath->mDraws, hidden + 1);
+}
+
+TEST_F(WindowManagerTest, AWindowAttachedOpaqueAndFullSizeCoversItsLayerFromTheNextFrame)
+{
+    auto* beneath = Place(new TRecorder("beneath", &mLog), mScreen, 0, 0, 10, 10);
+    TRecordingModal* layer = Push("L", 0, 0, 0, 0);
+    auto* panel = Place(new TRecorder("panel", &mLog), layer, 0, 0, 800, 600);
+    Frame();
+    const int shown = beneath->mDraws;
+
+    // Made opaque while outside the tree, it has no layer to tell; the
+    // frame's walk finds it below a window that covers nothing.
+    auto* cover = new TRecorder("cover", &mLog);
+    cover->SetFlags(cover->GetFlags() | kWindowOpaque);
+    Place(cover, panel, 0, 0, 800, 600);
+    Frame();
+    EXPECT_TRUE(layer->GetFlags() & kWindowOpaque);
+    EXPECT_EQ(beneath->mDraws, shown);
+    Frame();
+    EXPECT_EQ(beneath->mDraws, shown);
+
+    panel->RemoveChild(cover);
+    delete cover;
+    EXPECT_FALSE(layer->GetFlags() & kWindowOpaque);
+    Frame();
+    EXPECT_EQ(beneath->mDraws, shown + 1);
 }
 
 TEST_F(WindowManagerTest, NestedWindowsDrawClippedToTheirParents)
