@@ -5,6 +5,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -418,6 +419,15 @@ struct TRasteriser::TState {
     TConstantBlendFn mOneColourBlender = nullptr;
     TCombineFn mOneColourCombiner = nullptr;
     uint32_t mOneColourTexel = 0xFFFFFFFFu;
+    // Colours of level lines of one colour shaded in this draw, as their
+    // vertices give them (a channel below 0 for none), by a hash of the
+    // colour: text lights many such lines in a few colours and coverage
+    // levels.
+    struct TLineShade {
+        float mColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+        uint32_t mShaded = 0;
+    };
+    TLineShade mLineShades[32];
     bool mDepthStage = false;
     bool mDepthWrite = false;
     bool mAlphaTest = false;
@@ -436,6 +446,8 @@ struct TRasteriser::TState {
     // The shaded colour of a primitive whose diffuse colour is the same
     // everywhere (0xAARRGGBB).
     uint32_t ShadeOneColour(uint32_t diffuse) const;
+    // ShadeOneColour of a vertex colour, remembered for the draw.
+    uint32_t ShadeLineColour(const float* c);
 };
 
 uint32_t TRasteriser::TState::ShadeOneColour(uint32_t diffuse) const
@@ -445,6 +457,19 @@ uint32_t TRasteriser::TState::ShadeOneColour(uint32_t diffuse) const
     uint32_t shaded = 0;
     mOneColourCombiner(combine, &mOneColourTexel, TColourRun{}, 1, &shaded);
     return shaded;
+}
+
+uint32_t TRasteriser::TState::ShadeLineColour(const float* c)
+{
+    uint32_t key = 0;
+    for (int k = 0; k < 4; ++k)
+        key = key * 31u + std::bit_cast<uint32_t>(c[k]);
+    TLineShade& entry = mLineShades[(key * 0x9E3779B1u) >> 27];
+    if (!std::equal(c, c + 4, entry.mColour)) {
+        std::copy(c, c + 4, entry.mColour);
+        entry.mShaded = ShadeOneColour(PackColour(c));
+    }
+    return entry.mShaded;
 }
 
 void TRasteriser::TState::UseMipLevel(int level)
@@ -744,6 +769,8 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     s.mConstantBlender = nullptr;
     s.mOneColourBlender = nullptr;
     s.mOneColourTexel = 0xFFFFFFFFu;
+    for (TState::TLineShade& shade : s.mLineShades)
+        shade.mColour[0] = -1.0f;
     const bool oneColour = !texture || IsOneColourTexture(*texture, &s.mOneColourTexel);
     if (oneColour && kind != TCombineKind::kGeneric && test == TBlendTest::kNone) {
         auto pickOneColour = [&]<TCombineKind K>() -> TCombineFn {
@@ -895,7 +922,7 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
     if (dy == 0 && s.mOneColourBlender && !s.mConvertTarget && std::equal(a.c, a.c + 4, b.c)) {
         const int64_t row = static_cast<int64_t>(std::floor(ay + 0.5));
         if (first <= last && row >= s.mScissor.mTop && row < s.mScissor.mBottom) {
-            s.mOneColourBlender(s.mBlend, s.ShadeOneColour(PackColour(a.c)), static_cast<int>(last + 1 - first),
+            s.mOneColourBlender(s.mBlend, s.ShadeLineColour(a.c), static_cast<int>(last + 1 - first),
                 s.mTarget + static_cast<size_t>(row) * s.mTargetPitch + first);
         }
         return;

@@ -430,6 +430,27 @@ TEST_F(RasterTest, LevelLinesOfOneColourInABatch)
     }
 }
 
+// Each draw shades its level lines under its own states, though the draw
+// before drew lines of the same colour under others: over a grey texture a
+// line takes the colour a rectangle of that colour takes there.
+TEST_F(RasterTest, LevelLinesAreShadedUnderTheStatesOfTheirOwnDraw)
+{
+    const uint32_t colour = 0xFFC86432;
+    SetBlend(false, TBlendFactor::kOne, TBlendFactor::kZero);
+    const auto line = [this](float y, uint32_t diffuse) {
+        TDeviceVertex ends[] = {V(0, y, 0, 0, diffuse), V(8, y, 0, 0, diffuse)};
+        ASSERT_EQ(mDevice->Draw(TPrimitive::kLineList, TVertexKind::kScreen, ends, 2), TDisplayResult::kOk);
+    };
+    line(1, colour);
+    EXPECT_EQ(Pixel(4, 1), Rgb(200, 100, 50));
+
+    mDevice->SetTexture(MakeTexture(2, 2, {0xFF808080, 0xFF808080, 0xFF808080, 0xFF808080}));
+    line(3, colour);
+    DrawRect(0, 5, 8, 6, colour);
+    EXPECT_NE(Pixel(4, 3), Rgb(200, 100, 50));
+    EXPECT_EQ(Pixel(4, 3), Pixel(4, 5));
+}
+
 // A shallow line lights one pixel per column, stepping down a row where its
 // centre line crosses a row boundary, with its colour interpolated per pixel
 // even where neighbouring pixels of a row go out together.
