@@ -126,16 +126,18 @@ public:
     void Wait(uint32_t milliseconds) { Frames(static_cast<int>((milliseconds + kFrame - 1) / kFrame)); }
 
     // Frames pass until the condition holds; one that never does within the
-    // limit fails the test and ends the game.
-    void Until(const std::string& what, std::function<bool()> condition, int limit = 2000)
+    // limit fails the test and ends the game. With a click period, the middle
+    // of the screen is clicked that often meanwhile.
+    void Until(const std::string& what, std::function<bool()> condition, int limit = 2000, int clickPeriod = 0)
     {
         struct TUntil {
             TGameDriver* mDriver;
             std::string mWhat;
             std::function<bool()> mCondition;
             int mLeft;
+            int mClickPeriod;
 
-            void operator()(TNativeWindow&)
+            void operator()(TNativeWindow& window)
             {
                 if (mCondition())
                     return;
@@ -145,10 +147,14 @@ public:
                     return;
                 }
                 AdvanceManualTime(kFrame);
+                if (mClickPeriod > 0 && mLeft % mClickPeriod == 0) {
+                    window.InputButton(TPointerButton::Left, true, 400, 300);
+                    window.InputButton(TPointerButton::Left, false, 400, 300);
+                }
                 mDriver->mSteps.push_front(*this);
             }
         };
-        Then(TUntil{mDriver, what, std::move(condition), limit});
+        Then(TUntil{mDriver, what, std::move(condition), limit, clickPeriod});
     }
 
     // A click as a player's mouse gives it, at a point the step works out

@@ -36,37 +36,6 @@ protected:
         return screen ? screen->FindChild(name, -1) : nullptr;
     }
 
-    // Frames pass until the condition holds; one that never does fails the
-    // test and ends the game. With a click period, the middle of the screen
-    // is clicked that often meanwhile.
-    void Until(const std::string& what, std::function<bool()> condition, int limit = 2000, int clickPeriod = 0)
-    {
-        struct TUntil {
-            TGameDriver* mDriver;
-            std::string mWhat;
-            std::function<bool()> mCondition;
-            int mLeft;
-            int mClickPeriod;
-
-            void operator()(TNativeWindow& window)
-            {
-                if (mCondition())
-                    return;
-                if (--mLeft < 0) {
-                    ADD_FAILURE() << "never came: " << mWhat;
-                    mDriver->mSteps.clear();
-                    return;
-                }
-                AdvanceManualTime(kFrame);
-                if (mClickPeriod > 0 && mLeft % mClickPeriod == 0) {
-                    window.InputButton(TPointerButton::Left, true, 400, 300);
-                    window.InputButton(TPointerButton::Left, false, 400, 300);
-                }
-                mDriver->mSteps.push_front(*this);
-            }
-        };
-        Then(TUntil{mDriver, what, std::move(condition), limit, clickPeriod});
-    }
 
     // A click in the middle of a window found when the step runs.
     void Click(const std::string& what, std::function<TWindow*()> find)
