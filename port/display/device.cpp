@@ -79,6 +79,51 @@ const TPlaneFn kClipPlanes[] = {
     [](const TClipVertex& v) { return kGuardBand * v.w - v.y; },
 };
 
+// The clip-space position of a point under the combined transform.
+void ToClip(const TDeviceMatrix& m, float px, float py, float pz, TClipVertex& c)
+{
+    c.x = px * m.m[0][0] + py * m.m[1][0] + pz * m.m[2][0] + m.m[3][0];
+    c.y = px * m.m[0][1] + py * m.m[1][1] + pz * m.m[2][1] + m.m[3][1];
+    c.z = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
+    c.w = px * m.m[0][3] + py * m.m[1][3] + pz * m.m[2][3] + m.m[3][3];
+}
+
+// The vertex needs no clipping.
+bool Inside(const TClipVertex& c, bool clipping)
+{
+    bool inside = kNearW(c) >= 0;
+    if (clipping) {
+        for (TPlaneFn plane : kClipPlanes)
+            inside = inside && plane(c) >= 0;
+    }
+    return inside;
+}
+
+// Clip space to the viewport's pixels.
+struct TViewportMap {
+    explicit TViewportMap(const TDeviceViewport& v)
+        : mX(static_cast<float>(v.mX)), mY(static_cast<float>(v.mY)), mHalfW(v.mWidth * 0.5f),
+          mHalfH(v.mHeight * 0.5f), mMinZ(v.mMinZ), mDepthRange(v.mMaxZ - v.mMinZ)
+    {
+    }
+    float X(const TClipVertex& c, float rhw) const { return mX + (1.0f + c.x * rhw) * mHalfW; }
+    float Y(const TClipVertex& c, float rhw) const { return mY + (1.0f - c.y * rhw) * mHalfH; }
+    TRasterVertex Project(const TClipVertex& c, float rhw) const
+    {
+        TRasterVertex out{X(c, rhw), Y(c, rhw), mMinZ + c.z * rhw * mDepthRange, rhw, {}, {}, c.u, c.v};
+        std::copy(c.c, c.c + 4, out.c);
+        std::copy(c.s, c.s + 3, out.s);
+        return out;
+    }
+    float mX, mY, mHalfW, mHalfH, mMinZ, mDepthRange;
+};
+
+// A level line of one colour in target pixels.
+struct TLevelLine {
+    float mFrom, mTo, mY;
+    uint32_t mDiffuse;
+};
+
 int ClipPolygon(TClipVertex* poly, int count, TClipVertex* scratch, TPlaneFn plane)
 {
     int out = 0;
@@ -99,6 +144,7 @@ int ClipPolygon(TClipVertex* poly, int count, TClipVertex* scratch, TPlaneFn pla
 
 struct TRenderDevice::TImpl {
     TRasteriser mRaster;
+    std::vector<TLevelLine> mLevelLines;
     std::vector<TClipVertex> mClip;
     std::vector<TRasterVertex> mScreen;
     std::vector<uint8_t> mInside; // the vertex needs no clipping
@@ -301,18 +347,21 @@ TDisplayResult TRenderDevice::DrawIndexed(TPrimitive primitive, TVertexKind kind
     }
     TImpl& impl = *mImpl;
     const TRenderStates& st = mStates;
+    if (kind != TVertexKind::kScreen && impl.mCombinedDirty) {
+        impl.mCombined = TDeviceMatrix::Multiply(TDeviceMatrix::Multiply(mWorld, mView), mProjection);
+        impl.mCombinedDirty = false;
+    }
+    const TViewportMap map(mViewport);
+    if (primitive == TPrimitive::kLineList && kind != TVertexKind::kLit && !indices
+        && DrawLevelLines(kind, static_cast<const TDeviceVertex*>(vertices), vertexCount)) {
+        return TDisplayResult::kOk;
+    }
 
     // Transform every vertex once.
     impl.mScreen.resize(vertexCount);
     impl.mClip.resize(vertexCount);
     impl.mInside.assign(vertexCount, 1);
-    if (kind != TVertexKind::kScreen && impl.mCombinedDirty) {
-        impl.mCombined = TDeviceMatrix::Multiply(TDeviceMatrix::Multiply(mWorld, mView), mProjection);
-        impl.mCombinedDirty = false;
-    }
     const TDeviceMatrix& m = impl.mCombined;
-    const float halfW = mViewport.mWidth * 0.5f, halfH = mViewport.mHeight * 0.5f;
-    const float depthRange = mViewport.mMaxZ - mViewport.mMinZ;
     uint32_t litColour = 0;
     if (kind == TVertexKind::kLit) {
         const TDeviceMaterial& mat = st.mMaterial;
@@ -346,33 +395,14 @@ TDisplayResult TRenderDevice::DrawIndexed(TPrimitive primitive, TVertexKind kind
             specular = 0;
         }
         TClipVertex& c = impl.mClip[i];
-        c.x = px * m.m[0][0] + py * m.m[1][0] + pz * m.m[2][0] + m.m[3][0];
-        c.y = px * m.m[0][1] + py * m.m[1][1] + pz * m.m[2][1] + m.m[3][1];
-        c.z = px * m.m[0][2] + py * m.m[1][2] + pz * m.m[2][2] + m.m[3][2];
-        c.w = px * m.m[0][3] + py * m.m[1][3] + pz * m.m[2][3] + m.m[3][3];
+        ToClip(m, px, py, pz, c);
         SetColours(c.c, c.s, diffuse, specular);
         c.u = tu;
         c.v = tv;
-        bool inside = kNearW(c) >= 0;
-        if (st.mClipping) {
-            for (TPlaneFn plane : kClipPlanes)
-                inside = inside && plane(c) >= 0;
-        }
-        impl.mInside[i] = inside;
-        float rhw = c.w != 0 ? 1.0f / c.w : 0.0f;
-        out = {mViewport.mX + (1.0f + c.x * rhw) * halfW, mViewport.mY + (1.0f - c.y * rhw) * halfH,
-            mViewport.mMinZ + c.z * rhw * depthRange, rhw, {}, {}, c.u, c.v};
-        std::copy(c.c, c.c + 4, out.c);
-        std::copy(c.s, c.s + 3, out.s);
+        impl.mInside[i] = Inside(c, st.mClipping);
+        out = map.Project(c, c.w != 0 ? 1.0f / c.w : 0.0f);
     }
-    auto project = [&](const TClipVertex& c) {
-        float rhw = 1.0f / c.w;
-        TRasterVertex out{mViewport.mX + (1.0f + c.x * rhw) * halfW, mViewport.mY + (1.0f - c.y * rhw) * halfH,
-            mViewport.mMinZ + c.z * rhw * depthRange, rhw, {}, {}, c.u, c.v};
-        std::copy(c.c, c.c + 4, out.c);
-        std::copy(c.s, c.s + 3, out.s);
-        return out;
-    };
+    auto project = [&](const TClipVertex& c) { return map.Project(c, 1.0f / c.w); };
 
     // The index list every primitive reads.
     std::vector<int>& ids = impl.mIds;
@@ -514,4 +544,43 @@ TDisplayResult TRenderDevice::DrawIndexed(TPrimitive primitive, TVertexKind kind
     }
     impl.mRaster.Finish();
     return TDisplayResult::kOk;
+}
+
+bool TRenderDevice::DrawLevelLines(TVertexKind kind, const TDeviceVertex* vertices, int count)
+{
+    TImpl& impl = *mImpl;
+    const TViewportMap map(mViewport);
+    // Each line's ends in target pixels; a line with an end that needs
+    // clipping is not drawn, as in the general path.
+    std::vector<TLevelLine>& lines = impl.mLevelLines;
+    lines.clear();
+    for (int i = 0; i + 1 < count; i += 2) {
+        const TDeviceVertex& a = vertices[i];
+        const TDeviceVertex& b = vertices[i + 1];
+        if (a.diffuse != b.diffuse)
+            return false;
+        TLevelLine line{a.x, b.x, a.y, a.diffuse};
+        if (kind == TVertexKind::kTransformed) {
+            TClipVertex ca, cb;
+            ToClip(impl.mCombined, a.x, a.y, a.z, ca);
+            ToClip(impl.mCombined, b.x, b.y, b.z, cb);
+            const float ra = ca.w != 0 ? 1.0f / ca.w : 0.0f, rb = cb.w != 0 ? 1.0f / cb.w : 0.0f;
+            if (!Inside(ca, mStates.mClipping) || !Inside(cb, mStates.mClipping))
+                continue;
+            line = {map.X(ca, ra), map.X(cb, rb), map.Y(ca, ra), a.diffuse};
+            if (map.Y(cb, rb) != line.mY)
+                return false;
+        } else if (b.y != a.y) {
+            return false;
+        }
+        lines.push_back(line);
+    }
+    TRectI scissor{mViewport.mX, mViewport.mY, mViewport.mX + mViewport.mWidth, mViewport.mY + mViewport.mHeight};
+    impl.mRaster.Prepare(*mTarget, mTexture.get(), mStates, scissor, false, false, 0xFFFFFFFFu);
+    if (!impl.mRaster.TakesLevelLines())
+        return false;
+    for (const TLevelLine& line : lines)
+        impl.mRaster.LevelLine(line.mFrom, line.mTo, line.mY, line.mDiffuse);
+    impl.mRaster.Finish();
+    return true;
 }

@@ -143,6 +143,11 @@ public:
         const uint16_t* indices, int indexCount);
 
 private:
+    // A line list whose lines are all level and each of one colour, drawn
+    // without the general vertex records; false (nothing drawn) when the
+    // list or the states ask for the general path.
+    bool DrawLevelLines(TVertexKind kind, const TDeviceVertex* vertices, int count);
+
     struct TImpl;
     std::unique_ptr<TImpl> mImpl;
     std::shared_ptr<TSurface> mTarget;

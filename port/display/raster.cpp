@@ -5,7 +5,6 @@
 #include <emmintrin.h>
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -56,10 +55,14 @@ inline int64_t RoundFixed(double v)
 }
 
 // Positions lines and points can be drawn from (NaN is not one).
-bool OnGuardBand(const TRasterVertex& v)
+bool OnGuardBand(float x, float y)
 {
     constexpr float kLimit = static_cast<float>(kGuard / kSubPixels);
-    return std::fabs(v.x) < kLimit && std::fabs(v.y) < kLimit;
+    return std::fabs(x) < kLimit && std::fabs(y) < kLimit;
+}
+bool OnGuardBand(const TRasterVertex& v)
+{
+    return OnGuardBand(v.x, v.y);
 }
 
 int64_t Snap(float v)
@@ -419,13 +422,13 @@ struct TRasteriser::TState {
     TConstantBlendFn mOneColourBlender = nullptr;
     TCombineFn mOneColourCombiner = nullptr;
     uint32_t mOneColourTexel = 0xFFFFFFFFu;
-    // Colours of level lines of one colour shaded in this draw, as their
-    // vertices give them (a channel below 0 for none), by a hash of the
-    // colour: text lights many such lines in a few colours and coverage
-    // levels.
+    // Colours of level lines of one colour shaded in this draw, by a hash
+    // of their diffuse colour: text lights many such lines in a few colours
+    // and coverage levels.
     struct TLineShade {
-        float mColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+        uint32_t mDiffuse = 0;
         uint32_t mShaded = 0;
+        bool mKnown = false;
     };
     TLineShade mLineShades[32];
     bool mDepthStage = false;
@@ -446,8 +449,8 @@ struct TRasteriser::TState {
     // The shaded colour of a primitive whose diffuse colour is the same
     // everywhere (0xAARRGGBB).
     uint32_t ShadeOneColour(uint32_t diffuse) const;
-    // ShadeOneColour of a vertex colour, remembered for the draw.
-    uint32_t ShadeLineColour(const float* c);
+    // ShadeOneColour, remembered for the draw.
+    uint32_t ShadeLineColour(uint32_t diffuse);
 };
 
 uint32_t TRasteriser::TState::ShadeOneColour(uint32_t diffuse) const
@@ -459,15 +462,13 @@ uint32_t TRasteriser::TState::ShadeOneColour(uint32_t diffuse) const
     return shaded;
 }
 
-uint32_t TRasteriser::TState::ShadeLineColour(const float* c)
+uint32_t TRasteriser::TState::ShadeLineColour(uint32_t diffuse)
 {
-    uint32_t key = 0;
-    for (int k = 0; k < 4; ++k)
-        key = key * 31u + std::bit_cast<uint32_t>(c[k]);
-    TLineShade& entry = mLineShades[(key * 0x9E3779B1u) >> 27];
-    if (!std::equal(c, c + 4, entry.mColour)) {
-        std::copy(c, c + 4, entry.mColour);
-        entry.mShaded = ShadeOneColour(PackColour(c));
+    TLineShade& entry = mLineShades[(diffuse * 0x9E3779B1u) >> 27];
+    if (!entry.mKnown || entry.mDiffuse != diffuse) {
+        entry.mKnown = true;
+        entry.mDiffuse = diffuse;
+        entry.mShaded = ShadeOneColour(diffuse);
     }
     return entry.mShaded;
 }
@@ -770,7 +771,7 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     s.mOneColourBlender = nullptr;
     s.mOneColourTexel = 0xFFFFFFFFu;
     for (TState::TLineShade& shade : s.mLineShades)
-        shade.mColour[0] = -1.0f;
+        shade.mKnown = false;
     const bool oneColour = !texture || IsOneColourTexture(*texture, &s.mOneColourTexel);
     if (oneColour && kind != TCombineKind::kGeneric && test == TBlendTest::kNone) {
         auto pickOneColour = [&]<TCombineKind K>() -> TCombineFn {
@@ -898,6 +899,10 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
     TState& s = *mState;
     if (!OnGuardBand(a) || !OnGuardBand(b))
         return;
+    if (a.y == b.y && TakesLevelLines() && std::equal(a.c, a.c + 4, b.c)) {
+        LevelLine(a.x, b.x, a.y, PackColour(a.c));
+        return;
+    }
     double ax = a.x, ay = a.y, bx = b.x, by = b.y;
     double dx = bx - ax, dy = by - ay;
     if (dx == 0 && dy == 0)
@@ -917,16 +922,6 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
     // Only the part of the major axis inside the scissor is walked.
     first = std::max<int64_t>(first, alongX ? s.mScissor.mLeft : s.mScissor.mTop);
     last = std::min<int64_t>(last, (alongX ? s.mScissor.mRight : s.mScissor.mBottom) - 1);
-    // A level line of one colour, as text is drawn, lights part of one row:
-    // its colour is shaded once and blended along it.
-    if (dy == 0 && s.mOneColourBlender && !s.mConvertTarget && std::equal(a.c, a.c + 4, b.c)) {
-        const int64_t row = static_cast<int64_t>(std::floor(ay + 0.5));
-        if (first <= last && row >= s.mScissor.mTop && row < s.mScissor.mBottom) {
-            s.mOneColourBlender(s.mBlend, s.ShadeLineColour(a.c), static_cast<int>(last + 1 - first),
-                s.mTarget + static_cast<size_t>(row) * s.mTargetPitch + first);
-        }
-        return;
-    }
     // Reuse the triangle plane set-up's attribute layout for the two ends.
     const TRasterVertex* ends[3] = {&a, &b, &b};
     double xs[3] = {0, 1, 0}, ys[3] = {0, 0, 1};
@@ -961,6 +956,35 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
         runEnd = px + 1;
     }
     flush();
+}
+
+bool TRasteriser::TakesLevelLines() const
+{
+    return mState->mOneColourBlender && !mState->mConvertTarget;
+}
+
+void TRasteriser::LevelLine(float ax, float bx, float y, uint32_t diffuse)
+{
+    TState& s = *mState;
+    if (!OnGuardBand(ax, y) || !OnGuardBand(bx, y) || ax == bx)
+        return;
+    // Pixels whose centre lies in [ax, bx): the last pixel is not drawn.
+    const double from = ax, to = bx;
+    int64_t first, last;
+    if (from < to) {
+        first = static_cast<int64_t>(std::ceil(from));
+        last = static_cast<int64_t>(std::ceil(to)) - 1;
+    } else {
+        first = static_cast<int64_t>(std::floor(to)) + 1;
+        last = static_cast<int64_t>(std::floor(from));
+    }
+    first = std::max<int64_t>(first, s.mScissor.mLeft);
+    last = std::min<int64_t>(last, s.mScissor.mRight - 1);
+    const int64_t row = static_cast<int64_t>(std::floor(static_cast<double>(y) + 0.5));
+    if (first <= last && row >= s.mScissor.mTop && row < s.mScissor.mBottom) {
+        s.mOneColourBlender(s.mBlend, s.ShadeLineColour(diffuse), static_cast<int>(last + 1 - first),
+            s.mTarget + static_cast<size_t>(row) * s.mTargetPitch + first);
+    }
 }
 
 void TRasteriser::Point(const TRasterVertex& a)

@@ -35,6 +35,11 @@ public:
     // whose attributes lie in one plane: drawn as one span per row.
     void Rectangle(const TRasterVertex* corners);
     void Line(const TRasterVertex& a, const TRasterVertex& b);
+    // Whether the states let a level line of one colour be blended as that
+    // colour; then LevelLine draws the line Line would, from x = ax to bx
+    // (its last pixel not drawn) on row y, of the diffuse colour 0xAARRGGBB.
+    bool TakesLevelLines() const;
+    void LevelLine(float ax, float bx, float y, uint32_t diffuse);
     void Point(const TRasterVertex& a);
     void Finish();
 

@@ -451,6 +451,86 @@ TEST_F(RasterTest, LevelLinesAreShadedUnderTheStatesOfTheirOwnDraw)
     EXPECT_EQ(Pixel(4, 3), Pixel(4, 5));
 }
 
+// A line list of level lines goes to the target without the general
+// vertex records when it can: whatever it holds, and under whatever states
+// and transforms, it lights what the same lines drawn through an index list
+// (which always takes the general path) light.
+TEST_F(RasterTest, LineListsDrawAsTheirIndexedLinesDo)
+{
+    using F = TBlendFactor;
+    const uint32_t half = 0x80C86432, other = 0x40FF00FF, opaque = 0xFF2040A0;
+    struct Case {
+        const char* name;
+        TVertexKind kind;
+        bool blend;
+        F dst;
+        bool clipping;
+        std::vector<TDeviceVertex> lines;
+    };
+    const float huge = 1e30f, nan = std::nanf("");
+    // Level lines in a few colours, leftwards and rightwards, cut by the
+    // edges, of no length, off the target and off the guard band.
+    const std::vector<TDeviceVertex> level = {V(2.3f, 4.4f, 0, 0, half), V(9.7f, 4.4f, 0, 0, half),
+        V(9.7f, 8.5f, 0, 0, other), V(2.3f, 8.5f, 0, 0, other), V(-5.5f, 12, 0, 0, opaque), V(3.2f, 12, 0, 0, opaque),
+        V(40, 13.5f, 0, 0, half), V(60, 13.5f, 0, 0, half), V(7, 15, 0, 0, other), V(7, 15, 0, 0, other),
+        V(20, 47.6f, 0, 0, half), V(30, 47.6f, 0, 0, half), V(20, -0.6f, 0, 0, half), V(30, -0.6f, 0, 0, half),
+        V(-huge, 20, 0, 0, half), V(10, 20, 0, 0, half), V(nan, 21, 0, 0, half), V(10, 21, 0, 0, half),
+        V(3, 22.99f, 0, 0, opaque), V(11.5f, 22.99f, 0, 0, opaque), V(0.5f, 30, 0, 0, half)};
+    std::vector<TDeviceVertex> mixed = level;
+    mixed.push_back(V(4, 31, 0, 0, half)); // pairs the odd one out: a line of one colour, not level
+    mixed.push_back(V(1, 33, 0, 0, half));
+    mixed.push_back(V(9, 33, 0, 0, opaque)); // level, its colour changing along it
+    const Case cases[] = {
+        {"screen, normal", TVertexKind::kScreen, true, F::kInvSrcAlpha, false, level},
+        {"screen, additive", TVertexKind::kScreen, true, F::kOne, false, level},
+        {"screen, opaque", TVertexKind::kScreen, false, F::kZero, false, level},
+        {"screen, general lines among them", TVertexKind::kScreen, true, F::kInvSrcAlpha, false, mixed},
+        {"transformed, normal", TVertexKind::kTransformed, true, F::kInvSrcAlpha, false, level},
+        {"transformed, clipped", TVertexKind::kTransformed, true, F::kInvSrcAlpha, true, level},
+        {"transformed, general lines among them", TVertexKind::kTransformed, true, F::kInvSrcAlpha, true, mixed},
+    };
+    std::shared_ptr<TSurface> general;
+    ASSERT_EQ(mSystem.CreateSurface(kSize, kSize, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &general),
+        TDisplayResult::kOk);
+    TRenderDevice indexed(general);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (TRenderDevice* device : {mDevice.get(), &indexed}) {
+            device->RenderTarget()->Fill(nullptr, kBackground);
+            TRenderStates& s = device->States();
+            s = mDevice->States();
+            s.mBlend = c.blend;
+            s.mSrcBlend = F::kSrcAlpha;
+            s.mDstBlend = c.dst;
+            s.mClipping = c.clipping;
+            // Moved by a whole and a quarter pixel, as text is placed.
+            TDeviceMatrix world;
+            world.m[3][0] = 1.25f;
+            world.m[3][1] = -2.0f;
+            device->SetTransform(TTransformKind::kWorld, world);
+            device->SetTransform(TTransformKind::kProjection, Ortho2d(kSize, kSize));
+        }
+        const int count = static_cast<int>(c.lines.size());
+        ASSERT_EQ(mDevice->Draw(TPrimitive::kLineList, c.kind, c.lines.data(), count), TDisplayResult::kOk);
+        std::vector<uint16_t> ids(c.lines.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = static_cast<uint16_t>(i);
+        ASSERT_EQ(indexed.DrawIndexed(TPrimitive::kLineList, c.kind, c.lines.data(), count, ids.data(), count),
+            TDisplayResult::kOk);
+        int lit = 0, differing = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const uint32_t drawn = Pixel(x, y);
+                const uint32_t expected = ReadPixel(general->Bits() + y * general->Pitch() + x * 4, 4) & 0x00FFFFFF;
+                lit += expected != (kBackground & 0x00FFFFFF);
+                differing += drawn != expected;
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GE(lit, 20);
+    }
+}
+
 // A shallow line lights one pixel per column, stepping down a row where its
 // centre line crosses a row boundary, with its colour interpolated per pixel
 // even where neighbouring pixels of a row go out together.
