@@ -59,7 +59,7 @@ local function StructureHud(name)
         HudBackground("Hud_Background_Large", 2, 240),
         HudBackground("Hud_Background_Next", 2, 240, Label("Text_AllDone", 8, 70, 224, 24, 14, ink)),
         Bitmap{ name = "Bitmap_Step", y = 104, image = gfx .. "construct.png" },
-        Label("Text_Step", 70, 104, 170, 32, 14),
+        Label("Text_Step", 64, 104, 170, 32, 14, nil, kHAlignLeft + kVAlignCenter),
         Bitmap{ name = "Hud_Bitmap_Message", image = gfx .. "tooltip.png",
             Label("Text_Message", 8, 4, 184, 52, 14, ink) },
     }

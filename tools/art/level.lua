@@ -18,9 +18,11 @@ image{file = "levels/gfx/noble_unhappy.png", w = 120, h = 200, draw = portrait(p
 image{file = "levels/gfx/flow_picture.png", w = 800, h = 300, draw = estate_scene{horizon = 0.6}}
 
 -- Workers: the type's icon ("IMGP") and its alert picture ("IMGA"), each
--- trade in its clothes with its tool.
+-- trade in its clothes with its tool. The support panel hangs the icon 13
+-- pixels left of and 20 above its worker panel and shows only what falls on
+-- the panel, so the worker stands in that part of the icon.
 for _, trade in ipairs({"buil", "arch", "scul", "gard"}) do
-  image{file = "gfx/workers/" .. trade .. "_icon.png", w = 40, h = 56, draw = worker_picture(trade)}
+  image{file = "gfx/workers/" .. trade .. "_icon.png", w = 40, h = 56, draw = worker_picture(trade, 13, 20)}
   image{file = "gfx/workers/" .. trade .. "_alert.png", w = 28, h = 40, draw = worker_picture(trade)}
 end
 

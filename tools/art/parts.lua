@@ -704,11 +704,13 @@ materials = {
   end,
 }
 
--- The picture of a worker of the trade (a key of workers), standing.
-function worker_picture(trade)
+-- The picture of a worker of the trade (a key of workers), standing; with
+-- left and top, in the part of the picture right of and below them.
+function worker_picture(trade, left, top)
   local look = workers[trade] or error("no worker of the trade \"" .. tostring(trade) .. "\"", 2)
+  left, top = left or 0, top or 0
   return function(c, w, h)
-    figure(c, w * 0.42, h - 1, h * 0.95, look, 0.15)
+    figure(c, left + (w - left) * 0.42, h - 1, (h - top) * 0.95, look, 0.15)
   end
 end
 
@@ -875,19 +877,20 @@ function seal(c, x, y, r)
   c:fill("royal", shade("royal", 0.5), 1)
 end
 
--- A signboard on a post with a hammer painted on it: where a site is to be
--- built.
+-- A signboard on a short post with a hammer painted on it: where a site is
+-- to be built. It keeps to the middle rows of its picture, so that set just
+-- above or below a site's clock it stays clear of it.
 function build_sign(c, w, h)
-  c:rect(w / 2 - 2, h * 0.4, 4, h * 0.58)
+  c:rect(w / 2 - 2, h * 0.5, 4, h * 0.22)
   c:fill(lit("wood", w / 2 - 2, w / 2 + 2), shade("wood", 0.45), 0.8)
-  c:rect(w * 0.12, h * 0.1, w * 0.76, h * 0.42, 3)
+  c:rect(w * 0.12, h * 0.22, w * 0.76, h * 0.4, 3)
   c:fill(lit("wood_light", w * 0.12, w * 0.88, 1.15, 0.8), shade("wood", 0.45), 1.2)
   c:save()
-  c:translate(w / 2, h * 0.31)
+  c:translate(w / 2, h * 0.42)
   c:rotate(-35)
-  c:rect(-1.6, -h * 0.1, 3.2, h * 0.26, 1)
+  c:rect(-1.6, -h * 0.1, 3.2, h * 0.24, 1)
   c:fill("wood_dark")
-  c:rect(-w * 0.12, -h * 0.15, w * 0.24, h * 0.08, 1)
+  c:rect(-w * 0.12, -h * 0.14, w * 0.24, h * 0.08, 1)
   c:fill("iron", shade("iron", 0.5), 0.6)
   c:restore()
 end

@@ -437,14 +437,24 @@ void CLevelStructureHud::PlaceBackground(TWindow* background)
     const int stepHeight = mStepBitmap ? mStepBitmap->GetHeight() : 0;
     if (trial.y < kTopMargin) {
         background->MoveTo(x, anchor.y + kBelow);
-        if (mStepBitmap)
-            mStepBitmap->MoveTo(anchor.x - stepWidth / 2 + 5, anchor.y - stepHeight - 10);
+        PlaceStep(TPoint{anchor.x - stepWidth / 2 + 5, anchor.y - stepHeight - 10});
     } else {
         background->MoveTo(x, anchor.y - height - kAbove);
-        if (mStepBitmap)
-            mStepBitmap->MoveTo(anchor.x - stepWidth / 2, anchor.y + 10);
+        PlaceStep(TPoint{anchor.x - stepWidth / 2, anchor.y + 10});
     }
     mAnchor = Origin(background);
+}
+
+void CLevelStructureHud::PlaceStep(TPoint at)
+{
+    if (!mStepBitmap)
+        return;
+    mStepBitmap->MoveTo(at.x, at.y);
+    // The step's name reads beside its sign wherever the sign goes, rather
+    // than staying behind over whatever site lies there.
+    if (mStepText)
+        mStepText->MoveTo(at.x + mStepBitmap->GetWidth(),
+                          at.y + (mStepBitmap->GetHeight() - mStepText->GetHeight()) / 2);
 }
 
 void CLevelStructureHud::Draw()

@@ -88,6 +88,8 @@ private:
     void ShowNextStep();
     void SetPanelAlpha(const TPanel& panel, float alpha);
     void PlaceBackground(TWindow* background);
+    // The step's sign with its name beside it, the sign's corner at the point.
+    void PlaceStep(TPoint at);
 
     float mLastTime = 0.0f;
     float mNow = 0.0f;

@@ -148,6 +148,8 @@ TEST_F(StructureHudTest, FourNeedsLeaveThePanelUnchanged)
     EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kLarge);
 }
 
+// The step's sign goes to the other side of the mini display, its name
+// beside it.
 TEST_F(StructureHudTest, APanelWithoutRoomAboveGoesBelowTheMiniDisplay)
 {
     for (const int y : {400, 80}) {
@@ -158,6 +160,15 @@ TEST_F(StructureHudTest, APanelWithoutRoomAboveGoesBelowTheMiniDisplay)
         const TPoint anchor = windows.mMiniHud->GetCentre();
         EXPECT_EQ(mPinned->GetAnchor().x, anchor.x - 50);
         EXPECT_EQ(mPinned->GetAnchor().y, y == 400 ? anchor.y - 40 - 30 : anchor.y + 20);
+        TWindow* sign = mPinned->FindChild("Bitmap_Step", -1);
+        TWindow* name = mPinned->FindChild("Text_Step", -1);
+        ASSERT_NE(sign, nullptr);
+        ASSERT_NE(name, nullptr);
+        const TRect signRect = sign->GetRect();
+        const TRect nameRect = name->GetRect();
+        EXPECT_EQ(signRect.mTop, y == 400 ? anchor.y + 10 : anchor.y - 2 - 10);
+        EXPECT_EQ(nameRect.mLeft, signRect.mRight);
+        EXPECT_EQ(nameRect.mTop + nameRect.mBottom, signRect.mTop + signRect.mBottom);
     }
 }
 
