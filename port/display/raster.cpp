@@ -279,6 +279,9 @@ struct TColourRun {
     }
 };
 
+// The run of combiners that do not read one.
+constexpr TColourRun kNoRun{};
+
 struct TCombineContext {
     uint32_t mFactor = 0xFFFFFFFF;
     uint32_t mConstantDiffuse = 0xFFFFFFFF;
@@ -601,14 +604,18 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
             }
         }
 
-        TColourRun run{};
-        if (mCombiner && mNeedRun) {
+        // Colours along the chunk, worked out only where the combiner reads
+        // them (a chunk is often a pixel or two, and the run is large).
+        TColourRun varying;
+        const bool vary = mCombiner && mNeedRun;
+        if (vary) {
             for (int k = 0; k < 7; ++k) {
                 const TPlane& p = mPlanes[kR + k];
-                run.mStart[k] = RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0) + 32768;
-                run.mStep[k] = RoundFixed(p.px * 65536.0);
+                varying.mStart[k] = RoundFixed(std::clamp(p.At(cx, cy), 0.0, 255.0) * 65536.0) + 32768;
+                varying.mStep[k] = RoundFixed(p.px * 65536.0);
             }
         }
+        const TColourRun& run = vary ? varying : kNoRun;
         uint32_t* target = mConvertTarget ? nullptr : mTarget + static_cast<size_t>(y) * mTargetPitch + x;
         const bool copy = copyTo > copyFrom;
         ShadeAndBlend(y, x, t, run, from, copy ? copyFrom : to, target, shaded, converted, mask);
@@ -629,7 +636,10 @@ void TRasteriser::TState::ShadeAndBlend(int y, int x, const uint32_t* t, const T
     const uint32_t* s = t ? t + from : nullptr;
     // Colour.
     if (mCombiner) {
-        mCombiner(mCombine, s, from == 0 ? run : run.From(from), n, shaded + from);
+        if (mNeedRun && from != 0)
+            mCombiner(mCombine, s, run.From(from), n, shaded + from);
+        else
+            mCombiner(mCombine, s, run, n, shaded + from);
         s = shaded + from;
     }
 
