@@ -406,6 +406,9 @@ struct TRasteriser::TState {
     // fully opaque texels of a row are copied as they stand.
     bool mTrimClear = false;
     bool mCopyOpaque = false;
+    // Texels reach the blender unchanged and untested, so a run of them
+    // read in place needs no chunk buffers.
+    bool mWholeRuns = false;
     const TSurface::TRowCover* mRowCovers = nullptr;
     const TSurface* mSampled = nullptr;
     double mTexelOffset = 0; // half a texel for linear filtering
@@ -546,8 +549,8 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
         return;
     }
     const double cy = y;
-    for (int x = x0; x < x1; x += kChunk) {
-        const int n = std::min(kChunk, x1 - x);
+    for (int x = x0, n = 0; x < x1; x += n) {
+        n = std::min(kChunk, x1 - x);
         const double cx = x;
         // The part of the chunk that is shaded and blended, and within it
         // the part whose texels are copied as they are.
@@ -567,9 +570,15 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
                     bool centred = offset == 0 || (((u0 + round) >> 8) & 0xFF) == 0;
                     bool rowCentred = offset == 0 || (((v0 + round) >> 8) & 0xFF) == 0;
                     int64_t col = (u0 + round) >> 16, row = (v0 + round) >> 16;
-                    if (centred && rowCentred && col >= 0 && col + n <= mSample.mWidth && row >= 0
-                        && row < mSample.mHeight) {
+                    // Texels the blender takes as they stand need no buffer
+                    // of the chunk's: the rest of the span goes at once.
+                    const int whole = x1 - x;
+                    const bool inTexture = centred && rowCentred && col >= 0 && row >= 0 && row < mSample.mHeight;
+                    if (mWholeRuns && inTexture && col + whole <= mSample.mWidth)
+                        n = whole;
+                    if (inTexture && col + n <= mSample.mWidth) {
                         t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
+                        to = copyFrom = copyTo = n;
                         if (mRowCovers) {
                             const TSurface::TRowCover& cover = mRowCovers[row];
                             const int at = static_cast<int>(col);
@@ -643,7 +652,8 @@ void TRasteriser::TState::ShadeAndBlend(int y, int x, const uint32_t* t, const T
         s = shaded + from;
     }
 
-    // Depth and alpha test.
+    // Depth and alpha test; the mask exists only with the depth stage.
+    const uint8_t* passed = mDepthStage ? mask + from : nullptr;
     if (mDepthStage) {
         float* z = mDepth + static_cast<size_t>(y) * mDepthPitch + x + from;
         for (int i = 0; i < n; ++i) {
@@ -658,7 +668,7 @@ void TRasteriser::TState::ShadeAndBlend(int y, int x, const uint32_t* t, const T
 
     // Blend.
     if (!mConvertTarget) {
-        mBlender(mBlend, s, mask + from, n, target + from);
+        mBlender(mBlend, s, passed, n, target + from);
     } else {
         const TPixelFormat& f = mTargetSurface->Format();
         int bytes = f.BytesPerPixel();
@@ -666,7 +676,7 @@ void TRasteriser::TState::ShadeAndBlend(int y, int x, const uint32_t* t, const T
             + static_cast<size_t>(x + from) * bytes;
         for (int i = 0; i < n; ++i)
             converted[i] = f.Unpack(ReadPixel(row + i * bytes, bytes));
-        mBlender(mBlend, s, mask + from, n, converted);
+        mBlender(mBlend, s, passed, n, converted);
         for (int i = 0; i < n; ++i)
             WritePixel(row + i * bytes, bytes, f.Pack(converted[i]));
     }
@@ -769,6 +779,7 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
             test = TBlendTest::kAlphaRef;
     }
     s.mBlender = PickBlend(blend, test);
+    s.mWholeRuns = s.mTextured && s.mCombiner == nullptr && !s.mDepthStage && !s.mConvertTarget;
     const bool keepsClear = s.mCombiner == nullptr || kind == TCombineKind::kModulate;
     s.mTrimClear = s.mSampled && !s.mConvertTarget && test == TBlendTest::kNone
         && (blend == TBlendKind::kAlpha || blend == TBlendKind::kAddAlpha) && keepsClear;

@@ -168,6 +168,84 @@ TEST_F(RasterTest, SpriteRowsOfClearTranslucentAndOpaqueTexels)
     }
 }
 
+// Sprite rows longer than a chunk, whose texels go to the blender in one
+// run, light what the same rows drawn chunk by chunk light (a depth test
+// that every pixel passes keeps a draw to chunks), under each blending and
+// wherever the row starts in the texture or leaves it.
+TEST_F(RasterTest, LongSpriteRowsDrawAsChunkByChunk)
+{
+    constexpr int kWidth = 160, kTarget = 200;
+    std::vector<uint32_t> texels(2 * kWidth);
+    for (int x = 0; x < kWidth; ++x) {
+        const uint32_t colour = (static_cast<uint32_t>(x) * 0x0A0503u + 0x102030u) & 0xFFFFFFu;
+        uint32_t alpha = 0xFF;
+        if (x < 6 || x > 150 || (x >= 90 && x < 94))
+            alpha = 0;
+        else if (x < 10 || x == 63 || x == 64 || x == 128)
+            alpha = 0x30u * static_cast<uint32_t>(x % 5 + 1);
+        texels[x] = (alpha << 24) | colour;
+        texels[kWidth + x] = 0xFF000000u | colour;
+    }
+    std::shared_ptr<TSurface> texture = MakeTexture(kWidth, 2, {});
+    uint8_t* bits;
+    int pitch;
+    ASSERT_EQ(texture->Lock(&bits, &pitch), TDisplayResult::kOk);
+    for (int y = 0; y < 2; ++y)
+        std::memcpy(bits + y * pitch, &texels[static_cast<size_t>(y) * kWidth], kWidth * 4);
+    texture->Unlock();
+    std::shared_ptr<TSurface> runs, chunks, depth;
+    for (std::shared_ptr<TSurface>* target : {&runs, &chunks}) {
+        ASSERT_EQ(mSystem.CreateSurface(kTarget, 4, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, target),
+            TDisplayResult::kOk);
+    }
+    ASSERT_EQ(mSystem.CreateSurface(kTarget, 4, {}, kSurfaceDepth, &depth), TDisplayResult::kOk);
+    chunks->AttachDepth(depth);
+    using F = TBlendFactor;
+    struct Case {
+        const char* name;
+        bool blend;
+        F dst;
+        float left; // pixel the texture's left edge lands on
+    } cases[] = {
+        {"normal", true, F::kInvSrcAlpha, 3},
+        {"additive", true, F::kOne, 3},
+        {"opaque", false, F::kZero, 3},
+        {"normal, from inside the texture", true, F::kInvSrcAlpha, -20},
+        {"normal, past the texture's end", true, F::kInvSrcAlpha, 50},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::shared_ptr<TSurface>& target : {runs, chunks}) {
+            TRenderDevice device(target);
+            device.States() = mDevice->States();
+            TRenderStates& s = device.States();
+            s.mBlend = c.blend;
+            s.mSrcBlend = F::kSrcAlpha;
+            s.mDstBlend = c.dst;
+            s.mDepthTest = target == chunks;
+            s.mDepthWrite = false;
+            target->Fill(nullptr, kBackground);
+            depth->Fill(nullptr, 0x3F800000u); // 1.0
+            device.SetTexture(texture);
+            // The texture texel for pixel, as far as the target reaches.
+            const float l = c.left - 0.5f, r = c.left + kWidth - 0.5f;
+            TDeviceVertex q[4] = {V(l, -0.5f, 0, 0), V(r, -0.5f, 1, 0), V(r, 1.5f, 1, 1), V(l, 1.5f, 0, 1)};
+            ASSERT_EQ(device.Draw(TPrimitive::kTriangleFan, TVertexKind::kScreen, q, 4), TDisplayResult::kOk);
+        }
+        int differing = 0, lit = 0;
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < kTarget; ++x) {
+                const uint32_t drawn = ReadPixel(runs->Bits() + y * runs->Pitch() + x * 4, 4) & 0xFFFFFFu;
+                const uint32_t expected = ReadPixel(chunks->Bits() + y * chunks->Pitch() + x * 4, 4) & 0xFFFFFFu;
+                differing += drawn != expected;
+                lit += expected != (kBackground & 0xFFFFFFu);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GE(lit, 100);
+    }
+}
+
 TEST_F(RasterTest, StageCombinations)
 {
     struct Case {
