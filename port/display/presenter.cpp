@@ -51,6 +51,43 @@ bool CoverMonitor(SDL_Window* window)
     return true;
 }
 
+// Where the pointer lies on the screen. On X the server is asked: SDL's own
+// answer can be one it kept from before a warp.
+bool PointerOnScreen(SDL_Window* window, int* x, int* y)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        SDL_GetGlobalMouseState(x, y);
+        return true;
+    }
+    Display* display = info.info.x11.display;
+    ::Window root = 0;
+    ::Window child = 0;
+    int windowX = 0;
+    int windowY = 0;
+    unsigned mask = 0;
+    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY, &mask);
+}
+
+// Under a window manager SDL follows a switch of the desktop full screen
+// state by warping the pointer to its old place in the window, which has
+// just moved: the player's pointer would jump across the screen. It is put
+// back where the player left it; the window's moves then tell the game
+// where it lies in the window.
+int SwitchFullScreen(SDL_Window* window, Uint32 flags)
+{
+    int x = 0;
+    int y = 0;
+    const bool known = PointerOnScreen(window, &x, &y);
+    const int result = SDL_SetWindowFullscreen(window, flags);
+    int nowX = 0;
+    int nowY = 0;
+    if (known && PointerOnScreen(window, &nowX, &nowY) && (nowX != x || nowY != y))
+        SDL_WarpMouseGlobal(x, y);
+    return result;
+}
+
 } // namespace
 
 TPresenter::~TPresenter()
@@ -114,14 +151,14 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
     mFullScreen = fullScreen;
     mVsync = vsync;
     if (fullScreen) {
-        const bool done = HasWindowManager(window) ? SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0
+        const bool done = HasWindowManager(window) ? SwitchFullScreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0
                                                    : CoverMonitor(window);
         if (!done) {
             mWindow = nullptr;
             return TDisplayResult::kUnsupportedMode;
         }
     } else {
-        SDL_SetWindowFullscreen(window, 0);
+        SwitchFullScreen(window, 0);
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowSize(window, width, height);
     }

@@ -380,6 +380,20 @@ public:
         return {0, 0, DisplayWidth(mDisplay, DefaultScreen(mDisplay)), DisplayHeight(mDisplay, DefaultScreen(mDisplay))};
     }
 
+    // Where the pointer lies on the screen.
+    std::pair<int, int> Pointer()
+    {
+        Window root = 0;
+        Window child = 0;
+        int x = 0;
+        int y = 0;
+        int windowX = 0;
+        int windowY = 0;
+        unsigned mask = 0;
+        XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &x, &y, &windowX, &windowY, &mask);
+        return {x, y};
+    }
+
     void MovePointer(int x, int y)
     {
         XTestFakeMotionEvent(mDisplay, DefaultScreen(mDisplay), x, y, CurrentTime);
@@ -696,13 +710,12 @@ TEST_P(FullScreenSwitchTest, TheOptionsSwitchFullScreenOffAndOnAndTheWindowStays
     EXPECT_LE(framed.x + framed.width, screen.width) << framed;
     EXPECT_LE(framed.y + framed.height, screen.height) << framed;
     EXPECT_NEAR(windowed.x + windowed.width / 2, screen.width / 2, 4) << windowed;
-    // The picture is drawn at the new place and the box unticked. Without a
-    // window manager the window is laid at its place at once, and the
-    // cursor is drawn where the pointer stayed.
+    // The picture is drawn at the new place and the box unticked; the
+    // pointer stays where the player left it, and the cursor is drawn there.
     ASSERT_TRUE(mServer.Await([&] { return OptionsShown(windowed); }, kFrameLimit));
     EXPECT_FALSE(FullScreenTicked(windowed));
-    if (!GetParam())
-        EXPECT_TRUE(mServer.Await([&] { return CursorAt(pointerX, pointerY); }, kFrameLimit));
+    EXPECT_EQ(mServer.Pointer(), std::make_pair(pointerX, pointerY));
+    EXPECT_TRUE(mServer.Await([&] { return CursorAt(pointerX, pointerY); }, kFrameLimit));
     Photograph("off");
 
     // The first OK closes the options, and the window stays.
@@ -713,10 +726,13 @@ TEST_P(FullScreenSwitchTest, TheOptionsSwitchFullScreenOffAndOnAndTheWindowStays
     EXPECT_TRUE(CursorFollows(windowed, 520, 250));
 
     ASSERT_TRUE(OpenOptions(windowed));
+    const auto [againX, againY] = OnScreen(windowed, 230, 309);
     ASSERT_TRUE(Click(windowed, 230, 309));
     ASSERT_TRUE(mServer.Await([&] { return GamePlace() == screen; }, kFrameLimit)) << GamePlace();
     ASSERT_TRUE(mServer.Await([&] { return OptionsShown(screen); }, kFrameLimit));
     EXPECT_TRUE(FullScreenTicked(screen));
+    EXPECT_EQ(mServer.Pointer(), std::make_pair(againX, againY));
+    EXPECT_TRUE(mServer.Await([&] { return CursorAt(againX, againY); }, kFrameLimit));
     EXPECT_TRUE(CursorFollows(screen, 560, 250));
     Photograph("on_again");
     ASSERT_TRUE(Click(screen, 400, 405));
