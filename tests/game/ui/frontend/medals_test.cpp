@@ -38,6 +38,19 @@ protected:
     }
 
     std::string MedalText(ui::CWindow& window, int medal) { return ui::GetMedalText(window, medal).CStr(); }
+
+    // A player, Ann, who has earned the one medal, opens a screen that shows
+    // the medals.
+    template <class Screen>
+    Screen* OpenWithMedalEarned(int medal, void (ui::CWindowManager::*open)(TWindow*), Slot slot)
+    {
+        EXPECT_TRUE(Profiles().CreateProfile("Ann"));
+        Profiles().GetCurrentProfile()->SetMedal(medal, true);
+        (Manager().*open)(nullptr);
+        auto* screen = Cached<Screen>(slot);
+        EXPECT_NE(screen, nullptr) << Log();
+        return screen;
+    }
 };
 
 TEST_F(MedalsTest, AShippedMedalsTextCarriesItsParameterInPlaceOfTheStar)
@@ -175,9 +188,7 @@ TEST_F(MedalsTest, TheCabinetShowsOnlyTheEarnedMedals)
     for (int i = 0; i < 25; ++i)
         EXPECT_FALSE(Visible(cabinet->FindChild(TString::Format("Medal_%.2d", i), -1))) << i;
 
-    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
-    Profiles().GetCurrentProfile()->SetMedal(7, true);
-    Manager().OpenMedals(nullptr);
+    ASSERT_EQ(OpenWithMedalEarned<ui::CMedals>(7, &ui::CWindowManager::OpenMedals, Slot::Medals), cabinet);
     for (int i = 0; i < 25; ++i) {
         auto* medal = ui::WindowCast<ui::CMedal>(cabinet->FindChild(TString::Format("Medal_%.2d", i), -1));
         ASSERT_NE(medal, nullptr) << i;
@@ -205,11 +216,8 @@ TEST_F(MedalsTest, TheCabinetShowsOnlyTheEarnedMedals)
 // medal covers its place.
 TEST_F(MedalsTest, TheCabinetShowsEveryMedalsPlaceWithItsName)
 {
-    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
-    Profiles().GetCurrentProfile()->SetMedal(7, true);
-    Manager().OpenMedals(nullptr);
-    auto* cabinet = Cached<ui::CMedals>(Slot::Medals);
-    ASSERT_NE(cabinet, nullptr) << Log();
+    auto* cabinet = OpenWithMedalEarned<ui::CMedals>(7, &ui::CWindowManager::OpenMedals, Slot::Medals);
+    ASSERT_NE(cabinet, nullptr);
     const TRect board = cabinet->FindChild("Bitmap_Cabinet", -1)->GetScreenRect();
     const TRect back = cabinet->FindChild("Button_Back", -1)->GetScreenRect();
     for (int i = 0; i < 25; ++i) {
@@ -300,11 +308,8 @@ TEST_F(MedalsTest, AMissingChildIsLoggedAndSkipped)
 
 TEST_F(MedalsTest, ThePreviewScreenCompletesItsFadeInOneLongFrameAndStandsStillUnderTheQuitDialog)
 {
-    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
-    Profiles().GetCurrentProfile()->SetMedal(4, true);
-    Manager().OpenForeglance(nullptr);
-    auto* screen = Cached<ui::CForeglance>(Slot::Foreglance);
-    ASSERT_NE(screen, nullptr) << Log();
+    auto* screen = OpenWithMedalEarned<ui::CForeglance>(4, &ui::CWindowManager::OpenForeglance, Slot::Foreglance);
+    ASSERT_NE(screen, nullptr);
     for (int i = 0; i < 25; ++i)
         EXPECT_EQ(Visible(screen->FindChild(TString::Format("Medal_%.2d", i), -1)), i == 4) << i;
     Frames(1, 3000, {Slot::Foreglance});
