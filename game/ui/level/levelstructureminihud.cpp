@@ -30,6 +30,8 @@ constexpr const char* kSmokeAnimation = "ui/anims/smoke.anm";
 constexpr uint32_t kSparkleId = core::MakeId("ATLL");
 constexpr uint32_t kDustId = core::MakeId("ADST");
 constexpr uint32_t kWorkId = core::MakeId("AWRK");
+// A worker type's small picture, beside the count of workers on the site.
+constexpr uint32_t kTradeImageId = core::MakeId("IMGA");
 // Where the work animation's registration point stands from the centre,
 // and how far the clock moves right when the work animation shows.
 constexpr int kWorkLeft = 52;
@@ -163,6 +165,7 @@ void CLevelStructureMiniHud::LoadStepAnimations()
     const core::CCostContainer* resources = mStructure->GetStructure()->GetPhaseResources();
     if (!resources)
         return;
+    ShowTrade(*resources);
     for (const core::CCost& entry : *resources) {
         if (!entry.mWorker || entry.mWorker->mAnimations.GetCount() == 0)
             continue;
@@ -180,6 +183,21 @@ void CLevelStructureMiniHud::LoadStepAnimations()
         mSparkleAnim = assets.GetAnimation(sparkle ? sparkle->mFileName : "");
         mDustAnim = dust ? assets.GetAnimation(dust->mFileName) : nullptr;
         mWorkAnim = assets.GetAnimation(work ? work->mFileName : "");
+        return;
+    }
+}
+
+void CLevelStructureMiniHud::ShowTrade(const core::CCostContainer& resources)
+{
+    // The count of workers on the site stands beside a worker of the trade
+    // the step needs first, in its clothes, rather than always a builder.
+    for (const core::CCost& entry : resources) {
+        if (!entry.mWorker)
+            continue;
+        for (const core::CImage& image : entry.mWorker->mImages) {
+            if (image.mId == kTradeImageId && mUnitsBitmap)
+                mUnitsBitmap->SetImage(Engine().GetAssets().GetTexture(image.mFileName), 1.0f);
+        }
         return;
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The small display on a site under work: how many workers are on it, a
-// clock filling with the step's (or the demolition's) progress, the step's
-// work animation, a blinking alert while workers or materials are missing
-// and a mark while a demolition waits for workers. While construction runs
+// The small display on a site under work: how many workers are on it
+// beside a worker of the trade the step needs, a clock filling with the
+// step's (or the demolition's) progress, the step's work animation, a
+// blinking alert while workers or materials are missing and a mark while a
+// demolition waits for workers. While construction runs
 // it scatters sparkles and dust over the site through the level overlay;
 // while a demolition runs, smoke. Its centre anchors the heads-up displays.
 #include "game/ui/level/leveloverlaylayer.h"
@@ -15,6 +16,10 @@
 class TAnimatedTexture;
 class TImage;
 class TText;
+
+namespace core {
+class CCostContainer;
+}
 
 namespace ui {
 
@@ -59,6 +64,7 @@ private:
     float Progress(bool demolishing) const;
     bool IsDemolishing() const;
     void LoadStepAnimations();
+    void ShowTrade(const core::CCostContainer& resources);
     void SpawnSparkle();
     void SpawnSmoke();
 

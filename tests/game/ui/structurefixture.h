@@ -151,7 +151,9 @@ protected:
     {
         const std::string n = std::to_string(++mSiteWindows);
         mManager->RunLuaString(mMap, ("CLevelStructure{ name = 'site" + n + "' }()\n"
-                                      "CLevelStructureMiniHud{ name = 'minihud" + n + "', w = 60, h = 40 }()\n"
+                                      "CLevelStructureMiniHud{ name = 'minihud" + n + "', w = 60, h = 40,\n"
+                                      "  Bitmap{ name = 'Bitmap_Units', image = 'ui/dot.png' },\n"
+                                      "  Text{ name = 'Text_Units', x = 30, w = 30, h = 40 } }()\n"
                                       "CLevelStructureFireworks{ name = 'fireworks" + n + "', w = 400, h = 300,\n"
                                       "  Text{ name = 'Text_Step_Completed', w = 100, h = 20 },\n"
                                       "  Text{ name = 'Text_Building_Completed', w = 100, h = 20 },\n"

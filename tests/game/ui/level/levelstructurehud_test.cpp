@@ -1,6 +1,11 @@
 // The pinned and hover displays of a site and its mini display on the
 // fixture level.
+#include "core/graphics/texture.h"
+#include "core/windows/image.h"
 #include "tests/game/ui/structurefixture.h"
+
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -220,6 +225,38 @@ TEST_F(StructureHudTest, SparklesComeAtMostEveryThreeSecondsAndNotOnceTheLevelIs
     Level().mOver = true;
     SiteFrames(30, 125);
     EXPECT_FLOAT_EQ(mini->GetNextSparkleTime(), first + 3.0f);
+}
+
+TEST_F(StructureHudTest, TheWorkersCountStandsBesideTheTradeTheStepNeeds)
+{
+    // Each trade's small picture has a size of its own to tell them apart.
+    const struct {
+        uint32_t trade;
+        const char* picture;
+        int width;
+    } kTrades[] = {{kBuil, "ui/buil.png", 12}, {kGard, "ui/gard.png", 14}};
+    for (const auto& entry : kTrades) {
+        WriteImage(entry.picture, entry.width, 16, 0xFF406080u);
+        for (core::CWorker& worker : engine::CGameEngine::GetCore()->mWorkers) {
+            if (worker.mType != entry.trade)
+                continue;
+            core::CImage& image = *worker.mImages.TakeSlot();
+            image.mId = core::MakeId("IMGA");
+            std::snprintf(image.mFileName, sizeof image.mFileName, "%s", entry.picture);
+        }
+    }
+    LoadGameAssets();
+    // Type 6 needs a builder, type 23 a gardener.
+    for (const auto& [type, width] : {std::pair{6, 12}, std::pair{23, 14}}) {
+        engine::CLevelMapStructure* site = Build(type, 500, 400);
+        ASSERT_NE(site, nullptr);
+        ui::CLevelStructureMiniHud* mini = Show(mPinned, site).mMiniHud;
+        SiteFrame();
+        auto* units = dynamic_cast<TImage*>(mini->FindChild("Bitmap_Units", -1));
+        ASSERT_NE(units, nullptr);
+        ASSERT_NE(units->GetTexture(), nullptr) << type;
+        EXPECT_EQ(units->GetTexture()->GetWidth(), width) << type;
+    }
 }
 
 // A finished house being taken down by its builder.
