@@ -47,6 +47,9 @@ struct TSse2 {
     static constexpr int kLanes = 4;
     static V Load(const uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
     static void Store(uint32_t* p, V v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+    // One pixel in the lowest lane, and back.
+    static V LoadOne(const uint32_t* p) { return _mm_cvtsi32_si128(static_cast<int>(*p)); }
+    static void StoreOne(uint32_t* p, V v) { *p = static_cast<uint32_t>(_mm_cvtsi128_si32(v)); }
     static V Splat(uint32_t x) { return _mm_set1_epi32(static_cast<int>(x)); }
     static V Splat16(int16_t x) { return _mm_set1_epi16(x); }
     static V Zero() { return _mm_setzero_si128(); }
@@ -215,6 +218,12 @@ void Blend(const TBlendContext& c, const uint32_t* src, const uint8_t* mask, int
         // Short runs and the ends of long ones still go four at a time.
         if constexpr (U::kLanes > TSse2::kLanes)
             BlendRegisters<K, Q, TSse2>(c, src, mask, n, dst, i);
+        // Untested, the last few pixels go one at a time through the same
+        // lanes.
+        if constexpr (Q == TBlendTest::kNone) {
+            for (; i < n; ++i)
+                TSse2::StoreOne(dst + i, BlendLanes<K, TSse2>(TSse2::LoadOne(src + i), TSse2::LoadOne(dst + i)));
+        }
     }
     for (; i < n; ++i) {
         if constexpr (Q == TBlendTest::kAlphaRef) {
@@ -259,6 +268,11 @@ void BlendConstant(const TBlendContext& c, uint32_t src, int n, uint32_t* dst)
             BlendConstantRegisters<K, U>(src, n, dst, i);
             if constexpr (U::kLanes > TSse2::kLanes)
                 BlendConstantRegisters<K, TSse2>(src, n, dst, i);
+            // The last few pixels, and the short runs text is made of, one
+            // at a time through the same lanes.
+            const TSse2::V s = TSse2::Splat(src);
+            for (; i < n; ++i)
+                TSse2::StoreOne(dst + i, BlendLanes<K, TSse2>(s, TSse2::LoadOne(dst + i)));
         }
         for (; i < n; ++i)
             dst[i] = BlendPixel<K>(c, src, dst[i]);

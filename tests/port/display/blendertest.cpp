@@ -86,7 +86,7 @@ TEST(BlenderTest, VectorKernelsMatchThePortableCodeForOneSourceColour)
                 EXPECT_EQ(PickConstantBlend(kind, unit), nullptr);
                 continue;
             }
-            for (int n : {0, 1, 5, 8, 13, 800}) {
+            for (int n : {0, 1, 2, 3, 5, 8, 13, 800}) {
                 for (uint32_t src : {0x00000000u, 0xFFFFFFFFu, 0x80402010u, static_cast<uint32_t>(random())}) {
                     const std::vector<uint32_t> dst = Pixels(random, n);
                     std::vector<uint32_t> expected = dst, actual = dst;
