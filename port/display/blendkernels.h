@@ -240,9 +240,28 @@ void Blend(const TBlendContext& c, const uint32_t* src, const uint8_t* mask, int
 template <TBlendKind K, class U>
 inline void BlendConstantRegisters(uint32_t src, int n, uint32_t* dst, int& i)
 {
-    const typename U::V s = U::Splat(src);
-    for (; i + U::kLanes <= n; i += U::kLanes)
-        U::Store(dst + i, BlendLanes<K, U>(s, U::Load(dst + i)));
+    using V = typename U::V;
+    if constexpr (K == TBlendKind::kAlpha) {
+        // BlendLanes with what stays the same worked out once: the source's
+        // share of each channel with the rounding term of the division by
+        // 255, and the target's weight. Every pixel of the register is the
+        // source, so its low half stands for both halves.
+        const V s16 = U::Low(U::Splat(src));
+        const V alpha = U::Alphas(s16);
+        const V source = U::Add16(U::Mul16(s16, alpha), U::Splat16(128));
+        const V weight = U::Sub16(U::Splat16(255), alpha);
+        const V by257 = U::Splat16(257);
+        for (; i + U::kLanes <= n; i += U::kLanes) {
+            const V d = U::Load(dst + i);
+            const V lo = U::MulHigh16(U::Add16(U::Mul16(U::Low(d), weight), source), by257);
+            const V hi = U::MulHigh16(U::Add16(U::Mul16(U::High(d), weight), source), by257);
+            U::Store(dst + i, U::Narrow(lo, hi));
+        }
+    } else {
+        const V s = U::Splat(src);
+        for (; i + U::kLanes <= n; i += U::kLanes)
+            U::Store(dst + i, BlendLanes<K, U>(s, U::Load(dst + i)));
+    }
 }
 
 // What stays the same for every pixel is worked out once, outside the loop.
