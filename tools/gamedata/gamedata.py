@@ -788,7 +788,10 @@ LEVELS = [
     # 1-4: what the tutorials teach.
     row("Gardens", "meadow", {"campsettlement": 1, "gardenerroom": 2}, {"garden": 2},
         ("decoratives", 2), stock={"MT03": 10}),
-    row("Fountains", "meadow", BASIC, {"fountain": 2, "garden": 1, "gazebo": 1}, ("decoratives", 4),
+    # The second tutorial has the player build two fountains, two gardens
+    # and a gazebo, in that order; the level asks for all five, so it is
+    # not won before the tutorial comes to the gazebo.
+    row("Fountains", "meadow", BASIC, {"fountain": 2, "garden": 2, "gazebo": 1}, ("decoratives", 5),
         stock={"MT02": 10, "MT03": 2}, hazards=("rain",), numbers={"fountain": 124}),
     row("The chateau", "grounds", BASIC, {"chateau": 1}, ("ornaments", 1), extra={"ornament05": 1},
         obstacles={"tree1": 1}, stock={"MT01": 12, "MT02": 16}, hazards=("rain",),
