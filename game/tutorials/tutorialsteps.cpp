@@ -734,7 +734,9 @@ CTutorial3Step08_0::CTutorial3Step08_0() : CCustomStep(0x30800)
     mCharacter = 1;
     mShowReward = true;
     mAllowsEverything = true;
-    Await({Button("Button_LevelContinue")});
+    // The step starts once the results show the seal, after the fireworks'
+    // Continue has gone: the results' own Continue is the one left to press.
+    Await({Button("Button_Continue")});
 }
 
 // Tutorial 4: lodgings hired, the build panel, the camp settlement's

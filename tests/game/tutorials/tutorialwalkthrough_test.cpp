@@ -429,7 +429,9 @@ TEST_F(TutorialWalkthroughTest, TutorialThreeWithAndWithoutTheQualityMark)
     EXPECT_TRUE(reward.mShowReward);
     EXPECT_EQ(reward.mPanelX, 5);
     EXPECT_EQ(reward.mPanelY, 380);
-    Walk(3, {{"continue", Press("Button_LevelContinue"), true, kFinished}});
+    // The fireworks' Continue went before the results; theirs ends it.
+    Walk(3, {{"fireworks' continue", Press("Button_LevelContinue"), true, 9},
+             {"results' continue", Press("Button_Continue"), true, kFinished}});
 
     Select(3);
     SetQuality(true);
