@@ -89,13 +89,15 @@ function MakeSupportPanel()
 end
 
 -- The workforce-upgrades pop-up: a top piece over two rows, each row
--- holding its button; the worker panel places it above itself.
+-- holding its button; the worker panel places it above itself. Narrow
+-- enough that over the builders' panel its buttons end left of the
+-- character of the tutorial panel that asks for the workforce upgrade.
 function MakeUpgradesPopup()
     local function Row(name, y, button)
         return Bitmap{ name = name, x = 0, y = y, image = gfx .. "upgrades_row.png",
-            SmallButton(button, "button_upgrade", 2, 6, 132, 48, 14) }
+            SmallButton(button, "button_upgrade", 2, 6, 112, 48, 14) }
     end
-    CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 0, y = 0, w = 140, h = 180,
+    CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 0, y = 0, w = 120, h = 180,
         Bitmap{ name = "Bitmap_Background_Ini", x = 0, y = 0, image = gfx .. "upgrades_top.png" },
         Row("Bitmap_Background_Mid00", 60, "Button_Workforce"),
         Row("Bitmap_Background_Mid01", 120, "Button_Umbrellas"),

@@ -150,7 +150,8 @@ CLevelRequest{ name = "LevelRequest", w = kScreenWidth, h = kScreenHeight,
 -- the right during the briefing and of the result papyrus (from x 420)
 -- after a win. The result papyrus unrolls inside its clipper; its roll
 -- follows the clipper's lower edge. The seal animation plays at (620, 330),
--- where "Bitmap_RoyalSeal" lies.
+-- where "Bitmap_RoyalSeal" lies. The buttons stand under the papyrus, right
+-- of the tutorial panel that explains the seal's reward over the results.
 CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Noble", x = 10, y = 250, image = "levels/gfx/noble_neutral.png" },
     Bitmap{ name = "Bitmap_Chat_Bubble", x = 90, y = 152, image = gfx .. "chat_bubble.png",
@@ -174,14 +175,15 @@ CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
     Label("Text_Royal_Points", 440, 408, 280, 24, 14),
     Label("Text_Seal_Description", 440, 366, 320, 24, 14, ink, nil, "IDS_LEVELFLOW_SEAL_DESCRIPTION"),
     LevelButton("Button_Accept", "IDS_BUTTON_OK", 340, 500),
-    LevelButton("Button_Continue", "IDS_BUTTON_CONTINUE", 260, 500),
-    LevelButton("Button_TryAgain", "IDS_BUTTON_TRYAGAIN", 260, 500),
-    LevelButton("Button_MainMenu", "IDS_BUTTON_MAINMENU", 420, 500),
-    LevelButton("Button_Replay", "IDS_BUTTON_REPLAY", 420, 500),
+    LevelButton("Button_Continue", "IDS_BUTTON_CONTINUE", 460, 500),
+    LevelButton("Button_TryAgain", "IDS_BUTTON_TRYAGAIN", 460, 500),
+    LevelButton("Button_MainMenu", "IDS_BUTTON_MAINMENU", 620, 500),
+    LevelButton("Button_Replay", "IDS_BUTTON_REPLAY", 620, 500),
 }()
--- The won level's Continue stands over the view, just above the support
--- panel, clear of its Build and Menu buttons, which stay in reach.
-CLevelContinue{ name = "LevelContinue", x = 340, y = 436, w = 120, h = 36,
+-- The won level's Continue stands over the view, just above the materials'
+-- strip, clear of the Build and Menu buttons, which stay in reach, and of
+-- the tutorial panel that asks for it.
+CLevelContinue{ name = "LevelContinue", x = 600, y = 436, w = 120, h = 36,
     LevelButton("Button_LevelContinue", "IDS_BUTTON_CONTINUE", 0, 0) }()
 -- The tutorial and tip panels over everything else.
 MakeTutorialWindows()

@@ -13,10 +13,10 @@ for _, b in ipairs({"hire", "doctor"}) do
   image{file = gfx .. "button_" .. b .. ".png", shape = "button", w = 68, h = 26, label = ""}
   image{file = gfx .. "button_" .. b .. "_down.png", shape = "button", w = 68, h = 26, label = "", pressed = true}
 end
-image{file = gfx .. "upgrades_top.png", shape = "panel", w = 140, h = 60, label = "Upgrades"}
-image{file = gfx .. "upgrades_row.png", shape = "panel", w = 140, h = 60, label = "", colour = {110, 130, 158}}
-image{file = gfx .. "button_upgrade.png", shape = "button", w = 132, h = 48, label = ""}
-image{file = gfx .. "button_upgrade_down.png", shape = "button", w = 132, h = 48, label = "", pressed = true}
+image{file = gfx .. "upgrades_top.png", shape = "panel", w = 120, h = 60, label = "Upgrades"}
+image{file = gfx .. "upgrades_row.png", shape = "panel", w = 120, h = 60, label = "", colour = {110, 130, 158}}
+image{file = gfx .. "button_upgrade.png", shape = "button", w = 112, h = 48, label = ""}
+image{file = gfx .. "button_upgrade_down.png", shape = "button", w = 112, h = 48, label = "", pressed = true}
 
 -- The build panel: a tab page, the tab buttons and the bar under the chosen
 -- one, the structure buttons with their cost plates and coins, the support

@@ -1,11 +1,16 @@
 // Where the shipped level screen puts its panels on the first level, after
 // the briefing: each window the player is meant to see lies on the screen.
+// On the first four levels no tutorial step's panel covers a button it
+// asks the player to press.
 #include "core/graphics/texture.h"
+#include "game/tutorials/tutorial.h"
+#include "game/tutorials/tutorialmanager.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <algorithm>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,55 @@ protected:
         const auto at = [&](TWindow* window) { return std::find(siblings.begin(), siblings.end(), window); };
         return lower->GetParent() == upper->GetParent() && at(lower) != siblings.end() && at(upper) != siblings.end()
                && std::distance(siblings.begin(), at(upper)) < std::distance(siblings.begin(), at(lower));
+    }
+};
+
+// A step of a tutorial whose panel asks for a press of the button; the
+// window the button stands in where its name is not the only one; the
+// window the pointer rests on first where the button stands in a pop-up
+// that opens over it.
+struct TAskedButton {
+    int mStep;
+    const char* mButton;
+    const char* mHolder = nullptr;
+    const char* mRestOn = nullptr;
+};
+struct TTutorialButtons {
+    int mLevel;
+    std::vector<TAskedButton> mAsked;
+};
+
+void PrintTo(const TTutorialButtons& buttons, std::ostream* out)
+{
+    *out << "tutorial " << buttons.mLevel;
+}
+
+class TutorialPanelPlaceTest : public TShippedLevelTest, public testing::WithParamInterface<TTutorialButtons> {
+protected:
+    TutorialPanelPlaceTest() { mNewPlayer = true; }
+
+    // The running tutorial brought to the step as the player's actions
+    // bring it, and the step's panel shown.
+    void GoToStep(int step)
+    {
+        engine::CTutorial& tutorial = *Engine().GetTutorials().GetCurrentTutorial();
+        while (tutorial.mIndex < step && !tutorial.mFinished)
+            tutorial.GetStep(tutorial.mIndex)->Advance();
+        Frames(2);
+        ASSERT_EQ(Engine().GetTutorials().GetStepIndex(), step);
+    }
+
+    // What the panel covers: the character's picture and the speech
+    // background beside it, with its text and Skip button.
+    static TRect Bubble(ui::CTutorial& panel)
+    {
+        TRect bubble = panel.FindChild("Bitmap_Background", -1)->GetScreenRect();
+        for (const char* name : {"Bitmap_Character00", "Bitmap_Character01"}) {
+            TWindow* character = Manager().FindWindowByName(name);
+            if (ui::IsWindowVisible(character))
+                bubble.SetUnion(bubble, character->GetScreenRect());
+        }
+        return bubble;
     }
 };
 
@@ -200,3 +254,67 @@ TEST_F(LevelResultLayoutTest, TheNoblesBubbleStaysClearOfTheResultPapyrusAndTheR
     EXPECT_LE(rule.mBottom - rule.mTop, 4);
     EXPECT_LE(rule.mBottom, row.mTop);
 }
+
+TEST_P(TutorialPanelPlaceTest, NoStepsPanelCoversTheButtonItAsksFor)
+{
+    OpenAndPlay(GetParam().mLevel);
+    auto* panel = ui::WindowCast<ui::CTutorial>(Manager().GetCached(Slot::Tutorial));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(Engine().GetTutorials().GetTutorialNumber(), GetParam().mLevel - 1);
+    for (const TAskedButton& asked : GetParam().mAsked) {
+        SCOPED_TRACE("step " + std::to_string(asked.mStep) + ", " + asked.mButton);
+        GoToStep(asked.mStep);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(panel->IsVisible());
+        if (asked.mRestOn) {
+            TWindow* under = Manager().FindWindowByName(asked.mRestOn);
+            ASSERT_NE(under, nullptr);
+            const TPoint middle = Middle(under);
+            Point(middle.x, middle.y);
+            Frames(20);
+        }
+        TWindow* holder = asked.mHolder ? Manager().FindWindowByName(asked.mHolder) : ui::GetMainWindow();
+        ASSERT_NE(holder, nullptr);
+        TWindow* button = holder->FindChild(asked.mButton, -1);
+        ASSERT_NE(button, nullptr);
+        if (asked.mRestOn)
+            EXPECT_TRUE(ui::IsWindowVisible(button));
+        const TRect bubble = Bubble(*panel);
+        const TRect place = button->GetScreenRect();
+        EXPECT_FALSE(Overlap(bubble, place)) << "panel at " << Describe(bubble) << ", button at " << Describe(place);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachTutorial, TutorialPanelPlaceTest,
+    testing::Values(TTutorialButtons{1,
+                                     {{0, "Button_Build"},
+                                      {1, "Button_Tab2"},
+                                      {2, "Button_Garden"},
+                                      {7, "Button_Build"},
+                                      {8, "Button_Garden"},
+                                      {10, "Button_Build"},
+                                      {11, "Button_Garden"}}},
+                    TTutorialButtons{2,
+                                     {{0, "Button_Build"},
+                                      {1, "Button_Tab2"},
+                                      {2, "Button_Fountain"},
+                                      {9, "Button_Build"},
+                                      {10, "Button_Fountain"},
+                                      {13, "Button_Buy", "Minishop", "Material00"},
+                                      {15, "Button_Gazebo"},
+                                      {18, "Button_Buy", "Minishop", "Material02"},
+                                      {20, "Button_LevelContinue"}}},
+                    TTutorialButtons{3,
+                                     {{1, "Button_Chateau"},
+                                      {5, "Button_Tab4"},
+                                      {6, "Button_Vase1"},
+                                      {7, "Button_Vase1"},
+                                      {9, "Button_Continue", "LevelFlow"}}},
+                    TTutorialButtons{4,
+                                     {{0, "Button_Hire00"},
+                                      {0, "Button_Hire01"},
+                                      {1, "Button_Build"},
+                                      {4, "Button_Workforce", "MiniforceUpgrades", "Support_B"}}}),
+    [](const testing::TestParamInfo<TTutorialButtons>& info) { return "Level" + std::to_string(info.param.mLevel); });
