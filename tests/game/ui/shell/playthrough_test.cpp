@@ -644,21 +644,29 @@ protected:
             break;
         case 6:
             // The vase's balloon opens once the pointer rests on it.
-            Then([this] {
-                TWindow* vase = Shown("Button_Vase1");
-                if (!vase)
-                    return Stop("no vase to point at");
-                Now([&] { MoveTo(Middle(vase)); });
-            });
-            Pass(1000);
+            RestOn("Button_Vase1");
             break;
         case 7:
             Click("Button_Vase1");
             break;
         default:
-            PlayByPlan(true);
+            // The heads-up display's appeal target is the royal seal's: a
+            // player just shown the vase adds vases until the works under
+            // way reach it, then has the chateau finished.
+            if (InHand() || AppealToCome() < engine::CGameEngine::GetLevelData()->mRoyalSealOfQuality)
+                PlaceStructure(22);
+            else
+                PlayByPlan(true);
             break;
         }
+    }
+    // The level's appeal once every work under way is done.
+    static int32_t AppealToCome()
+    {
+        int32_t appeal = EngineLevel()->mAppeal;
+        for (engine::CStructure* site : Sites())
+            appeal += EngineLevel()->mMap.GetStructureAppeal(site);
+        return appeal;
     }
 
     // The fourth level's tutorial: the two lodgings hired, the chateau
@@ -686,13 +694,7 @@ protected:
             break;
         case 3:
             // The camp's panel opens its upgrades once the pointer rests on it.
-            Then([this] {
-                TWindow* camp = Shown("Support_B");
-                if (!camp)
-                    return Stop("no camp panel to point at");
-                Now([&] { MoveTo(Middle(camp)); });
-            });
-            Pass(1000);
+            RestOn("Support_B");
             break;
         case 4:
             Click("Button_Workforce");
@@ -711,6 +713,19 @@ protected:
                 return true;
         }
         return false;
+    }
+
+    // The pointer rests on the window long enough for what opens under a
+    // resting pointer.
+    void RestOn(const char* name)
+    {
+        Then([this, name] {
+            TWindow* window = Shown(name);
+            if (!window)
+                return Stop(std::string("no ") + name + " to point at");
+            Now([&] { MoveTo(Middle(window)); });
+        });
+        Pass(1000);
     }
 
     // The pointer rests on the first site.
@@ -810,14 +825,20 @@ protected:
     }
 
     // The results' Continue and the story between the levels lead to the
-    // estate map.
+    // estate map; a royal seal earned for the first time shows the part of
+    // the chateau it brings on the way.
     void ContinueToEstateMap()
     {
         Click("Button_Continue");
-        Until("the estate map", [] { return Shown("MetaStructure") || Shown("Story"); }, 60000);
+        Until("the estate map", [] { return Shown("MetaStructure") || Shown("Story") || Shown("MetaReward"); }, 60000);
         Then([this] {
             if (Shown("Story"))
                 Now([&] { Click("Button_Skip"); });
+        });
+        Until("the estate map", [] { return Shown("MetaStructure") || Shown("MetaReward"); }, 60000);
+        Then([this] {
+            if (Shown("MetaReward"))
+                Now([&] { Click("Button_MetaStructure"); });
         });
         Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
     }
@@ -933,6 +954,8 @@ TEST_F(PlayThroughTest, ANewPlayerFollowsEachTutorialToItsEndAtAPersonsPace)
     // Ten seconds to read each panel, three from one click to the next.
     mReading = 10000;
     mActionPause = 3000;
+    // The busy second level is pictured at the machine's pace.
+    mBusyPictured = true;
     Pass(1500);
     NewPlayer("Ann");
     for (int level = 1; level <= 4; ++level) {
@@ -948,15 +971,20 @@ TEST_F(PlayThroughTest, ANewPlayerFollowsEachTutorialToItsEndAtAPersonsPace)
             EXPECT_TRUE(EngineLevel()->AreObjectivesDone());
         });
         CountResults();
+        if (level == 3) {
+            // The results show the seal the player earned, and the
+            // tutorial's last step explains its reward.
+            Until("the reward explained", [] {
+                const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+                return tutorials.IsRunning() && tutorials.GetStepIndex() == 9 && Shown("Bitmap_Metareward");
+            });
+        }
         ContinueToEstateMap();
         Then([level] {
             ExpectPartBuilt(level);
-            // At this pace the second level reaches its appeal, and is won,
-            // before its tutorial comes to the gazebo; the third tutorial's
-            // last step waits for a royal seal that a first play does not
-            // earn. The other two are followed to their last step.
-            if (level == 1 || level == 4)
-                EXPECT_FALSE(Engine().GetTutorials().IsRunning());
+            // Each tutorial was followed to its end; the third's ends on the
+            // results with the reward of the seal its player earned.
+            EXPECT_FALSE(Engine().GetTutorials().IsRunning());
             // No panel's Skip was pressed: the tutorials stay on.
             EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("tutsenabled", 1), 1);
         });
