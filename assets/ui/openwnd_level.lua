@@ -75,7 +75,7 @@ CLevel{ name = "Level", w = kScreenWidth, h = kScreenHeight,
     CLevelBackground{ name = "LevelMap", w = kScreenWidth, h = kScreenHeight,
         CLevelStructure{ name = "Structure00", w = 128, h = 128 },
         CLevelPeople{ name = "People00", w = 40, h = 40 },
-        CLevelStructureMiniHud{ name = "StructureMiniHud00", w = 96, h = 40 },
+        CLevelStructureMiniHud{ name = "StructureMiniHud00", w = 72, h = 40 },
         CLevelStructureFireworks{ name = "Fireworks00", w = 128, h = 160 },
         CLevelSkunk{ name = "LevelSkunk", w = 48, h = 48 },
         -- In map coordinates and sized to the map: the tint, the marks and

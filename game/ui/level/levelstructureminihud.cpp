@@ -32,12 +32,16 @@ constexpr uint32_t kDustId = core::MakeId("ADST");
 constexpr uint32_t kWorkId = core::MakeId("AWRK");
 // A worker type's small picture, beside the count of workers on the site.
 constexpr uint32_t kTradeImageId = core::MakeId("IMGA");
-// Where the work animation's registration point stands from the centre,
-// and how far the clock moves right when the work animation shows.
+// Where the work animation's registration point stands from the centre.
 constexpr int kWorkLeft = 52;
 constexpr int kWorkUp = 60;
-constexpr int kClockShift = 25;
-constexpr int kDemolitionClockShift = 20;
+// The clock's face stands right of the worker's picture and its count,
+// level with them and drawn smaller than its picture; the picture leaves
+// this much clear around the face.
+constexpr int kClockLeft = 41;
+constexpr int kClockTop = 5;
+constexpr float kClockScale = 0.68f;
+constexpr int kClockMargin = 2;
 constexpr float kEffectMoveRate = 500.0f;
 constexpr float kEffectFrameTime = 0.1f;
 constexpr int kMinSparkleRestarts = 5;
@@ -251,6 +255,7 @@ bool CLevelStructureMiniHud::OnTimer()
     if (!entity->IsActive())
         return true;
 
+    mBadgeShown = missing || (demolishing && entity->GetDemolitionProgress() == 0.0f);
     mDemolishAlpha = demolishing && entity->GetDemolitionProgress() == 0.0f ? alpha : 0.0f;
     mAlertAlpha = missing ? alpha * BlinkAt(mNow) : 0.0f;
     if (mDemolishBitmap)
@@ -321,7 +326,6 @@ void CLevelStructureMiniHud::Draw()
     const float alpha = mStructure->GetAlpha();
     const bool demolishing = IsDemolishing();
     const int workers = static_cast<int>(entity->GetWorkers().size());
-    int shift = 0;
     if ((workers > 0 || Progress(demolishing) != 0.0f) && mWorkAnim) {
         mWorkAnim->SetCurrentFrame(mWorkFrame);
         int x = 0;
@@ -331,21 +335,30 @@ void CLevelStructureMiniHud::Draw()
         params.mPivot = TVec2(static_cast<float>(x - mHalfWidth + kWorkLeft), static_cast<float>(y - mHalfHeight + kWorkUp));
         params.mBlendMode = TRenderer::kBlendNormal;
         mWorkAnim->Draw(params);
-        shift = kClockShift;
     }
-    if (!mClockAnim || mClockAnim->GetFrameCount() == 0)
+    const TRect face = GetClockRect();
+    if (face.mRight <= face.mLeft)
         return;
-    if (demolishing)
-        shift = kDemolitionClockShift;
     const int frames = mClockAnim->GetFrameCount();
     const int frame = std::clamp(static_cast<int>(static_cast<float>(frames) * Progress(demolishing)), 0, frames - 1);
     mClockAnim->SetCurrentFrame(frame);
-    const TRect extent = mClockAnim->GetBoundingExtent();
     TDrawParams params(TVec2(), alpha, 1.0f, TDrawParams::kUsePivot);
-    params.mPivot = TVec2(static_cast<float>((extent.mRight - extent.mLeft) / 2 - mHalfWidth - shift),
-                          static_cast<float>((extent.mBottom - extent.mTop) / 2 - mHalfHeight));
+    params.mTransform.ScaleUniform(kClockScale);
+    params.mPivot = TVec2(kClockMargin - static_cast<float>(face.mLeft) / kClockScale,
+                          kClockMargin - static_cast<float>(face.mTop) / kClockScale);
     params.mBlendMode = TRenderer::kBlendNormal;
     mClockAnim->Draw(params);
+}
+
+TRect CLevelStructureMiniHud::GetClockRect() const
+{
+    // A badge stands where the clock goes, as the work waits for it.
+    if (!mClockAnim || mClockAnim->GetFrameCount() == 0 || mBadgeShown)
+        return TRect{};
+    const TRect extent = mClockAnim->GetBoundingExtent();
+    const auto scaled = [](int size) { return static_cast<int>(std::lround((size - 2 * kClockMargin) * kClockScale)); };
+    return TRect{kClockLeft, kClockTop, kClockLeft + scaled(extent.mRight - extent.mLeft),
+                 kClockTop + scaled(extent.mBottom - extent.mTop)};
 }
 
 } // namespace ui

@@ -55,6 +55,9 @@ public:
     float GetAlertAlpha() const { return mAlertAlpha; }
     float GetDemolishAlpha() const { return mDemolishAlpha; }
     bool AreUnitsShown() const { return mUnitsShown; }
+    // Where the clock's face is drawn in the window; empty while a badge
+    // shows in its place.
+    TRect GetClockRect() const;
     int GetLiveSparkles() const { return mLiveSparkles; }
     int GetLivePuffs() const { return mLivePuffs; }
     float GetNextSparkleTime() const { return mNextSparkleTime; }
@@ -77,6 +80,7 @@ private:
     TText* mUnitsText = nullptr;
     TImage* mUnitsBitmap = nullptr;
     bool mUnitsShown = false;
+    bool mBadgeShown = false;
     int32_t mBlockSparkles = 0;
     float mNextSparkleTime = 0.0f;
     int32_t mLiveSparkles = 0;

@@ -1,10 +1,13 @@
 // Where the shipped level screen puts its panels on the first level, after
 // the briefing: each window the player is meant to see lies on the screen.
+// Sites side by side keep their displays' markers apart.
 // On the first four levels no tutorial step's panel covers a button it
 // asks the player to press.
 #include "core/graphics/texture.h"
 #include "game/tutorials/tutorial.h"
 #include "game/tutorials/tutorialmanager.h"
+#include "game/ui/level/level.h"
+#include "game/ui/level/levelstructureminihud.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
@@ -224,6 +227,94 @@ TEST_F(LevelScreenLayoutTest, TheWonLevelsContinueLeavesTheSupportPanelsButtonsF
 
 // The first level won by building and the debug key, its result counted to
 // the end.
+// Sites packed as tightly as the map lets the player put them, all under
+// work: no marker of a site's display (worker, count, clock, badge) lies on
+// another, of the same site or of a neighbour's.
+TEST_F(LevelScreenLayoutTest, TheDisplaysOfSitesSideBySideKeepTheirMarkersApart)
+{
+    Level().mBudget.AddMoney(5000);
+    const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+    int32_t type = -1;
+    for (int group = 0; group < core::CLevelMap::kEnabledGroupCount && type < 0; ++group) {
+        for (int i = 0; i < data.mMap.mEnabledCount[group] && type < 0; ++i) {
+            const core::CStructure* definition = data.FindStructureById(data.mMap.mEnabled[group][i]);
+            if (definition && definition->mSizeX == 2 && definition->mSizeY == 2)
+                type = definition->mType;
+        }
+    }
+    ASSERT_GE(type, 0);
+    // Row after row from the top left, each site clicked onto the first
+    // free spot.
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    ASSERT_NE(view, nullptr);
+    TWindow* map = view->FindChild("LevelMap", -1);
+    ASSERT_NE(map, nullptr);
+    std::vector<engine::CLevelMapStructure*> sites;
+    for (int placed = 0; placed < 6; ++placed) {
+        engine::CLevelMapStructure* site = Level().mMap.PrepareStructure(type);
+        ASSERT_NE(site, nullptr);
+        ASSERT_EQ(view->BeginConstruction(site), engine::CLevel::kDone);
+        TPoint spot{0, 0};
+        for (int y = 200; y < 440 && spot.x == 0; y += 2) {
+            for (int x = 200; x < 440 && spot.x == 0; x += 2) {
+                if (Level().CheckPlacementAt(site, TPoint{x, y}) == engine::CLevel::kDone)
+                    spot = TPoint{x, y};
+            }
+        }
+        ASSERT_NE(spot.x, 0) << placed;
+        TPoint click{spot.x + site->mCenterOffset.x, spot.y + site->mCenterOffset.y};
+        map->ClientToScreen(click);
+        ClickAt(click.x, click.y);
+        ASSERT_FALSE(view->IsPlacing()) << placed;
+        ASSERT_EQ(site->GetPosition().x, spot.x);
+        sites.push_back(site);
+    }
+    for (int frame = 0; frame < 20; ++frame) {
+        for (engine::CLevelMapStructure* site : sites)
+            Supply(*site);
+        Frames(1);
+    }
+    Frames(20);
+
+    std::vector<std::pair<TRect, std::string>> markers;
+    int clocks = 0;
+    std::vector<TWindow*> pending{Cached(Slot::Level)};
+    while (!pending.empty()) {
+        TWindow* window = pending.back();
+        pending.pop_back();
+        for (TWindow* child : window->GetChildren())
+            pending.push_back(child);
+        auto* display = ui::WindowCast<ui::CLevelStructureMiniHud>(window);
+        if (!display || !ui::IsWindowVisible(display))
+            continue;
+        const TRect at = display->GetScreenRect();
+        const std::string name = display->GetName().CStr();
+        const std::pair<const char*, bool> parts[] = {{"Bitmap_Units", display->AreUnitsShown()},
+                                                      {"Text_Units", display->AreUnitsShown()},
+                                                      {"Bitmap_Alert", display->GetAlertAlpha() > 0.0f},
+                                                      {"Bitmap_Demolish", display->GetDemolishAlpha() > 0.0f}};
+        for (const auto& [part, shown] : parts) {
+            if (TWindow* marker = display->FindChild(part, -1); marker && shown)
+                markers.emplace_back(marker->GetScreenRect(), name + " " + part);
+        }
+        const TRect clock = display->GetClockRect();
+        if (clock.mRight > clock.mLeft) {
+            ++clocks;
+            markers.emplace_back(TRect{clock.mLeft + at.mLeft, clock.mTop + at.mTop, clock.mRight + at.mLeft,
+                                       clock.mBottom + at.mTop},
+                                 name + " clock");
+        }
+    }
+    EXPECT_GE(clocks, 4);
+    for (size_t i = 0; i < markers.size(); ++i) {
+        for (size_t j = i + 1; j < markers.size(); ++j) {
+            EXPECT_FALSE(Overlap(markers[i].first, markers[j].first))
+                << markers[i].second << " " << Describe(markers[i].first) << " on " << markers[j].second << " "
+                << Describe(markers[j].first);
+        }
+    }
+}
+
 class LevelResultLayoutTest : public TPlayingLevelTest<1> {
 protected:
     void SetUp() override
