@@ -19,7 +19,32 @@ namespace {
 
 using LevelScreenImageTest = TPlayingLevelTest<1>;
 // A level with its warehouse standing and a sawmill to build.
-using StoreImageTest = TPlayingLevelTest<23>;
+class StoreImageTest : public TPlayingLevelTest<23> {
+protected:
+    // The level's sawmill bought as the build menu buys it; null when it
+    // cannot be.
+    engine::CLevelMapProcessing* BuySawmill()
+    {
+        Level().mBudget.AddMoney(5000);
+        std::vector<engine::CLevelMapProcessing*> sawmills;
+        Level().mMap.GetProcessings(&sawmills, true);
+        auto* panel = Cached<ui::CPanelProcessing>(Slot::PanelProcessing);
+        if (sawmills.empty() || !panel || panel->BuildProcessing(sawmills[0]) != engine::CLevel::kDone)
+            return nullptr;
+        return sawmills[0];
+    }
+
+    // The pointer on the sawmill's building.
+    void PointAtTheSawmill()
+    {
+        TWindow* building = Find("Processing00");
+        ASSERT_NE(building, nullptr);
+        ASSERT_TRUE(ui::IsWindowVisible(building));
+        const TPoint over = Middle(building);
+        Point(over.x, over.y);
+        Frames(2);
+    }
+};
 
 class BurglarImageTest : public StoreImageTest {
 protected:
@@ -165,48 +190,28 @@ TEST_F(BurglarImageTest, TheHandOverTheBurglarAndHisFallAfterThePunch)
 
 TEST_F(StoreImageTest, TheSawmillBeingBuiltUnderThePointerWaitsForItsWorkers)
 {
-    Level().mBudget.AddMoney(5000);
-    std::vector<engine::CLevelMapProcessing*> sawmills;
-    Level().mMap.GetProcessings(&sawmills, true);
-    ASSERT_FALSE(sawmills.empty());
-    auto* panel = Cached<ui::CPanelProcessing>(Slot::PanelProcessing);
-    ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->BuildProcessing(sawmills[0]), engine::CLevel::kDone);
+    engine::CLevelMapProcessing* sawmill = BuySawmill();
+    ASSERT_NE(sawmill, nullptr);
     Frames(10);
-    ASSERT_TRUE(sawmills[0]->HasMissingWorkers());
+    ASSERT_TRUE(sawmill->HasMissingWorkers());
     // The building's first step, lit up under the pointer, with the icon
     // of the worker it lacks.
-    TWindow* building = Find("Processing00");
-    ASSERT_NE(building, nullptr);
-    const TPoint over = Middle(building);
-    Point(over.x, over.y);
-    Frames(2);
+    PointAtTheSawmill();
     ExpectScreen("level_sawmill");
 }
 
 TEST_F(StoreImageTest, TheWoodGameInItsReleaseWindow)
 {
-    // The sawmill bought as the build menu buys it, and built.
-    Level().mBudget.AddMoney(5000);
-    std::vector<engine::CLevelMapProcessing*> sawmills;
-    Level().mMap.GetProcessings(&sawmills, true);
-    ASSERT_FALSE(sawmills.empty());
-    auto* panel = Cached<ui::CPanelProcessing>(Slot::PanelProcessing);
-    ASSERT_NE(panel, nullptr);
-    ASSERT_EQ(panel->BuildProcessing(sawmills[0]), engine::CLevel::kDone);
-    Build(*sawmills[0]);
-    ASSERT_TRUE(sawmills[0]->IsComplete());
+    engine::CLevelMapProcessing* sawmill = BuySawmill();
+    ASSERT_NE(sawmill, nullptr);
+    Build(*sawmill);
+    ASSERT_TRUE(sawmill->IsComplete());
     engine::CGameEngine::GetMaterialManager()->AddMaterial(core::MakeId("MT01"), 10);
     Frames(10);
 
     // The pointer on the sawmill's panel opens the game; the saw is held
     // until its release window.
-    TWindow* building = Find("Processing00");
-    ASSERT_NE(building, nullptr);
-    ASSERT_TRUE(ui::IsWindowVisible(building));
-    const TPoint over = Middle(building);
-    Point(over.x, over.y);
-    Frames(2);
+    PointAtTheSawmill();
     auto* game = Cached<ui::CWoodProcessingMiniGame>(Slot::WoodProcessingMiniGame);
     ASSERT_NE(game, nullptr);
     ASSERT_TRUE(ui::IsWindowVisible(game));
