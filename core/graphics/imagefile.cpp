@@ -30,7 +30,7 @@ bool AllocateImage(TDecodedImage& image, int width, int height)
         return false;
     const int side = ImageSide(width, height);
     const size_t count = static_cast<size_t>(side) * static_cast<size_t>(side);
-    image.mPixels.reset(new (std::nothrow) uint32_t[count]());
+    image.mPixels = TryMakeZeroedArray<uint32_t>(count);
     if (!image.mPixels)
         return false;
     image.mWidth = width;
@@ -91,6 +91,8 @@ constexpr int kJpegBlock = 4096;
 struct TJpegError {
     jpeg_error_mgr mManager;
     std::jmp_buf mJump;
+    // Owned outside the jump so that a library error frees it.
+    TDecodedImage mDecoded;
 };
 
 [[noreturn]] void JpegError(j_common_ptr info)
@@ -396,7 +398,6 @@ bool LoadJpeg(const TString& name, TDecodedImage& image)
     info.err = jpeg_std_error(&error.mManager);
     error.mManager.error_exit = JpegError;
     error.mManager.output_message = JpegSilent;
-    TDecodedImage decoded;
     if (setjmp(error.mJump)) {
         jpeg_destroy_decompress(&info);
         return false;
@@ -423,17 +424,17 @@ bool LoadJpeg(const TString& name, TDecodedImage& image)
         return false;
     }
     info.out_color_space = JCS_EXT_BGRA;
-    if (!AllocateImage(decoded, static_cast<int>(info.image_width), static_cast<int>(info.image_height)))
+    if (!AllocateImage(error.mDecoded, static_cast<int>(info.image_width), static_cast<int>(info.image_height)))
         ERREXIT(&info, JERR_OUT_OF_MEMORY);
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = reinterpret_cast<JSAMPROW>(
-            decoded.mPixels.get() + static_cast<size_t>(info.output_scanline) * decoded.mSide);
+            error.mDecoded.mPixels.get() + static_cast<size_t>(info.output_scanline) * error.mDecoded.mSide);
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    image = std::move(decoded);
+    image = std::move(error.mDecoded);
     return true;
 }
 

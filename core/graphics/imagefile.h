@@ -4,6 +4,7 @@
 // green, red, alpha in memory) in a square buffer whose side is the smallest
 // power of two holding the image, with the image in its top-left corner.
 #include "core/platform/string.h"
+#include "port/system/zeroedarray.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,7 +14,7 @@
 constexpr int kMaxImageSide = 8192;
 
 struct TDecodedImage {
-    std::unique_ptr<uint32_t[]> mPixels; // mSide x mSide words
+    TZeroedArray<uint32_t> mPixels; // mSide x mSide words
     int mWidth = 0;
     int mHeight = 0;
     int mSide = 0;

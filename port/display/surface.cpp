@@ -32,18 +32,19 @@ TSurface::TSurface(
     int bytes = (use & kSurfaceDepth) ? 4 : format.BytesPerPixel();
     // Rows start on 16-byte boundaries so the blending loops can use aligned groups.
     mPitch = (width * bytes + 15) & ~15;
-    mPixels.assign(static_cast<size_t>(mPitch) * static_cast<size_t>(height), 0);
+    mByteSize = static_cast<size_t>(mPitch) * static_cast<size_t>(height);
+    mPixels = MakeZeroedArray<uint8_t>(mByteSize);
 }
 
 TSurface::~TSurface()
 {
     if (mMemory)
-        mMemory->Give(mPixels.size());
+        mMemory->Give(mByteSize);
 }
 
 TDisplayResult TSurface::Restore()
 {
-    std::fill(mPixels.begin(), mPixels.end(), 0);
+    std::fill_n(mPixels.get(), mByteSize, uint8_t{0});
     mLost = false;
     Touch();
     return TDisplayResult::kOk;
@@ -57,7 +58,7 @@ TDisplayResult TSurface::Lock(uint8_t** pixels, int* pitch)
         return TDisplayResult::kSurfaceLost;
     if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kLock); Failed(injected))
         return injected;
-    *pixels = mPixels.data();
+    *pixels = mPixels.get();
     *pitch = mPitch;
     return TDisplayResult::kOk;
 }
@@ -78,7 +79,7 @@ TDisplayResult TSurface::Fill(const TRectI* rect, uint32_t value)
         return TDisplayResult::kOk;
     int bytes = (mUse & kSurfaceDepth) ? 4 : mFormat.BytesPerPixel();
     for (int y = r.mTop; y < r.mBottom; ++y) {
-        uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(r.mLeft) * bytes;
+        uint8_t* row = mPixels.get() + static_cast<size_t>(y) * mPitch + static_cast<size_t>(r.mLeft) * bytes;
         if (bytes == 4) {
             std::fill_n(reinterpret_cast<uint32_t*>(row), r.Width(), value);
         } else {
@@ -120,11 +121,11 @@ TDisplayResult TSurface::Copy(int x, int y, const TSurface& src, const TRectI* s
     from.mTop += cut.mTop - to.mTop;
     int w = cut.Width(), h = cut.Height();
 
-    const uint8_t* srcBase = src.mPixels.data();
+    const uint8_t* srcBase = src.mPixels.get();
     std::vector<uint8_t> staging;
     if (&src == this) {
         // Overlapping copies within one surface read from a snapshot.
-        staging = mPixels;
+        staging.assign(mPixels.get(), mPixels.get() + mByteSize);
         srcBase = staging.data();
     }
     int sb = src.mFormat.BytesPerPixel(), db = mFormat.BytesPerPixel();
@@ -133,7 +134,7 @@ TDisplayResult TSurface::Copy(int x, int y, const TSurface& src, const TRectI* s
         const uint8_t* s
             = srcBase + static_cast<size_t>(from.mTop + row) * src.mPitch + static_cast<size_t>(from.mLeft) * sb;
         uint8_t* d
-            = mPixels.data() + static_cast<size_t>(cut.mTop + row) * mPitch + static_cast<size_t>(cut.mLeft) * db;
+            = mPixels.get() + static_cast<size_t>(cut.mTop + row) * mPitch + static_cast<size_t>(cut.mLeft) * db;
         if (raw) {
             std::memcpy(d, s, static_cast<size_t>(w) * db);
         } else {
@@ -159,9 +160,9 @@ TDisplayResult TSurface::StretchCopy(const TRectI* dstRect, const TSurface& src,
     if (cut.IsEmpty())
         return TDisplayResult::kOk;
     std::vector<uint8_t> snapshot;
-    const uint8_t* srcBase = src.mPixels.data();
+    const uint8_t* srcBase = src.mPixels.get();
     if (&src == this) {
-        snapshot = mPixels;
+        snapshot.assign(mPixels.get(), mPixels.get() + mByteSize);
         srcBase = snapshot.data();
     }
     int sb = src.mFormat.BytesPerPixel(), db = mFormat.BytesPerPixel();
@@ -171,7 +172,7 @@ TDisplayResult TSurface::StretchCopy(const TRectI* dstRect, const TSurface& src,
         int sy = from.mTop
             + static_cast<int>((static_cast<int64_t>(y - to.mTop) * 2 + 1) * from.Height() / (2 * to.Height()));
         const uint8_t* srow = srcBase + static_cast<size_t>(sy) * src.mPitch;
-        uint8_t* drow = mPixels.data() + static_cast<size_t>(y) * mPitch;
+        uint8_t* drow = mPixels.get() + static_cast<size_t>(y) * mPitch;
         for (int x = cut.mLeft; x < cut.mRight; ++x) {
             int sx = from.mLeft
                 + static_cast<int>((static_cast<int64_t>(x - to.mLeft) * 2 + 1) * from.Width() / (2 * to.Width()));
@@ -194,7 +195,7 @@ void TSurface::UpdateMipLevels()
         const int bytes = level->mFormat.BytesPerPixel();
         for (int y = 0; y < level->mHeight; ++y) {
             const int y0 = std::min(2 * y, above->mHeight - 1), y1 = std::min(2 * y + 1, above->mHeight - 1);
-            uint8_t* out = level->mPixels.data() + static_cast<size_t>(y) * level->mPitch;
+            uint8_t* out = level->mPixels.get() + static_cast<size_t>(y) * level->mPitch;
             for (int x = 0; x < level->mWidth; ++x) {
                 const int x0 = std::min(2 * x, above->mWidth - 1), x1 = std::min(2 * x + 1, above->mWidth - 1);
                 const uint32_t texels[4] = {from[static_cast<size_t>(y0) * pitch + x0],
@@ -219,14 +220,14 @@ const uint32_t* TSurface::ArgbPixels(int* pitchPixels) const
 {
     if (mFormat.IsArgbOrder() && mFormat.mAlphaMask == 0xFF000000) {
         *pitchPixels = mPitch / 4;
-        return reinterpret_cast<const uint32_t*>(mPixels.data());
+        return reinterpret_cast<const uint32_t*>(mPixels.get());
     }
     *pitchPixels = mWidth;
     if (mArgbCacheGeneration != mGeneration || mArgbCache.empty()) {
         mArgbCache.resize(static_cast<size_t>(mWidth) * mHeight);
         int bytes = mFormat.BytesPerPixel();
         for (int y = 0; y < mHeight; ++y) {
-            const uint8_t* row = mPixels.data() + static_cast<size_t>(y) * mPitch;
+            const uint8_t* row = mPixels.get() + static_cast<size_t>(y) * mPitch;
             uint32_t* out = mArgbCache.data() + static_cast<size_t>(y) * mWidth;
             if (mFormat.IsArgbOrder()) {
                 const uint32_t* in = reinterpret_cast<const uint32_t*>(row);

@@ -5,6 +5,7 @@
 
 #include "port/display/pixelformat.h"
 #include "port/display/result.h"
+#include "port/system/zeroedarray.h"
 
 #include <atomic>
 #include <cstdint>
@@ -44,7 +45,7 @@ public:
     const TPixelFormat& Format() const { return mFormat; }
     uint32_t Use() const { return mUse; }
     TRectI Bounds() const { return {0, 0, mWidth, mHeight}; }
-    size_t ByteSize() const { return mPixels.size(); }
+    size_t ByteSize() const { return mByteSize; }
 
     bool IsLost() const { return mLost; }
     void MarkLost() { mLost = true; }
@@ -76,8 +77,8 @@ public:
     const std::shared_ptr<TSurface>& Depth() const { return mDepth; }
 
     // For the rasteriser: raw storage and a change counter.
-    uint8_t* Bits() { return mPixels.data(); }
-    const uint8_t* Bits() const { return mPixels.data(); }
+    uint8_t* Bits() { return mPixels.get(); }
+    const uint8_t* Bits() const { return mPixels.get(); }
     uint32_t Generation() const { return mGeneration; }
     void Touch() { ++mGeneration; }
     // The pixels as 8-bit ARGB words for sampling; surfaces in another layout
@@ -101,7 +102,8 @@ private:
     uint32_t mUse;
     bool mLost = false;
     uint32_t mGeneration = 1;
-    std::vector<uint8_t> mPixels;
+    size_t mByteSize;
+    TZeroedArray<uint8_t> mPixels;
     std::shared_ptr<TSurface> mDepth;
     std::vector<std::shared_ptr<TSurface>> mMipLevels;
     std::shared_ptr<TVideoMemory> mMemory;
