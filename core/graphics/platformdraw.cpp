@@ -521,6 +521,14 @@ void TPlatform::CopyBackBufferToTexture(const std::shared_ptr<TTexture>& texture
         for (int y = 0; y < h; ++y) {
             const uint8_t* in = source + static_cast<size_t>(y) * sourcePitch;
             uint32_t* out = pixels + static_cast<size_t>(y) * pitch;
+            if (f.IsArgbOrder()) {
+                // Already ARGB words; only a missing alpha reads opaque.
+                const uint32_t opaque = f.HasAlpha() ? 0u : 0xFF000000u;
+                const uint32_t* words = reinterpret_cast<const uint32_t*>(in);
+                for (int x = 0; x < w; ++x)
+                    out[x] = words[x] | opaque;
+                continue;
+            }
             for (int x = 0; x < w; ++x) {
                 const uint32_t raw = ReadPixel(in + x * bytes, bytes);
                 const uint32_t alpha = f.mAlphaMask ? Channel8(raw, f.mAlphaMask) : 0xFF;

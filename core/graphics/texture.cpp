@@ -190,13 +190,21 @@ bool TTextureData::Upload(int rowLength, int rows, const uint32_t* pixels)
     const TPixelFormat& f = mSurface->Format();
     const int bytes = f.BytesPerPixel();
     const bool alpha = mFlags & kAlpha;
+    const uint32_t opaque = alpha ? 0u : 0xFF000000u;
     for (int y = 0; y < h; ++y) {
         const uint32_t* in = pixels + static_cast<size_t>(y) * rowLength;
         uint8_t* out = bits + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < w; ++x) {
-            const uint32_t argb = alpha ? in[x] : (in[x] | 0xFF000000u);
-            WritePixel(out + x * bytes, bytes, f.Pack(argb));
+        if (f.IsArgbOrder()) {
+            // The pictures' own layout: whole words, the alpha byte kept only
+            // where the surface has one.
+            const uint32_t keep = f.HasAlpha() ? 0xFFFFFFFFu : 0x00FFFFFFu;
+            uint32_t* words = reinterpret_cast<uint32_t*>(out);
+            for (int x = 0; x < w; ++x)
+                words[x] = (in[x] | opaque) & keep;
+            continue;
         }
+        for (int x = 0; x < w; ++x)
+            WritePixel(out + x * bytes, bytes, f.Pack(in[x] | opaque));
     }
     mSurface->Unlock();
     mSurface->Touch();
