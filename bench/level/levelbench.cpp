@@ -30,13 +30,12 @@
 #include "game/engine/levelmap.h"
 #include "game/engine/levelmapprocessing.h"
 #include "game/engine/levelmapsupport.h"
-#include "game/engine/materialmanager.h"
-#include "game/engine/workermanager.h"
 #include "game/ui/shell/gamemain.h"
 #include "game/ui/shell/mainwindow.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
 #include "port/system/systemtime.h"
+#include "tests/support/supplysite.h"
 
 #include <benchmark/benchmark.h>
 
@@ -259,7 +258,7 @@ private:
             if (i + kUnfinished < sites.size())
                 Build(*sites[i]);
             else
-                SendWorkers(*sites[i]);
+                SupplySite(Engine(), *sites[i]);
         }
         // Rain, skunk and plague arrive within these seconds of game time.
         Frames(60);
@@ -295,27 +294,6 @@ private:
         return false;
     }
 
-    // Pays the site's materials and sends it the workers it misses, hiring
-    // the kinds the level has none of.
-    void SendWorkers(engine::CStructure& structure)
-    {
-        engine::CStructure::TCostList materials;
-        structure.GetMaterialsToPay(&materials, true);
-        for (const core::CCost* cost : materials) {
-            if (cost->mMaterial)
-                Engine().GetMaterialManager()->AddMaterial(cost->mMaterial->mId, cost->mAmount);
-        }
-        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
-        engine::CStructure::TCostList missing;
-        structure.GetMissingWorkers(&missing, true);
-        for (const core::CCost* cost : missing) {
-            if (!cost->mWorker)
-                continue;
-            workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
-            workers.AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
-        }
-    }
-
     void Build(engine::CStructure& structure)
     {
         Engine().SetInstantCompletion(true);
@@ -323,7 +301,7 @@ private:
         // they still walk, so this takes up to a minute of game time.
         for (int frame = 0; frame < 4000 && !structure.IsComplete(); ++frame) {
             if (frame % 50 == 0)
-                SendWorkers(structure);
+                SupplySite(Engine(), structure);
             Update();
         }
         Engine().SetInstantCompletion(false);

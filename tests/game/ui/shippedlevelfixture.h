@@ -6,15 +6,14 @@
 // step on the manual clock; clicks go where the player's pointer would; the
 // screen is drawn into the software back buffer for golden images.
 #include "game/engine/level.h"
-#include "game/engine/materialmanager.h"
 #include "game/engine/profiles.h"
-#include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflow.h"
 #include "game/ui/panels/mainpanelbuilding.h"
 #include "tests/game/ui/screenfixture.h"
 #include "tests/support/goldenimage.h"
+#include "tests/support/supplysite.h"
 
 #include <string>
 
@@ -129,32 +128,10 @@ protected:
     {
         Engine().SetInstantCompletion(true);
         for (int frame = 0; frame < 60 && !structure.IsComplete(); ++frame) {
-            Supply(structure);
+            SupplySite(Engine(), structure);
             Frames(1, 16);
         }
         Engine().SetInstantCompletion(false);
-    }
-    // The materials and workers the site's step still asks for go to it.
-    void Supply(engine::CStructure& structure)
-    {
-        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
-        // Its materials, bought as the shop would.
-        engine::CStructure::TCostList materials;
-        structure.GetMaterialsToPay(&materials, true);
-        for (const core::CCost* cost : materials) {
-            if (cost->mMaterial)
-                Engine().GetMaterialManager()->AddMaterial(cost->mMaterial->mId, cost->mAmount);
-        }
-        engine::CStructure::TCostList missing;
-        structure.GetMissingWorkers(&missing, true);
-        for (const core::CCost* cost : missing) {
-            if (!cost->mWorker)
-                continue;
-            // The kinds the level has not hired yet come as the shop would
-            // send them.
-            workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
-            workers.AssignWorkers(cost->mWorker->mType, &structure, cost->mAmount);
-        }
     }
 
     // Places the level's first structure that the placing step puts on the

@@ -186,7 +186,7 @@ TEST_F(LevelNoticesTest, TheMaterialsAStepTakesFlyFromTheWarehouseToTheSite)
         // pays its materials.
         std::vector<const core::CCostContainer*> paid;
         for (int frame = 0; frame < 400 && paid.empty(); ++frame) {
-            Supply(*site);
+            SupplySite(Engine(), *site);
             mNotices.mPaidResources.clear();
             Frames(1, instant ? 16 : 250);
             paid = mNotices.mPaidResources;

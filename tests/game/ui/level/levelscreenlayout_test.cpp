@@ -271,7 +271,7 @@ TEST_F(LevelScreenLayoutTest, TheDisplaysOfSitesSideBySideKeepTheirMarkersApart)
     }
     for (int frame = 0; frame < 20; ++frame) {
         for (engine::CLevelMapStructure* site : sites)
-            Supply(*site);
+            SupplySite(Engine(), *site);
         Frames(1);
     }
     Frames(20);
