@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,15 @@ bool OnGuardBand(float x, float y)
 bool OnGuardBand(const TRasterVertex& v)
 {
     return OnGuardBand(v.x, v.y);
+}
+
+// The first and last pixel whose centre lies in [from, to) along a line's
+// major axis, either way round: the last pixel of a line is not drawn.
+std::pair<int64_t, int64_t> PixelsAlong(double from, double to)
+{
+    if (from < to)
+        return {static_cast<int64_t>(std::ceil(from)), static_cast<int64_t>(std::ceil(to)) - 1};
+    return {static_cast<int64_t>(std::floor(to)) + 1, static_cast<int64_t>(std::floor(from))};
 }
 
 int64_t Snap(float v)
@@ -930,16 +940,7 @@ void TRasteriser::Line(const TRasterVertex& a, const TRasterVertex& b)
         return;
     bool alongX = std::fabs(dx) >= std::fabs(dy);
     double from = alongX ? ax : ay, to = alongX ? bx : by;
-    // Pixels whose centre lies in [from, to) along the major axis: the last
-    // pixel of a line is not drawn.
-    int64_t first, last;
-    if (from < to) {
-        first = static_cast<int64_t>(std::ceil(from));
-        last = static_cast<int64_t>(std::ceil(to)) - 1;
-    } else {
-        first = static_cast<int64_t>(std::floor(to)) + 1;
-        last = static_cast<int64_t>(std::floor(from));
-    }
+    auto [first, last] = PixelsAlong(from, to);
     // Only the part of the major axis inside the scissor is walked.
     first = std::max<int64_t>(first, alongX ? s.mScissor.mLeft : s.mScissor.mTop);
     last = std::min<int64_t>(last, (alongX ? s.mScissor.mRight : s.mScissor.mBottom) - 1);
@@ -989,16 +990,7 @@ void TRasteriser::LevelLine(float ax, float bx, float y, uint32_t diffuse)
     TState& s = *mState;
     if (!OnGuardBand(ax, y) || !OnGuardBand(bx, y) || ax == bx)
         return;
-    // Pixels whose centre lies in [ax, bx): the last pixel is not drawn.
-    const double from = ax, to = bx;
-    int64_t first, last;
-    if (from < to) {
-        first = static_cast<int64_t>(std::ceil(from));
-        last = static_cast<int64_t>(std::ceil(to)) - 1;
-    } else {
-        first = static_cast<int64_t>(std::floor(to)) + 1;
-        last = static_cast<int64_t>(std::floor(from));
-    }
+    auto [first, last] = PixelsAlong(ax, bx);
     first = std::max<int64_t>(first, s.mScissor.mLeft);
     last = std::min<int64_t>(last, s.mScissor.mRight - 1);
     const int64_t row = static_cast<int64_t>(std::floor(static_cast<double>(y) + 0.5));
