@@ -124,7 +124,7 @@ TDisplayResult TPresenter::MakeRenderer()
     Uint32 format = SDL_PIXELFORMAT_RGB565;
     if (mBits != 16) {
         const Uint32 windowFormat = SDL_GetWindowPixelFormat(mWindow);
-        format = windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : SDL_PIXELFORMAT_ARGB8888;
+        format = windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     }
     mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, mWidth, mHeight);
     if (!mTexture) {

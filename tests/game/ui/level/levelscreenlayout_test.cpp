@@ -369,8 +369,9 @@ TEST_P(TutorialPanelPlaceTest, NoStepsPanelCoversTheButtonItAsksFor)
         ASSERT_NE(holder, nullptr);
         TWindow* button = holder->FindChild(asked.mButton, -1);
         ASSERT_NE(button, nullptr);
-        if (asked.mRestOn)
+        if (asked.mRestOn) {
             EXPECT_TRUE(ui::IsWindowVisible(button));
+        }
         const TRect bubble = Bubble(*panel);
         const TRect place = button->GetScreenRect();
         EXPECT_FALSE(Overlap(bubble, place)) << "panel at " << Describe(bubble) << ", button at " << Describe(place);

@@ -221,8 +221,9 @@ TEST_F(StructureWindowTest, AShortageOf15SecondsOrMorePostsTheLongStallEventOnce
         EXPECT_EQ(events.Count(1072), frames == 120 ? 1 : 0);
         // It names the structure by its definition's id, by which the
         // play statistics find its name.
-        if (frames == 120)
+        if (frames == 120) {
             EXPECT_EQ(events.mStalled, static_cast<int32_t>(site->GetDefinition()->mId));
+        }
         EXPECT_EQ(events.Count(1030), 2);
     }
     Engine().SetEventListener(&mEvents);

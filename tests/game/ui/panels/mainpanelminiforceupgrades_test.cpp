@@ -176,8 +176,9 @@ TEST_F(UpgradesPopupTest, EveryPurchaseClosesItAndOnlyWhatWasBoughtIsAnnounced)
         EXPECT_EQ(mEvents.mCodes, c.events);
         EXPECT_EQ(money - Level().mBudget.mMoney, c.paid);
         // A purchase announces what it cost.
-        if (c.paid)
+        if (c.paid) {
             EXPECT_EQ(mEvents.mAmounts.at(c.events[1]), c.paid);
+        }
         EXPECT_FALSE(mPopup->IsVisible());
     }
     EXPECT_TRUE(mCamp->IsActive());
