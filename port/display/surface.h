@@ -45,7 +45,6 @@ public:
     const TPixelFormat& Format() const { return mFormat; }
     uint32_t Use() const { return mUse; }
     TRectI Bounds() const { return {0, 0, mWidth, mHeight}; }
-    size_t ByteSize() const { return mByteSize; }
 
     bool IsLost() const { return mLost; }
     void MarkLost() { mLost = true; }
