@@ -21,7 +21,7 @@
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
 #include "core/platform/winplatform.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "game/core/level.h"

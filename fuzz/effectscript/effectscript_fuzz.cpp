@@ -9,7 +9,7 @@
 #include "core/platform/application.h"
 #include "core/platform/memoryfile.h"
 #include "core/platform/tasklist.h"
-#include "core/services/fxsprite.h"
+#include "core/services/social/fxsprite.h"
 #include "core/windows/script.h"
 #include "fuzz/support/fuzzapplication.h"
 #include "fuzz/support/scriptbudget.h"

@@ -1,6 +1,6 @@
 // Reads any bytes as the address of the login success page: decoded, then
 // searched for the session fields. A user id taken must be a number.
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/services/simplehttp.h"
 #include "fuzz/support/fuzzapplication.h"
 

@@ -7,7 +7,7 @@
 // it. A damaged or hostile file must be logged and left, and the game must
 // run on.
 #include "core/platform/settings.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "fuzz/support/fuzzapplication.h"
 #include "fuzz/support/scratchfolder.h"
 #include "game/engine/gameengine.h"

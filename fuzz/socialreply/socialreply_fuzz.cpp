@@ -5,10 +5,10 @@
 // it over HTTP, and each request takes it as the game's queue hands it
 // over: the service's error reply, or the reader of its own kind.
 #include "core/platform/settings.h"
-#include "core/services/facebookmanager.h"
-#include "core/services/fbr_friendfeed.h"
-#include "core/services/fbr_friendlist.h"
-#include "core/services/fbr_logout.h"
+#include "core/services/social/facebookmanager.h"
+#include "core/services/social/fbr_friendfeed.h"
+#include "core/services/social/fbr_friendlist.h"
+#include "core/services/social/fbr_logout.h"
 #include "fuzz/support/fuzzapplication.h"
 
 #include <arpa/inet.h>

@@ -2,7 +2,7 @@
 
 #include "core/platform/application.h"
 #include "core/platform/prefsdb.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "game/engine/gameengine.h"
 
 namespace engine {

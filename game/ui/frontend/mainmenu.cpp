@@ -4,7 +4,7 @@
 #include "core/graphics/texture.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/log.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/windows/image.h"
 #include "core/windows/text.h"
 #include "game/core/corecontainer.h"

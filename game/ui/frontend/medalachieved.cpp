@@ -1,7 +1,7 @@
 #include "game/ui/frontend/medalachieved.h"
 
 #include "core/platform/log.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/text.h"
 #include "core/windows/windowmanager.h"

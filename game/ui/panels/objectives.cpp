@@ -1,7 +1,7 @@
 #include "game/ui/panels/objectives.h"
 
 #include "core/platform/log.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/objective.h"

@@ -10,7 +10,7 @@
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"

@@ -6,7 +6,7 @@
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "game/core/level.h"
 #include "game/engine/gameengine.h"
 #include "port/system/systemtime.h"

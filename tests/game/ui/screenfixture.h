@@ -7,7 +7,7 @@
 #include "core/platform/filesystem.h"
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/metrics.h"

@@ -1,8 +1,8 @@
-#include "core/services/fbui_friendpicker.h"
+#include "core/services/social/fbui_friendpicker.h"
 
-#include "core/services/facebookmanager.h"
-#include "core/services/fbr_friendlist.h"
-#include "core/services/fbui_scrollpane.h"
+#include "core/services/social/facebookmanager.h"
+#include "core/services/social/fbr_friendlist.h"
+#include "core/services/social/fbui_scrollpane.h"
 #include "core/windows/scriptthunk.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"

@@ -1,4 +1,4 @@
-#include "core/services/texteditfb.h"
+#include "core/services/social/texteditfb.h"
 
 #include "core/sound/sound.h"
 #include "core/windows/modalwindow.h"

@@ -4,9 +4,9 @@
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/filesystem.h"
-#include "core/services/fxsprite.h"
-#include "core/services/fxwindow.h"
-#include "tests/core/services/facebookfixture.h"
+#include "core/services/social/fxsprite.h"
+#include "core/services/social/fxwindow.h"
+#include "tests/core/services/social/facebookfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "core/services/fbr_friendfeed.h"
+#include "core/services/social/fbr_friendfeed.h"
 
 #include "core/platform/gamestate.h"
 #include "core/platform/xmlnode.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 
 #include <algorithm>
 #include <cstring>

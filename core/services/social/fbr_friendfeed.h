@@ -1,7 +1,7 @@
 #pragma once
 // Recent stories of the player's friends who use the game, and of the
 // game's fan page, newest first.
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 
 #include <vector>
 

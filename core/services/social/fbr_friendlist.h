@@ -1,6 +1,6 @@
 #pragma once
 // Chosen fields of every friend of the player, for the friend picker.
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 
 #include <map>
 #include <set>

@@ -1,4 +1,4 @@
-#include "core/services/fbui_image.h"
+#include "core/services/social/fbui_image.h"
 
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"

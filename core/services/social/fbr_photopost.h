@@ -1,7 +1,7 @@
 #pragma once
 // A screenshot of the game uploaded to the player's photos with a caption,
 // and the screenshot it sends.
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 
 class TLuaTable;
 class TWindow;

@@ -1,6 +1,6 @@
-#include "core/services/fbr_logout.h"
+#include "core/services/social/fbr_logout.h"
 
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 
 namespace WYFacebook {
 

@@ -2,7 +2,7 @@
 // answers the REST calls with recorded replies and checks each call on its
 // own (fields, signature, call order). The queue is pumped by hand on the
 // manual time source.
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 
 #include "core/platform/application.h"
 #include "core/platform/filesystem.h"
@@ -12,14 +12,14 @@
 #include "core/platform/settings.h"
 #include "core/platform/winplatform.h"
 #include "core/script/lua.h"
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
-#include "core/services/fbr_friendfeed.h"
-#include "core/services/fbr_friendlist.h"
+#include "core/services/social/fbr_friendfeed.h"
+#include "core/services/social/fbr_friendlist.h"
 #include "core/windows/script.h"
 #include "port/system/systemtime.h"
-#include "tests/core/services/facebookfixture.h"
+#include "tests/core/services/social/facebookfixture.h"
 #include "tests/core/services/fixtureserver.h"
 #include "tests/core/services/waitfor.h"
 #include "tests/support/fakehostcontrols.h"

@@ -1,8 +1,8 @@
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 
 #include "core/platform/settings.h"
 #include "core/platform/xmlnode.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/services/md5.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/services/imagefb.h"
+#include "core/services/social/imagefb.h"
 
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"

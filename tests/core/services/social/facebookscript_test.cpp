@@ -4,15 +4,15 @@
 #include "core/graphics/renderer.h"
 #include "core/platform/file.h"
 #include "core/script/lua.h"
-#include "core/services/facebookmanager.h"
-#include "core/services/fbr_photopost.h"
-#include "core/services/fbr_streampost.h"
+#include "core/services/social/facebookmanager.h"
+#include "core/services/social/fbr_photopost.h"
+#include "core/services/social/fbr_streampost.h"
 #include "core/services/md5.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/script.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
-#include "tests/core/services/facebookfixture.h"
+#include "tests/core/services/social/facebookfixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "core/services/fbr_friendlist.h"
+#include "core/services/social/fbr_friendlist.h"
 
 #include "core/platform/xmlnode.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A post to the player's wall: a message with an attachment describing the
 // game event, optional action links and an optional target.
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 
 class TLuaTable;
 

@@ -1,4 +1,4 @@
-#include "core/services/fbui_scrollpane.h"
+#include "core/services/social/fbui_scrollpane.h"
 
 #include "core/windows/message.h"
 #include "core/windows/modalwindow.h"

@@ -1,10 +1,10 @@
-#include "core/services/fbui_friendfeed.h"
+#include "core/services/social/fbui_friendfeed.h"
 
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/filesystem.h"
-#include "core/services/facebookmanager.h"
-#include "core/services/fbr_friendfeed.h"
+#include "core/services/social/facebookmanager.h"
+#include "core/services/social/fbr_friendfeed.h"
 #include "core/services/simplehttp.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/scriptthunk.h"

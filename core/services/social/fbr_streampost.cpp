@@ -1,7 +1,7 @@
-#include "core/services/fbr_streampost.h"
+#include "core/services/social/fbr_streampost.h"
 
 #include "core/script/lua.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/windows/script.h"
 
 #include <memory>

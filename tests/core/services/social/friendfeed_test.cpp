@@ -4,10 +4,10 @@
 // the script's callbacks, and the feed stopping and restarting with the
 // login.
 #include "core/graphics/texture.h"
-#include "core/services/facebookmanager.h"
-#include "core/services/fbui_friendfeed.h"
+#include "core/services/social/facebookmanager.h"
+#include "core/services/social/fbui_friendfeed.h"
 #include "core/windows/text.h"
-#include "tests/core/services/facebookfixture.h"
+#include "tests/core/services/social/facebookfixture.h"
 
 #include <gtest/gtest.h>
 

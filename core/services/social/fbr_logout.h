@@ -1,6 +1,6 @@
 #pragma once
 // The call that ends the session on the service's side at logout.
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 
 namespace WYFacebook {
 

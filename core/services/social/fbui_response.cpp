@@ -1,7 +1,7 @@
-#include "core/services/fbui_response.h"
+#include "core/services/social/fbui_response.h"
 
-#include "core/services/facebookmanager.h"
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookmanager.h"
+#include "core/services/social/facebookrequest.h"
 #include "core/windows/windowstyle.h"
 
 namespace WYFacebook {

@@ -1,7 +1,7 @@
-#include "core/services/fxwindow.h"
+#include "core/services/social/fxwindow.h"
 
 #include "core/graphics/renderer.h"
-#include "core/services/fxsprite.h"
+#include "core/services/social/fxsprite.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowstyle.h"

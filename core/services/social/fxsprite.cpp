@@ -1,4 +1,4 @@
-#include "core/services/fxsprite.h"
+#include "core/services/social/fxsprite.h"
 
 #include "core/graphics/animatedsprite.h"
 #include "core/graphics/animatedtexture.h"

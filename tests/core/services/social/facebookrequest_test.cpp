@@ -1,4 +1,4 @@
-#include "core/services/facebookrequest.h"
+#include "core/services/social/facebookrequest.h"
 #include "core/services/md5.h"
 
 #include <gtest/gtest.h>

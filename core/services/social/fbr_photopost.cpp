@@ -1,10 +1,10 @@
-#include "core/services/fbr_photopost.h"
+#include "core/services/social/fbr_photopost.h"
 
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
 #include "core/platform/application.h"
 #include "core/platform/file.h"
-#include "core/services/facebookmanager.h"
+#include "core/services/social/facebookmanager.h"
 #include "core/windows/script.h"
 #include "core/windows/window.h"
 
