@@ -6,9 +6,7 @@ local dir = "ui/dialogs/"
 image{file = dir .. "paused_board.png", shape = "panel", w = 420, h = 380, label = ""}
 -- The menu's buttons are as wide as its layout lays them out: a button takes
 -- its picture's size, and the longest caption needs the room.
-image{file = dir .. "paused_button.png", shape = "button", w = 160, h = 32, label = ""}
-image{file = dir .. "paused_button_pressed.png", shape = "button", w = 160, h = 32, label = "", pressed = true}
-image{file = dir .. "paused_button_hover.png", shape = "button", w = 160, h = 32, label = "", colour = {90, 170, 120}}
+button_pictures(dir .. "paused_button", 160, 32, "", {up = "", down = "_pressed", over = "_hover"})
 
 -- The demolition and gathering bubbles, above and below their target.
 image{file = dir .. "bubble_above.png", shape = "panel", w = 220, h = 110, label = "", colour = {240, 230, 200}}

@@ -33,8 +33,7 @@ image{file = dir .. "shop.png", shape = "panel", w = 170, h = 130, label = ""}
 -- A button's pictures are drawn at their own size: the shop's packs and the
 -- processing panel's build button have their own, without a caption (the
 -- buttons write theirs).
-image{file = dir .. "pack.png", shape = "button", w = 74, h = 92, label = ""}
-image{file = dir .. "pack_down.png", shape = "button", w = 74, h = 92, label = "", pressed = true}
+button_pictures(dir .. "pack", 74, 92, "")
 image{file = dir .. "pack_notuse.png", shape = "plain", w = 74, h = 92, colour = {60, 60, 60, 160}}
 image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
 
@@ -63,8 +62,7 @@ for i = 0, 2 do
   end}
 end
 image{file = dir .. "disabled.png", shape = "plain", w = 96, h = 96, colour = {60, 60, 60, 160}}
-image{file = dir .. "build.png", shape = "button", w = 100, h = 36, label = ""}
-image{file = dir .. "build_down.png", shape = "button", w = 100, h = 36, label = "", pressed = true}
+button_pictures(dir .. "build", 100, 36, "")
 image{file = dir .. "build_notuse.png", shape = "plain", w = 100, h = 36, colour = {60, 60, 60, 160}}
 image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "button"}
 image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}

@@ -57,7 +57,5 @@ image{file = "ui/level/gfx/alert.png", shape = "alert", w = 32, h = 32}
 -- panel's tab-cancel button has no caption and carries its word.
 for _, b in ipairs({"ok", "cancel", "continue", "pause", "build", "demolish", "up", "down"}) do
   local word = b == "cancel" and b or ""
-  image{file = "ui/level/gfx/button_" .. b .. ".png", shape = "button", w = 120, h = 36, label = word}
-  image{file = "ui/level/gfx/button_" .. b .. "_down.png", shape = "button", w = 120, h = 36, label = word,
-        pressed = true}
+  button_pictures("ui/level/gfx/button_" .. b, 120, 36, word)
 end

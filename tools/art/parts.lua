@@ -53,12 +53,26 @@ function lit(c, x0, x1, light, dark)
   return {linear = {x0, 0, x1, 0}, stops = {{0, shade(c, light or 1.15)}, {1, shade(c, dark or 0.7)}}}
 end
 
+-- A paint running from the colour lit at the top to shaded at the bottom.
+function toplit(c, y0, y1, light, dark)
+  return {linear = {0, y0, 0, y1}, stops = {{0, shade(c, light)}, {1, shade(c, dark)}}}
+end
+
 -- Walls and their openings -------------------------------------------------
 
 -- A wall of the colour, lit from the left, with a dark outline.
 function wall(c, x, y, w, h, col)
   c:rect(x, y, w, h)
   c:fill({linear = {x, y, x + w, y + h}, stops = {{0, shade(col, 1.1)}, {1, shade(col, 0.8)}}}, shade(col, 0.5), 1)
+end
+
+-- A building's front from l to r, from its foot b up to the eave, of the
+-- colour; boards=true runs boards up it.
+function block(c, l, r, b, eave, col, boards)
+  wall(c, l, eave, r - l, b - eave, col)
+  if boards then
+    planks(c, l, eave, r - l, b - eave)
+  end
 end
 
 -- Windows in cols x rows across the box, glazed with the colour.
@@ -139,7 +153,7 @@ end
 -- A hipped roof: a trapezoid with tiles.
 function hip(c, x, y, w, h, col)
   c:poly{x, y, x + h * 0.9, y - h, x + w - h * 0.9, y - h, x + w, y}
-  c:fill({linear = {0, y - h, 0, y}, stops = {{0, shade(col, 1.15)}, {1, shade(col, 0.8)}}}, shade(col, 0.5), 1)
+  c:fill(toplit(col, y - h, y, 1.15, 0.8), shade(col, 0.5), 1)
   for ty = y - h + 4, y - 2, 4 do
     c:move(x + (y - ty) * 0.9, ty)
     c:line(x + w - (y - ty) * 0.9, ty)
@@ -154,7 +168,7 @@ function mansard(c, x, y, w, h, col)
   c:line(x + w - 8, y - h)
   c:curve(x + w - 4, y - h * 0.8, x + w - 2, y - h * 0.6, x + w, y)
   c:close()
-  c:fill({linear = {0, y - h, 0, y}, stops = {{0, shade(col, 1.2)}, {1, shade(col, 0.85)}}}, shade(col, 0.5), 1)
+  c:fill(toplit(col, y - h, y, 1.2, 0.85), shade(col, 0.5), 1)
 end
 
 -- A dome standing on the line y, r wide each side and h high.
@@ -777,18 +791,14 @@ function ground_tile(name, column, row, columns, rows)
     end
     -- The gravel path winds along the back of the map.
     local py = math.min(70, maph * 0.1)
-    c:move(-20, py)
-    for k = 1, columns * 2 do
-      local x = k * w / 2
-      c:curve(x - w * 0.33, py - 18, x - w * 0.17, py + 18, x, py)
+    for _, edge in ipairs({{{150, 130, 96}, 30}, {{206, 190, 152}, 24}}) do
+      c:move(-20, py)
+      for k = 1, columns * 2 do
+        local x = k * w / 2
+        c:curve(x - w * 0.33, py - 18, x - w * 0.17, py + 18, x, py)
+      end
+      c:stroke(edge[1], edge[2])
     end
-    c:stroke({150, 130, 96}, 30)
-    c:move(-20, py)
-    for k = 1, columns * 2 do
-      local x = k * w / 2
-      c:curve(x - w * 0.33, py - 18, x - w * 0.17, py + 18, x, py)
-    end
-    c:stroke({206, 190, 152}, 24)
     for k = 1, 300 * columns * rows do
       local x, y = g() * mapw, g() * maph
       local lean, tall = g() * 3 - 1.5, 3 + g() * 4
@@ -810,14 +820,12 @@ function ground_tile(name, column, row, columns, rows)
     end
     -- The rim: the grass darkens towards the map's edges.
     local rim = {0, 40, 20, 90}
-    c:rect(0, 0, mapw, 40)
-    c:fill({linear = {0, 0, 0, 40}, stops = {{0, rim}, {1, alpha(rim, 0)}}})
-    c:rect(0, maph - 40, mapw, 40)
-    c:fill({linear = {0, maph, 0, maph - 40}, stops = {{0, rim}, {1, alpha(rim, 0)}}})
-    c:rect(0, 0, 40, maph)
-    c:fill({linear = {0, 0, 40, 0}, stops = {{0, rim}, {1, alpha(rim, 0)}}})
-    c:rect(mapw - 40, 0, 40, maph)
-    c:fill({linear = {mapw, 0, mapw - 40, 0}, stops = {{0, rim}, {1, alpha(rim, 0)}}})
+    -- Each edge: its band, and the line its darkness fades along.
+    for _, e in ipairs({{0, 0, mapw, 40, 0, 0, 0, 40}, {0, maph - 40, mapw, 40, 0, maph, 0, maph - 40},
+                        {0, 0, 40, maph, 0, 0, 40, 0}, {mapw - 40, 0, 40, maph, mapw, 0, mapw - 40, 0}}) do
+      c:rect(e[1], e[2], e[3], e[4])
+      c:fill({linear = {e[5], e[6], e[7], e[8]}, stops = {{0, rim}, {1, alpha(rim, 0)}}})
+    end
   end
 end
 
@@ -996,7 +1004,7 @@ function hills(c, w, y, b, col, seed)
   end
   c:line(w, b)
   c:close()
-  c:fill({linear = {0, y - 30, 0, b}, stops = {{0, shade(col, 1.15)}, {1, shade(col, 0.8)}}})
+  c:fill(toplit(col, y - 30, b, 1.15, 0.8))
 end
 
 -- The noble's house: a chateau front wide across, standing on base, with
@@ -1083,3 +1091,21 @@ people = {
   queen = {coat = "royal", gown = true, hat = "crown", hatcolour = "gold"},
   lady = {coat = {200, 90, 130}, gown = true},
 }
+
+-- Interface ----------------------------------------------------------------
+
+-- The pictures of a button w x h with the caption label, in the files named
+-- name .. looks.up (up), name .. looks.down (pressed) and, where
+-- looks.over is given, name .. looks.over (lighter, under the pointer);
+-- ".png" is added. Without looks they are "" and "_down".
+function button_pictures(name, w, h, label, looks)
+  looks = looks or {up = "", down = "_down"}
+  image{file = name .. looks.up .. ".png", shape = "button", w = w, h = h, label = label}
+  image{file = name .. looks.down .. ".png", shape = "button", w = w, h = h, label = label, pressed = true}
+  if looks.over then
+    image{file = name .. looks.over .. ".png", shape = "button", w = w, h = h, label = label, colour = {90, 170, 120}}
+  end
+end
+
+-- The looks of the framework's widget buttons.
+widget_button = {up = "_normal", down = "_pressed", over = "_hover"}

@@ -275,6 +275,4 @@ image{file = "ui/mainmenu/gfx/chateau.png", w = 160, h = 140, draw = function(c,
   chateau_front(c, w / 2, h - 4, w - 8, 1)
 end}
 image{file = "ui/mainmenu/gfx/board.png", shape = "panel", w = 260, h = 400, label = ""}
-image{file = "ui/mainmenu/gfx/button.png", shape = "button", w = 200, h = 48, label = ""}
-image{file = "ui/mainmenu/gfx/button_down.png", shape = "button", w = 200, h = 48, label = "", pressed = true}
-image{file = "ui/mainmenu/gfx/button_over.png", shape = "button", w = 200, h = 48, label = "", colour = {90, 170, 120}}
+button_pictures("ui/mainmenu/gfx/button", 200, 48, "", {up = "", down = "_down", over = "_over"})

@@ -10,13 +10,11 @@ image{file = gfx .. "progress_back.png", shape = "plain", w = 40, h = 8, colour 
 image{file = gfx .. "umbrella.png", shape = "token", w = 16, h = 16, label = "U", colour = "water"}
 image{file = gfx .. "plague.png", shape = "alert", w = 16, h = 16}
 for _, b in ipairs({"hire", "doctor"}) do
-  image{file = gfx .. "button_" .. b .. ".png", shape = "button", w = 68, h = 26, label = ""}
-  image{file = gfx .. "button_" .. b .. "_down.png", shape = "button", w = 68, h = 26, label = "", pressed = true}
+  button_pictures(gfx .. "button_" .. b, 68, 26, "")
 end
 image{file = gfx .. "upgrades_top.png", shape = "panel", w = 120, h = 60, label = "Upgrades"}
 image{file = gfx .. "upgrades_row.png", shape = "panel", w = 120, h = 60, label = "", colour = {110, 130, 158}}
-image{file = gfx .. "button_upgrade.png", shape = "button", w = 112, h = 48, label = ""}
-image{file = gfx .. "button_upgrade_down.png", shape = "button", w = 112, h = 48, label = "", pressed = true}
+button_pictures(gfx .. "button_upgrade", 112, 48, "")
 
 -- The build panel: a tab page, the tab buttons and the bar under the chosen
 -- one, the structure buttons with their cost plates and coins, the support
@@ -29,6 +27,5 @@ image{file = gfx .. "buildpanel_balloon.png", shape = "panel", w = 200, h = 56, 
 local buttons = {{"buildpanel_tab", 180, 34, ""}, {"buildpanel_structure", 104, 70, ""},
                  {"buildpanel_support", 140, 40, ""}, {"buildpanel_close", 28, 28, "X"}}
 for _, b in ipairs(buttons) do
-  image{file = gfx .. b[1] .. ".png", shape = "button", w = b[2], h = b[3], label = b[4]}
-  image{file = gfx .. b[1] .. "_down.png", shape = "button", w = b[2], h = b[3], label = b[4], pressed = true}
+  button_pictures(gfx .. b[1], b[2], b[3], b[4])
 end

@@ -34,6 +34,15 @@ local function inset(q, f)
   return out
 end
 
+-- The front of a building on its ground: side pixels in from the
+-- footprint's sides (right pixels on the right, side by default), its foot
+-- below pixels under the base line and, with rise, its eave that part of the
+-- picture's height above the foot. Gives left, right, foot and eave.
+local function front(g, side, below, rise, right)
+  local l, r, b = g.left + side, g.right - (right or side), g.base + below
+  return l, r, b, rise and b - g.tall * rise
+end
+
 -- A patch of ground covering the footprint: lawn, earth or gravel. Its
 -- corners are rounded only slightly, so that the picture still reaches the
 -- footprint's front corner and stands on the ground it blocks.
@@ -70,7 +79,7 @@ local kinds = {}
 
 kinds.chateau = function(c, g, i)
   patch(c, g, gravel, 11)
-  local l, r, b = g.left + 4, g.right - 4, g.base + 6
+  local l, r, b = front(g, 4, 6)
   local tw = (r - l) * 0.16
   -- The main block between its towers, three storeys under a slate roof.
   local bl, br, eave = l + tw * 0.7, r - tw * 0.7, b - g.tall * 0.5
@@ -102,8 +111,7 @@ kinds.fountain = function(c, g, i)
   -- The middle column with its bowl, and the jets falling back.
   column(c, cx, cy - 28, cy, 8, "marble")
   c:ellipse(cx, cy - 28, 14, 4)
-  c:fill({linear = {cx - 14, 0, cx + 14, 0}, stops = {{0, "marble"}, {1, shade("marble", 0.7)}}},
-         shade("marble", 0.5), 1)
+  c:fill(lit("marble", cx - 14, cx + 14, 1, 0.7), shade("marble", 0.5), 1)
   jets(c, cx, cy - 32, rx * 0.75, 24, i)
 end
 
@@ -125,18 +133,15 @@ kinds.gazebo = function(c, g, i)
   c:curve(cx - rx * 0.5, eave - 8, cx - 6, eave - g.tall * 0.25, cx, eave - g.tall * 0.36)
   c:curve(cx + 6, eave - g.tall * 0.25, cx + rx * 0.5, eave - 8, cx + rx + 4, eave)
   c:close()
-  c:fill({linear = {cx - rx, 0, cx + rx, 0}, stops = {{0, "copper"}, {1, shade("copper", 0.6)}}},
-         shade("copper", 0.5), 1)
+  c:fill(lit("copper", cx - rx, cx + rx, 1, 0.6), shade("copper", 0.5), 1)
   flag(c, cx, eave - g.tall * 0.36 - 14, 10, i, "flag_red")
   flowers(c, cx - rx, b + 4, rx * 2, 6, 33, i)
 end
 
 kinds.stable = function(c, g, i)
   patch(c, g, earth, 41)
-  local l, r, b = g.left + 4, g.right - 4, g.base + 4
-  local eave = b - g.tall * 0.4
-  wall(c, l, eave, r - l, b - eave, "barn_red")
-  planks(c, l, eave, r - l, b - eave)
+  local l, r, b, eave = front(g, 4, 4, 0.4)
+  block(c, l, r, b, eave, "barn_red", true)
   for k = 0, 2 do
     local x = l + 8 + k * (r - l - 16) / 3
     arch_door(c, x + 2, b - (b - eave) * 0.75, (r - l - 16) / 3 - 4, (b - eave) * 0.75, "wood_dark")
@@ -150,10 +155,9 @@ end
 
 kinds.guesthouse = function(c, g, i)
   patch(c, g, lawn, 51)
-  local l, r, b = g.left + 8, g.right - 8, g.base + 4
-  local eave = b - g.tall * 0.45
+  local l, r, b, eave = front(g, 8, 4, 0.45)
   chimney(c, r - 24, eave - g.tall * 0.32, i)
-  wall(c, l, eave, r - l, b - eave, "plaster")
+  block(c, l, r, b, eave, "plaster")
   timber(c, l, eave, r - l, b - eave)
   windows(c, l + 6, eave + 5, r - l - 12, b - eave - 10, 4, 2, "glass")
   door(c, (l + r) / 2 - 6, b - 18, 12, 18, "wood_dark")
@@ -183,11 +187,10 @@ end
 
 kinds.servantshouse = function(c, g, i)
   patch(c, g, earth, 71)
-  local l, r, b = g.left + 4, g.right - 4, g.base + 4
-  local eave = b - g.tall * 0.38
+  local l, r, b, eave = front(g, 4, 4, 0.38)
   chimney(c, l + 16, eave - g.tall * 0.26, i)
   chimney(c, r - 22, eave - g.tall * 0.26, i + 2)
-  wall(c, l, eave, r - l, b - eave, "brick")
+  block(c, l, r, b, eave, "brick")
   windows(c, l + 6, eave + 6, r - l - 12, b - eave - 12, 5, 1, "glass")
   door(c, l + 8, b - 16, 10, 16, "wood_dark")
   door(c, r - 18, b - 16, 10, 16, "wood_dark")
@@ -207,9 +210,8 @@ end
 -- clock turret.
 local function wing(c, g, i, stone, roof, north)
   patch(c, g, gravel, north and 81 or 82)
-  local l, r, b = g.left + 2, g.right - 2, g.base + 6
-  local eave = b - g.tall * 0.5
-  wall(c, l, eave, r - l, b - eave, stone)
+  local l, r, b, eave = front(g, 2, 6, 0.5)
+  block(c, l, r, b, eave, stone)
   if north then
     windows(c, l + 6, eave + 6, r - l - 12, b - eave - 12, 8, 3, "glass")
   else
@@ -239,9 +241,8 @@ kinds.northwing = function(c, g, i) wing(c, g, i, "stone_grey", "slate", true) e
 
 kinds.artgallery = function(c, g, i)
   patch(c, g, gravel, 91)
-  local l, r, b = g.left + 6, g.right - 6, g.base + 6
-  local eave = b - g.tall * 0.5
-  wall(c, l, eave, r - l, b - eave, "marble")
+  local l, r, b, eave = front(g, 6, 6, 0.5)
+  block(c, l, r, b, eave, "marble")
   -- A portico of columns under a pediment, a glass lantern over the halls.
   steps(c, l + 10, b, r - l - 20, 6, "marble")
   for k = 0, 5 do
@@ -286,9 +287,8 @@ end
 
 kinds.opera = function(c, g, i)
   patch(c, g, gravel, 111)
-  local l, r, b = g.left + 4, g.right - 4, g.base + 6
-  local eave = b - g.tall * 0.46
-  wall(c, l, eave, r - l, b - eave, "stone_cream")
+  local l, r, b, eave = front(g, 4, 6, 0.46)
+  block(c, l, r, b, eave, "stone_cream")
   -- Arches below, a gilded frieze, paired columns, a green dome with a lyre
   -- of gold on top and statues on the corners.
   for k = 0, 4 do
@@ -311,9 +311,8 @@ end
 
 kinds.chapel = function(c, g, i)
   patch(c, g, lawn, 121)
-  local l, r, b = g.left + 10, g.right - 10, g.base + 4
-  local eave = b - g.tall * 0.36
-  wall(c, l, eave, r - l, b - eave, "stone_grey")
+  local l, r, b, eave = front(g, 10, 4, 0.36)
+  block(c, l, r, b, eave, "stone_grey")
   arch_door(c, (l + r) / 2 - 7, b - 20, 14, 20, "wood_dark")
   gable(c, l - 4, eave, r - l + 8, g.tall * 0.2, "slate")
   -- The steeple with its bell swinging, the spire and its cross.
@@ -332,8 +331,7 @@ kinds.chapel = function(c, g, i)
   c:fill("gold", shade("gold", 0.5), 1)
   c:restore()
   c:poly{cx - sw / 2 - 2, st, cx + sw / 2 + 2, st, cx, st - g.tall * 0.36 + 8}
-  c:fill({linear = {cx - sw, 0, cx + sw, 0}, stops = {{0, "slate"}, {1, shade("slate", 0.6)}}},
-         shade("slate", 0.5), 1)
+  c:fill(lit("slate", cx - sw, cx + sw, 1, 0.6), shade("slate", 0.5), 1)
   c:move(cx, st - g.tall * 0.36 + 8)
   c:line(cx, g.top)
   c:move(cx - 3, g.top + 3)
@@ -343,7 +341,7 @@ end
 
 kinds.menagerie = function(c, g, i)
   patch(c, g, lawn, 131)
-  local l, r, b = g.left + 4, g.right - 4, g.base + 8
+  local l, r, b = front(g, 4, 8)
   -- An aviary under a wire dome with birds flying inside, a pen with a
   -- deer, and a fence along the front.
   local ax, arx = l + (r - l) * 0.3, (r - l) * 0.26
@@ -373,7 +371,7 @@ end
 
 kinds.botanicgarden = function(c, g, i)
   patch(c, g, lawn, 141)
-  local l, r, b = g.left + 6, g.right - 6, g.base + 6
+  local l, r, b = front(g, 6, 6)
   local cx, rx = (l + r) / 2, (r - l) / 2
   -- A glass palm house: a tall curved middle and low wings, palms inside.
   local function glass(x0, x1, top)
@@ -453,11 +451,9 @@ kinds.ornament03 = function(c, g, i)
   c:move(g.cx - 10, g.base - 34)
   c:curve(g.cx - 10, g.base - 48, g.cx + 10, g.base - 48, g.cx + 10, g.base - 34)
   c:close()
-  c:fill({linear = {g.cx - 10, 0, g.cx + 10, 0}, stops = {{0, "copper"}, {1, shade("copper", 0.6)}}},
-         shade("copper", 0.4), 1)
+  c:fill(lit("copper", g.cx - 10, g.cx + 10, 1, 0.6), shade("copper", 0.4), 1)
   c:ellipse(g.cx, g.base - 52, 6, 8)
-  c:fill({linear = {g.cx - 6, 0, g.cx + 6, 0}, stops = {{0, shade("copper", 1.2)}, {1, "copper"}}},
-         shade("copper", 0.4), 1)
+  c:fill(lit("copper", g.cx - 6, g.cx + 6, 1.2, 1), shade("copper", 0.4), 1)
   for k = 0, 2 do
     bush(c, g.cx - 14 + k * 14, g.base + 14, 5, "tree", i + k)
   end
@@ -471,8 +467,7 @@ kinds.ornament04 = function(c, g, i)
   c:line(g.cx + 7, g.base + 10)
   c:line(g.cx - 7, g.base + 10)
   c:close()
-  c:fill({linear = {g.cx - 10, 0, g.cx + 10, 0}, stops = {{0, "terracotta"}, {1, shade("terracotta", 0.6)}}},
-         shade("terracotta", 0.5), 1)
+  c:fill(lit("terracotta", g.cx - 10, g.cx + 10, 1, 0.6), shade("terracotta", 0.5), 1)
   c:move(g.cx, g.base - 6)
   c:line(g.cx, g.top + 14)
   c:stroke("wood_dark", 2)
@@ -492,8 +487,7 @@ kinds.ornament05 = function(c, g, i)
   c:line(x + 10, y - 30)
   c:curve(x + 16, y - 24, x + 16, y - 8, x + 6, y)
   c:close()
-  c:fill({linear = {x - 16, 0, x + 16, 0}, stops = {{0, shade("terracotta", 1.2)}, {1, shade("terracotta", 0.6)}}},
-         shade("terracotta", 0.4), 1)
+  c:fill(lit("terracotta", x - 16, x + 16, 1.2, 0.6), shade("terracotta", 0.4), 1)
   c:rect(x - 12, y - 33, 24, 4, 1)
   c:fill("terracotta", shade("terracotta", 0.4), 1)
   flowers(c, x - 14, y - 46, 28, 14, 203, i)
@@ -502,8 +496,7 @@ end
 -- Demolition sites: what is left of an old building, smoking or dusty.
 kinds.demolish01 = function(c, g, i)
   patch(c, g, earth, 211)
-  local l, r, b = g.left + 6, g.right - 10, g.base + 4
-  local eave = b - g.tall * 0.4
+  local l, r, b, eave = front(g, 6, 4, 0.4, 10)
   -- A shed of grey boards leaning over, its roof holed.
   c:save()
   c:translate(l, b)
@@ -523,12 +516,10 @@ end
 
 kinds.demolish02 = function(c, g, i)
   patch(c, g, earth, 221)
-  local l, r, b = g.left + 4, g.right - 4, g.base + 4
-  local eave = b - g.tall * 0.42
+  local l, r, b, eave = front(g, 4, 4, 0.42)
   -- A barn of weathered boards with a sagging roof, boards gone, a crow on
   -- the ridge.
-  wall(c, l, eave, r - l, b - eave, "wood_grey")
-  planks(c, l, eave, r - l, b - eave)
+  block(c, l, r, b, eave, "wood_grey", true)
   for k = 0, 3 do
     c:rect(l + 10 + k * 22, eave + 6 + math.mod(k, 2) * 8, 8, 16)
     c:fill(shade("wood_grey", 0.25))
@@ -548,7 +539,7 @@ end
 
 kinds.demolish03 = function(c, g, i)
   patch(c, g, earth, 231)
-  local l, r, b = g.left + 2, g.right - 2, g.base + 4
+  local l, r, b = front(g, 2, 4)
   -- A sandstone wall broken into stumps, its stones on the ground, ivy on it.
   local tops = {0.5, 0.3, 0.62, 0.12, 0.44, 0.26}
   local step = (r - l) / table.getn(tops)
@@ -562,8 +553,7 @@ kinds.demolish03 = function(c, g, i)
     c:close()
   end
   outline()
-  c:fill({linear = {0, b - g.tall * 0.6, 0, b}, stops = {{0, "stone_warm"}, {1, shade("stone_warm", 0.6)}}},
-         shade("stone_warm", 0.4), 1)
+  c:fill(toplit("stone_warm", b - g.tall * 0.6, b, 1, 0.6), shade("stone_warm", 0.4), 1)
   c:save()
   outline()
   c:clip()
@@ -608,8 +598,7 @@ kinds.demolish05 = function(c, g, i)
   local cx, b = g.cx, g.base + 8
   -- A dry well: its ring of stones cracked, the roof fallen beside it.
   c:rect(cx - 12, b - 16, 24, 16)
-  c:fill({linear = {cx - 12, 0, cx + 12, 0}, stops = {{0, "stone_grey"}, {1, shade("stone_grey", 0.55)}}},
-         shade("stone_grey", 0.4), 1)
+  c:fill(lit("stone_grey", cx - 12, cx + 12, 1, 0.55), shade("stone_grey", 0.4), 1)
   c:ellipse(cx, b - 16, 12, 4)
   c:fill(shade(earth, 0.35), shade("stone_grey", 0.4), 1)
   c:move(cx - 10, b - 16)
@@ -629,10 +618,9 @@ end
 
 kinds.demolish06 = function(c, g, i)
   patch(c, g, shade(earth, 0.6), 261)
-  local l, r, b = g.left + 6, g.right - 6, g.base + 4
-  local eave = b - g.tall * 0.38
+  local l, r, b, eave = front(g, 6, 4, 0.38)
   -- A cottage burnt black: charred walls, roof beams bare, smoke rising.
-  wall(c, l, eave, r - l, b - eave, "soot")
+  block(c, l, r, b, eave, "soot")
   c:rect(l + 8, eave + 8, 10, 10)
   c:rect(r - 18, eave + 8, 10, 10)
   c:fill({40, 20, 10})
@@ -735,7 +723,7 @@ end
 -- Scaffolding over the lower part of the structure drawn so far, with a
 -- bucket going up on its rope.
 local function scaffold(c, g, i, part)
-  local l, r, b = g.left + 2, g.right - 2, g.base + 8
+  local l, r, b = front(g, 2, 8)
   local top = b - (b - g.top) * math.min(0.95, part + 0.25)
   local n = math.max(2, math.floor((r - l) / 22))
   for k = 0, n do
@@ -819,8 +807,7 @@ lodgings.warehouse = function(c, w, h, level, i)
     l = 20
   end
   local eave = b - 38
-  wall(c, l, eave, r - l, b - eave, "wood_light")
-  planks(c, l, eave, r - l, b - eave)
+  block(c, l, r, b, eave, "wood_light", true)
   hip(c, l - 4, eave, r - l + 8, 18, "roof_brown")
   door(c, (l + r) / 2 - 12, b - 28, 24, 28, "wood_dark")
   c:move((l + r) / 2 - 12, b - 28)
@@ -847,7 +834,7 @@ lodgings.planningroom = function(c, w, h, level, i)
   local l, r, b = 16, w - 16, h - 8
   local storey = 20
   local eave = b - storey * level
-  wall(c, l, eave, r - l, b - eave, "stone_cream")
+  block(c, l, r, b, eave, "stone_cream")
   windows(c, l + 4, eave + 4, r - l - 8, b - eave - 4, 3, level, "glass")
   gable(c, l - 4, eave, r - l + 8, 16, "slate")
   c:save()
@@ -872,7 +859,7 @@ lodgings.sculptorstudio = function(c, w, h, level, i)
   -- A workshop with a statue being carved from a block before it.
   local l, r, b = 10, w - 30, h - 10
   local eave = b - 34 - level * 6
-  wall(c, l, eave, r - l, b - eave, "stone_grey")
+  block(c, l, r, b, eave, "stone_grey")
   arch_door(c, l + 8, b - 24, 20, 24, "wood_dark")
   windows(c, l + 30, eave + 6, r - l - 34, 14, 1, 1, "glass")
   gable(c, l - 4, eave, r - l + 8, 14, "roof_red")
@@ -889,8 +876,7 @@ lodgings.gardenerroom = function(c, w, h, level, i)
   -- A potting shed with a glasshouse beside it, more glass each level.
   local l, r, b = 8, 48, h - 10
   local eave = b - 34
-  wall(c, l, eave, r - l, b - eave, "wood")
-  planks(c, l, eave, r - l, b - eave)
+  block(c, l, r, b, eave, "wood", true)
   door(c, l + 6, b - 22, 12, 22, "hedge")
   gable(c, l - 3, eave, r - l + 6, 14, "roof_red")
   local gl = r + 2
@@ -912,7 +898,7 @@ lodgings.infirmary = function(c, w, h, level, i)
   -- A white house with a green cross over the door and linen on the line.
   local l, r, b = 12, w - 12, h - 10
   local eave = b - 42
-  wall(c, l, eave, r - l, b - eave, "cloth_white")
+  block(c, l, r, b, eave, "cloth_white")
   windows(c, l + 4, eave + 4, r - l - 8, 18, 4, 1, "glass")
   door(c, (l + r) / 2 - 6, b - 18, 12, 18, "wood_dark")
   c:rect((l + r) / 2 - 6, eave + 24, 12, 4)
@@ -931,7 +917,7 @@ lodgings.security = function(c, w, h, level, i)
   -- A guard lodge with a watchtower, its lantern blinking.
   local l, r, b = 8, w - 34, h - 10
   local eave = b - 30
-  wall(c, l, eave, r - l, b - eave, "stone_grey")
+  block(c, l, r, b, eave, "stone_grey")
   door(c, l + 8, b - 20, 12, 20, "wood_dark")
   windows(c, l + 24, eave + 6, r - l - 28, 12, 1, 1, "glass")
   gable(c, l - 3, eave, r - l + 6, 12, "slate")
@@ -965,8 +951,7 @@ lodgings.woodprocessing = function(c, w, h, level, i)
     c:line(wx + math.cos(a) * wr, wy + math.sin(a) * wr)
     c:stroke("wood", 2)
   end
-  wall(c, l, eave, r - l, b - eave, "wood")
-  planks(c, l, eave, r - l, b - eave)
+  block(c, l, r, b, eave, "wood", true)
   gable(c, l - 4, eave, r - l + 8, 16, "roof_brown")
   -- The saw blade turning in its doorway.
   local sx, sy = (l + r) / 2 + 4, b - 14

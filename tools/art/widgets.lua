@@ -8,9 +8,7 @@ image{file = dir .. "panel.png", shape = "panel", w = 420, h = 300, label = ""}
 -- The well behind an entry field.
 image{file = dir .. "field.png", shape = "plain", w = 260, h = 24, label = "", colour = {50, 60, 80}}
 
-image{file = dir .. "button_normal.png", shape = "button", w = 96, h = 32, label = ""}
-image{file = dir .. "button_pressed.png", shape = "button", w = 96, h = 32, label = "", pressed = true}
-image{file = dir .. "button_hover.png", shape = "button", w = 96, h = 32, label = "", colour = {90, 170, 120}}
+button_pictures(dir .. "button", 96, 32, "", widget_button)
 -- White where the button may be clicked; its clear corners read as black.
 image{file = dir .. "button_mask.png", shape = "button", w = 96, h = 32, label = "", colour = {255, 255, 255}}
 
