@@ -9,7 +9,7 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/ui/frontend/medal.h"
 #include "game/ui/level/level.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "game/ui/shell/gamemain.h"
 #include "game/ui/widgets/cursor.h"
 

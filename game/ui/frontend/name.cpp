@@ -7,7 +7,7 @@
 #include "game/tutorials/customevent.h"
 #include "game/ui/frontend/mainmenu.h"
 #include "game/ui/frontend/profiles.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "game/ui/shell/mainwindow.h"
 #include "game/ui/widgets/edit.h"
 

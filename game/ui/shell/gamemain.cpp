@@ -93,7 +93,7 @@
 #include "game/ui/panels/panelwarehouse.h"
 #include "game/ui/panels/panelwarehouseburglar.h"
 #include "game/ui/panels/woodprocessingminigame.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "game/ui/shell/load.h"
 #include "game/ui/shell/mainwindow.h"
 #include "game/ui/shell/windowmanager.h"

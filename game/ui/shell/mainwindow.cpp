@@ -18,7 +18,7 @@
 #include "game/ui/between/metastructure.h"
 #include "game/ui/dialogs/options.h"
 #include "game/ui/level/level.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
 

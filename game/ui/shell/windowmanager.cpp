@@ -35,7 +35,7 @@
 #include "game/ui/panels/panelsupport.h"
 #include "game/ui/panels/panelwarehouse.h"
 #include "game/ui/panels/panelwarehouseburglar.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "game/ui/shell/load.h"
 #include "game/ui/shell/mainwindow.h"
 #include "game/ui/widgets/cursor.h"

@@ -12,7 +12,7 @@
 #include "core/services/social/fbui_friendfeed.h"
 #include "core/services/social/texteditfb.h"
 #include "game/ui/frontend/mainmenu.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "tests/core/services/fixtureserver.h"
 #include "tests/core/services/waitfor.h"
 #include "tests/game/ui/frontendfixture.h"

@@ -17,7 +17,7 @@
 #include "game/ui/panels/budget.h"
 #include "game/ui/panels/panelsupport.h"
 #include "game/ui/panels/panelwarehouse.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "game/ui/widgets/messagebox.h"
 #include "game/ui/widgets/tooltip.h"
 #include "tests/game/ui/screenfixture.h"

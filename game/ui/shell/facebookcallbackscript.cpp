@@ -1,4 +1,4 @@
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 
 #include "core/platform/application.h"
 #include "core/platform/log.h"

@@ -1,7 +1,7 @@
 // The game's side of the social-network dialogs, called from script as the
 // dialogs call it.
 #include "game/ui/frontend/name.h"
-#include "game/ui/shell/facebookhooks.h"
+#include "game/ui/shell/facebookcallbackscript.h"
 #include "tests/game/ui/gamefixture.h"
 #include "tests/game/ui/screenfixture.h"
 
@@ -9,7 +9,7 @@
 
 namespace {
 
-class FacebookHooksTest : public TScreenTest {
+class FacebookCallbackScriptTest : public TScreenTest {
 protected:
     void SetUp() override
     {
@@ -37,7 +37,7 @@ protected:
     }
 };
 
-TEST_F(FacebookHooksTest, TheDialogsPauseResumesOnlyWhatItPaused)
+TEST_F(FacebookCallbackScriptTest, TheDialogsPauseResumesOnlyWhatItPaused)
 {
     engine::CGameEngine& engine = engine::GetGameEngine();
     for (const bool pausedBefore : {false, true}) {
@@ -55,7 +55,7 @@ TEST_F(FacebookHooksTest, TheDialogsPauseResumesOnlyWhatItPaused)
     }
 }
 
-TEST_F(FacebookHooksTest, MedalHandlesComeFromTheTableAndAreEmptyOutsideIt)
+TEST_F(FacebookCallbackScriptTest, MedalHandlesComeFromTheTableAndAreEmptyOutsideIt)
 {
     const struct {
         int mIndex;
@@ -78,7 +78,7 @@ TEST_F(FacebookHooksTest, MedalHandlesComeFromTheTableAndAreEmptyOutsideIt)
     }
 }
 
-TEST_F(FacebookHooksTest, CheckUsersOpensTheNameEntryOnlyWithoutAProfile)
+TEST_F(FacebookCallbackScriptTest, CheckUsersOpensTheNameEntryOnlyWithoutAProfile)
 {
     AddType<ui::CName>();
     WriteScript("openwnd_name.lua", "CName{ name = 'Name', w = 100, h = 50 }()");
@@ -96,7 +96,7 @@ TEST_F(FacebookHooksTest, CheckUsersOpensTheNameEntryOnlyWithoutAProfile)
     EXPECT_FALSE(name->IsVisible());
 }
 
-TEST_F(FacebookHooksTest, TheScoreReachesTheScriptAsTextsThatRunNothing)
+TEST_F(FacebookCallbackScriptTest, TheScoreReachesTheScriptAsTextsThatRunNothing)
 {
     // A caption written as if to break out of a quoted script text.
     LoadStrings({{"facebook_stream_score_game_mode", "Story"},
@@ -120,7 +120,7 @@ TEST_F(FacebookHooksTest, TheScoreReachesTheScriptAsTextsThatRunNothing)
     EXPECT_EQ(Global("gBroken"), "");
 }
 
-TEST_F(FacebookHooksTest, TheLoginCompletesThroughTheScript)
+TEST_F(FacebookCallbackScriptTest, TheLoginCompletesThroughTheScript)
 {
     Run("function Complete_Facebook_Login_After_UserCheck() gCompleted = 'yes' end");
     RunCompleteFacebookLoginScript();
