@@ -851,7 +851,9 @@ LEVELS = [
     row("Chapel on the hill", "domain", FULL, {"chapel": 1, "guesthouse": 1, "fountain": 1},
         ("livingquarters", 2), stock={"MT01": 6, "MT02": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes"), obstacles={"hill1": 2}),
-    row("The sawmill", "domain", FULL, {"menagerie": 1, "garden": 2}, ("decoratives", 2),
+    # The sawmill's panel shows once the warehouse stands: the level that
+    # brings the sawmill has one.
+    row("The sawmill", "domain", dict(FULL, warehouse=1), {"menagerie": 1, "garden": 2}, ("decoratives", 2),
         stock={"MT01": 16, "MT03": 8}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "transport_costs")),
     # 23-34: the great buildings.

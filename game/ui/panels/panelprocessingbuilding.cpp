@@ -12,6 +12,7 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapprocessing.h"
 #include "game/engine/material.h"
+#include "game/engine/workermanager.h"
 #include "game/tutorials/customevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
@@ -31,8 +32,13 @@ namespace {
 
 using Slot = CWindowManager::Slot;
 
+constexpr int32_t kEventSendWorkers = 1020;
+constexpr int32_t kEventNoWorkerSent = 1023;
 constexpr int32_t kEventWorkStarted = 1037;
 constexpr int32_t kEventBuilt = 1038;
+constexpr int32_t kEventDropRefused = 1071;
+constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+constexpr uint32_t kSoundAccepted = core::MakeId("WASG");
 constexpr int32_t kWoodProcessing = 1;
 constexpr uint32_t kImageAlert = core::MakeId("IMGA");
 constexpr float kBuilderSwap = 0.3f;
@@ -321,6 +327,28 @@ void CPanelProcessingBuilding::OnAction(TWindow* button)
         return;
     if (auto* panel = WindowCast<CBuildPanel>(GetWindowManager().GetCached(Slot::BuildPanel)))
         panel->BuildProcessing(kWoodProcessing);
+}
+
+bool CPanelProcessingBuilding::OnDrop(IWindow*, IWindow*)
+{
+    CCursorWorkerAttachment& hand = GetCursor().mAttachment;
+    if (!hand.IsCarrying())
+        return false;
+    engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager();
+    tutorials::CCustomEvent event(kEventSendWorkers, this);
+    event.mTarget = this;
+    event.mWorkerType = static_cast<int32_t>(hand.GetTypeCode());
+    event.mCount = hand.mCount;
+    // A building not bought yet has no work to take them.
+    const bool sent = mProcessing && workers && Engine().DispatchEvent(event)
+                      && workers->AssignWorkers(hand.GetTypeCode(), mProcessing, hand.mCount) > 0;
+    if (!sent && mProcessing && !mProcessing->GetWorkers().empty())
+        Post(kEventNoWorkerSent, this);
+    hand.CancelOnRightButton();
+    Engine().PlaySound(sent ? kSoundAccepted : kSoundRefused, false);
+    if (!sent)
+        Post(kEventDropRefused, this);
+    return true;
 }
 
 void CPanelProcessingBuilding::Produce(const std::shared_ptr<TTexture>& source,

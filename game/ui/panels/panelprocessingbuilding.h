@@ -50,6 +50,11 @@ public:
 
     void OnAction(TWindow* button) override;
     bool OnMouseMove(TPoint point) override;
+    // The hand's workers go to the building's work, or back where they came
+    // from when it takes none; either way the hand is empty afterwards.
+    bool OnDragEnter(IWindow*, IWindow*) override { return true; }
+    bool OnDragLeave(IWindow*, IWindow*) override { return true; }
+    bool OnDrop(IWindow* source, IWindow* target) override;
 
     int GetPendingUnits() const { return mPendingUnits; }
     int GetFrame() const { return mFrame; }

@@ -116,6 +116,26 @@ protected:
         const TPoint middle = Middle(window);
         ClickAt(middle.x, middle.y);
     }
+    // The window and every window it lies in are shown.
+    static bool IsOnScreen(const TWindow* window)
+    {
+        for (; window; window = window->GetParent()) {
+            if (!ui::IsWindowVisible(window))
+                return false;
+        }
+        return true;
+    }
+    // The window of the kind that the player's pointer reaches at the
+    // screen point.
+    template <class T>
+    static T* ReachedAt(TPoint point)
+    {
+        for (ui::CWindow* window : Manager().CollectWindowsAt(point, false)) {
+            if (T* found = ui::WindowCast<T>(window))
+                return found;
+        }
+        return nullptr;
+    }
     static TPoint Middle(TWindow* window)
     {
         const TRect rect = window->GetScreenRect();

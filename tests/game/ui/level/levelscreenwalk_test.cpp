@@ -47,17 +47,6 @@ protected:
             Frames(1);
         Frames(1);
     }
-    // The window of the kind that the player's pointer reaches at the
-    // screen point.
-    template <class T>
-    static T* ReachedAt(TPoint point)
-    {
-        for (ui::CWindow* window : Manager().CollectWindowsAt(point, false)) {
-            if (T* found = ui::WindowCast<T>(window))
-                return found;
-        }
-        return nullptr;
-    }
     // The map's window of the kind that shows the entity.
     template <class T, class Entity>
     T* MapWindowOf(const Entity* entity, Entity* (T::*get)() const)
