@@ -22,4 +22,6 @@ if(MQ_TESTS)
 endif()
 if(MQ_BENCH)
   find_package(benchmark REQUIRED)
+  # The compositing benchmark draws its scene with pixman beside the renderer.
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 endif()

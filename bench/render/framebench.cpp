@@ -7,6 +7,7 @@
 // both figures are the cost of drawing alone.
 
 #include "bench/render/benchdisplay.h"
+#include "bench/render/benchimages.h"
 #include "core/graphics/minivecdraw.h"
 #include "core/graphics/texture.h"
 
@@ -86,21 +87,6 @@ TBusyFrame MakeBusyFrame()
     return frame;
 }
 
-// Texels of the three images, ARGB.
-uint32_t BackgroundTexel(int x, int y)
-{
-    return 0xFF000000u | (x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40;
-}
-
-// A disc, opaque inside and fading towards its rim.
-uint32_t DiscTexel(int x, int y, int size)
-{
-    const float half = size / 2.0f;
-    const float d = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
-    const float alpha = d >= 1.0f ? 0.0f : d < 0.7f ? 1.0f : (1.0f - d) / 0.3f;
-    return static_cast<uint32_t>(alpha * 255.0f) << 24 | 0x00C08040u | ((x * 4) & 0xFF);
-}
-
 uint32_t SpriteTexel(int x, int y)
 {
     return DiscTexel(x, y, kSpriteSize);
@@ -125,21 +111,6 @@ void Corners(const TPlacedImage& image, int size, float out[4][2])
 }
 
 // ---------------------------------------------------------------- the renderer
-
-std::shared_ptr<TTexture> MakeTexture(int width, int height, bool alpha, uint32_t (*texel)(int, int))
-{
-    std::shared_ptr<TTexture> texture = TTexture::CreateBlank(width, height, alpha);
-    uint32_t* pixels = nullptr;
-    int pitch = 0;
-    if (!texture || !texture->LockPixels(pixels, pitch))
-        return nullptr;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            pixels[static_cast<size_t>(y) * pitch + x] = texel(x, y);
-    }
-    texture->UnlockPixels();
-    return texture;
-}
 
 // An 800 x 600 display through the renderer front end, set up as the game
 // sets it up (texel offset and text line ends calibrated), with the frame's
@@ -262,21 +233,6 @@ void RendererFrame(benchmark::State& state)
 }
 
 // ---------------------------------------------------------------- SDL2
-
-SDL_Texture* MakeSdlTexture(SDL_Renderer* renderer, int width, int height, uint32_t (*texel)(int, int),
-                            SDL_BlendMode blend)
-{
-    std::vector<uint32_t> texels(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            texels[static_cast<size_t>(y) * width + x] = texel(x, y);
-    }
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
-    SDL_UpdateTexture(texture, nullptr, texels.data(), width * 4);
-    SDL_SetTextureBlendMode(texture, blend);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    return texture;
-}
 
 // The same frame through SDL2's software renderer into an 800 x 600
 // surface, each layer handed over in one geometry call.
