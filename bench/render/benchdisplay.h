@@ -1,7 +1,8 @@
 #pragma once
 // An 800 x 600 windowed display on a hidden window (SDL's dummy video driver
 // unless another is chosen), set up through the display layer as the game
-// sets it up, with the renderer front end over it.
+// sets it up (the texel offset calibrated), with the renderer front end over
+// it.
 #include "core/graphics/displayhost.h"
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
@@ -44,6 +45,7 @@ public:
         TPlatform::Create(std::make_unique<TBenchHost>(mWindow, present));
         mRenderer = TRenderer::Instance();
         TPlatform::Instance()->SetDisplay(kWidth, kHeight, false, false, false, false);
+        TPlatform::Instance()->CalibrateTexelOffset();
     }
     ~TBenchDisplay()
     {

@@ -123,7 +123,6 @@ public:
           mSprite(MakeTexture(kSpriteSize, kSpriteSize, true, SpriteTexel)),
           mParticle(MakeTexture(kParticleSize, kParticleSize, true, ParticleTexel))
     {
-        TPlatform::Instance()->CalibrateTexelOffset();
         mRenderer->SetUpVecDraw();
     }
 

@@ -144,6 +144,10 @@ int ClipPolygon(TClipVertex* poly, int count, TClipVertex* scratch, TPlaneFn pla
 
 struct TRenderDevice::TImpl {
     TRasteriser mRaster;
+    // A depth clear not carried out yet: the area and the value.
+    bool mDepthPending = false;
+    TRectI mDepthArea;
+    uint32_t mDepthBits = 0;
     std::vector<TLevelLine> mLevelLines;
     std::vector<TClipVertex> mClip;
     std::vector<TRasterVertex> mScreen;
@@ -166,6 +170,9 @@ TDisplayResult TRenderDevice::SetRenderTarget(std::shared_ptr<TSurface> target)
         return TDisplayResult::kInvalidArgument;
     if (TDisplayResult injected = TDisplayFaults::Take(TFaultSite::kSetRenderTarget); Failed(injected))
         return injected;
+    // The waiting clear belongs to the depth buffer of the old target.
+    if (mTarget)
+        FillPendingDepth();
     mTarget = std::move(target);
     mViewport = {0, 0, mTarget->Width(), mTarget->Height(), 0, 1};
     return TDisplayResult::kOk;
@@ -221,12 +228,27 @@ TDisplayResult TRenderDevice::Clear(bool colour, uint32_t argb, bool depth, floa
             return r;
     }
     if (depth && mTarget->Depth()) {
-        uint32_t bits;
-        std::memcpy(&bits, &z, 4);
-        if (TDisplayResult r = mTarget->Depth()->Fill(&area, bits); Failed(r))
-            return r;
+        TImpl& impl = *mImpl;
+        if (impl.mDepthPending && !(impl.mDepthArea == area)) {
+            if (TDisplayResult r = FillPendingDepth(); Failed(r))
+                return r;
+        }
+        impl.mDepthPending = true;
+        impl.mDepthArea = area;
+        std::memcpy(&impl.mDepthBits, &z, 4);
     }
     return TDisplayResult::kOk;
+}
+
+TDisplayResult TRenderDevice::FillPendingDepth()
+{
+    TImpl& impl = *mImpl;
+    if (!impl.mDepthPending)
+        return TDisplayResult::kOk;
+    impl.mDepthPending = false;
+    if (!mTarget->Depth())
+        return TDisplayResult::kOk;
+    return mTarget->Depth()->Fill(&impl.mDepthArea, impl.mDepthBits);
 }
 
 void TRenderDevice::SetTransform(TTransformKind kind, const TDeviceMatrix& matrix)
@@ -347,6 +369,10 @@ TDisplayResult TRenderDevice::DrawIndexed(TPrimitive primitive, TVertexKind kind
     }
     TImpl& impl = *mImpl;
     const TRenderStates& st = mStates;
+    if (st.mDepthTest) {
+        if (TDisplayResult r = FillPendingDepth(); Failed(r))
+            return r;
+    }
     if (kind != TVertexKind::kScreen && impl.mCombinedDirty) {
         impl.mCombined = TDeviceMatrix::Multiply(TDeviceMatrix::Multiply(mWorld, mView), mProjection);
         impl.mCombinedDirty = false;

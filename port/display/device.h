@@ -124,7 +124,9 @@ public:
     // Refuses a viewport that leaves the render target.
     TDisplayResult SetViewport(const TDeviceViewport& viewport);
     const TDeviceViewport& Viewport() const { return mViewport; }
-    // Clears the viewport's colour (a raw value in the target's layout) and/or depth.
+    // Clears the viewport's colour (a raw value in the target's layout) and/or
+    // depth. The depth is filled when a draw first tests against it, so
+    // frames drawn in 2-D alone never pay for it.
     TDisplayResult Clear(bool colour, uint32_t argb, bool depth, float z);
 
     void SetTransform(TTransformKind kind, const TDeviceMatrix& matrix);
@@ -147,6 +149,8 @@ private:
     // without the general vertex records; false (nothing drawn) when the
     // list or the states ask for the general path.
     bool DrawLevelLines(TVertexKind kind, const TDeviceVertex* vertices, int count);
+    // Carries out a depth clear that waits for a draw.
+    TDisplayResult FillPendingDepth();
 
     struct TImpl;
     std::unique_ptr<TImpl> mImpl;

@@ -411,9 +411,10 @@ struct TRasteriser::TState {
     int mMipLevel = 0;
     TSampleContext mSample;
     TSampleFn mSampler = nullptr;
-    // Where fully transparent texels leave the target alone, the rows of
-    // the sampled level that hold any (null otherwise); and whether the
-    // fully opaque texels of a row are copied as they stand.
+    // Whether fully transparent texels leave the target alone, and whether
+    // fully opaque ones reach it as they stand, so both are found from the
+    // rows of the sampled level (mRowCovers, null when neither holds): the
+    // first are skipped, the second copied.
     bool mTrimClear = false;
     bool mCopyOpaque = false;
     // Texels reach the blender unchanged and untested, so a run of them
@@ -503,7 +504,7 @@ void TRasteriser::TState::UseMipLevel(int level)
     mSample.mPowerOfTwoU = (surface.Width() & (surface.Width() - 1)) == 0;
     mSample.mPowerOfTwoV = (surface.Height() & (surface.Height() - 1)) == 0;
     mSampled = &surface;
-    mRowCovers = mTrimClear ? surface.RowCovers() : nullptr;
+    mRowCovers = mTrimClear || mCopyOpaque ? surface.RowCovers() : nullptr;
 }
 
 int TRasteriser::TState::MipLevelFor(const double* xs, const double* ys, const TRasterVertex* const* v) const
@@ -584,7 +585,12 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
                     // of the chunk's: the rest of the span goes at once.
                     const int whole = x1 - x;
                     const bool inTexture = centred && rowCentred && col >= 0 && row >= 0 && row < mSample.mHeight;
-                    if (mWholeRuns && inTexture && col + whole <= mSample.mWidth)
+                    // So does a run of opaque texels that are copied.
+                    const auto allOpaque = [&] {
+                        const TSurface::TRowCover& cover = mRowCovers[row];
+                        return cover.mOpaqueBegin <= col && col + whole <= cover.mOpaqueEnd;
+                    };
+                    if (inTexture && col + whole <= mSample.mWidth && (mWholeRuns || (mCopyOpaque && allOpaque())))
                         n = whole;
                     if (inTexture && col + n <= mSample.mWidth) {
                         t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
@@ -592,8 +598,10 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
                         if (mRowCovers) {
                             const TSurface::TRowCover& cover = mRowCovers[row];
                             const int at = static_cast<int>(col);
-                            from = std::clamp(cover.mBegin - at, 0, n);
-                            to = std::clamp(cover.mEnd - at, from, n);
+                            if (mTrimClear) {
+                                from = std::clamp(cover.mBegin - at, 0, n);
+                                to = std::clamp(cover.mEnd - at, from, n);
+                            }
                             copyFrom = copyTo = to;
                             if (mCopyOpaque) {
                                 copyFrom = std::clamp(cover.mOpaqueBegin - at, from, to);
@@ -639,7 +647,10 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
         const bool copy = copyTo > copyFrom;
         ShadeAndBlend(y, x, t, run, from, copy ? copyFrom : to, target, shaded, converted, mask);
         if (copy) {
-            CopyPixels(t + copyFrom, copyTo - copyFrom, target + copyFrom);
+            if (copyTo - copyFrom >= kChunk)
+                std::memcpy(target + copyFrom, t + copyFrom, static_cast<size_t>(copyTo - copyFrom) * 4);
+            else
+                CopyPixels(t + copyFrom, copyTo - copyFrom, target + copyFrom);
             ShadeAndBlend(y, x, t, run, copyTo, to, target, shaded, converted, mask);
         }
     }
@@ -793,8 +804,15 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     const bool keepsClear = s.mCombiner == nullptr || kind == TCombineKind::kModulate;
     s.mTrimClear = s.mSampled && !s.mConvertTarget && test == TBlendTest::kNone
         && (blend == TBlendKind::kAlpha || blend == TBlendKind::kAddAlpha) && keepsClear;
-    s.mCopyOpaque = s.mTrimClear && blend == TBlendKind::kAlpha && s.mCombiner == nullptr;
-    s.mRowCovers = s.mTrimClear ? s.mSampled->RowCovers() : nullptr;
+    // An opaque texel comes out of the stage unchanged when nothing tints
+    // it: no combiner, or white times the texel with an opaque alpha.
+    const bool keepsOpaque = s.mCombiner == nullptr
+        || (kind == TCombineKind::kModulateOpaque && constantColour && (constantDiffuse & 0x00FFFFFFu) == 0x00FFFFFFu
+            && (states.mTextureFactor >> 24) == 0xFF);
+    // Such a texel passes any alpha test; a depth test is another matter.
+    s.mCopyOpaque = s.mSampled && !s.mConvertTarget && test != TBlendTest::kMask && keepsOpaque
+        && (blend == TBlendKind::kAlpha || blend == TBlendKind::kOff);
+    s.mRowCovers = s.mTrimClear || s.mCopyOpaque ? s.mSampled->RowCovers() : nullptr;
     // Without a texture, or with one of a single colour (which every filter,
     // addressing mode and mip level samples to that colour), one colour
     // shades the whole draw: it is worked out here once.

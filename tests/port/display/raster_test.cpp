@@ -206,10 +206,13 @@ TEST_F(RasterTest, LongSpriteRowsDrawAsChunkByChunk)
         bool blend;
         F dst;
         float left; // pixel the texture's left edge lands on
+        bool factorAlpha = false; // the stage's alpha is the texture factor's
     } cases[] = {
         {"normal", true, F::kInvSrcAlpha, 3},
         {"additive", true, F::kOne, 3},
         {"opaque", false, F::kZero, 3},
+        {"opaque, alpha from the texture factor", false, F::kZero, -20, true},
+        {"normal, alpha from the texture factor", true, F::kInvSrcAlpha, 3, true},
         {"normal, from inside the texture", true, F::kInvSrcAlpha, -20},
         {"normal, past the texture's end", true, F::kInvSrcAlpha, 50},
     };
@@ -224,6 +227,13 @@ TEST_F(RasterTest, LongSpriteRowsDrawAsChunkByChunk)
             s.mDstBlend = c.dst;
             s.mDepthTest = target == chunks;
             s.mDepthWrite = false;
+            if (c.factorAlpha) {
+                s.mAlphaOp = TTextureOp::kSelectArg1;
+                s.mAlphaArg1 = kArgFactor;
+                // As the display sets it up: clear texels are not written.
+                s.mAlphaTest = true;
+                s.mAlphaRef = 1;
+            }
             target->Fill(nullptr, kBackground);
             depth->Fill(nullptr, 0x3F800000u); // 1.0
             device.SetTexture(texture);
@@ -739,6 +749,40 @@ TEST_F(RasterTest, TransformsLightingAndDepth)
     s.mDepthTest = false;
     ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kTransformed, behind, 3), TDisplayResult::kOk);
     EXPECT_EQ(Pixel(40, 5), Rgb(255, 0, 0));
+}
+
+// A frame's depth clear is owed to the first draw that tests depth: 2-D
+// drawing leaves the buffer as it was, the depth-tested draw finds it
+// cleared, and a clear of another area carries out the one still waiting.
+TEST_F(RasterTest, DepthClearWaitsForADepthTestedDraw)
+{
+    std::shared_ptr<TSurface> depth;
+    ASSERT_EQ(mSystem.CreateSurface(kSize, kSize, {}, kSurfaceDepth, &depth), TDisplayResult::kOk);
+    mTarget->AttachDepth(depth);
+    constexpr uint32_t kNear = 0x3E4CCCCD; // 0.2
+    const auto depthAt = [&](int x, int y) { return ReadPixel(depth->Bits() + y * depth->Pitch() + x * 4, 4); };
+    depth->Fill(nullptr, kNear);
+
+    ASSERT_EQ(mDevice->Clear(false, 0, true, 1.0f), TDisplayResult::kOk);
+    DrawRect(0, 0, 8, 8, 0xFF00FF00);
+    EXPECT_EQ(depthAt(4, 4), kNear);
+    EXPECT_EQ(Pixel(4, 4), Rgb(0, 255, 0));
+
+    TRenderStates& s = mDevice->States();
+    s.mDepthTest = s.mDepthWrite = true;
+    TDeviceVertex far[4] = {{0, 0, 0.6f, 1, 0xFFFF0000, 0, 0, 0}, {16, 0, 0.6f, 1, 0xFFFF0000, 0, 0, 0},
+        {16, 16, 0.6f, 1, 0xFFFF0000, 0, 0, 0}, {0, 16, 0.6f, 1, 0xFFFF0000, 0, 0, 0}};
+    ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kScreen, far, 4), TDisplayResult::kOk);
+    EXPECT_EQ(Pixel(4, 4), Rgb(255, 0, 0));
+    EXPECT_EQ(depthAt(20, 20), 0x3F800000u); // 1.0
+
+    depth->Fill(nullptr, kNear);
+    s.mDepthTest = s.mDepthWrite = false;
+    ASSERT_EQ(mDevice->Clear(false, 0, true, 1.0f), TDisplayResult::kOk);
+    ASSERT_EQ(mDevice->SetViewport({0, 0, 8, 8}), TDisplayResult::kOk);
+    ASSERT_EQ(mDevice->Clear(false, 0, true, 0.5f), TDisplayResult::kOk);
+    EXPECT_EQ(depthAt(20, 20), 0x3F800000u);
+    EXPECT_EQ(depthAt(4, 4), 0x3F800000u); // the second clear still waits
 }
 
 TEST_F(RasterTest, SixteenBitTargetsAndTextures)
