@@ -428,6 +428,8 @@ void TMqMiniVecDraw::Flush()
         return;
     if (mTarget) {
         BlendIntoTarget();
+    } else if (mCapture) {
+        mCapture->insert(mCapture->end(), mBatch.begin(), mBatch.begin() + mBatchCount);
     } else if (mLineDrawer) {
         TVertexArray lines(&mBatch[0].x, mBatchCount);
         mLineDrawer(lines, mLineContext);

@@ -57,6 +57,10 @@ public:
 
     void SetLineDrawer(TLineDrawer drawer, void* context);
     void SetInvalidate(TInvalidate invalidate) { mInvalidate = invalidate; }
+    // While set, the line vertices of the spans (pairs, as the line drawer
+    // would get them) are added to `lines` instead of being drawn; a null
+    // pointer draws again.
+    void SetCapture(std::vector<TVertex>* lines) { mCapture = lines; }
 
     // Origin in pixels (truncated) with its quarter-pixel remainders; a
     // target different from the current one ends the current one first.
@@ -131,6 +135,7 @@ private:
 
     TLineDrawer mLineDrawer = nullptr;
     void* mLineContext = nullptr;
+    std::vector<TVertex>* mCapture = nullptr;
     TInvalidate mInvalidate = nullptr;
 
     int mOriginX = 0;

@@ -165,6 +165,7 @@ public:
     void End3d();
     void SetTexture(const std::shared_ptr<TTexture>& texture);
     void SetBlendMode(int mode);
+    int GetBlendMode() const;
     void SetCullMode(int mode);
     void SetTextureFiltering(int mode);
     void SetTextureAddress(int u, int v);

@@ -113,6 +113,11 @@ void TPlatform::SetTexture(const std::shared_ptr<TTexture>& texture)
     ApplyStageStates();
 }
 
+int TPlatform::GetBlendMode() const
+{
+    return mData->mBlendMode;
+}
+
 void TPlatform::SetBlendMode(int mode)
 {
     TPlatformData& d = *mData;

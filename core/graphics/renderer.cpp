@@ -202,6 +202,11 @@ void TRenderer::SetBlendMode(int mode)
     Platform()->SetBlendMode(mode);
 }
 
+int TRenderer::GetBlendMode() const
+{
+    return Platform()->GetBlendMode();
+}
+
 void TRenderer::SetCullMode(int mode)
 {
     Platform()->SetCullMode(mode);

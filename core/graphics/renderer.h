@@ -79,6 +79,7 @@ public:
     void EndDraw();
     bool IsDrawing() const { return mState->mDrawing || mState->mInRenderTarget; }
     bool IsIn2d() const { return mState->mIn2d; }
+    bool IsInRenderTarget() const { return mState->mInRenderTarget; }
     bool IsIn3d() const { return mState->mIn3d; }
 
     // Modes.
@@ -94,6 +95,7 @@ public:
     std::shared_ptr<TTexture> GetTexture() const { return mState->mTexture; }
     void FillRect(const TRect& rect, const TColor& colour, const std::shared_ptr<TTexture>& texture);
     void SetBlendMode(int mode);
+    int GetBlendMode() const;
     void SetCullMode(int mode);
     void SetTextureFiltering(int mode);
     // Stage addressing per axis: 1 wrap, 2 mirror, any other value clamp.

@@ -114,6 +114,7 @@ void TTextBlock::SetRotation(float degrees, int pivotX, int pivotY)
 
 void TTextBlock::Layout()
 {
+    ++mLayoutCount;
     mLines.clear();
     mMarkup.Reset();
     TMarkupFont& base = mMarkup.BaseFont();

@@ -11,6 +11,7 @@
 #include "core/platform/string.h"
 #include "core/platform/vec.h"
 
+class TTexture;
 class TVectorFont;
 class TVecDrawTarget;
 
@@ -74,7 +75,45 @@ public:
     void Draw(const TVec2& origin, int clipHeight, float scale, float lineSpacing, float alpha, TVecDrawTarget* target);
 
 private:
+    // Everything that decides the pixels of a drawing on the screen.
+    struct TPictureKey {
+        unsigned mLayout = 0;
+        float mX = 0.0f, mY = 0.0f;
+        int mClipHeight = 0;
+        float mScale = 0.0f, mLineSpacing = 0.0f, mAlpha = 0.0f;
+        int mOriginY = 0;
+        float mOffsetY = 0.0f, mFirstLine = 0.0f;
+        bool mSpriteMode = false;
+        int mFontSize = 0;
+        float mCos = 1.0f, mSin = 0.0f;
+        int mPivotX = 0, mPivotY = 0;
+        TString mHoverLink;
+        bool operator==(const TPictureKey&) const = default;
+    };
+    // The block as drawn on the screen, kept as a picture (pixels of the
+    // text's colours with its coverage as alpha) from the second drawing
+    // alike on, and drawn as one image while nothing changes; a block that
+    // moves or fades draws its glyphs as before.
+    struct TPicture {
+        TPictureKey mKey;
+        bool mSeen = false;
+        bool mMade = false;
+        std::shared_ptr<TTexture> mTexture; // null when the text lights no pixel
+        const void* mSurface = nullptr; // the texture's pixels as made, gone with a restore
+        int mLeft = 0, mTop = 0; // its place on the screen
+    };
+
     void TakeBackRuns(TTextLine& line, size_t index, TTextRun& current);
+    // The glyphs of every line drawn from the screen or target position.
+    void DrawGlyphs(TVec2 base, int clipHeight, float scale, float lineSpacing, float alpha, bool scaled,
+                    float viewport, TVecDrawTarget* target);
+    // Draws the picture for this key, made anew when needed; false when a
+    // picture cannot stand for the glyphs here.
+    bool DrawPicture(const TPictureKey& key);
+    bool MakePicture();
+
+    TPicture mPicture;
+    unsigned mLayoutCount = 0;
 
 public:
     TString mText;

@@ -163,6 +163,86 @@ TEST_F(RendererTextTest, TextureTargetMatchesRendererDrawing)
     EXPECT_TRUE(difference.empty()) << difference;
 }
 
+// A block drawn alike frame after frame is drawn from the second frame on as
+// one picture, which lights what its glyphs light (a step of rounding apart
+// where two spans cover a pixel), and stays drawn so without a span. A
+// change of its text, of its alpha or of its place is drawn at once.
+TEST_F(RendererTextTest, BlockDrawnAlikeBecomesAPictureThatDrawsAsItsGlyphs)
+{
+    static int batches;
+    TMqMiniVecDraw& draw = GetVecDraw();
+    draw.SetLineDrawer(
+        [](const TVertexArray& lines, void*) {
+            ++batches;
+            TRenderer::Instance()->SetTexture(nullptr);
+            TRenderer::Instance()->DrawVertices(2, lines);
+        },
+        nullptr);
+    constexpr int kWidth = 240, kHeight = 40;
+    // The frame's pixels around the block, and how many batches of spans
+    // it drew.
+    struct TFrame {
+        std::vector<uint32_t> mPixels;
+        int mBatches = 0;
+    };
+    const auto frame = [&](TTextBlock& block, int left, float alpha) {
+        batches = 0;
+        TFrame out;
+        EXPECT_TRUE(mRenderer->BeginDraw());
+        EXPECT_TRUE(mRenderer->Begin2d());
+        mRenderer->FillRect(TRect(0, 0, 400, 100), kBackground, nullptr);
+        mRenderer->PushDrawWindow(TRect(left, 30, left + kWidth, 30 + kHeight));
+        block.DrawInRect(TRect(0, 0, kWidth, kHeight), 1.0f, 0.0f, alpha, nullptr);
+        mRenderer->PopDrawWindow();
+        mRenderer->End2d();
+        mRenderer->EndDraw();
+        for (int y = 0; y < 100; ++y) {
+            for (int x = 0; x < 400; ++x)
+                out.mPixels.push_back(BackPixel(x, y));
+        }
+        out.mBatches = batches;
+        return out;
+    };
+    const auto glyphs = [&](const char* text, int left, float alpha) {
+        return frame(*MakeBlock(text, kWidth, kHeight, 20), left, alpha);
+    };
+
+    const char* kText = "Hello <b>bold</b> <i>world</i> <outline color=\"2050FF\" size=\"2\">edge</outline>";
+    TBlock block = MakeBlock(kText, kWidth, kHeight, 20);
+    const TFrame first = frame(*block, 20, 1.0f);
+    EXPECT_GT(first.mBatches, 0);
+    size_t lit = 0;
+    for (uint32_t pixel : first.mPixels)
+        lit += Channel(pixel, 16) > 200;
+    EXPECT_GT(lit, 100u) << "no text was drawn";
+    const TFrame second = frame(*block, 20, 1.0f);
+    EXPECT_EQ(second.mBatches, 0);
+    std::string difference = CompareImages(first.mPixels, second.mPixels, 400, 1);
+    EXPECT_TRUE(difference.empty()) << difference;
+    const TFrame third = frame(*block, 20, 1.0f);
+    EXPECT_EQ(third.mBatches, 0);
+    EXPECT_EQ(third.mPixels, second.mPixels);
+
+    struct TChange {
+        const char* name;
+        const char* text;
+        int left;
+        float alpha;
+    } changes[] = {
+        {"text", "Goodbye <b>bold</b> world", 20, 1.0f},
+        {"alpha", "Goodbye <b>bold</b> world", 20, 0.5f},
+        {"place", "Goodbye <b>bold</b> world", 27, 0.5f},
+    };
+    for (const TChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        block->SetText(change.text);
+        const TFrame changed = frame(*block, change.left, change.alpha);
+        EXPECT_GT(changed.mBatches, 0);
+        EXPECT_EQ(changed.mPixels, glyphs(change.text, change.left, change.alpha).mPixels);
+    }
+    mRenderer->SetUpVecDraw();
+}
+
 TEST_F(RendererTextTest, StatisticsOverlayShowsRedTextOnBlack)
 {
     EXPECT_FALSE(mRenderer->ToggleDebugOverlay());
