@@ -866,31 +866,66 @@ void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const
     int64_t bottom = std::min<int64_t>(FloorDiv(maxY, kSubPixels), s.mScissor.mBottom - 1);
 
     // Edge p -> q: E = dx * (py - Yp) - dy * (px - Xp), positive inside. Top
-    // and left edges own the pixel centres that lie exactly on them.
+    // and left edges own the pixel centres that lie exactly on them. On row
+    // y, E = k + slope * x with k = dx * (16 y - Yp) + dy * Xp and slope =
+    // -16 dy: an edge with a positive slope bounds the row's pixels from the
+    // left (x >= ceil((bias - k) / slope)), one with a negative slope from
+    // the right (x <= floor((k - bias) / -slope)), a level one keeps or
+    // drops the whole row. k grows by 16 dx a row, so each bound is stepped
+    // down the rows as a quotient and remainder, without a division.
     struct TEdge {
-        int64_t dx, dy, x0, y0, bias;
+        int64_t slope; // of the bound's division, positive; 0 for a level edge
+        bool left; // the bound is the leftmost pixel, else the rightmost
+        int64_t bound, rest; // the bound on this row and the division's remainder
+        int64_t boundStep, restStep; // a row's change of the divided value, divided
+        int64_t k, kStep, bias; // level edges
     } edges[3];
     for (int i = 0; i < 3; ++i) {
         int j = (i + 1) % 3;
         TEdge& e = edges[i];
-        e.dx = X[j] - X[i];
-        e.dy = Y[j] - Y[i];
-        e.x0 = X[i];
-        e.y0 = Y[i];
-        bool topLeft = (e.dy == 0 && e.dx > 0) || e.dy < 0;
+        const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
+        const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
         e.bias = topLeft ? 0 : 1;
+        e.k = dx * (top * kSubPixels - Y[i]) + dy * X[i];
+        e.kStep = dx * kSubPixels;
+        e.left = dy < 0;
+        e.slope = (dy < 0 ? -dy : dy) * kSubPixels;
+        if (e.slope == 0)
+            continue;
+        // The divided value n, its quotient q and remainder r: for a left
+        // bound n = bias - k, q = ceil(n / slope), r = q * slope - n; for a
+        // right one n = k - bias, q = floor(n / slope), r = n - q * slope;
+        // r lies in [0, slope) either way.
+        const int64_t n = e.left ? e.bias - e.k : e.k - e.bias;
+        const int64_t step = e.left ? -e.kStep : e.kStep;
+        e.bound = e.left ? CeilDiv(n, e.slope) : FloorDiv(n, e.slope);
+        e.rest = e.left ? e.bound * e.slope - n : n - e.bound * e.slope;
+        e.boundStep = FloorDiv(step, e.slope);
+        e.restStep = step - e.boundStep * e.slope;
     }
     for (int64_t y = top; y <= bottom; ++y) {
         int64_t lo = s.mScissor.mLeft, hi = s.mScissor.mRight - 1;
-        for (const TEdge& e : edges) {
-            int64_t k = e.dx * (y * kSubPixels - e.y0) + e.dy * e.x0;
-            int64_t slope = -e.dy * kSubPixels;
-            if (slope > 0) {
-                lo = std::max(lo, CeilDiv(e.bias - k, slope));
-            } else if (slope < 0) {
-                hi = std::min(hi, FloorDiv(k - e.bias, -slope));
-            } else if (k < e.bias) {
-                hi = lo - 1;
+        for (TEdge& e : edges) {
+            if (e.slope == 0) {
+                if (e.k < e.bias)
+                    hi = lo - 1;
+                e.k += e.kStep;
+            } else if (e.left) {
+                lo = std::max(lo, e.bound);
+                e.bound += e.boundStep;
+                e.rest -= e.restStep;
+                if (e.rest < 0) {
+                    ++e.bound;
+                    e.rest += e.slope;
+                }
+            } else {
+                hi = std::min(hi, e.bound);
+                e.bound += e.boundStep;
+                e.rest += e.restStep;
+                if (e.rest >= e.slope) {
+                    ++e.bound;
+                    e.rest -= e.slope;
+                }
             }
         }
         if (lo <= hi)

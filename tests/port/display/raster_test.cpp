@@ -670,6 +670,49 @@ TEST_F(RasterTest, SharedEdgesAreDrawnOnce)
     EXPECT_GT(drawn, 700);
 }
 
+// Triangles of every slope light exactly the pixels whose centres their
+// edges hold, those on an edge going to the top and left edges only.
+TEST_F(RasterTest, TrianglesLightThePixelCentresTheirEdgesHold)
+{
+    uint32_t seed = 7;
+    const auto next = [&seed](int range) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<uint32_t>(range));
+    };
+    for (int round = 0; round < 300; ++round) {
+        // Corners in sixteenths of a pixel, some on pixel centres, some past the target.
+        int64_t X[3], Y[3];
+        for (int i = 0; i < 3; ++i) {
+            X[i] = next(4) == 0 ? 16 * next(56) - 64 : next(56 * 16) - 64;
+            Y[i] = next(4) == 0 ? 16 * next(56) - 64 : next(56 * 16) - 64;
+        }
+        if (round % 7 == 0)
+            Y[1] = Y[0]; // a level edge
+        const int64_t cross = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
+        if (cross == 0)
+            continue;
+        mTarget->Fill(nullptr, 0xFF000000u);
+        TDeviceVertex t[3];
+        for (int i = 0; i < 3; ++i)
+            t[i] = V(static_cast<float>(X[i]) / 16, static_cast<float>(Y[i]) / 16, 0, 0);
+        ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, t, 3), TDisplayResult::kOk);
+        const int order[3] = {0, cross > 0 ? 1 : 2, cross > 0 ? 2 : 1};
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                bool inside = true;
+                for (int e = 0; e < 3; ++e) {
+                    const int a = order[e], b = order[(e + 1) % 3];
+                    const int64_t dx = X[b] - X[a], dy = Y[b] - Y[a];
+                    const int64_t edge = dx * (16 * y - Y[a]) - dy * (16 * x - X[a]);
+                    const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
+                    inside = inside && edge >= (topLeft ? 0 : 1);
+                }
+                ASSERT_EQ(Pixel(x, y) != 0, inside) << "round " << round << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 TEST_F(RasterTest, CullingFollowsScreenWinding)
 {
     TDeviceVertex clockwise[3] = {V(2, 2, 0, 0, 0xFFFF0000), V(12, 2, 0, 0, 0xFFFF0000), V(2, 12, 0, 0, 0xFFFF0000)};
