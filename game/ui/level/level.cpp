@@ -16,6 +16,7 @@
 #include "game/ui/level/levelbackground.h"
 #include "game/ui/level/levelchateaumark.h"
 #include "game/ui/level/levelconstructionpreview.h"
+#include "game/ui/level/levelfilter.h"
 #include "game/ui/level/levelflow.h"
 #include "game/ui/level/levelflyingappeals.h"
 #include "game/ui/level/levelflyingpaydays.h"
@@ -23,6 +24,7 @@
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelinvalidmark.h"
 #include "game/ui/level/levelpeople.h"
+#include "game/ui/level/levelrain.h"
 #include "game/ui/level/levelscroller.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/level/levelstructurefireworks.h"
@@ -166,6 +168,12 @@ void CLevel::PostCreate(TWindowStyle& description)
         mInvalidMark->Attach(level);
     mRain = FindChild("LevelRain", -1);
     mLevelMap = FindChild("LevelMap", -1);
+    if (auto* rain = WindowCast<CLevelRain>(mRain)) {
+        auto* filter = WindowCast<CLevelFilter>(FindChild("LevelFilter", -1));
+        rain->SetFilter(filter);
+        if (filter)
+            filter->SetRain(rain);
+    }
     const core::CLevel* data = engine::CGameEngine::GetLevelData();
     if (CLevelBackground* map = WindowCast<CLevelBackground>(mLevelMap); map && data)
         map->BuildTiles(Engine().GetAssets(), data->mBackground);

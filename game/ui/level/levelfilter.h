@@ -9,6 +9,8 @@ class TTexture;
 
 namespace ui {
 
+class CLevelRain;
+
 class CLevelFilter : public CWindowClass<CLevelFilter, CWindow> {
 public:
     static constexpr char kClassName[] = "CLevelFilter";
@@ -21,8 +23,18 @@ public:
     // height; at least 1, so a texture larger than the map is drawn as it is.
     static int CoverScale(int mapWidth, int mapHeight, int width, int height);
 
+    // The rain that may lay this tint over the screen with its own.
+    void SetRain(const CLevelRain* rain) { mRain = rain; }
+    // Whether the filter is drawn as one colour over all of `area` (screen
+    // pixels), and that colour.
+    bool Covers(const TRect& area, TColor& colour) const;
+
 private:
     std::shared_ptr<TTexture> mFilter;
+    // The filter's colour when every texel has it.
+    bool mOneColour = false;
+    TColor mColour;
+    const CLevelRain* mRain = nullptr;
 };
 
 } // namespace ui

@@ -9,6 +9,7 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/level.h"
 #include "game/tutorials/customevent.h"
+#include "game/ui/level/levelfilter.h"
 
 #include <cmath>
 
@@ -212,7 +213,24 @@ void CLevelRain::Draw()
             mDrop->Draw(params);
         }
     }
-    FillScreenRect(0.0f, 0.0f, 800.0f, 600.0f, mTint);
+    TColor tint = mTint;
+    TakesFilter(&tint);
+    FillScreenRect(0.0f, 0.0f, 800.0f, 600.0f, tint);
+}
+
+bool CLevelRain::TakesFilter(TColor* tints) const
+{
+    TColor filter;
+    if (!mRaining || !Rain() || !mFilter || !IsVisibleInTree() || !mFilter->Covers(GetScreenRect(), filter))
+        return false;
+    if (tints) {
+        // The rain's tint laid over the filter's, as one colour.
+        const float top = mTint.mAlpha, under = filter.mAlpha * (1.0f - mTint.mAlpha), alpha = top + under;
+        const auto mix = [&](float rain, float below) { return alpha > 0.0f ? (rain * top + below * under) / alpha : 0.0f; };
+        *tints = TColor(mix(mTint.mRed, filter.mRed), mix(mTint.mGreen, filter.mGreen), mix(mTint.mBlue, filter.mBlue),
+                        alpha);
+    }
+    return true;
 }
 
 } // namespace ui

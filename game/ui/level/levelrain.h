@@ -19,6 +19,8 @@ class CLevelRain;
 
 namespace ui {
 
+class CLevelFilter;
+
 class CLevelRain : public CWindowClass<CLevelRain, CWindow>, public patterns::IObserver {
 public:
     static constexpr char kClassName[] = "CLevelRain";
@@ -56,6 +58,12 @@ public:
     void Notify(const engine::CGameEngineChanges& changes) override;
 
     bool IsRaining() const { return mRaining; }
+    // The level's filter, whose tint the rain's may take in.
+    void SetFilter(const CLevelFilter* filter) { mFilter = filter; }
+    // Whether this frame's tint also lays the filter's over the screen, in
+    // place of the filter's own pass: while it rains, the filter is one
+    // colour and both cover the same screen. Gives the two tints as one.
+    bool TakesFilter(TColor* tints) const;
     const TColor& GetTint() const { return mTint; }
     CRainAudio& GetAudio() { return mAudio; }
     // Drops in the engine's records now.
@@ -82,6 +90,7 @@ private:
     TRange mAngle{0.2617994f, 0.43633232f};
     TRange mLength{3.0f, 10.0f};
     TRange mAlpha{175.0f, 255.0f};
+    const CLevelFilter* mFilter = nullptr;
     TColor mTint;
     TColor mTintDry;
     TColor mTintWet;

@@ -1,17 +1,23 @@
 // The rain and the skunk over the fixture level: drops spawned and
-// released, the rain's start, end and the level's end; the skunk's spot,
+// released, the rain's start, end and the level's end, its tint taking in
+// the level's filter; the skunk's spot,
 // the broom, strikes, jumps and its leaving.
+#include "core/graphics/platform.h"
+#include "core/graphics/renderer.h"
 #include "core/sound/sound.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelmapskunk.h"
+#include "game/ui/level/levelfilter.h"
 #include "game/ui/level/levelrain.h"
 #include "game/ui/level/levelskunk.h"
 #include "game/ui/widgets/cursor.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelfixture.h"
+#include "tests/support/goldenimage.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -156,6 +162,69 @@ TEST_F(LevelHazardTest, FullRainSpawnsFiveDropsAFrameWhileRecordsAreFreeAndRelea
     EXPECT_FALSE(last.mInUse);
     HazardFrames(1);
     EXPECT_EQ(mRain->CountDrops(), engine::CLevelRain::kDropCount);
+}
+
+// While it rains, a filter of one colour that covers the rain's screen is
+// laid by the rain's tint in the same pass, and the screen comes out as
+// with the two drawn apart; a filter that leaves part of the screen, or a
+// dry level, keeps the filter's own pass.
+TEST_F(LevelHazardTest, RainTakesInAOneColourFilterThatCoversTheScreen)
+{
+    AddType<ui::CLevelFilter>();
+    WriteImage("ui/filter.png", 4, 4, 0x12FFECC8u);
+    Open();
+    Rain().mViewValue1 = 1.0f;
+    Rain().mViewValue2 = 0.0f;
+    MakeRain();
+    Run("CLevelFilter{ name = 'LevelFilter', w = 800, h = 600,\n"
+        "  Bitmap{ name = 'Bitmap_Filter', image = 'ui/filter.png' } }()\n");
+    auto* filter = Find<ui::CLevelFilter>("LevelFilter");
+    ASSERT_NE(filter, nullptr);
+    filter->SetSize(800, 600);
+    // The screen's middle over grey, filter then rain, with or without the
+    // two joined.
+    const auto drawn = [&](bool joined) {
+        mRain->SetFilter(joined ? filter : nullptr);
+        filter->SetRain(joined ? mRain : nullptr);
+        TRenderer* renderer = TRenderer::Instance();
+        renderer->PushViewport(TRect(0, 0, 800, 600));
+        EXPECT_TRUE(renderer->BeginDraw());
+        renderer->FillRect(TRect(0, 0, 800, 600), TColor(0.5f, 0.5f, 0.5f, 1), nullptr);
+        filter->Draw();
+        mRain->Draw();
+        const uint32_t pixel = ReadBackBuffer(400, 300, 1, 1)[0];
+        TPlatform::Instance()->EndDraw(false);
+        renderer->EndDraw();
+        renderer->PopViewport();
+        return pixel;
+    };
+    const auto near = [](uint32_t a, uint32_t b) {
+        for (int shift : {0, 8, 16}) {
+            if (std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF)) > 1)
+                return false;
+        }
+        return true;
+    };
+    const uint32_t grey = 0xFF808080u;
+
+    mRain->SetFilter(filter);
+    EXPECT_TRUE(mRain->TakesFilter(nullptr));
+    const uint32_t apart = drawn(false);
+    EXPECT_NE(apart, grey);
+    EXPECT_TRUE(near(drawn(true), apart)) << std::hex << drawn(true) << " " << apart;
+
+    filter->MoveTo(8, 0);
+    mRain->SetFilter(filter);
+    EXPECT_FALSE(mRain->TakesFilter(nullptr));
+    EXPECT_EQ(drawn(true), drawn(false));
+
+    filter->MoveTo(0, 0);
+    Tell(Changes::kRainStopped);
+    HazardFrames(70, 100);
+    ASSERT_FALSE(mRain->IsRaining());
+    mRain->SetFilter(filter);
+    EXPECT_FALSE(mRain->TakesFilter(nullptr));
+    EXPECT_NE(drawn(true), grey);
 }
 
 TEST_F(LevelHazardTest, RainThickensOverAboutSevenSecondsThinsWhenItStopsAndAWinEndsOnlyItsSound)
