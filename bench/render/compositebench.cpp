@@ -132,19 +132,6 @@ private:
     std::shared_ptr<TTexture> mSprite;
 };
 
-void RendererComposite(benchmark::State& state)
-{
-    const std::vector<TSprite> sprites = MakeSprites();
-    TRendererScene scene;
-    if (!scene.IsReady()) {
-        state.SkipWithError("the display could not be set up");
-        return;
-    }
-    const TPart part = static_cast<TPart>(state.range(0));
-    for (auto _ : state)
-        scene.Draw(part, sprites);
-    SetPartLabel(state);
-}
 
 // ---------------------------------------------------------------- pixman
 
@@ -188,6 +175,8 @@ public:
     {
         pixman_image_set_filter(mTurnedSprite.Get(), PIXMAN_FILTER_BILINEAR, nullptr, 0);
     }
+
+    bool IsReady() const { return mTarget.Get() && mBackground.Get() && mSprite.Get() && mTurnedSprite.Get(); }
 
     void Draw(TPart part, const std::vector<TSprite>& sprites)
     {
@@ -238,17 +227,6 @@ private:
     TPixmanImage mTurnedSprite;
 };
 
-void PixmanComposite(benchmark::State& state)
-{
-    const std::vector<TSprite> sprites = MakeSprites();
-    TPixmanScene scene;
-    const TPart part = static_cast<TPart>(state.range(0));
-    for (auto _ : state) {
-        scene.Draw(part, sprites);
-        benchmark::ClobberMemory();
-    }
-    SetPartLabel(state);
-}
 
 // ---------------------------------------------------------------- SDL2
 
@@ -293,7 +271,7 @@ public:
         SDL_RenderFlush(mRenderer);
     }
 
-    SDL_Surface* GetTarget() const { return mTarget; }
+    bool IsReady() const { return mTarget && mRenderer && mBackground && mSprite; }
 
 private:
     SDL_Surface* mTarget;
@@ -302,16 +280,35 @@ private:
     SDL_Texture* mSprite;
 };
 
-void SdlComposite(benchmark::State& state)
+// One scene's part drawn again and again.
+template <class TScene>
+void Composite(benchmark::State& state)
 {
     const std::vector<TSprite> sprites = MakeSprites();
-    TSdlScene scene;
+    TScene scene;
+    if (!scene.IsReady()) {
+        state.SkipWithError("the drawer could not be set up");
+        return;
+    }
     const TPart part = static_cast<TPart>(state.range(0));
     for (auto _ : state) {
         scene.Draw(part, sprites);
-        benchmark::DoNotOptimize(scene.GetTarget()->pixels);
+        benchmark::ClobberMemory();
     }
     SetPartLabel(state);
+}
+
+void RendererComposite(benchmark::State& state)
+{
+    Composite<TRendererScene>(state);
+}
+void PixmanComposite(benchmark::State& state)
+{
+    Composite<TPixmanScene>(state);
+}
+void SdlComposite(benchmark::State& state)
+{
+    Composite<TSdlScene>(state);
 }
 
 // ---------------------------------------------------------------- the floor
