@@ -95,5 +95,44 @@ void TPrefsDB::DeleteUser(int n)
 
 bool TPrefsDB::Commit()
 {
+    // An open change writes its whole event at its own end.
+    if (mOpenChanges > 0)
+        return true;
     return !mCommit || mStore->Commit();
+}
+
+TPrefsDB::TChange::TChange(TPrefsDB* db) : mDb(db)
+{
+    if (!mDb)
+        return;
+    if (mDb->mOpenChanges++ == 0) {
+        mDb->mChangeUndone = false;
+        mDb->mStore->BeginGroup();
+    }
+}
+
+TPrefsDB::TChange::~TChange()
+{
+    End(false);
+}
+
+bool TPrefsDB::TChange::Commit()
+{
+    if (!mDb)
+        return false;
+    TPrefsDB* db = mDb;
+    const bool outermost = db->mOpenChanges == 1;
+    End(true);
+    return outermost ? !db->mChangeUndone && db->Commit() : !db->mChangeUndone;
+}
+
+void TPrefsDB::TChange::End(bool keep)
+{
+    if (!mDb)
+        return;
+    if (!keep)
+        mDb->mChangeUndone = true;
+    if (--mDb->mOpenChanges == 0)
+        mDb->mStore->EndGroup(!mDb->mChangeUndone);
+    mDb = nullptr;
 }

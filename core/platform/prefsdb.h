@@ -10,6 +10,28 @@
 
 class TPrefsDB {
 public:
+    // The changes of one event, stored whole or not at all. While one is
+    // open the set operations, DeleteUser and Commit write nothing to the
+    // file; the change's own Commit writes them in one transaction, and a
+    // change left without it is undone. Changes may nest: the outermost
+    // one decides, and an inner one left uncommitted undoes them all.
+    class TChange {
+    public:
+        // A null database makes a change that does nothing.
+        explicit TChange(TPrefsDB* db);
+        ~TChange();
+        TChange(const TChange&) = delete;
+        TChange& operator=(const TChange&) = delete;
+        // True when the changes reached the file (or, nested, when they
+        // may still reach it with the outer change).
+        bool Commit();
+
+    private:
+        void End(bool keep);
+
+        TPrefsDB* mDb;
+    };
+
     // With commit set, Commit, DeleteUser, the commit-now argument and
     // destruction write changes to the file; without it every change is
     // dropped when the database closes.
@@ -29,6 +51,12 @@ public:
     int GetBinary(const TString& key, void* buffer, int capacity, int scope);
     void SetBinary(const TString& key, const void* data, int size, int scope, bool commitNow);
 
+    // False when nothing reaches the file (it could not be used); the game
+    // then runs on a store in memory.
+    bool IsKept() const { return mStore->IsKept(); }
+    // Where a damaged file was set aside at opening; empty when none was.
+    const TString& GetSetAsidePath() const { return mStore->GetSetAsidePath(); }
+
     int GetUserCount();
     void DeleteUser(int n);
     // True when the changes reached the file, or when there was nothing to
@@ -41,5 +69,7 @@ private:
 
     TEncrypter mEncrypter;
     const bool mCommit;
+    int mOpenChanges = 0;
+    bool mChangeUndone = false;
     std::unique_ptr<TPrefsStore> mStore;
 };

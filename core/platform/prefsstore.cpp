@@ -7,8 +7,11 @@
 #include "core/platform/settings.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -97,9 +100,21 @@ private:
 TPrefsStore::TPrefsStore(const TString& path, bool autoCommit, TEncrypter& encrypter)
     : mEncrypter(encrypter), mAutoCommit(autoCommit)
 {
-    if (const char* failure = Open(path)) {
+    bool damaged = false;
+    TString failure = Open(path, damaged);
+    if (!failure.IsEmpty() && damaged) {
+        Close();
+        mSetAside = SetAside(path);
+        if (!mSetAside.IsEmpty()) {
+            WriteLog("ERROR: Preferences database \"%s\" is damaged (%s); it was set aside as \"%s\" and a new"
+                     " one is started",
+                path.CStr(), failure.CStr(), mSetAside.CStr());
+            failure = Open(path, damaged);
+        }
+    }
+    if (!failure.IsEmpty()) {
         WriteLog("ERROR: Preferences database \"%s\" cannot be used (%s); preferences will not be kept",
-            path.CStr(), failure);
+            path.CStr(), failure.CStr());
         OpenInMemory();
     }
 
@@ -123,16 +138,38 @@ TPrefsStore::~TPrefsStore()
     // Uncommitted changes are dropped, as the store has always done.
     if (mInTransaction)
         Execute("ROLLBACK");
-    sqlite3_close_v2(mDb);
+    Close();
 }
 
-const char* TPrefsStore::Open(const TString& path)
+void TPrefsStore::Close()
 {
+    sqlite3_close_v2(mDb);
+    mDb = nullptr;
+}
+
+TString TPrefsStore::Open(const TString& path, bool& damaged)
+{
+    damaged = false;
     if (!CreatePrivateFile(path))
         return std::strerror(errno);
     if (sqlite3_open_v2(path.CStr(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
         return mDb ? sqlite3_errmsg(mDb) : std::strerror(errno);
     sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+
+    // Before anything is written: the full check, as the quick one misses a
+    // changed byte inside a row, which reads back as a garbled key or value.
+    {
+        TStatement check(mDb, "PRAGMA integrity_check(1)");
+        if (!check.StepRow()) {
+            const int code = sqlite3_errcode(mDb) & 0xFF;
+            damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+            return sqlite3_errmsg(mDb);
+        }
+        if (std::strcmp(check.Text(0), "ok") != 0) {
+            damaged = true;
+            return check.Text(0);
+        }
+    }
 
     // The store makes only tables and their indexes. A view or a trigger
     // in the file would run its own SQL inside every read and write of
@@ -162,10 +199,30 @@ const char* TPrefsStore::Open(const TString& path)
     return nullptr;
 }
 
+TString TPrefsStore::SetAside(const TString& path)
+{
+    const time_t now = time(nullptr);
+    struct tm local {};
+    localtime_r(&now, &local);
+    char stamp[32] = "";
+    std::strftime(stamp, sizeof(stamp), "%Y%m%d-%H%M%S", &local);
+    TString aside = TString::Format("%s.damaged-%s", path.CStr(), stamp);
+    // Two damaged files within a second keep apart.
+    for (int n = 2; access(aside.CStr(), F_OK) == 0; ++n)
+        aside = TString::Format("%s.damaged-%s-%d", path.CStr(), stamp, n);
+    if (std::rename(path.CStr(), aside.CStr()) != 0)
+        return TString();
+    // The journal holds the file's last commits: it goes along. The shared
+    // memory index is rebuilt from it, so it is dropped.
+    std::rename(path.Concat("-wal").CStr(), aside.Concat("-wal").CStr());
+    std::remove(path.Concat("-shm").CStr());
+    return aside;
+}
+
 void TPrefsStore::OpenInMemory()
 {
-    sqlite3_close_v2(mDb);
-    mDb = nullptr;
+    Close();
+    mKept = false;
     sqlite3_open(":memory:", &mDb);
     for (const char* sql : kSchema)
         Execute(sql);
@@ -247,10 +304,28 @@ bool TPrefsStore::Commit()
     if (!mInTransaction)
         return true;
     const bool committed = Execute("COMMIT");
-    if (!committed)
+    if (!committed) {
         ReportError("commit");
+        if (!sqlite3_get_autocommit(mDb))
+            Execute("ROLLBACK");
+    }
     mInTransaction = !sqlite3_get_autocommit(mDb);
     return committed;
+}
+
+void TPrefsStore::BeginGroup()
+{
+    mGrouped = BeginChange() && Execute("SAVEPOINT grouped");
+}
+
+void TPrefsStore::EndGroup(bool keep)
+{
+    if (!mGrouped)
+        return;
+    mGrouped = false;
+    if (!keep)
+        Execute("ROLLBACK TO grouped");
+    Execute("RELEASE grouped");
 }
 
 int TPrefsStore::GetUserCount()

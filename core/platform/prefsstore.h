@@ -17,9 +17,11 @@ public:
     static constexpr int kInstallScope = -1;
 
     // Opens or creates the file and selects the install row of this
-    // installation, adding it when new. A file that cannot be used is
-    // logged and replaced by a store in memory, so nothing is kept but the
-    // game runs on. The encrypter enciphers the install key.
+    // installation, adding it when new. A damaged file (its integrity check
+    // fails) is never written: it is set aside under its name and the time,
+    // logged, and a new file takes its place. A file that cannot be used
+    // otherwise is logged and replaced by a store in memory, so nothing is
+    // kept but the game runs on. The encrypter enciphers the install key.
     TPrefsStore(const TString& path, bool autoCommit, TEncrypter& encrypter);
     ~TPrefsStore();
     TPrefsStore(const TPrefsStore&) = delete;
@@ -30,19 +32,34 @@ public:
     bool Read(int scope, const TString& key, std::vector<uint8_t>& value);
     void Write(int scope, const TString& key, const std::vector<uint8_t>& value);
 
+    // False when the store lives in memory and nothing reaches a file.
+    bool IsKept() const { return mKept; }
+    // Where a damaged file was set aside at opening; empty when none was.
+    const TString& GetSetAsidePath() const { return mSetAside; }
+
     int GetUserCount();
     // Removes slot n; later slots move down by one. Out of range is ignored.
     void DeleteUser(int n);
 
     // Makes every change so far durable; true on success or with nothing to
-    // commit.
+    // commit. A commit that fails undoes every change since the last one,
+    // so none of them reaches the file later with an unrelated commit.
     bool Commit();
+    // Marks where the changes of one event begin; ending the group without
+    // keeping it undoes every change since the mark.
+    void BeginGroup();
+    void EndGroup(bool keep);
 
 private:
     class TStatement;
 
-    // Null when the file is ready for use, else why it cannot be used.
-    const char* Open(const TString& path);
+    // Empty when the file is ready for use, else why it cannot be used;
+    // damaged tells whether the file's content is broken.
+    TString Open(const TString& path, bool& damaged);
+    // Moves the damaged file and its journal aside; the new name, or empty
+    // when it could not be moved.
+    TString SetAside(const TString& path);
+    void Close();
     void OpenInMemory();
     bool Execute(const char* sql);
     TString ReadInstallKey();
@@ -57,5 +74,8 @@ private:
     TEncrypter& mEncrypter;
     const bool mAutoCommit;
     bool mInTransaction = false;
+    bool mGrouped = false;
+    bool mKept = true;
+    TString mSetAside;
     int64_t mInstallId = 0;
 };

@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <spawn.h>
 #include <sqlite3.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -333,21 +336,135 @@ TEST_F(PrefsDB, MissingKeyIsLoggedAndTheDatabaseStillWorks)
         std::string::npos);
 }
 
-TEST_F(PrefsDB, ADamagedFileIsLeftAloneAndTheGameRunsOn)
+// A damaged file is never written: it is moved aside under its name and the
+// time, the log names both, and a new file takes its place. The damage is
+// either no database at all or a changed byte inside a stored key, which
+// only the full integrity check finds.
+TEST_F(PrefsDB, ADamagedFileIsSetAsideAndANewOneStarted)
 {
-    const std::string garbage(4096, 'x');
-    mRoot.Write("user/prefsdb.dat", garbage);
+    struct Case {
+        const char* what;
+        std::function<void(std::string&)> damage;
+    };
+    const Case cases[] = {
+        {"garbage", [](std::string& file) { file.assign(4096, 'x'); }},
+        {"a changed key",
+         [](std::string& file) {
+             const size_t at = file.find("careerscore");
+             ASSERT_NE(at, std::string::npos);
+             file[at + 6] = 'r';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TPrefsDB db(true);
+            db.SetInt("careerscore", 2500, 0, true);
+        }
+        // Closed last, the store has moved its journal into the file.
+        std::string bytes = mRoot.Read("user/prefsdb.dat");
+        c.damage(bytes);
+        mRoot.Write("user/prefsdb.dat", bytes);
+        SetLogFolder((mRoot / "log").c_str());
+        TString setAside;
+        {
+            TPrefsDB db(true);
+            EXPECT_TRUE(db.IsKept());
+            setAside = db.GetSetAsidePath();
+            EXPECT_EQ(db.GetUserCount(), 0);
+            db.SetInt("careerscore", 10, 0, true);
+        }
+        SetLogFolder(nullptr);
+        ASSERT_FALSE(setAside.IsEmpty());
+        EXPECT_NE(std::string(setAside.CStr()).find(DatabasePath() + ".damaged-"), std::string::npos);
+        std::ifstream aside(setAside.CStr(), std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(aside), {}), bytes);
+        const std::string log = mRoot.Read("log/logfile.txt");
+        EXPECT_NE(log.find("is damaged"), std::string::npos) << log;
+        EXPECT_NE(log.find(setAside.CStr()), std::string::npos) << log;
+        EXPECT_EQ(log.find(kKey), std::string::npos);
+        EXPECT_EQ(TPrefsDB(true).GetInt("careerscore", 0, 0), 10);
+        std::filesystem::remove_all(mRoot / "user");
+        std::filesystem::remove_all(mRoot / "log");
+    }
+}
+
+TEST_F(PrefsDB, AFileThatCannotBeMadeKeepsNothingAndSaysSo)
+{
+    // A folder that is a file stops root as well as anyone else.
+    mRoot.Write("user", "not a folder");
     SetLogFolder((mRoot / "log").c_str());
     {
         TPrefsDB db(true);
+        EXPECT_FALSE(db.IsKept());
         db.SetInt("level", 4, 0, true);
         EXPECT_EQ(db.GetInt("level", 0, 0), 4);
     }
     SetLogFolder(nullptr);
-    EXPECT_EQ(mRoot.Read("user/prefsdb.dat"), garbage);
-    const std::string log = mRoot.Read("log/logfile.txt");
-    EXPECT_NE(log.find("cannot be used"), std::string::npos);
-    EXPECT_EQ(log.find(kKey), std::string::npos);
+    EXPECT_NE(mRoot.Read("log/logfile.txt").find("preferences will not be kept"), std::string::npos);
+}
+
+// The values of one event are stored whole or not at all.
+TEST_F(PrefsDB, AChangeIsStoredWholeOrNotAtAll)
+{
+    TPrefsDB db(true);
+    db.SetInt("reached", 2, 0, true);
+    {
+        TPrefsDB::TChange change(&db);
+        db.SetInt("reached", 3, 0, true);
+        db.SetInt("careerscore", 900, 0, true);
+        // Nothing reaches the file before the change's own commit.
+        EXPECT_EQ(TRawDatabase(DatabasePath()).Count("user_value"), 1);
+        EXPECT_TRUE(change.Commit());
+    }
+    EXPECT_EQ(TRawDatabase(DatabasePath()).Count("user_value"), 2);
+    {
+        TPrefsDB::TChange outer(&db);
+        db.SetInt("reached", 4, 0, true);
+        {
+            // An inner change given up gives up the outer one.
+            TPrefsDB::TChange inner(&db);
+            db.SetInt("careerscore", 1200, 0, false);
+        }
+        EXPECT_FALSE(outer.Commit());
+    }
+    EXPECT_EQ(db.GetInt("reached", 0, 0), 3);
+    EXPECT_EQ(db.GetInt("careerscore", 0, 0), 900);
+    // What was given up never reaches the file with a later commit.
+    db.SetInt("name", 1, 1, true);
+    EXPECT_EQ(TPrefsDB(true).GetInt("reached", 0, 0), 3);
+}
+
+// A commit that the file system refuses (a file-size limit here, as a full
+// disk would) reports false and leaves nothing of its change to be written
+// by a later commit.
+TEST_F(PrefsDB, ACommitTheDiskRefusesIsReportedAndUndone)
+{
+    {
+        TPrefsDB db(true);
+        db.SetInt("reached", 2, 0, true);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        TPrefsDB db(true);
+        const rlimit limit{0, 0};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        TPrefsDB::TChange change(&db);
+        db.SetInt("reached", 3, 0, true);
+        db.SetString("name", TString(std::string(20000, 'a').c_str()), 0, true);
+        const bool committed = change.Commit();
+        const bool undone = db.GetInt("reached", 0, 0) == 2;
+        _exit(!committed && undone ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    TPrefsDB db(true);
+    EXPECT_EQ(db.GetInt("reached", 0, 0), 2);
+    EXPECT_EQ(db.GetString("name", "", 0), TString(""));
 }
 
 // Views and triggers run SQL of the file's own inside the game's reads and
