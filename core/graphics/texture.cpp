@@ -492,6 +492,14 @@ std::shared_ptr<TTexture> TTexture::Create(const TString& key)
     return texture;
 }
 
+std::shared_ptr<TTexture> TTexture::Loaded(const std::shared_ptr<TTexture>& texture, bool loaded, const TString& name)
+{
+    // Missing or damaged alike: the caller's fallback, and the file named.
+    if (!loaded)
+        WriteLog("ERROR: Picture %s is missing or cannot be read", name.CStr());
+    return loaded ? texture : nullptr;
+}
+
 std::shared_ptr<TTexture> TTexture::Get(const TString& name, unsigned flags)
 {
     const TString key = MakeAssetKey(name, flags & kGetAlpha, flags & kGetMipmap, false);
@@ -507,7 +515,7 @@ std::shared_ptr<TTexture> TTexture::Get(const TString& name, unsigned flags)
         data.mFlags |= TTextureData::kAlphaFromImage;
     if (flags & kGetMipmap)
         data.mFlags |= TTextureData::kMipmap;
-    return data.LoadImageFile(name, nullptr) ? texture : nullptr;
+    return Loaded(texture, data.LoadImageFile(name, nullptr), name);
 }
 
 std::shared_ptr<TTexture> TTexture::GetWithMask(const TString& image, const TString& mask, unsigned flags)
@@ -520,7 +528,7 @@ std::shared_ptr<TTexture> TTexture::GetWithMask(const TString& image, const TStr
     data.mFlags |= TTextureData::kAlpha;
     if (flags & kGetMipmap)
         data.mFlags |= TTextureData::kMipmap;
-    return data.LoadImageFile(image, &mask) ? texture : nullptr;
+    return Loaded(texture, data.LoadImageFile(image, &mask), image);
 }
 
 std::shared_ptr<TTexture> TTexture::GetSimple(const TString& name)
@@ -530,7 +538,7 @@ std::shared_ptr<TTexture> TTexture::GetSimple(const TString& name)
         return found;
     std::shared_ptr<TTexture> texture = Create(key);
     texture->mData->mFlags |= TTextureData::kSimple | TTextureData::kAlphaFromImage;
-    return texture->mData->LoadImageFile(name, nullptr) ? texture : nullptr;
+    return Loaded(texture, texture->mData->LoadImageFile(name, nullptr), name);
 }
 
 std::shared_ptr<TTexture> TTexture::CreateBlank(int width, int height, bool alpha)

@@ -109,6 +109,10 @@ public:
     const std::shared_ptr<TSurface>& GetSurface() const { return mData->GetSurface(); }
 
 private:
+    // The texture when its picture loaded, else null with a log line.
+    static std::shared_ptr<TTexture> Loaded(const std::shared_ptr<TTexture>& texture, bool loaded,
+                                            const TString& name);
+
     std::unique_ptr<TTextureData> mData;
 };
 

@@ -12,6 +12,7 @@
 #include "port/system/runtimerand.h"
 #include "port/system/systemtime.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -161,6 +162,15 @@ TString RedactedCommandLine(const TString& commandLine)
         copied = end;
     });
     shown += text.substr(copied);
+    // The cheat code is read as CheatCodeSwitch reads it: what follows the
+    // switch and one separator, up to the next space.
+    const size_t cheat = shown.find("--cheat");
+    if (cheat != std::string::npos && cheat + 8 < shown.size()) {
+        const size_t code = cheat + 8;
+        const size_t end = std::min(shown.find(' ', code), shown.size());
+        if (end > code)
+            shown.replace(code, end - code, "***");
+    }
     return TString(shown.c_str());
 }
 

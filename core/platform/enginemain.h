@@ -17,7 +17,7 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
 void ApplyOptionsSwitch(const TString& commandLine);
 
 // The command line as it may be logged: the values of secret settings
-// behind "options=" read "***".
+// behind "options=" and the code behind "--cheat" read "***".
 TString RedactedCommandLine(const TString& commandLine);
 
 // The code behind "--cheat" (up to the next space), or "" without one.

@@ -20,6 +20,7 @@ std::mutex gLogLock;
 TString gLogPath;
 unsigned gWritePosition = 0;
 bool gAppend = false;
+bool gLogFailed = false;
 int gMemoryCeiling = 0;
 // A line that repeats (a fault met every frame) is written once; the count
 // follows when a different line comes, so the log keeps its start-up lines.
@@ -71,9 +72,20 @@ void SetLogFolder(const char* folder, bool append)
     gLogPath = path;
     gWritePosition = 0;
     gAppend = append;
+    gLogFailed = false;
 }
 
 namespace {
+
+// A log that cannot be written (no folder, a full disk) loses no line: the
+// first one says where the lines go instead. The caller holds gLogLock.
+void WriteToStandardError(const TString& line)
+{
+    if (!gLogFailed)
+        std::fprintf(stderr, "The log file %s cannot be written; its lines follow here.\n", gLogPath.CStr());
+    gLogFailed = true;
+    std::fputs(line.CStr(), stderr);
+}
 
 // Writes one line behind the time stamp; the caller holds gLogLock.
 void WriteLine(const TString& message)
@@ -81,17 +93,20 @@ void WriteLine(const TString& message)
     FILE* file = gAppend ? std::fopen(gLogPath.CStr(), "ab") : std::fopen(gLogPath.CStr(), "r+b");
     if (!file)
         file = std::fopen(gLogPath.CStr(), "wb");
-    if (!file)
-        return;
 
     TString line = LocalTimeText();
     line.Append(": ");
     line.Append(message);
     line.AppendChar('\n');
 
+    if (!file) {
+        WriteToStandardError(line);
+        return;
+    }
     if (gAppend) {
         std::fwrite(line.CStr(), 1, line.Length(), file);
-        std::fclose(file);
+        if (std::fclose(file) != 0)
+            WriteToStandardError(line);
         return;
     }
     if (gWritePosition > kLogWrapLimit) {
@@ -105,8 +120,9 @@ void WriteLine(const TString& message)
     const long end = std::ftell(file);
     if (end >= 0)
         gWritePosition = static_cast<unsigned>(end);
-    std::fflush(file);
-    std::fclose(file);
+    const bool written = std::fflush(file) == 0 && !std::ferror(file);
+    if (std::fclose(file) != 0 || !written)
+        WriteToStandardError(line);
 }
 
 } // namespace
@@ -138,6 +154,12 @@ TString GetLogPath()
     const std::lock_guard<std::mutex> lock(gLogLock);
     // A fresh record: reference counts are not shared across threads.
     return TString(gLogPath.CStr());
+}
+
+bool HasLogFailed()
+{
+    const std::lock_guard<std::mutex> lock(gLogLock);
+    return gLogFailed;
 }
 
 int GetMemoryInUse()

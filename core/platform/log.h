@@ -23,6 +23,10 @@ void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The log file's path; empty while logging is off.
 TString GetLogPath();
 
+// A line could not be written to the log file since the folder was set;
+// such lines go to the standard error stream instead.
+bool HasLogFailed();
+
 int GetMemoryInUse();
 int GetMemoryPeak();
 int GetMemoryCeiling();

@@ -123,23 +123,36 @@ int TGetCharFile::Unget(int byte)
     if (!mFile->IsOpen() || mFile->Tell() <= 0)
         return -1;
     mFile->Seek(-1, kSeekCurrent);
+    if (mRead > 0)
+        --mRead;
     return byte;
 }
 
 int TGetCharFile::GetChar()
 {
+    if (mRead >= kMaxLength) {
+        if (!mCutOff)
+            WriteLog("ERROR: XML file \"%s\" is longer than %u bytes; the rest is not read", mName.CStr(), kMaxLength);
+        mCutOff = true;
+        return -1;
+    }
     unsigned char byte = 0;
-    return mFile->Read(&byte, 1) == 1 ? byte : -1;
+    if (mFile->Read(&byte, 1) != 1)
+        return -1;
+    ++mRead;
+    return byte;
 }
 
 void TGetCharFile::Rewind()
 {
     mFile->Seek(0, kSeekStart);
+    mRead = 0;
 }
 
 bool TGetCharFile::Reopen()
 {
     mFile->Close();
+    mRead = 0;
     return mFile->Open(mName, kFileReadBinary);
 }
 
@@ -208,6 +221,11 @@ void TXmlNode::LoadFile(const TString& name)
         const int length = file->Length();
         if (length <= 0)
             return;
+        if (static_cast<unsigned>(length) > TGetCharFile::kMaxLength) {
+            WriteLog("ERROR: XML file \"%s\" is longer than %u bytes; it is not read", name.CStr(),
+                     TGetCharFile::kMaxLength);
+            return;
+        }
         std::vector<char> bytes(static_cast<size_t>(length));
         const int got = file->Read(bytes.data(), length);
         ParseCompressed(bytes.data(), static_cast<unsigned>(got > 0 ? got : 0));

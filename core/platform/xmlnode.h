@@ -28,9 +28,12 @@ public:
     void UngetString(const char* buffer, int count);
 };
 
-// Reads a file opened by virtual name.
+// Reads a file opened by virtual name, up to kMaxLength bytes: a file
+// without end (a device, a growing file) is cut off there with a log line.
 class TGetCharFile : public TGetChar {
 public:
+    static constexpr unsigned kMaxLength = 4u * 1024u * 1024u;
+
     explicit TGetCharFile(const TString& name);
     ~TGetCharFile() override;
     int Unget(int byte) override;
@@ -42,6 +45,8 @@ public:
 private:
     std::unique_ptr<TFile> mFile;
     TString mName;
+    unsigned mRead = 0;
+    bool mCutOff = false;
 };
 
 // Reads a byte array.

@@ -1,5 +1,7 @@
 #include "game/core/asset.h"
 
+#include "core/platform/filesystem.h"
+
 #include <cstring>
 
 namespace core {
@@ -16,7 +18,8 @@ bool CAsset::ReadIdAndName(const char* file, TXmlNode* element, CCoreParser& par
 bool CImage::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
     const bool result = ReadIdAndName(file, element, parser, "img", ".png");
-    if (CCoreParser::IsExistingFile(mFileName))
+    // Only the picture found under neither name is missing.
+    if (FileExists(mFileName))
         return result;
     const bool again = parser.ReadText(file, element, "img", 0, kMaxName, mFileName);
     std::strcat(mFileName, ".jpg");

@@ -1,6 +1,7 @@
 #include "game/core/coreparser.h"
 
 #include "core/platform/filesystem.h"
+#include "core/platform/log.h"
 #include "game/core/core.h"
 #include "game/core/level.h"
 
@@ -168,12 +169,49 @@ void CCoreParser::SetFileInfo(const char* type, const char* version, const char*
     CopyLimited(mFileGame, sizeof mFileGame, game);
 }
 
+bool CCoreParser::ReadDocument(const char* fileName, TXmlNode& document)
+{
+    document.Clear();
+    if (!FileExists(fileName)) {
+        WriteLog("ERROR: Game data file \"%s\" is missing", fileName);
+        return false;
+    }
+    document.LoadFile(fileName);
+    if (!document.HasChildren()) {
+        WriteLog("ERROR: Game data file \"%s\" holds no element", fileName);
+        return false;
+    }
+    // Declarations and comments are never closed; an element left open at
+    // the end of the file means the file was cut short.
+    TString name;
+    TXmlNode* element = nullptr;
+    while (document.NextChild(name, element)) {
+        if (name.CharAt(0) != '?' && name.CharAt(0) != '!' && !element->IsClosed()) {
+            WriteLog("ERROR: Game data file \"%s\" ends inside its element <%s>: it is cut short", fileName,
+                     name.CStr());
+            document.RewindChildren();
+            return false;
+        }
+    }
+    document.RewindChildren();
+    return true;
+}
+
+TXmlNode* CCoreParser::FindCheckedRoot(const char* fileName, TXmlNode& document)
+{
+    TXmlNode* root = FindFirstChild(&document, "root");
+    if (!CheckFileInfo(fileName, root)) {
+        WriteLog("ERROR: Game data file \"%s\" has no <root> with the file information %s %s %s", fileName,
+                 mFileType, mFileVersion, mFileGame);
+        return nullptr;
+    }
+    return root;
+}
+
 bool CCoreParser::LoadMedals(const char* fileName, CCore& core)
 {
-    mMainDocument.Clear();
-    mMainDocument.LoadFile(fileName);
-    TXmlNode* root = FindFirstChild(&mMainDocument, "root");
-    if (!mMainDocument.HasChildren() || !CheckFileInfo(fileName, root))
+    TXmlNode* root = ReadDocument(fileName, mMainDocument) ? FindCheckedRoot(fileName, mMainDocument) : nullptr;
+    if (!root)
         return false;
     TBinding binding(*this, &core, nullptr);
     return core.mMedals.Parse(fileName, root, *this);
@@ -181,16 +219,11 @@ bool CCoreParser::LoadMedals(const char* fileName, CCore& core)
 
 bool CCoreParser::LoadGameFiles(const char* mainFile, const char* structuresFile, const char* storyFile, CCore& core)
 {
-    mMainDocument.Clear();
-    mStructuresDocument.Clear();
-    mStoryDocument.Clear();
-    mMainDocument.LoadFile(mainFile);
-    mStructuresDocument.LoadFile(structuresFile);
-    mStoryDocument.LoadFile(storyFile);
-    TXmlNode* mainRoot = FindFirstChild(&mMainDocument, "root");
-    if (!mMainDocument.HasChildren() || !CheckFileInfo(mainFile, mainRoot))
-        return false;
-    if (!mStructuresDocument.HasChildren() || !mStoryDocument.HasChildren())
+    // Every file is read, so the log names each one that is wrong.
+    const bool read = ReadDocument(mainFile, mMainDocument) & ReadDocument(structuresFile, mStructuresDocument)
+                      & ReadDocument(storyFile, mStoryDocument);
+    TXmlNode* mainRoot = read ? FindCheckedRoot(mainFile, mMainDocument) : nullptr;
+    if (!mainRoot)
         return false;
     core.PrepareGameData(mainFile, structuresFile, storyFile, mainRoot, FindFirstChild(&mStructuresDocument, "root"),
                          FindFirstChild(&mStoryDocument, "root"));
@@ -206,15 +239,12 @@ bool CCoreParser::LoadGameDataStep(CCore& core, int& step)
 bool CCoreParser::IsXmlFileValid(const char* fileName)
 {
     TXmlNode document;
-    document.LoadFile(fileName);
-    return document.HasChildren();
+    return ReadDocument(fileName, document);
 }
 
 bool CCoreParser::LoadLevelFile(const char* fileName, CLevel& level, CCore& core)
 {
-    mLevelDocument.Clear();
-    mLevelDocument.LoadFile(fileName);
-    if (!mLevelDocument.HasChildren())
+    if (!ReadDocument(fileName, mLevelDocument))
         return false;
     TBinding binding(*this, &core, &level);
     return level.Open(fileName, FindFirstChild(&mLevelDocument, "root"), *this);
@@ -228,9 +258,7 @@ bool CCoreParser::LoadLevelStep(CLevel& level, CCore& core, int& step)
 
 bool CCoreParser::LoadElementFile(const char* fileName, TXmlNode& document)
 {
-    document.Clear();
-    document.LoadFile(fileName);
-    return document.HasChildren() && CheckFileInfo(fileName, FindFirstChild(&document, "root"));
+    return ReadDocument(fileName, document) && FindCheckedRoot(fileName, document);
 }
 
 bool CCoreParser::ReadText(const char*, TXmlNode* element, const char* name, int minLength, int maxLength,
@@ -361,7 +389,10 @@ bool CCoreParser::IsYesNo(const char* text)
 
 bool CCoreParser::IsExistingFile(const char* name)
 {
-    return FileExists(name);
+    if (FileExists(name))
+        return true;
+    WriteLog("ERROR: Game data names the file \"%s\", which is missing", name);
+    return false;
 }
 
 } // namespace core

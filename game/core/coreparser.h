@@ -91,6 +91,14 @@ private:
     // Binds the game data and level for one call.
     class TBinding;
 
+    // Reads a data file into the document; false, with a log line naming
+    // the file and what is wrong with it, when the file is missing, holds
+    // no element or is cut short inside one.
+    static bool ReadDocument(const char* fileName, TXmlNode& document);
+    // The file's root element with the expected file information; null,
+    // with a log line, without it.
+    TXmlNode* FindCheckedRoot(const char* fileName, TXmlNode& document);
+
     char mScratch[kScratchSize] = {};
     char mFileType[16] = {};
     char mFileVersion[16] = {};

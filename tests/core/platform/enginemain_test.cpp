@@ -195,6 +195,8 @@ TEST(CommandLine, SecretOptionValuesAreNotShown)
         {"options=metricsSecret=s&apiToken=t&ServiceKey=", "options=metricsSecret=***&apiToken=***&ServiceKey=***"},
         {"options=gamename=key", "options=gamename=key"},
         {"no options here encryptionkey=abc", "no options here encryptionkey=abc"},
+        {"--cheat opensesame -wd=/a", "--cheat *** -wd=/a"},
+        {"-wd=/a --cheat=opensesame", "-wd=/a --cheat=***"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(RedactedCommandLine(c.line).CStr(), c.shown) << c.line;

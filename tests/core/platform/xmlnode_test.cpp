@@ -1,10 +1,12 @@
 #include "core/platform/filesystem.h"
+#include "core/platform/log.h"
 #include "core/platform/xmlnode.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <zlib.h>
 
@@ -228,6 +230,30 @@ TEST(Xml, LoadFilePlainAndCompressed)
     TXmlNode missing;
     missing.LoadFile("::absent.xml");
     EXPECT_FALSE(missing.HasChildren());
+    ClearFileIndex();
+}
+
+// A file without end (a device) or one past the bound is read no further
+// than the bound, with a log line naming it; memory stays bounded.
+TEST(Xml, AFileIsReadNoFurtherThanTheBound)
+{
+    TTempFolder folder;
+    TCurrentFolder current(folder.Path());
+    folder.Write("large.xml", "<root>" + std::string(TGetCharFile::kMaxLength, 'a') + "</root>");
+    folder.Write("packed.xml", "ZXML" + std::string(TGetCharFile::kMaxLength, 'x'));
+    for (const char* name : {"::/dev/zero", "::large.xml", "::packed.xml"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(folder.Path() / "logfile.txt");
+        SetLogFolder(folder.Path().c_str());
+        TXmlNode root;
+        root.LoadFile(name);
+        SetLogFolder(nullptr);
+        const std::string log = folder.Read("logfile.txt");
+        EXPECT_NE(log.find(std::string(name + 2) + "\" is longer than"), std::string::npos) << log;
+        // What was read before the bound is kept; the cut root is left open.
+        if (const TXmlNode* top = root.FindChild("root"))
+            EXPECT_FALSE(top->IsClosed());
+    }
     ClearFileIndex();
 }
 
