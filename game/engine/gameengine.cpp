@@ -1,6 +1,7 @@
 #include "game/engine/gameengine.h"
 
 #include "core/platform/application.h"
+#include "core/platform/filesystem.h"
 #include "core/platform/log.h"
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
@@ -19,6 +20,7 @@
 #include "game/engine/soundlistener.h"
 #include "game/tutorials/customevent.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace engine {
@@ -59,15 +61,16 @@ TWindowScript* WindowScript()
     return manager ? manager->GetWindowScript() : nullptr;
 }
 
-// A resume found the current profile's checkpoint unreadable. It would fail
-// every later resume the same way, so the profile stops offering it; the
-// profile's other values stay as they are.
-void DropCheckpoint(CProfiles& profiles)
+// A checkpoint names its level by file. Only a level file of the game's own
+// asset tree may be opened from it, so a damaged or edited row can open no
+// other file, whatever it names.
+bool IsShippedLevelFile(const char* name)
 {
-    CProfile* profile = profiles.GetCurrentProfile();
-    WriteLog("Checkpoint of profile %d cannot be read back; it is dropped", profile ? profile->GetRow() : -1);
-    if (profile)
-        profile->SetInt("checkpoint", 0);
+    int number = 0;
+    if (std::sscanf(name, "levels/level%d.map", &number) != 1 || number < 1)
+        return false;
+    const TString canonical = TString::Format("levels/level%d.map", number);
+    return std::strcmp(canonical.CStr(), name) == 0 && FileExists(canonical);
 }
 
 } // namespace
@@ -177,36 +180,38 @@ void CGameEngine::Shutdown()
 void CGameEngine::LoadCommonAssets()
 {
     if (!mAssets->LoadCommonAssets())
-        ReportLoadFailure();
+        ReportLoadFailure("the common assets");
 }
 
 bool CGameEngine::LoadMedals(const char* fileName)
 {
     if (!mParser.LoadMedals(fileName, *mCore))
-        ReportLoadFailure();
+        ReportLoadFailure(TString::Format("the medals of %s", fileName));
     return true;
 }
 
 bool CGameEngine::LoadGameData(const char* mainFile, const char* structuresFile, const char* storyFile)
 {
     if (!mParser.LoadGameFiles(mainFile, structuresFile, storyFile, *mCore))
-        ReportLoadFailure();
+        ReportLoadFailure("the game data files");
     return true;
 }
 
 bool CGameEngine::LoadGameDataStep(int& progress)
 {
+    const int step = progress;
     const bool loaded = mParser.LoadGameDataStep(*mCore, progress);
     if (!loaded)
-        ReportLoadFailure();
+        ReportLoadFailure(TString::Format("step %d of the game data", step));
     return loaded;
 }
 
 bool CGameEngine::LoadGameAssetsStep(int& progress)
 {
+    const int step = progress;
     const bool loaded = mAssets->LoadGameAssetsStep(*mCore, progress);
     if (!loaded)
-        ReportLoadFailure();
+        ReportLoadFailure(TString::Format("step %d of the game's assets", step));
     return loaded;
 }
 
@@ -218,26 +223,30 @@ void CGameEngine::LoadLevel(const char* fileName, int levelNumber, bool resume)
     char savedName[core::CLevel::kMaxFileName + 1] = {};
     if (resume) {
         if (!ReadEngineRecord(savedName)) {
-            DropCheckpoint(*mProfiles);
-            ReportLoadFailure();
+            RefuseCheckpoint("its level record cannot be read");
+            return;
+        }
+        if (!IsShippedLevelFile(savedName)) {
+            RefuseCheckpoint("it names no level file of the game");
             return;
         }
         fileName = savedName;
     }
     if (!mParser.IsXmlFileValid(fileName)) {
-        ReportLoadFailure();
+        ReportLoadFailure(TString::Format("the level file %s", fileName));
         return;
     }
     mLevelDataLoaded = false;
     if (!mParser.LoadLevelFile(fileName, *mLevelData, *mCore))
-        ReportLoadFailure();
+        ReportLoadFailure(TString::Format("the level file %s", fileName));
     mAssets->ClearLevelAssetsLoaded();
 }
 
 core::CLevel* CGameEngine::LoadLevelStep(int& progress)
 {
+    const int step = progress;
     if (!mParser.LoadLevelStep(*mLevelData, *mCore, progress))
-        ReportLoadFailure();
+        ReportLoadFailure(TString::Format("step %d of the level file %s", step, mLevelData->mFileName));
     if (mLevelData->IsLoaded())
         mLevelDataLoaded = true;
     return mLevelData.get();
@@ -245,16 +254,15 @@ core::CLevel* CGameEngine::LoadLevelStep(int& progress)
 
 void CGameEngine::LoadLevelAssetsStep(int& progress, bool resume)
 {
+    const int step = progress;
     if (!mAssets->LoadLevelAssetsStep(*mLevelData, progress))
-        ReportLoadFailure();
+        ReportLoadFailure(TString::Format("step %d of the level's assets", step));
     if (!mAssets->AreLevelAssetsLoaded())
         return;
-    // A checkpoint that cannot be read back leaves no playable level.
     if (!resume) {
         StartLevel();
     } else if (!LoadCheckpoint()) {
-        DropCheckpoint(*mProfiles);
-        ReportLoadFailure();
+        RefuseCheckpoint("its records cannot be read back");
     } else {
         // A resume is asked for without a level number (the estate map
         // does not know it); the checkpoint's level record holds it.
@@ -302,6 +310,9 @@ bool CGameEngine::SaveCheckpoint()
     // A pause the application already held outlives the save.
     const bool wasAppPaused = mAppPaused;
     PauseApplication();
+    // The records go to the file together or not at all: a checkpoint
+    // stored in part would mix the new level with the old one.
+    TPrefsDB::TChange change(mPrefsDB.get());
     CSerializableBuffer buffer("checkpoint");
     bool saved = SaveEngineRecord(buffer);
     saved = mClock.Save(buffer) && saved;
@@ -309,8 +320,7 @@ bool CGameEngine::SaveCheckpoint()
     saved = mUiState.Save(buffer) && saved;
     saved = mTutorials.Save(buffer) && saved;
     saved = mTips.Save(buffer) && saved;
-    if (saved)
-        saved = mPrefsDB && mPrefsDB->Commit();
+    saved = saved && change.Commit();
     if (!wasAppPaused)
         ResumeApplication();
     return saved;
@@ -334,9 +344,28 @@ void CGameEngine::PostLoadFailure()
         manager->PostMessage(new TMessage(kQuitNow, TString(), nullptr));
 }
 
-void CGameEngine::ReportLoadFailure()
+void CGameEngine::RefuseCheckpoint(const TString& reason)
 {
-    WriteLog("Loading failed");
+    CProfile* profile = mProfiles->GetCurrentProfile();
+    WriteLog("ERROR: Checkpoint of profile %d is refused: %s; it is dropped", profile ? profile->GetRow() : -1,
+             reason.CStr());
+    // It would fail every later resume the same way; the profile's other
+    // values stay as they are.
+    if (profile)
+        profile->SetInt("checkpoint", 0);
+    mCheckpointRefused = true;
+}
+
+bool CGameEngine::TakeRefusedCheckpoint()
+{
+    const bool refused = mCheckpointRefused;
+    mCheckpointRefused = false;
+    return refused;
+}
+
+void CGameEngine::ReportLoadFailure(const TString& what)
+{
+    WriteLog("ERROR: Loading failed: %s", what.CStr());
     mLoadFailed = true;
     PostLoadFailure();
 }

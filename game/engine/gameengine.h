@@ -77,19 +77,28 @@ public:
     void StartLevel();
     bool IsLevelDataLoaded() const { return mLevelDataLoaded; }
 
-    // Writes the running level into the current profile's row; the
-    // database file is written only when every record was stored.
+    // Writes the running level into the current profile's row, every
+    // record or none; false when a record was not stored or the file could
+    // not be written.
     bool SaveCheckpoint();
     // Reads it back; false when a record is missing or damaged.
     bool LoadCheckpoint();
     // The window manager's quit message. A failed load posts it, and so
     // does the player leaving the game.
     void PostLoadFailure();
+    // A load failed (a data file, a screen's script): logs what, remembers
+    // it and posts the quit message, after which the program names the log
+    // to the player.
+    void ReportLoadFailure(const TString& what);
     // How many load failures were posted so far; a screen that loads step
     // by step compares it to stop at the first failure.
     int GetLoadFailureCount() const { return mLoadFailures; }
     // A load failed since the start: the program says so once it has ended.
     bool HasLoadFailed() const { return mLoadFailed; }
+    // A resume found the checkpoint unusable (its level is no level of the
+    // game, or its records cannot be read) and dropped it: the level can
+    // only be played from its start. Answers once per refusal.
+    bool TakeRefusedCheckpoint();
 
     // The frame step: clock, listener, then (unless paused while the level
     // runs) the tutorials, tips, level and medals; observers hear the record
@@ -217,8 +226,8 @@ private:
     bool mBuildRequestRaised = false;
     int32_t mSoundVolume = 0;
     int32_t mMusicVolume = 0;
-    // Logs the failure, remembers it and posts the quit message.
-    void ReportLoadFailure();
+    // Logs why, drops the current profile's checkpoint and remembers it.
+    void RefuseCheckpoint(const TString& reason);
     bool IsFinalBuildPress(const tutorials::CCustomEvent& event) const;
     // The record "engine": the level file's name with its terminator.
     bool SaveEngineRecord(CSerializableBuffer& buffer);
@@ -233,6 +242,7 @@ private:
     bool mLevelDataLoaded = false;
     int mLoadFailures = 0;
     bool mLoadFailed = false;
+    bool mCheckpointRefused = false;
     std::unique_ptr<CAssetManager> mAssets;
     bool mUiPaused = false;
     bool mAppPaused = false;

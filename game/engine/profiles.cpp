@@ -81,6 +81,22 @@ void CProfile::SaveLevelRecord(int level, int score, int time, bool quality)
     store->Commit();
 }
 
+bool CProfile::StoreWonLevel(int level, int score, int time, bool quality, bool lastLevel, bool endCheckpoint)
+{
+    TPrefsDB* store = CGameEngine::GetPrefsDB();
+    // Stored apart, a kill between the values would show the level's
+    // points on a map that does not count it done, or resume a won level.
+    TPrefsDB::TChange change(store);
+    SaveLevelRecord(level, score, time, quality);
+    if (GetReachedLevel() < level)
+        SetInt("reached", level);
+    if (lastLevel)
+        SetInt("gamecompleted", 1);
+    if (endCheckpoint)
+        SetInt("checkpoint", 0);
+    return change.Commit();
+}
+
 bool CProfile::IsTipShown(int tip) const
 {
     return GetInt(TString::Format("tipid%.2d", tip), 0) != 0;
@@ -182,13 +198,19 @@ bool CProfiles::CreateProfile(const TString& name)
     int soundVolume = 0;
     int musicVolume = 0;
     GetGameEngine().GetOptions(fullScreen, muted, soundVolume, musicVolume);
+    // A profile stored in part would come back with a name and no options.
+    TPrefsDB::TChange change(store);
     store->SetString("name", name, row, true);
     store->SetInt("fullscreen", fullScreen ? 1 : 0, row, true);
     store->SetInt("muteall", muted ? 1 : 0, row, true);
     store->SetInt("svolume", soundVolume, row, true);
     store->SetInt("mvolume", musicVolume, row, true);
+    const int previousRow = store->GetInt("curuser", -1, kGlobalRow);
     SetCurrentProfile(GetProfile(row));
-    return true;
+    if (change.Commit())
+        return true;
+    mCurrentRow = previousRow;
+    return false;
 }
 
 void CProfiles::DeleteProfile(int row)

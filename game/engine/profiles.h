@@ -2,7 +2,8 @@
 // The player profiles: up to 50 per-user rows of the preferences database,
 // each read and written by key through a thin handle, and the current
 // profile remembered in the global row as "curuser". Values are written with
-// an immediate commit unless said otherwise.
+// an immediate commit unless said otherwise; the values of one event go in
+// one commit.
 #include "core/platform/string.h"
 #include "game/engine/gameenginecomponent.h"
 
@@ -22,6 +23,11 @@ public:
     // Keeps the better score and time, sets the quality mark once, and
     // raises the career score by what the score improved.
     void SaveLevelRecord(int level, int score, int time, bool quality);
+    // A won level, stored in one commit: its record as SaveLevelRecord
+    // keeps it, the level reached, the game completed after the last
+    // level, and the end of the checkpoint when it held this level. False
+    // when the file could not be written; then nothing of it is stored.
+    bool StoreWonLevel(int level, int score, int time, bool quality, bool lastLevel, bool endCheckpoint);
     bool IsTipShown(int tip) const;
     void SetTipShown(int tip, bool shown);
     bool HasMedal(int medal) const;
@@ -61,7 +67,8 @@ public:
     void SetCurrentProfile(CProfile* profile);
     CProfile* FindProfileByName(const TString& name);
     // Adds a row with the name and the engine's current options and makes it
-    // current; false with 50 profiles or when the name exists.
+    // current, all in one commit; false with 50 profiles, when the name
+    // exists or when the file could not be written.
     bool CreateProfile(const TString& name);
     // Removes the row (later rows move down); the previous row becomes
     // current, or none when no row remains.

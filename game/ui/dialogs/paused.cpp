@@ -124,10 +124,14 @@ void CPaused::OnMessageBoxClosed(CMessagebox* box)
         manager.OpenLevelScreen();
         Post(1057);
     } else if (action == kProgressMap) {
-        StoreLevelCheckpoint();
+        const bool kept = StoreLevelCheckpoint();
         engine.StopAllSounds();
         manager.ClosePauseScreen(nullptr);
         manager.OpenProgressMap(-1);
+        // The question promised that the level is kept.
+        if (!kept)
+            manager.OpenMessageBox(1, nullptr, "IDS_MESSAGEBOX_TITLE_LEVEL_NOT_KEPT",
+                                   "IDS_MESSAGEBOX_MESSAGE_LEVEL_NOT_KEPT", nullptr);
     }
 }
 

@@ -1,10 +1,12 @@
 #include "game/ui/dialogs/quit.h"
 
+#include "core/platform/prefsdb.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/profiles.h"
 #include "game/tutorials/customevent.h"
 #include "game/ui/level/level.h"
+#include "game/ui/shell/gamemain.h"
 #include "game/ui/shell/windowmanager.h"
 
 namespace ui {
@@ -41,14 +43,17 @@ bool IsPauseMenuVisible()
 bool StoreLevelCheckpoint()
 {
     if (!IsLevelRunning() || IsWindowVisible(GetWindowManager().GetCached(Slot::LevelFlow)))
-        return false;
+        return true;
     engine::CGameEngine& engine = engine::GetGameEngine();
-    const bool saved = engine.SaveCheckpoint();
-    if (engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile()) {
-        profile->SetInt("checkpoint", 1);
-        profile->SetInt("checklevel", 0);
-    }
-    return saved;
+    engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
+    // The checkpoint and the mark that offers it are stored together; a
+    // save that failed leaves the profile's older checkpoint as it was.
+    TPrefsDB::TChange change(engine::CGameEngine::GetPrefsDB());
+    if (!profile || !engine.SaveCheckpoint())
+        return false;
+    profile->SetInt("checkpoint", 1);
+    profile->SetInt("checklevel", 0);
+    return change.Commit();
 }
 
 void LeaveGame()
@@ -56,7 +61,8 @@ void LeaveGame()
     if (IsLevelRunning())
         Post(1056);
     Post(1048);
-    StoreLevelCheckpoint();
+    if (!StoreLevelCheckpoint())
+        ReportLevelNotKeptOnExit();
     engine::GetGameEngine().PostLoadFailure();
 }
 

@@ -37,7 +37,9 @@ private:
 
 // When a level runs, is not over and its result window does not show:
 // stores the level's checkpoint and marks it in the current profile
-// ("checkpoint" 1, "checklevel" 0). False when nothing was stored.
+// ("checkpoint" 1, "checklevel" 0), all in one commit. False when the
+// checkpoint could not be stored: the profile keeps its older one, marked
+// as it was.
 bool StoreLevelCheckpoint();
 
 // The player leaves the game: the events of a left level (1056, only while

@@ -723,29 +723,28 @@ void CLevelFlow::ShowResults(bool store)
     profile->GetLevelRecord(level, best, time, quality);
     mSealNewlyEarned = !quality && sealed;
     mOpenChateauPart = mSealNewlyEarned || level == kLastLevel;
-    profile->SaveLevelRecord(level, score.GetTotal(), score.mPlayedSeconds, sealed);
-    if (profile->GetInt("reached", 0) < level)
-        profile->SetInt("reached", level);
-    if (level == kLastLevel)
-        profile->SetInt("gamecompleted", 1);
+    profile->StoreWonLevel(level, score.GetTotal(), score.mPlayedSeconds, sealed, level == kLastLevel,
+                           HoldsStaleCheckpoint(*profile));
+}
+
+bool CLevelFlow::HoldsStaleCheckpoint(const engine::CProfile& profile)
+{
+    // The checkpoint belongs to the level its resume would load; finishing
+    // that level, won or lost, makes it stale. Another level's checkpoint
+    // is kept to be continued.
+    return profile.GetInt("checkpoint", 0) != 0 && Engine().IsCheckpointOfLoadedLevel();
 }
 
 void CLevelFlow::ClearCheckpoint()
 {
     engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
-    if (!profile || profile->GetInt("checkpoint", 0) == 0)
-        return;
-    // The checkpoint belongs to the level its resume would load; finishing
-    // that level, won or lost, makes it stale. Another level's checkpoint
-    // is kept to be continued.
-    if (Engine().IsCheckpointOfLoadedLevel())
+    if (profile && HoldsStaleCheckpoint(*profile))
         profile->SetInt("checkpoint", 0);
 }
 
 void CLevelFlow::OnLevelWon()
 {
     ShowResults(true);
-    ClearCheckpoint();
     const bool sealed = mLevel && CLevelScore::Of(*mLevel).IsSealEarned();
     Dispatch(sealed ? kEventSealed : kEventNotSealed, this);
 }

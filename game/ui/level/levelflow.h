@@ -18,6 +18,7 @@ class TTexture;
 
 namespace engine {
 class CLevel;
+class CProfile;
 }
 
 namespace ui {
@@ -108,6 +109,8 @@ private:
     void HideResult();
     void StartLevelAgain();
     void LeaveForStory(bool seal);
+    // The profile's checkpoint is of the level that has just ended.
+    static bool HoldsStaleCheckpoint(const engine::CProfile& profile);
     void ClearCheckpoint();
     void SetLabel(TWindow* window, const TString& text);
     void WriteTimeLabel(const CLevelScore& score);

@@ -108,9 +108,16 @@
 #include <array>
 #include <cstdio>
 
+namespace {
+
+// The preferences key of every build of the game (secrets are never logged).
+constexpr char kPrefsKey[] = "hQmRtLwzKbNa";
+constexpr char kPrefsKeySuffix[] = "Mq7";
+
+} // namespace
+
 void SetStartupSettings()
 {
-    // "encryptionkey" is a secret: it comes from assets/settings.xml.
     SetConfig("gamename", "the-quorvane-builder");
     SetConfig("utf8mode", "1");
     SetConfig("automergemask", "1");
@@ -118,6 +125,11 @@ void SetStartupSettings()
     SetConfig("hittestchildren", "1");
     SetConfig("vsync", "1");
     SetConfig("softwaretextureculling", "1");
+    // The stored profiles are readable only under the key they were written
+    // with. assets/settings.xml may give a deployment its own; these are
+    // the game's, so a damaged settings file does not hide every profile.
+    SetConfig("encryptionkey", kPrefsKey);
+    SetConfig("encryptionkeysuffix", kPrefsKeySuffix);
     SetConfig("mqgamehandle", "quorvane");
     SetConfig(TString::Format("%s%d", "mqgamemodename", 1), "quorvane_story");
     static const char* const kMedals[] = {
@@ -265,6 +277,8 @@ TString LookupLabel(TApplication* application, const char* label)
     return text;
 }
 
+bool sLevelNotKept = false;
+
 // After the main loop ended on a failed load: the player hears why the game
 // closed and where to look.
 void ReportLoadFailure(TApplication* application)
@@ -277,6 +291,11 @@ void ReportLoadFailure(TApplication* application)
 
 } // namespace
 
+void ReportLevelNotKeptOnExit()
+{
+    sLevelNotKept = true;
+}
+
 bool IsPreviewOrPrereleaseBuild()
 {
     return IsEnabled("foreglance") || IsEnabled("prerelease");
@@ -286,10 +305,14 @@ void GameMain(TApplication* application, const TString& commandLine)
 {
     WriteLog("%s %s started with \"%s\".", application->GetGameName().CStr(), application->GetVersion().CStr(),
              RedactedCommandLine(commandLine).CStr());
+    sLevelNotKept = false;
     StartGame(application);
     RunMainLoop(application);
     if (engine::GetGameEngine().HasLoadFailed())
         ReportLoadFailure(application);
+    if (sLevelNotKept)
+        TDisplayHost().ShowMessage(application->GetGameName().CStr(),
+                                   LookupLabel(application, "IDS_MESSAGEBOX_MESSAGE_LEVEL_NOT_KEPT").CStr());
 
     if (IsEnabled("prerelease")) {
         const TString survey = LookupLabel(application, "exit_survey_url");
@@ -325,7 +348,14 @@ void StartGame(TApplication* application)
     // The screen is the script's current window, so that the main window
     // it builds stands on it and the function it returns becomes the screen
     // coroutine.
-    windows->RunLuaFile(windows->GetTopModal(), kMainLoopScript);
+    const bool ran = windows->RunLuaFile(windows->GetTopModal(), kMainLoopScript);
+    // Without its main window the game would show a black screen for ever.
+    if (!ran || !ui::IsMainWindowCreated()) {
+        const char* problem = !FileExists(kMainLoopScript) ? "is missing"
+                              : !ran                       ? "failed (the line before tells why)"
+                                                           : "made no main window";
+        engine::GetGameEngine().ReportLoadFailure(TString::Format("the screen script %s %s", kMainLoopScript, problem));
+    }
     renderer->SetOption("fps", "0");
 }
 

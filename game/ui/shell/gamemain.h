@@ -46,5 +46,9 @@ void InitGameEngineAndOptions();
 // announced.
 bool IsPreviewOrPrereleaseBuild();
 
+// The level being left as the game ends could not be saved: once the main
+// loop has ended the player is told that it cannot be resumed.
+void ReportLevelNotKeptOnExit();
+
 // Takes one event per turn until the game ends.
 void RunMainLoop(TApplication* application);

@@ -5,6 +5,7 @@
 #include "core/platform/log.h"
 #include "core/platform/string.h"
 #include "game/engine/gameengine.h"
+#include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
 
@@ -105,6 +106,13 @@ bool CLoad::LoadStep()
         engine.LoadLevelAssetsStep(mLevelAssetsStep, mResume);
     else if (mSandClockFrame == 0)
         Hide();
+    if (engine.TakeRefusedCheckpoint()) {
+        // The level can still be played from its start: back to the map,
+        // which no longer offers the dropped checkpoint.
+        mFailed = true;
+        CWindow::Hide();
+        GetWindowManager().OpenProgressMap(-1);
+    }
     return engine.GetLoadFailureCount() == mFailuresAtStart;
 }
 

@@ -180,6 +180,7 @@ void CMainWindow::PostCreate(TWindowStyle& description)
     TWindowManager* windows = Windows();
     windows->AddHoverWindow(this);
     GetWindowManager().OpenMainMenu();
+    GetWindowManager().ShowPlayerDataNotice();
     windows->SetFocusWindow(this);
     engine::CGameEngine& engine = engine::GetGameEngine();
     engine.DispatchEvent(tutorials::CCustomEvent(kEventMainWindowCreated, nullptr));

@@ -229,8 +229,11 @@ void CWindowManager::RunScript(const TString& prelude, const TString& file)
 TWindow* CWindowManager::CacheWindow(Slot slot)
 {
     TWindow* window = FindWindowByName(SlotName(slot));
+    // Every screen is asked for by the player; without its window the game
+    // would stand on a black screen or a button that does nothing.
     if (!window)
-        WriteLog("Screen manager: no window \"%s\" was created.", SlotName(slot).CStr());
+        engine::GetGameEngine().ReportLoadFailure(
+            TString::Format("no window \"%s\" was created by its screen script", SlotName(slot).CStr()));
     mCache[static_cast<size_t>(slot)] = window;
     return window;
 }
@@ -756,6 +759,31 @@ void CWindowManager::OpenMainMenu()
         menu->ShowDecor(IsGameCompleted());
         menu->Show();
     }
+}
+
+void CWindowManager::ShowPlayerDataNotice()
+{
+    const TPrefsDB* store = engine::CGameEngine::GetPrefsDB();
+    const bool setAside = store && !store->GetSetAsidePath().IsEmpty();
+    const bool kept = store && store->IsKept();
+    if (!setAside && kept && !HasLogFailed())
+        return;
+    CMessagebox* box = PrepareMessageBox(1, nullptr, "IDS_MESSAGEBOX_TITLE_PLAYER_DATA");
+    if (!box)
+        return;
+    TString text;
+    auto add = [&](const char* label, const TString& value) {
+        TString part = box->LookupString(label);
+        part.Replace("*", value, TString::kReplaceAll);
+        text = text.IsEmpty() ? part : text.Concat("\n\n").Concat(part);
+    };
+    if (setAside)
+        add("IDS_MESSAGEBOX_MESSAGE_PLAYERS_SET_ASIDE", store->GetSetAsidePath());
+    if (!kept)
+        add("IDS_MESSAGEBOX_MESSAGE_NOTHING_KEPT", TString());
+    if (HasLogFailed())
+        add("IDS_MESSAGEBOX_MESSAGE_NO_LOG", GetLogPath());
+    ShowMessageBox(box, text, nullptr);
 }
 
 void CWindowManager::OpenProgressMap(int level)

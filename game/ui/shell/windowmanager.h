@@ -79,6 +79,10 @@ public:
     // The running level with its tutorial, its panels and its dialogs.
     void OpenLevelScreen();
     void OpenStory(int level, bool chateauPart, bool thenLevel, bool seal);
+    // What the player must know of the player data (a damaged file set
+    // aside, nothing kept, no log), in a box over the screen; nothing when
+    // all is well. The main window shows it once, over the first menu.
+    void ShowPlayerDataNotice();
     // The picture set of the main menu for the level the player reached.
     static int GetMenuNumber(int reached);
     // The debug switch of the main window's "T" key: while "cheatmode" is

@@ -205,9 +205,10 @@ protected:
 
     // Runs the operation to its end, then once killed before each of a
     // spread of its writes and syncs (the first two and the last two among
-    // them), checking the restarted store after each.
+    // them), or before every one of them, checking the restarted store after
+    // each.
     void KillThroughout(const std::function<void(int killAt, const TChannel&)>& body,
-        const std::function<void(const TChildRun& dry)>& checkRestart)
+        const std::function<void(const TChildRun& dry)>& checkRestart, bool everyStep = false)
     {
         const TChildRun dry = RunChild(0, body);
         ASSERT_EQ(dry.mExitCode, 0);
@@ -217,6 +218,8 @@ protected:
         std::set<int> points{1, std::min(2, steps), std::max(1, steps - 1)};
         for (int part = 0; part <= kSpread; ++part)
             points.insert(1 + (steps - 1) * part / kSpread);
+        for (int step = 1; everyStep && step <= steps; ++step)
+            points.insert(step);
         for (int killAt : points) {
             std::printf("[ killed   ] before write or sync %d of %d\n", killAt, steps);
             SCOPED_TRACE("killed before write or sync " + std::to_string(killAt) + " of "
@@ -328,42 +331,79 @@ TEST_F(CrashSafetyTest, AKilledProfileChangeLeavesTheOtherProfilesWhole)
     KillThroughout(body, checkRestart);
 }
 
-TEST_F(CrashSafetyTest, AKilledLevelResultKeepsEarlierMedalsAndStoresItsOwnInOrder)
+// A won level is one event: its record, the career points, the level
+// reached and the end of its checkpoint reach the store together. The medal
+// the estate map awards for it comes after, never without the win.
+TEST_F(CrashSafetyTest, AWonLevelKilledAtAnyWriteIsStoredWholeOrNotAtAll)
 {
-    // Level 3 won: its record and the reached level, then the medal the
-    // estate map awards for it.
+    constexpr int kWon = kAnnReached + 1;
     auto body = [](int killAt, const TChannel& channel) {
         engine::CProfile& ann = *Profiles().GetCurrentProfile();
         TKillingVfs::Arm(killAt);
-        ann.SaveLevelRecord(kAnnReached, 1200, 300, true);
-        ann.SetInt("reached", kAnnReached + 1);
+        if (ann.StoreWonLevel(kWon, 1200, 300, true, false, true))
+            channel.Send("stored", "");
         ann.SetMedal(12, true);
         channel.Send("steps", std::to_string(TKillingVfs::Steps()));
     };
-    auto checkRestart = [this](const TChildRun&) {
+    auto checkRestart = [this](const TChildRun& dry) {
+        ASSERT_EQ(dry.mMessages.count("stored"), 1u);
         engine::CProfile* ann = Profiles().FindProfileByName("Ann");
         ASSERT_NE(ann, nullptr);
         int score = 0, time = 0;
         bool quality = false;
-        ann->GetLevelRecord(kAnnReached, score, time, quality);
-        const bool recorded = score != 0;
-        if (recorded) {
-            EXPECT_EQ(score, 1200);
-            EXPECT_EQ(time, 300);
-            EXPECT_TRUE(quality);
-        } else {
-            EXPECT_EQ(time, 0);
-            EXPECT_FALSE(quality);
-        }
-        EXPECT_EQ(ann->GetCareerScore(), kAnnCareer + (recorded ? 1200 : 0));
-        const bool reachedOn = ann->GetReachedLevel() == kAnnReached + 1;
-        ExpectAnnIntact(reachedOn ? kAnnReached + 1 : kAnnReached);
-        // What was stored later is never there without what came before.
-        EXPECT_TRUE(!reachedOn || recorded);
-        EXPECT_TRUE(!ann->HasMedal(12) || reachedOn);
+        ann->GetLevelRecord(kWon, score, time, quality);
+        const bool won = ann->GetReachedLevel() == kWon;
+        struct TState {
+            int mScore, mTime;
+            bool mQuality;
+            int mCareer, mCheckpoint;
+        };
+        const TState expected = won ? TState{1200, 300, true, kAnnCareer + 1200, 0} : TState{0, 0, false, kAnnCareer, 1};
+        EXPECT_EQ(score, expected.mScore);
+        EXPECT_EQ(time, expected.mTime);
+        EXPECT_EQ(quality, expected.mQuality);
+        EXPECT_EQ(ann->GetCareerScore(), expected.mCareer);
+        EXPECT_EQ(ann->GetInt("checkpoint", -1), expected.mCheckpoint);
+        EXPECT_TRUE(!ann->HasMedal(12) || won);
+        for (int medal : kAnnMedals)
+            EXPECT_TRUE(ann->HasMedal(medal)) << medal;
+        EXPECT_EQ(ann->GetInt("sbuilds", 0), kAnnStructures);
         EXPECT_EQ(CheckpointRecords(Database(), 0), mSavedBefore);
     };
-    KillThroughout(body, checkRestart);
+    KillThroughout(body, checkRestart, true);
+}
+
+// A new profile is one event: its name, its options and its becoming the
+// current one reach the store together.
+TEST_F(CrashSafetyTest, AProfileCreationKilledAtAnyWriteIsStoredWholeOrNotAtAll)
+{
+    auto body = [](int killAt, const TChannel& channel) {
+        Engine().ApplyOptions(false, false, 420, 380);
+        TKillingVfs::Arm(killAt);
+        if (Profiles().CreateProfile("Cid"))
+            channel.Send("created", "");
+        channel.Send("steps", std::to_string(TKillingVfs::Steps()));
+    };
+    auto checkRestart = [this](const TChildRun& dry) {
+        ASSERT_EQ(dry.mMessages.count("created"), 1u);
+        ExpectAnnIntact(kAnnReached);
+        ExpectEveryProfileNamed();
+        engine::CProfile* cid = Profiles().FindProfileByName("Cid");
+        engine::CProfile* current = Profiles().GetCurrentProfile();
+        ASSERT_NE(current, nullptr);
+        if (!cid) {
+            EXPECT_EQ(Profiles().GetProfileCount(), 2);
+            EXPECT_EQ(current->GetName(), TString("Ann"));
+            return;
+        }
+        EXPECT_EQ(Profiles().GetProfileCount(), 3);
+        EXPECT_EQ(current, cid);
+        EXPECT_EQ(cid->GetInt("fullscreen", -1), 0);
+        EXPECT_EQ(cid->GetInt("muteall", -1), 0);
+        EXPECT_EQ(cid->GetInt("svolume", -1), 420);
+        EXPECT_EQ(cid->GetInt("mvolume", -1), 380);
+    };
+    KillThroughout(body, checkRestart, true);
 }
 
 } // namespace

@@ -146,21 +146,40 @@ TEST_F(EngineLoadingTest, GameDataAndALevelLoadStepByStepThenTheLevelStarts)
     EXPECT_EQ(QuitRequests(), 0);
 }
 
-TEST_F(EngineLoadingTest, EachFailingStepPostsOneQuitMessage)
+// Each failed load posts one quit message, after which the program names the
+// log file to the player; the log names the file and what is wrong with it.
+TEST_F(EngineLoadingTest, EachFailingStepPostsOneQuitMessageAndLogsTheFileAndWhy)
 {
+    mFolder.Write("assets/levels/cut.map", Fixture("levels/level1.map").substr(0, 200));
+    mFolder.Write("assets/levels/empty.map", "no element here");
+    mFolder.Write("assets/cut_story.xml", Fixture("story.xml").substr(0, 300));
+    ScanAssetFolder("assets", TString());
     struct TCase {
         const char* label;
         std::function<void()> step;
+        const char* logged;
     };
     const TCase cases[] = {
-        {"missing medals file", [] { Engine().LoadMedals("absent.xml"); }},
-        {"missing game data file", [] { Engine().LoadGameData("absent.xml", "structures.xml", "story.xml"); }},
-        {"missing level file", [] { Engine().LoadLevel("levels/absent.map", 2, false); }},
-        {"resume without a profile", [] { Engine().LoadLevel("levels/level1.map", 1, true); }},
+        {"missing medals file", [] { Engine().LoadMedals("absent.xml"); }, "\"absent.xml\" is missing"},
+        {"missing game data file", [] { Engine().LoadGameData("absent.xml", "structures.xml", "story.xml"); },
+         "\"absent.xml\" is missing"},
+        {"story cut short", [] { Engine().LoadGameData("thequorvane.xml", "structures.xml", "cut_story.xml"); },
+         "\"cut_story.xml\" ends inside its element <root>: it is cut short"},
+        {"missing level file", [] { Engine().LoadLevel("levels/absent.map", 2, false); },
+         "\"levels/absent.map\" is missing"},
+        {"level file cut short", [] { Engine().LoadLevel("levels/cut.map", 2, false); }, "\"levels/cut.map\" ends inside"},
+        {"level file without elements", [] { Engine().LoadLevel("levels/empty.map", 2, false); },
+         "\"levels/empty.map\" holds no element"},
     };
     for (const TCase& c : cases) {
+        std::filesystem::remove(mFolder.Path() / "logfile.txt");
+        SetLogFolder(mFolder.Path().c_str());
         c.step();
+        const std::string log = mFolder.Read("logfile.txt");
+        SetLogFolder(nullptr);
         EXPECT_EQ(QuitRequests(), 1) << c.label;
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.label << "\n" << log;
+        EXPECT_NE(log.find("ERROR: Loading failed: "), std::string::npos) << c.label << "\n" << log;
     }
 }
 
@@ -267,6 +286,35 @@ TEST_F(EngineLoadingTest, MissingPicturesAndAnimationsFallBack)
     EXPECT_EQ(assets.GetAnimation("nowhere/none.anm"), assets.GetAnimation("debug/missinganm.anm"));
 }
 
+// A level's background tile or music, missing or damaged alike: the level
+// loads and plays with the fallback, and the log names the file.
+TEST_F(EngineLoadingTest, MissingOrDamagedLevelMediaFallBackAndAreNamedInTheLog)
+{
+    LoadGameData();
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "missing" : "damaged");
+        for (const char* name : {"gfx/backgrounds/hall_2_1.jpg", "audio/musics/level.ogg"}) {
+            if (missing)
+                std::filesystem::remove(mFolder.Path() / "assets" / name);
+            else
+                mFolder.Write(std::string("assets/") + name, "not a picture, not a sound");
+        }
+        ClearFileIndex();
+        ScanAssetFolder("assets", TString());
+        std::filesystem::remove(mFolder.Path() / "logfile.txt");
+        SetLogFolder(mFolder.Path().c_str());
+        const int failures = Engine().GetLoadFailureCount();
+        LoadLevel("levels/level1.map", 1, false);
+        const std::string log = mFolder.Read("logfile.txt");
+        SetLogFolder(nullptr);
+        EXPECT_EQ(Engine().GetLoadFailureCount(), failures);
+        EXPECT_EQ(QuitRequests(), 0);
+        EXPECT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
+        EXPECT_NE(log.find("hall_2_1.jpg"), std::string::npos) << log;
+        EXPECT_NE(log.find("level.ogg"), std::string::npos) << log;
+    }
+}
+
 TEST_F(EngineLoadingTest, ShippedCommonAndFixedGameAssetsAreAllThere)
 {
     ClearFileIndex();
@@ -308,43 +356,11 @@ TEST_F(EngineLoadingTest, ResumeLoadsTheLevelNamedInTheCheckpoint)
     EXPECT_EQ(engine::CGameEngine::GetLevel()->mAppeal, 7);
 }
 
-TEST_F(EngineLoadingTest, DamagedLevelNameRecordFailsTheResumeOnce)
-{
-    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
-    LoadGameData();
-    const std::string name = "levels/level1.map";
-    const std::string longName(300, 'a');
-    struct TCase {
-        const char* label;
-        std::string bytes;  // empty: no record
-    };
-    const TCase cases[] = {
-        {"absent", ""},
-        {"no length", std::string("\x12\0", 2)},
-        {"zero length", std::string("\0\0\0\0", 4)},
-        {"negative length", std::string("\xff\xff\xff\xff", 4) + name + '\0'},
-        {"longer than the name field", std::string("\x2d\x01\0\0", 4) + longName + '\0'},
-        {"shorter than its length", std::string("\x20\0\0\0", 4) + name + '\0'},
-        {"no terminator", std::string("\x11\0\0\0", 4) + name},
-    };
-    for (const TCase& c : cases) {
-        if (!c.bytes.empty())
-            Store().SetBinary("checkpoint_engine", c.bytes.data(), static_cast<int>(c.bytes.size()), 0, false);
-        SetLogFolder(mFolder.Path().c_str());
-        Engine().LoadLevel(name.c_str(), 3, true);
-        const std::string log = mFolder.Read("logfile.txt");
-        SetLogFolder(nullptr);
-        EXPECT_FALSE(Engine().IsLevelDataLoaded()) << c.label;
-        EXPECT_STREQ(engine::CGameEngine::GetLevelData()->mFileName, "") << c.label;
-        size_t failures = 0;
-        for (size_t at = log.find("Loading failed"); at != std::string::npos; at = log.find("Loading failed", at + 1))
-            ++failures;
-        EXPECT_EQ(failures, 1u) << c.label;
-        EXPECT_EQ(QuitRequests(), 1) << c.label;
-    }
-}
-
-TEST_F(EngineLoadingTest, ADamagedCheckpointIsDroppedWithOneLogLineAndTheProfileKept)
+// A checkpoint is data, not a path: its level must be a level file of the
+// game's asset tree, and its records must read back. A checkpoint that fails
+// either is refused with one log line and dropped, nothing fails to load,
+// and the level is played from its start; the profile keeps everything else.
+TEST_F(EngineLoadingTest, ARefusedCheckpointIsDroppedOnceAndTheLevelPlaysFromItsStart)
 {
     ASSERT_TRUE(Profiles().CreateProfile("Ann"));
     engine::CProfile& ann = *Profiles().GetCurrentProfile();
@@ -352,37 +368,77 @@ TEST_F(EngineLoadingTest, ADamagedCheckpointIsDroppedWithOneLogLineAndTheProfile
     ann.SetMedal(7, true);
     ann.SaveLevelRecord(1, 900, 120, true);
     LoadGameData();
-    // Each record in turn cut to its first three bytes, one that fails the
-    // level name and ones that fail the level's own records.
-    for (const char* key : {"engine", "clock", "lvlmap", "budget", "wrkmgr", "uistate"}) {
-        SCOPED_TRACE(key);
-        LoadLevel("levels/level1.map", 1, false);
+    mFolder.Write("assets/levels/level01.map", Fixture("levels/level1.map"));
+    ScanAssetFolder("assets", TString());
+    const auto named = [](const std::string& name) {
+        return std::string(1, static_cast<char>(name.size() + 1)) + std::string("\0\0\0", 3) + name + '\0';
+    };
+    const std::string name = "levels/level1.map";
+    struct TCase {
+        const char* label;
+        const char* key;
+        // The record stored under the key; "cut": the saved one cut to its
+        // first three bytes.
+        std::string bytes;
+    };
+    const std::string cut = "cut";
+    const TCase cases[] = {
+        {"absent", "engine", std::string()},
+        {"no length", "engine", std::string("\x12\0", 2)},
+        {"zero length", "engine", std::string("\0\0\0\0", 4)},
+        {"negative length", "engine", std::string("\xff\xff\xff\xff", 4) + name + '\0'},
+        {"longer than the name field", "engine", std::string("\x2d\x01\0\0", 4) + std::string(300, 'a') + '\0'},
+        {"shorter than its length", "engine", std::string("\x20\0\0\0", 4) + name + '\0'},
+        {"no terminator", "engine", std::string("\x11\0\0\0", 4) + name},
+        {"a file outside the assets", "engine", named("::/etc/passwd")},
+        {"a device without end", "engine", named("::/dev/zero")},
+        {"the player's own file", "engine", named("user:prefsdb.dat")},
+        {"a way out of the folder", "engine", named("levels/../levels/level1.map")},
+        {"a level of another spelling", "engine", named("levels/level01.map")},
+        {"a level the game does not ship", "engine", named("levels/level7.map")},
+        {"a cut clock record", "clock", cut},
+        {"a cut map record", "lvlmap", cut},
+        {"a cut budget record", "budget", cut},
+        {"a cut worker record", "wrkmgr", cut},
+        {"a cut interface record", "uistate", cut},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        LoadLevel(name.c_str(), 1, false);
         ASSERT_TRUE(Engine().SaveCheckpoint());
         ann.SetInt("checkpoint", 1);
-        const std::string cut = Record(key, 0).substr(0, 3);
-        Store().SetBinary(TString("checkpoint_").Concat(key), cut.data(), static_cast<int>(cut.size()), 0, true);
+        const std::string bytes = c.bytes == cut ? Record(c.key, 0).substr(0, 3) : c.bytes;
+        Store().SetBinary(TString("checkpoint_").Concat(c.key), bytes.data(), static_cast<int>(bytes.size()), 0, true);
         QuitRequests();
 
         std::filesystem::remove(mFolder.Path() / "logfile.txt");
         SetLogFolder(mFolder.Path().c_str());
-        // The resume as the loading screen runs it, stopping at a failure.
+        // The resume as the loading screen runs it.
         const int failures = Engine().GetLoadFailureCount();
         Engine().LoadLevel("levels/level1.map", -1, true);
-        for (int progress = 0, calls = 0;
-             !Engine().IsLevelDataLoaded() && Engine().GetLoadFailureCount() == failures && calls < 20; ++calls)
+        bool refused = Engine().TakeRefusedCheckpoint();
+        for (int progress = 0, calls = 0; !refused && !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
             Engine().LoadLevelStep(progress);
-        for (int progress = 0, calls = 0; Engine().GetLoadFailureCount() == failures
-             && !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 100; ++calls)
+        for (int progress = 0, calls = 0; !refused && !Engine().GetAssets().AreLevelAssetsLoaded() && calls < 100;
+             ++calls) {
             Engine().LoadLevelAssetsStep(progress, true);
+            refused = Engine().TakeRefusedCheckpoint();
+        }
         const std::string log = mFolder.Read("logfile.txt");
         SetLogFolder(nullptr);
 
-        EXPECT_EQ(Engine().GetLoadFailureCount(), failures + 1);
-        EXPECT_EQ(QuitRequests(), 1);
+        EXPECT_TRUE(refused);
+        EXPECT_FALSE(Engine().TakeRefusedCheckpoint());
+        EXPECT_EQ(Engine().GetLoadFailureCount(), failures);
+        EXPECT_EQ(QuitRequests(), 0);
         size_t drops = 0;
         for (size_t at = log.find("it is dropped"); at != std::string::npos; at = log.find("it is dropped", at + 1))
             ++drops;
         EXPECT_EQ(drops, 1u) << log;
+        EXPECT_EQ(log.find("Loading failed"), std::string::npos) << log;
+        // No other file was opened as a level.
+        EXPECT_EQ(log.find("passwd"), std::string::npos) << log;
+        EXPECT_EQ(log.find("XML file"), std::string::npos) << log;
         // The profile keeps everything but the checkpoint.
         EXPECT_EQ(ann.GetInt("checkpoint", -1), 0);
         EXPECT_EQ(ann.GetName(), TString("Ann"));
@@ -394,12 +450,12 @@ TEST_F(EngineLoadingTest, ADamagedCheckpointIsDroppedWithOneLogLineAndTheProfile
         EXPECT_EQ(score, 900);
         EXPECT_EQ(time, 120);
         EXPECT_TRUE(quality);
+        // The level plays afresh.
+        LoadLevel(name.c_str(), 1, false);
+        ASSERT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
+        EXPECT_EQ(engine::CGameEngine::GetLevel()->mLevelNumber, 1);
+        EXPECT_FALSE(engine::CGameEngine::GetLevel()->IsOver());
     }
-    // The next start plays the level afresh.
-    LoadLevel("levels/level1.map", 1, false);
-    ASSERT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
-    EXPECT_EQ(engine::CGameEngine::GetLevel()->mLevelNumber, 1);
-    EXPECT_FALSE(engine::CGameEngine::GetLevel()->IsOver());
 }
 
 TEST_F(EngineLoadingTest, ShippedGameDataAndFirstLevelLoadWithNothingMissing)

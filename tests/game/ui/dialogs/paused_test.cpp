@@ -2,11 +2,40 @@
 // leaving for the progress map behind a Yes/No box, and the checkpoint the
 // progress map leaves in the player's profile.
 #include "core/script/lua.h"
+#include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/dialogfixture.h"
+
+#include <csignal>
+#include <string>
+#include <sys/resource.h>
 
 namespace {
 
 using Slot = ui::CWindowManager::Slot;
+
+// While it stands, no file of the process can grow: writes fail as they
+// would on a full disk.
+class TFullDisk {
+public:
+    TFullDisk()
+    {
+        getrlimit(RLIMIT_FSIZE, &mBefore);
+        mSignal = signal(SIGXFSZ, SIG_IGN);
+        const rlimit none{0, mBefore.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~TFullDisk()
+    {
+        setrlimit(RLIMIT_FSIZE, &mBefore);
+        signal(SIGXFSZ, mSignal);
+    }
+    TFullDisk(const TFullDisk&) = delete;
+    TFullDisk& operator=(const TFullDisk&) = delete;
+
+private:
+    rlimit mBefore{};
+    sighandler_t mSignal = SIG_DFL;
+};
 
 class PausedTest : public TDialogTest {
 protected:
@@ -127,6 +156,32 @@ TEST_F(PausedTest, TheProgressMapStoresTheCheckpointOnlyWhileTheLevelRuns)
         EXPECT_EQ(ui::GetWindowManager().GetCached(Slot::Level), nullptr);
         EXPECT_FALSE(Engine().IsAppPaused());
     }
+}
+
+// The disk refuses the save (a file-size limit stands in for a full one):
+// the map opens, a box says the level was not kept, and the profile keeps
+// its older checkpoint marked as it was.
+TEST_F(PausedTest, AProgressMapThatCannotSaveSaysSoAndKeepsTheOlderCheckpoint)
+{
+    engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+    profile->SetInt("checkpoint", 5);
+    profile->SetInt("checklevel", 5);
+    OpenMenu();
+    {
+        TFullDisk full;
+        Confirm("Button_ProgressMap", kYes);
+    }
+    EXPECT_EQ(StoredInt("checkpoint", mRow), 5);
+    EXPECT_EQ(StoredInt("checklevel", mRow), 5);
+    EXPECT_EQ(ui::GetWindowManager().GetCached(Slot::Level), nullptr);
+    auto* box = ui::WindowCast<ui::CMessagebox>(ui::GetWindowManager().GetCached(Slot::Messagebox));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->IsVisible());
+    EXPECT_EQ(box->GetKind(), 1);
+    EXPECT_EQ(box->GetMessage(), box->LookupString("IDS_MESSAGEBOX_MESSAGE_LEVEL_NOT_KEPT"));
+    // Nothing of the failed save reaches the file with a later commit.
+    profile->SetInt("reached", 2);
+    EXPECT_EQ(StoredInt("checkpoint", mRow), 5);
 }
 
 } // namespace

@@ -1,14 +1,21 @@
-// The whole game started over a damaged preferences file: one log line, the
-// file left as it was for the player to recover, and the main menu as on any
-// start, with a store that keeps nothing.
+// The whole game started over player data it cannot use: a damaged
+// preferences file is set aside and a new one started, a data folder where
+// nothing can be written keeps nothing; either way the player is told once,
+// over the first main menu, and the game runs on.
 #include "game/engine/gameengine.h"
 #include "game/engine/profiles.h"
 #include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/gamefixture.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+constexpr char kUserFolder[] = "data/Moonquill/the-quorvane-builder";
 
 class DamagedPlayerDataTest : public TGameTest {
 protected:
@@ -19,35 +26,83 @@ protected:
             ++count;
         return count;
     }
+
+    // The text of the message box shown over the main menu; empty when none
+    // shows.
+    static std::string NoticeShown()
+    {
+        auto* box = ui::WindowCast<ui::CMessagebox>(ui::GetWindowManager().GetCached(Slot::Messagebox));
+        return box && ui::IsWindowVisible(box) ? box->GetMessage().CStr() : "";
+    }
+
+    void UntilTheMainMenu()
+    {
+        Until("the main menu", [] { return ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::MainMenu)); });
+        Wait(500);
+    }
 };
 
-TEST_F(DamagedPlayerDataTest, ADamagedPreferencesFileIsLoggedOnceLeftInPlaceAndTheMainMenuOpens)
+TEST_F(DamagedPlayerDataTest, ADamagedPreferencesFileIsSetAsideAndThePlayerToldOverTheMainMenu)
 {
-    const std::string file = "data/Moonquill/the-quorvane-builder/prefsdb.dat";
+    const std::string file = std::string(kUserFolder) + "/prefsdb.dat";
     std::string garbage(8192, '\0');
     for (size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<char>(i * 37 + 11);
     mRoot.Write(file, garbage);
 
-    Wait(1500);
-    bool menuShown = false;
+    std::string notice;
+    UntilTheMainMenu();
     Then([&] {
-        menuShown = ui::IsWindowVisible(
-            ui::GetWindowManager().GetCached(ui::CWindowManager::Slot::MainMenu));
-        // The game runs on with a store of its own: a new profile is kept
-        // for the rest of the run.
-        engine::CProfiles& profiles = engine::GetGameEngine().GetProfiles();
-        EXPECT_TRUE(profiles.CreateProfile("Ann"));
-        ASSERT_NE(profiles.GetCurrentProfile(), nullptr);
-        EXPECT_EQ(profiles.GetCurrentProfile()->GetName(), TString("Ann"));
+        notice = NoticeShown();
+        // The game runs on with a new file: a new profile is kept.
+        EXPECT_TRUE(engine::GetGameEngine().GetProfiles().CreateProfile("Ann"));
     });
     EXPECT_EQ(RunGame(), 0);
 
-    EXPECT_TRUE(menuShown);
-    EXPECT_EQ(mRoot.Read(file), garbage);
+    std::string setAside;
+    for (const auto& entry : std::filesystem::directory_iterator(mRoot.Path() / kUserFolder)) {
+        if (entry.path().filename().string().starts_with("prefsdb.dat.damaged-"))
+            setAside = entry.path().filename().string();
+    }
+    ASSERT_FALSE(setAside.empty());
+    EXPECT_EQ(mRoot.Read(std::string(kUserFolder) + "/" + setAside), garbage);
+    EXPECT_NE(notice.find("could not be read"), std::string::npos) << notice;
+    EXPECT_NE(notice.find(setAside), std::string::npos) << notice;
     const std::string log = Log();
-    EXPECT_EQ(Count(log, "prefsdb.dat"), 1u) << log;
-    EXPECT_EQ(Count(log, "cannot be used"), 1u) << log;
+    EXPECT_EQ(Count(log, "is damaged"), 1u) << log;
+    EXPECT_EQ(Count(log, "cannot be used"), 0u) << log;
+
+    // The next start finds the new file and its profile, and says nothing.
+    mOwnedDriver = std::make_unique<TGameDriver>();
+    mDriver = mOwnedDriver.get();
+    UntilTheMainMenu();
+    Then([&] {
+        notice = NoticeShown();
+        EXPECT_NE(engine::GetGameEngine().GetProfiles().FindProfileByName("Ann"), nullptr);
+    });
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_EQ(notice, "");
+}
+
+// A folder where nothing can be written (the store and the log are folders
+// here, which stops root as well as a read-only mount stops a player).
+TEST_F(DamagedPlayerDataTest, AFolderWhereNothingCanBeWrittenIsToldOnceOverTheMainMenu)
+{
+    for (const char* file : {"prefsdb.dat", "logfile.txt"})
+        std::filesystem::create_directories(mRoot.Path() / kUserFolder / file);
+    std::string first;
+    std::string again = "not looked at";
+    UntilTheMainMenu();
+    Then([&] {
+        first = NoticeShown();
+        ui::GetWindowManager().OpenMainMenu();
+    });
+    Wait(500);
+    Then([&] { again = NoticeShown(); });
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_NE(first.find("nothing you play now will be kept"), std::string::npos) << first;
+    EXPECT_NE(first.find("logfile.txt cannot be written"), std::string::npos) << first;
+    EXPECT_EQ(again, "");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The loading screen: one loading step per frame, the sand clock, the fades
 // and the screen that follows.
+#include "core/platform/prefsdb.h"
 #include "game/ui/between/story.h"
 #include "game/ui/dialogs/quit.h"
 #include "tests/game/ui/betweenfixture.h"
@@ -84,6 +85,41 @@ TEST_F(LoadTest, AResumedLevelGoesStraightToTheLevelScreen)
     EXPECT_EQ(engine::CGameEngine::GetLevelData()->mFileName, std::string("levels/level3.map"));
     // Asked for without a number, the level takes the checkpoint's.
     EXPECT_EQ(engine::GetGameEngine().GetLevelNumber(), 3);
+}
+
+// A checkpoint that names no level of the game is refused: the estate map
+// comes back without Continue, nothing fails to load, and the level is
+// played from its start.
+TEST_F(LoadTest, ARefusedCheckpointGoesBackToTheEstateMapWithTheLevelToPlayAfresh)
+{
+    Manager().OpenLoadScreen(3, false);
+    RunLoad();
+    ASSERT_TRUE(engine::GetGameEngine().SaveCheckpoint());
+    engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->SetInt("checkpoint", 1);
+    const std::string name = "::/etc/passwd";
+    const std::string record = std::string(1, static_cast<char>(name.size() + 1)) + std::string(3, '\0') + name + '\0';
+    engine::CGameEngine::GetPrefsDB()->SetBinary("checkpoint_engine", record.data(), static_cast<int>(record.size()),
+                                                 profile->GetRow(), true);
+    Manager().OpenProgressMap(-1);
+    const int failures = engine::GetGameEngine().GetLoadFailureCount();
+
+    Manager().OpenLoadScreen(-1, true);
+    Frames(10, 17, {Slot::Load});
+    EXPECT_FALSE(ui::IsWindowVisible(Load()));
+    EXPECT_EQ(Manager().GetLevel(), nullptr);
+    ASSERT_NE(Map(), nullptr);
+    EXPECT_TRUE(ui::IsWindowVisible(Map()));
+    EXPECT_FALSE(ui::IsWindowVisible(Map()->FindChild("Button_Continue", -1)));
+    EXPECT_EQ(engine::GetGameEngine().GetLoadFailureCount(), failures);
+    EXPECT_FALSE(engine::GetGameEngine().HasLoadFailed());
+    EXPECT_EQ(profile->GetInt("checkpoint", -1), 0);
+
+    Manager().OpenLoadScreen(3, false);
+    RunLoad();
+    EXPECT_EQ(engine::CGameEngine::GetLevelData()->mFileName, std::string("levels/level3.map"));
+    EXPECT_EQ(engine::GetGameEngine().GetLoadFailureCount(), failures);
 }
 
 TEST_F(LoadTest, TheQuitConfirmationFreezesLoading)

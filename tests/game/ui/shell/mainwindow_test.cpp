@@ -3,6 +3,7 @@
 // a signal ends it. On a small screen, with a window manager and without
 // one, a player's pointer switches full screen on and off from the options,
 // at the pace of the game's frames, which the server's damage reports count.
+#include "tests/support/linkedcopy.h"
 #include "tests/support/tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -26,8 +27,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -559,6 +563,65 @@ TEST_F(MainWindowTest, TheGameShowsItsWindowAsksBeforeClosingAndEndsOnASignal)
     EXPECT_EQ(WaitForExit(game, 3000), -1);
     kill(game, SIGTERM);
     EXPECT_EQ(WaitForExit(game, kWaitMilliseconds), 0);
+}
+
+// The processes of the parent that still run.
+std::vector<pid_t> RunningChildren(pid_t parent)
+{
+    std::vector<pid_t> children;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path() / "stat");
+        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        // "pid (name) state parent ...": the name may hold anything.
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size())
+            continue;
+        std::istringstream rest(stat.substr(close + 2));
+        char state = 0;
+        pid_t owner = 0;
+        rest >> state >> owner;
+        if (owner == parent && state != 'Z')
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+bool IsRunning(pid_t process)
+{
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// The game ends on a failed load with a message box that a child process
+// shows. Killed while the box is up, the game leaves nothing behind that
+// holds its one-instance lock: the box goes with it and the next start runs.
+TEST_F(MainWindowTest, AGameKilledWhileItsMessageBoxIsUpLetsTheNextStartRun)
+{
+    MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "work/assets", "ui/mainloop.lua", nullptr);
+    const pid_t game = StartGame("-wd=" + mFolder / "work");
+    ASSERT_GT(game, 0);
+    std::vector<pid_t> box;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+    while ((box = RunningChildren(game)).empty() && std::chrono::steady_clock::now() < deadline)
+        poll(nullptr, 0, 20);
+    ASSERT_EQ(box.size(), 1u) << "the game showed no message box";
+    kill(game, SIGKILL);
+    EXPECT_EQ(WaitForExit(game, kWaitMilliseconds), 128 + SIGKILL);
+    for (int waited = 0; IsRunning(box[0]) && waited < kWaitMilliseconds; waited += 20)
+        poll(nullptr, 0, 20);
+    EXPECT_FALSE(IsRunning(box[0]));
+
+    const pid_t next = StartGame("");
+    ASSERT_GT(next, 0);
+    const TPlace screen = mServer.Screen();
+    EXPECT_EQ(mServer.WaitForWindows(screen.width, screen.height, 1).size(), 1u);
+    kill(next, SIGTERM);
+    EXPECT_EQ(WaitForExit(next, kWaitMilliseconds), 0);
 }
 
 TEST_F(MainWindowTest, WithMultipleTwoGamesRunSideBySide)

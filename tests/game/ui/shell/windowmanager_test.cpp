@@ -418,15 +418,17 @@ TEST_F(WindowManagerTest, LazyOpenersRunTheirScriptOnceAndAMissingWindowIsLogged
     EXPECT_TRUE(profiles->IsVisible());
     EXPECT_EQ(Global("gRuns"), "1");
 
-    // A script that makes no window leaves the slot empty every time.
+    // A script that makes no window leaves the slot empty every time, and
+    // ends the game as a failed load does.
     WriteScript("openwnd_help.lua", "gHelpRuns = (gHelpRuns or 0) + 1");
     Manager().OpenHelp(nullptr);
     Manager().OpenHelp(nullptr);
     EXPECT_EQ(Global("gHelpRuns"), "2");
     EXPECT_EQ(Manager().GetCached(ui::CWindowManager::Slot::Help), nullptr);
+    EXPECT_TRUE(engine::GetGameEngine().HasLoadFailed());
     // The second time in a row is counted, and the count written before the
     // next different line.
-    EXPECT_EQ(Count("Screen manager: no window \"Help\" was created."), 1);
+    EXPECT_EQ(Count("ERROR: Loading failed: no window \"Help\" was created by its screen script"), 1);
     WriteLog("next");
     EXPECT_EQ(Count("(the line before came 2 times in all)"), 1);
 
