@@ -250,8 +250,11 @@ TEST_F(MetaStructureTest, TheButtonsLeadToTheirScreensAfterTheFade)
             EXPECT_TRUE(Visible(Manager().GetCached(Slot::MetaReward)));
             break;
         default:
+            // With no checkpoint stored there is nothing to continue: the
+            // load screen hands back to the map instead of a black screen.
             ASSERT_NE(Load(), nullptr);
-            EXPECT_TRUE(Visible(Load()));
+            EXPECT_FALSE(Visible(Load()));
+            EXPECT_TRUE(Visible(Map()));
             break;
         }
     }
