@@ -22,10 +22,6 @@ unsigned gWritePosition = 0;
 bool gAppend = false;
 bool gLogFailed = false;
 int gMemoryCeiling = 0;
-// A line that repeats (a fault met every frame) is written once; the count
-// follows when a different line comes, so the log keeps its start-up lines.
-TString gLastMessage;
-int gRepeats = 0;
 
 TFailure gDefaultFailure;
 
@@ -54,8 +50,6 @@ void SetLogFolder(const char* folder, bool append)
         return;
     }
     const std::lock_guard<std::mutex> lock(gLogLock);
-    gLastMessage = TString();
-    gRepeats = 0;
     if (!folder) {
         gLogPath = TString();
         return;
@@ -137,15 +131,6 @@ void WriteLog(const char* format, ...)
     va_start(args, format);
     const TString message = TString::FormatV(format, args);
     va_end(args);
-
-    if (message == gLastMessage) {
-        ++gRepeats;
-        return;
-    }
-    if (gRepeats > 0)
-        WriteLine(TString::Format("(the line before came %d times in all)", gRepeats + 1));
-    gRepeats = 0;
-    gLastMessage = message;
     WriteLine(message);
 }
 

@@ -17,7 +17,7 @@ extern const char kLogWrapBanner[];
 // and the file is left to that copy to wrap.
 void SetLogFolder(const char* folder, bool append = false);
 
-// Appends the local time, ": " and the message as a line; a repeat of the line before is only counted.
+// Appends the local time, ": " and the message as a line.
 void WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The log file's path; empty while logging is off.

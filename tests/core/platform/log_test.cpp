@@ -180,28 +180,17 @@ TEST_F(LogTest, ConcurrentWritersNeverTearALine)
     EXPECT_LE(text.size(), kLogWrapLimit + kLineLength);
 }
 
-TEST_F(LogTest, ARepeatedLineIsWrittenOnceWithItsCount)
+TEST_F(LogTest, ARepeatedMessageIsWrittenAsALineEachTime)
 {
-    const auto messages = [] {
-        const std::string text = ReadAll(GetLogPath());
-        std::vector<std::string> found;
-        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-            found.push_back(text.substr(start + 26, end - start - 26));
-        return found;
-    };
     SetLogFolder(mFolder.c_str());
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < 3; ++i)
         WriteLog("every frame");
     WriteLog("once");
-    WriteLog("twice");
-    WriteLog("twice");
-    WriteLog("last");
-    WriteLog("last");
-    EXPECT_EQ(messages(), (std::vector<std::string>{"every frame", "(the line before came 60 times in all)", "once",
-                                                    "twice", "(the line before came 2 times in all)", "last"}));
-
-    // A new log starts without the count of the old one's last line.
-    SetLogFolder(mFolder.c_str());
-    WriteLog("last");
-    EXPECT_EQ(messages(), (std::vector<std::string>{"last"}));
+    WriteLog("every frame");
+    const std::string text = ReadAll(GetLogPath());
+    std::vector<std::string> messages;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        messages.push_back(text.substr(start + 26, end - start - 26));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"every frame", "every frame", "every frame", "once", "every frame"}));
 }
