@@ -29,16 +29,25 @@ bool IsQuitVisible()
 
 } // namespace
 
-void CCredits::PostCreate(TWindowStyle& description)
+void CRollingCredits::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     mCreditsText = FindChild("Text_Credits", -1);
-    // The program's version, as the log names it at start-up.
-    auto* copyright = WindowCast<TText>(FindChild("Text_Copyright", -1), &TText::Create);
-    if (copyright && TApplication::Instance())
-        copyright->SetLabel(TApplication::Instance()->GetVersion());
     BindButton("Button_Back");
     CWindow::Hide();
+}
+
+void CCredits::PostCreate(TWindowStyle& description)
+{
+    CRollingCredits::PostCreate(description);
+    // The version as the program's resource writes it ("1, 0, 1, 101") with
+    // its commas turned into full stops and the spaces kept: "1. 0. 1. 101".
+    auto* copyright = WindowCast<TText>(FindChild("Text_Copyright", -1), &TText::Create);
+    if (copyright && TApplication::Instance()) {
+        TString version = TApplication::Instance()->GetVersion();
+        version.Replace(".", ". ", TString::kReplaceAll);
+        copyright->SetLabel(version);
+    }
 }
 
 void CCredits::ShowMedals()
@@ -48,7 +57,7 @@ void CCredits::ShowMedals()
         SetWindowVisible(FindChild(TString::Format("Medal_%.2d", i), -1), profile && profile->HasMedal(i));
 }
 
-void CCredits::StartShowing(float textTop, bool withMusic)
+void CRollingCredits::StartShowing(float textTop, bool withMusic)
 {
     mScrollStart = mScroll = textTop;
     if (mCreditsText)
@@ -66,13 +75,13 @@ void CCredits::Show()
     StartShowing(kCreditsTop, false);
 }
 
-void CCredits::Hide()
+void CRollingCredits::Hide()
 {
     mFade.mFade = 1.0f;
     mFade.mFadeRate = -1.0f;
 }
 
-void CCredits::OnAction(TWindow* button)
+void CRollingCredits::OnAction(TWindow* button)
 {
     if (button && button->GetName() == TString("Button_Back")) {
         Hide();
@@ -87,7 +96,7 @@ void CCredits::Finish()
     CWindow::Hide();
 }
 
-bool CCredits::Step()
+bool CRollingCredits::Step()
 {
     mNow = RealTime();
     mDelta = mNow - mLastTime;
@@ -98,7 +107,7 @@ bool CCredits::Step()
     return true;
 }
 
-void CCredits::Fade()
+void CRollingCredits::Fade()
 {
     if (mFade.Advance(mDelta))
         Finish();
@@ -114,7 +123,7 @@ bool CCredits::OnTimer()
     return true;
 }
 
-void CCredits::ScrollText()
+void CRollingCredits::ScrollText()
 {
     mScroll -= kScrollSpeed * mDelta;
     if (mScroll < kScrollEnd)
@@ -123,7 +132,7 @@ void CCredits::ScrollText()
         mCreditsText->MoveTo(0, static_cast<int>(mScroll));
 }
 
-void CCredits::PostDraw()
+void CRollingCredits::PostDraw()
 {
     CWindow::PostDraw();
     DrawScreenCover(mFade.mDim);

@@ -9,22 +9,19 @@
 
 namespace ui {
 
-class CCredits : public CWindowClass<CCredits, CWindow> {
+// What the credits and the end credits share: the clock, the fade with its
+// cover and the scrolling text. Not a window type of its own, so neither
+// screen answers the other's type test.
+class CRollingCredits : public CWindow {
 public:
-    static constexpr char kClassName[] = "CCredits";
-
-    static constexpr int kMedalCount = 25;
-
     void PostCreate(TWindowStyle& description) override;
     void PostDraw() override;
-    bool OnTimer() override;
 
     // Shows the pictures of the medals the current player holds.
-    virtual void ShowMedals();
+    virtual void ShowMedals() = 0;
     // Runs once the fade to black has ended.
-    virtual void Finish();
+    virtual void Finish() = 0;
 
-    void Show() override;
     void Hide() override;
     void OnAction(TWindow* button) override;
 
@@ -49,6 +46,19 @@ protected:
     float mScroll = 0.0f;
     float mScrollStart = 400.0f;
     TWindow* mCreditsText = nullptr;
+};
+
+class CCredits : public CWindowClass<CCredits, CRollingCredits> {
+public:
+    static constexpr char kClassName[] = "CCredits";
+
+    static constexpr int kMedalCount = 25;
+
+    void PostCreate(TWindowStyle& description) override;
+    bool OnTimer() override;
+    void ShowMedals() override;
+    void Finish() override;
+    void Show() override;
 };
 
 } // namespace ui

@@ -14,7 +14,7 @@ constexpr int kFinalLevel = 35;
 
 void CEndCredits::PostCreate(TWindowStyle& description)
 {
-    CCredits::PostCreate(description);
+    CRollingCredits::PostCreate(description);
     mCloudOffset = 0.0f;
     mCloudsA = FindChild("Bitmap_CloudsA", -1);
     mCloudsB = FindChild("Bitmap_CloudsB", -1);
@@ -25,14 +25,6 @@ void CEndCredits::ShowMedals() { }
 void CEndCredits::Show()
 {
     StartShowing(kEndCreditsTop, true);
-}
-
-void CEndCredits::OnAction(TWindow* button)
-{
-    if (button && button->GetName() == TString("Button_Back")) {
-        Hide();
-        GetWindowManager().StartFadeOut(-1.0f, false);
-    }
 }
 
 bool CEndCredits::OnMouseDown(TPoint)

@@ -6,7 +6,7 @@
 
 namespace ui {
 
-class CEndCredits : public CWindowClass<CEndCredits, CCredits> {
+class CEndCredits : public CWindowClass<CEndCredits, CRollingCredits> {
 public:
     static constexpr char kClassName[] = "CEndCredits";
 
@@ -18,7 +18,6 @@ public:
     void Finish() override;
 
     void Show() override;
-    void OnAction(TWindow* button) override;
     bool OnMouseDown(TPoint point) override;
 
 private:

@@ -128,8 +128,7 @@ TEST_F(FrontEndScreensTest, CreditsScrollWrapStallAndFreezeUnderTheQuitConfirmat
     Manager().OpenCredits(nullptr);
     auto* credits = Cached<ui::CCredits>(Slot::Credits);
     ASSERT_NE(credits, nullptr) << Log();
-    // The version the log names at start-up.
-    EXPECT_EQ(Label(credits, "Text_Copyright"), "1.0.1.101");
+    EXPECT_EQ(Label(credits, "Text_Copyright"), "1. 0. 1. 101");
     Frames(1, 100, {Slot::Credits});
     EXPECT_NEAR(credits->GetScroll(), 398.0f, 1e-3f);
     EXPECT_NEAR(credits->GetFade(), 0.1f, 1e-3f);

@@ -126,10 +126,13 @@ TEST_F(WindowTest, EveryClassIsCreatedByNameAndKnowsItsBases)
         EXPECT_TRUE(window->IsKindOf(c.mFactory));
         EXPECT_TRUE(window->IsKindOf(c.mBase));
         EXPECT_TRUE(window->IsKindOf(&TWindow::Create));
-        // Another class's id is refused, and so is the down-cast to it.
-        const TWindowCreator other = c.mFactory == ui::CBudget::GetFactory() ? ui::CLoad::GetFactory()
-                                                                             : ui::CBudget::GetFactory();
-        EXPECT_FALSE(window->IsKindOf(other));
+        // Every other class's id is refused, that of its base excepted, and
+        // so is the down-cast to it.
+        for (const TClass& other : Classes()) {
+            if (other.mFactory != c.mFactory && other.mFactory != c.mBase) {
+                EXPECT_FALSE(window->IsKindOf(other.mFactory)) << other.mName;
+            }
+        }
         EXPECT_EQ(ui::WindowCast<ui::CBudget>(window) != nullptr, c.mFactory == ui::CBudget::GetFactory());
     }
 }
