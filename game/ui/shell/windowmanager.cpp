@@ -675,6 +675,8 @@ void CWindowManager::ShowPanel(CWindow* panel)
     HideSlot(Slot::Tooltip);
     if (panel)
         panel->Show();
+    if (auto* level = Cached<CWindow>(Slot::Level))
+        level->OnPanelShown(panel);
 }
 
 void CWindowManager::OpenBuildPanel()

@@ -10,6 +10,7 @@ namespace ui {
 
 class CMessagebox;
 class CScrollbar;
+class CWindow;
 
 class IWindow {
 public:
@@ -42,8 +43,9 @@ public:
     virtual bool OnDragEnter(IWindow*, IWindow*) { return false; }
     virtual bool OnDragLeave(IWindow*, IWindow*) { return false; }
     virtual bool OnDrop(IWindow*, IWindow*) { return false; }
-    // Free for a subclass; nothing calls it.
-    virtual bool ReservedInput2(void*) { return false; }
+    // The screen manager hands the level view each side panel it shows;
+    // free for a subclass to answer.
+    virtual bool OnPanelShown(CWindow*) { return false; }
 };
 
 } // namespace ui

@@ -74,6 +74,10 @@ public:
     bool OnDrop(IWindow*, IWindow* target) override { return Note(target ? "drop" : "dropcancelled", false); }
     void OnScrollbarMoved(ui::CScrollbar*) override { Note("scrolled", false); }
     bool OnMouseLeave() override { return Note("leave", false); }
+    bool OnPanelShown(ui::CWindow* panel) override
+    {
+        return Note(panel ? (std::string("shown ") + panel->GetName().CStr()).c_str() : "shown nothing", false);
+    }
 
     void SetSelectable(bool selectable) { mSelectable = selectable; }
     void SetDropTarget(bool target) { mDropTarget = target; }

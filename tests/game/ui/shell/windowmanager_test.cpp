@@ -496,3 +496,30 @@ TEST_F(WindowManagerTest, TheTooltipFollowsTheCursorWithinTheScreensMargins)
     EXPECT_FALSE(tooltip->IsVisible());
     EXPECT_EQ(text->GetLabel(), TString(""));
 }
+
+TEST_F(WindowManagerTest, AShownPanelHidesTheBuildPanelAndTheTooltipAndIsHandedToTheLevelView)
+{
+    Recorder("Level", mMain, 0, 0, 800, 600);
+    TGameRecorder* build = Recorder("BuildPanel", mMain, 0, 0, 100, 100);
+    TGameRecorder* tooltip = Recorder("Tooltip", mMain, 0, 0, 100, 20);
+    TGameRecorder* support = Recorder("PanelSupport", mMain, 0, 0, 100, 100);
+    support->Hide();
+    // Without a build panel the level screen is not up and nothing changes.
+    Manager().ShowPanel(support);
+    EXPECT_FALSE(support->IsVisible());
+    EXPECT_TRUE(mLog.empty());
+
+    using Slot = ui::CWindowManager::Slot;
+    for (Slot slot : {Slot::Level, Slot::BuildPanel, Slot::Tooltip})
+        Manager().CacheWindow(slot);
+    Manager().ShowPanel(support);
+    EXPECT_TRUE(support->IsVisible());
+    EXPECT_FALSE(build->IsVisible());
+    EXPECT_FALSE(tooltip->IsVisible());
+    EXPECT_EQ(mLog, TLog{"Level shown PanelSupport"});
+
+    mLog.clear();
+    Manager().OpenBuildPanel();
+    EXPECT_TRUE(build->IsVisible());
+    EXPECT_EQ(mLog, TLog{"Level shown BuildPanel"});
+}
