@@ -1203,6 +1203,10 @@ def level_file(number, level):
         path.add("tile", {"posx": 1, "posy": row_index})
 
     # Objectives: the sites, one bag of the first site's type, the type group.
+    # The objectives panel lists the main objectives only, and a level is won
+    # once what it lists is done: the sites and their bag point the build
+    # menu at the level's own sites, but no screen shows them, so they are
+    # not counted for the win.
     objectives = lvl.add("objectives")
     target_appeal = appeal_of(builds) * 3 // 4
 
@@ -1240,13 +1244,13 @@ def level_file(number, level):
         structure_objectives.add("structure", dict({"id": entity},
                                                    **common("BUILD_%s" % key, "Build the %s" %
                                                             STRUCTURE_BY_TYPE[type_name][3].lower(), None, True,
-                                                            False)))
+                                                            False, visible=False)))
     first_type = sites[0][1]
     bag = objectives.add("structurebags").add("bag", dict({"id": objective_number + 5},
                                                           **common("BAG_%s" % STRUCTURE_BY_TYPE[first_type][2],
                                                                    "Build a %s" % STRUCTURE_BY_TYPE[first_type][3].lower(),
                                                                    "Build the %s" % STRUCTURE_BY_TYPE[first_type][4].lower(),
-                                                                   True, False)))
+                                                                   True, False, visible=False)))
     bag.attributes += [("order", 1), ("hidecount", "no")]
     members = bag.add("structures")
     for entity, type_name in sites:

@@ -16,6 +16,7 @@
 #include "tests/support/supplysite.h"
 
 #include <string>
+#include <vector>
 
 class TShippedLevelTest : public TScreenTest {
 protected:
@@ -220,6 +221,38 @@ protected:
         if (!view->IsPlacing())
             return structure;
         view->CancelConstruction(false);
+        return nullptr;
+    }
+
+    // A structure chosen as the player chooses it, with the side panel's
+    // Build, the build menu's tab and the structure's button, then placed
+    // with a click on free ground of the view; null when none was placed.
+    engine::CLevelMapStructure* PlaceFromTheMenu(const std::string& tab, const std::string& button)
+    {
+        std::vector<engine::CLevelMapStructure*> structures;
+        Level().mMap.GetStructures(&structures, true);
+        std::vector<bool> worked;
+        for (const engine::CLevelMapStructure* structure : structures)
+            worked.push_back(structure->IsActive() || structure->IsComplete());
+        ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+        Frames(2);
+        TWindow* menu = Cached(Slot::BuildPanel);
+        ClickOn(menu->FindChild(("Button_" + tab).c_str(), -1));
+        Frames(1);
+        ClickOn(menu->FindChild(("Button_" + button).c_str(), -1));
+        Frames(2);
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        for (int y = 200; y < 440 && view->IsPlacing(); y += 20) {
+            for (int x = 100; x < 700 && view->IsPlacing(); x += 20) {
+                ClickAt(x, y);
+                Frames(1);
+            }
+        }
+        Level().mMap.GetStructures(&structures, true);
+        for (size_t i = 0; i < structures.size(); ++i) {
+            if (structures[i]->IsActive() && (i >= worked.size() || !worked[i]))
+                return structures[i];
+        }
         return nullptr;
     }
 

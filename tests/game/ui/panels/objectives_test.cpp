@@ -7,6 +7,7 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/objective.h"
 #include "tests/game/ui/headsupfixture.h"
+#include "tests/game/ui/shippedlevelfixture.h"
 
 #include <cstring>
 #include <memory>
@@ -282,6 +283,38 @@ TEST_F(ObjectivesTest, TwoCompletionsInOneFrameGiveTwoNoticesInOrder)
     EXPECT_EQ(mNotice->GetShown(), &second);
     EXPECT_EQ(mNotice->GetQueued(), 0u);
     EXPECT_EQ(mSounds.Count("play OBJO"), 2);
+}
+
+// The fifth level as its players played it: two gazebos and a garden
+// bring the appeal and the decoratives that the list asks for, and with
+// every line it shows ticked the level is won.
+using ShippedObjectivesTest = TPlayingLevelTest<5>;
+
+TEST_F(ShippedObjectivesTest, TheLevelIsWonOnceEveryObjectiveTheListShowsIsTicked)
+{
+    Level().mBudget.AddMoney(1000);
+    for (const char* button : {"Gazebo", "Gazebo", "Garden"}) {
+        SCOPED_TRACE(button);
+        engine::CLevelMapStructure* structure = PlaceFromTheMenu("Tab2", button);
+        ASSERT_NE(structure, nullptr);
+        Build(*structure);
+    }
+    Frames(20);
+
+    TWindow* list = Cached(Slot::Objectives);
+    int shown = 0;
+    for (int i = 0; i < 4; ++i) {
+        TWindow* line = list->FindChild(("MainObjective0" + std::to_string(i)).c_str(), -1);
+        if (!IsOnScreen(line))
+            continue;
+        ++shown;
+        EXPECT_TRUE(IsOnScreen(line->FindChild("Bitmap_Checked", -1))) << i;
+    }
+    EXPECT_GT(shown, 0);
+    TWindow* next = Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1);
+    for (int frame = 0; frame < 400 && !IsOnScreen(next); ++frame)
+        Frames(1);
+    EXPECT_TRUE(IsOnScreen(next));
 }
 
 } // namespace
