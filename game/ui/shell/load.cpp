@@ -5,6 +5,7 @@
 #include "core/platform/log.h"
 #include "core/platform/string.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/serializablebuffer.h"
 #include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
@@ -120,10 +121,20 @@ void CLoad::OnLoadFinished()
 {
     CWindowManager& manager = GetWindowManager();
     CWindow::Hide();
-    if (mResume)
-        manager.OpenLevelScreen();
-    else
+    if (!mResume) {
         manager.OpenStory(mLevel, false, true, false);
+        return;
+    }
+    manager.OpenLevelScreen();
+    // The screen's set-up starts the level's tutorial over; the resumed
+    // level goes on with the step its checkpoint holds instead, since the
+    // first steps would wait for work the player has done and refuse the
+    // work that comes next.
+    engine::CTutorialManager& tutorials = engine::GetGameEngine().GetTutorials();
+    if (tutorials.GetCurrentTutorial()) {
+        engine::CSerializableBuffer buffer("checkpoint");
+        tutorials.Load(buffer);
+    }
 }
 
 void CLoad::PostDraw()

@@ -3,7 +3,8 @@
 // over the view once the briefing is accepted, drawn as the player sees
 // it; the level view shown again while the tutorial runs opens the panel
 // itself. The fourth level's first step ends once the two lodgings it
-// points at are hired and raised.
+// points at are hired and raised, and the level resumed from its checkpoint
+// goes on with the step it was left at.
 #include "core/windows/text.h"
 #include "game/tutorials/tutorial.h"
 #include "game/tutorials/tutorialarrow.h"
@@ -17,6 +18,12 @@
 #include <string>
 
 namespace {
+
+std::string Label(TWindow* window)
+{
+    const TText* text = ui::WindowCast<TText>(window, &TText::Create);
+    return text ? text->GetLabel().CStr() : std::string();
+}
 
 class LevelTutorialTest : public TShippedLevelTest {
 protected:
@@ -43,12 +50,6 @@ protected:
         ClickOn(flow->FindChild("Button_Accept", -1));
         Frames(12);
         ASSERT_FALSE(ui::IsWindowVisible(flow));
-    }
-
-    static std::string Label(TWindow* window)
-    {
-        const TText* text = ui::WindowCast<TText>(window, &TText::Create);
-        return text ? text->GetLabel().CStr() : std::string();
     }
 
     ui::CTutorial* mPanel = nullptr;
@@ -156,4 +157,43 @@ TEST_F(LodgingsTutorialTest, TheFourthLevelsFirstStepEndsOnceBothLodgingsAreHire
     for (int frame = 0; frame < 1200 && tutorials.GetStepIndex() == 0; ++frame)
         Frames(1);
     EXPECT_EQ(tutorials.GetStepIndex(), 1);
+}
+
+// The fourth level left after its build step and resumed: the tutorial
+// goes on at that step, its panel out of the way as the step has it.
+// Started over, it would wait again for lodgings long raised.
+TEST_F(LodgingsTutorialTest, AResumedLevelGoesOnWithItsTutorialAtTheStepItWasLeft)
+{
+    OpenAndPlay(4);
+    const engine::CTutorialManager& tutorials = Engine().GetTutorials();
+    for (const char* hire : {"Button_Hire00", "Button_Hire01"}) {
+        ClickOn(Find("MainPanelBuildings")->FindChild(hire, -1));
+        Frames(2);
+    }
+    for (int frame = 0; frame < 1200 && tutorials.GetStepIndex() == 0; ++frame)
+        Frames(1);
+    ASSERT_EQ(tutorials.GetStepIndex(), 1);
+    ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+    Frames(2);
+    ASSERT_EQ(tutorials.GetStepIndex(), 2);
+    Manager().HideBuildPanel();
+    Frames(2);
+    ASSERT_TRUE(Engine().SaveCheckpoint());
+
+    // Left for the estate map, whose Continue resumes the level through the
+    // loading screen.
+    Manager().OpenProgressMap(-1);
+    Frames(2);
+    Manager().OpenLoadScreen(4, true);
+    for (int frame = 0; frame < 2000 && Cached(Slot::Load); ++frame)
+        Frames(1, 17);
+    ASSERT_NE(Cached(Slot::Level), nullptr);
+    Frames(24);
+    ClickOn(Cached(Slot::LevelFlow)->FindChild("Button_Accept", -1));
+    Frames(12);
+    EXPECT_EQ(tutorials.GetCurrentTutorial(), tutorials.GetTutorial(3));
+    EXPECT_EQ(tutorials.GetStepIndex(), 2);
+    auto* panel = Cached<ui::CTutorial>(Slot::Tutorial);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->IsVisible());
 }
