@@ -13,12 +13,19 @@ files no other area makes.
 
 Every level row carries a plan (what to build, the workers to send, what to
 buy); the script checks the plan's money and time against the level's and
-prints both. Standard library only; the same tables give the same bytes.
+prints both. It also checks that each level's data agrees with its screens:
+the objectives a win needs are the ones the objectives panel lists, and the
+features its brief names are there to be met. With --check it only checks,
+writes nothing and fails when a check does not hold; the build runs it so.
+Standard library only; the same tables give the same bytes.
 """
 
 import argparse
+import contextlib
+import io
 import math
 import os
+import re
 import sys
 from xml.sax.saxutils import quoteattr
 
@@ -42,6 +49,19 @@ PICTURE_RISE = 48
 # Supports and processing buildings stand in the panels, not on the map:
 # their pictures are the panels' size.
 PANEL_PICTURE = (96, 96)
+# The part of the map the player sees first: the 800 x 600 view below the
+# budget bar (which covers it down to 70) and above the side panel (from
+# 480 down). What stands there is seen without scrolling.
+FIRST_VIEW = (0, 70, 800, 480)
+# The rows of the first view where ruins and fruit trees stand, clear of the
+# obstacles' row and of the chateau's site.
+RUIN_ROW = (120, 330, 160)
+FRUIT_ROW = (440, 420, 90)
+# The number of the fruit tree that the fruit tip points at.
+FRUIT_TIP_TREE = 98
+# How soon a hazard or a letter that a level promises arrives: its first
+# chance comes this many seconds into the level, and it is sure to come.
+PROMISED_DELAY = 20
 
 
 # --------------------------------------------------------------------------
@@ -532,7 +552,10 @@ MAX_AUDIO_IDS = 90
 
 # Medals: the rules read the parameters of 0-2 (seals), 3-5 (structures
 # built), 6-8 (ornaments built), 9-11 (money), 12-14 (career score) and 22
-# (burglars punched).
+# (burglars punched). The others have no parameter: 15 comes with the
+# chateau, 16-21 with the estate map reached after levels 6, 12, 18, 24, 30
+# and 34, 23 with the last level won and 24 with the game completed; each
+# text names what earns its medal.
 MEDALS = [
     # key, text ("*" stands for the parameter), parameter
     ("SEALS1", "* royal seals", 5), ("SEALS2", "* royal seals", 15), ("SEALS3", "* royal seals", 30),
@@ -541,10 +564,11 @@ MEDALS = [
     ("MONEY1", "* coins", 10000), ("MONEY2", "* coins", 50000), ("MONEY3", "* coins", 150000),
     ("SCORE1", "Career score of *", 50000), ("SCORE2", "Career score of *", 200000),
     ("SCORE3", "Career score of *", 500000),
-    ("RAIN", "Work through the rain", None), ("SKUNK", "Chase the skunk away", None),
-    ("PLAGUE", "Cure the plague", None), ("FRUIT", "Fruit harvest", None), ("SAWMILL", "Planks from the sawmill", None),
-    ("EVENTS", "Answer every letter", None), ("UPGRADES", "Upgrade every support", None),
-    ("BURGLARS", "Punch * burglars", 10), ("FINALE", "Finish the estate", None), ("PERFECT", "A perfect level", None),
+    ("CHATEAU", "Raise the chateau", None),
+    ("LEVEL06", "Finish level 6", None), ("LEVEL12", "Finish level 12", None), ("LEVEL18", "Finish level 18", None),
+    ("LEVEL24", "Finish level 24", None), ("LEVEL30", "Finish level 30", None), ("LEVEL34", "Finish level 34", None),
+    ("BURGLARS", "Punch * burglars", 10), ("FINALE", "Finish the estate", None),
+    ("COMPLETED", "Complete the game", None),
 ]
 
 
@@ -759,6 +783,11 @@ def story_files():
 #   hazards      the hazards that may strike
 #   events       the random letters that may arrive
 #   numbers      fixed entity numbers the tutorials point at: type -> number
+#   brief        the noble's opening words: the briefing and the estate
+#                map's note on the level; a feature they name (FEATURES)
+#                must be present and reachable in the level
+#   meets        the hazards and letters the player meets for sure, early
+#                in the level: the ones its brief promises
 
 BACKGROUNDS = {
     # name: (columns, rows)
@@ -772,11 +801,12 @@ NONE = ()
 
 
 def row(title, ground, lodge, sites, group, month=60, noble=0, extra=None, offer=NONE, ruins=NONE,
-        obstacles=None, fruit=0, upgrade=None, stock=None, hazards=NONE, events=NONE, numbers=None, raise_=None):
+        obstacles=None, fruit=0, upgrade=None, stock=None, hazards=NONE, events=NONE, numbers=None, raise_=None,
+        brief="", meets=NONE):
     return dict(title=title, month=month, noble=noble, ground=ground, lodge=lodge,
                 sites=sites, extra=extra or {}, group=group, offer=offer, ruins=ruins, obstacles=obstacles or {},
                 fruit=fruit, upgrade=upgrade or {}, raise_=raise_ or {}, stock=stock or {}, hazards=hazards, events=events,
-                numbers=numbers or {})
+                numbers=numbers or {}, brief=brief, meets=meets)
 
 
 CAMP1 = {"campsettlement": 1}
@@ -787,118 +817,159 @@ LARGE = {"campsettlement": 3, "gardenerroom": 2, "planningroom": 2, "sculptorstu
 LEVELS = [
     # 1-4: what the tutorials teach.
     row("Gardens", "meadow", {"campsettlement": 1, "gardenerroom": 2}, {"garden": 2},
-        ("decoratives", 2), stock={"MT03": 10}),
+        ("decoratives", 2), stock={"MT03": 10},
+        brief="Lay out two gardens for the court's first visit."),
     # The second tutorial has the player build two fountains, two gardens
     # and a gazebo, in that order; the level asks for all five, so it is
     # not won before the tutorial comes to the gazebo.
     row("Fountains", "meadow", BASIC, {"fountain": 2, "garden": 2, "gazebo": 1}, ("decoratives", 5),
-        stock={"MT02": 10, "MT03": 2}, hazards=("rain",), numbers={"fountain": 124}),
+        stock={"MT02": 10, "MT03": 2}, hazards=("rain",), numbers={"fountain": 124},
+        brief="Two fountains, two gardens and a gazebo will make the meadow a park."),
     row("The chateau", "grounds", BASIC, {"chateau": 1}, ("ornaments", 1), extra={"ornament05": 1},
         obstacles={"tree1": 1}, stock={"MT01": 12, "MT02": 16}, hazards=("rain",),
-        numbers={"tree1": 110, "chateau": 8}),
+        numbers={"tree1": 110, "chateau": 8},
+        brief="Clear the old oak, raise the chateau and set a vase before it."),
     row("Lodgings", "grounds", {"campsettlement": 1}, {"chateau": 1},
         ("livingquarters", 1), upgrade={"campsettlement": 2}, raise_={"planningroom": 1, "gardenerroom": 1},
         stock={"MT01": 20, "MT02": 16}, hazards=("rain",), numbers={"chateau": 16},
-        extra={}, offer=("garden",)),
+        extra={}, offer=("garden",),
+        brief="More hands are needed: build the lodgings, enlarge the camp and raise the chateau."),
     # 5-8: letters, fruit trees, larger gardens, the first demolitions.
     row("Letters from town", "grounds", BASIC, {"garden": 2, "gazebo": 1, "stable": 1},
-        ("decoratives", 3), stock={"MT01": 20, "MT03": 6}, hazards=("rain",), events=("client_pleased",)),
+        ("decoratives", 3), stock={"MT01": 20, "MT03": 6}, hazards=("rain",),
+        events=("city_contribution", "client_pleased"),
+        brief="Letters from town will bring news while you lay out two gardens, a gazebo and a stable.",
+        meets=("letters",)),
     row("The orchard", "grounds", BASIC, {"fountain": 1, "garden": 2, "servantshouse": 1},
         ("decoratives", 3), fruit=3, stock={"MT01": 10, "MT02": 8, "MT03": 6}, hazards=("rain",),
-        events=("client_pleased", "transport_costs")),
+        events=("client_pleased", "transport_costs"),
+        brief="Pick the fruit of the orchard for quicker hands: a fountain, two gardens and a servants' house"
+              " are wanted."),
     row("Guests", "estate", FULL, {"guesthouse": 1, "garden": 2, "ornament03": 2},
         ("ornaments", 2), stock={"MT01": 10, "MT02": 12, "MT03": 6}, hazards=("rain",),
-        events=("client_pleased", "transport_costs"), obstacles={"tree2": 2}),
+        events=("client_pleased", "transport_costs"), obstacles={"tree2": 2},
+        brief="Guests are coming: a guest house, two gardens and two statues."),
     row("Clearing the past", "estate", FULL, {"stable": 1, "fountain": 2}, ("decoratives", 2),
         ruins=("demolish01", "demolish05"), stock={"MT01": 10, "MT02": 12}, hazards=("rain",),
-        events=("transport_costs",), obstacles={"hill1": 1}),
+        events=("transport_costs",), obstacles={"hill1": 1},
+        brief="Demolish the ruins, then build a stable and two fountains."),
     # 9-16: the hazards arrive one by one.
     row("Half time", "estate", FULL, {"chapel": 1, "garden": 2, "gazebo": 1}, ("decoratives", 3),
-        stock={"MT01": 8, "MT02": 10, "MT03": 8}, hazards=("rain",), events=("client_pleased", "additional_taxes")),
+        stock={"MT01": 8, "MT02": 10, "MT03": 8}, hazards=("rain",), events=("client_pleased", "additional_taxes"),
+        brief="Half the estate is done: add a chapel, two gardens and a gazebo."),
     row("The skunk", "estate", FULL, {"guesthouse": 1, "fountain": 2, "ornament04": 2},
         ("ornaments", 2), stock={"MT01": 10, "MT02": 16}, hazards=("rain", "skunk"),
-        events=("client_pleased", "additional_taxes")),
+        events=("client_pleased", "additional_taxes"),
+        brief="A skunk roams the estate: chase it off and build a guest house, two fountains and two topiary trees.",
+        meets=("skunk",)),
     row("Plague", "estate", FULL, {"servantshouse": 1, "stable": 1, "garden": 2}, ("livingquarters", 2),
-        stock={"MT01": 20, "MT03": 6}, hazards=("rain", "skunk", "plague"), events=("transport_costs",)),
+        stock={"MT01": 20, "MT03": 6}, hazards=("rain", "skunk", "plague"), events=("transport_costs",),
+        brief="A sickness goes round: call the doctor, then build a servants' house, a stable and two gardens.",
+        meets=("plague",)),
     row("Burglars", "estate", FULL, {"chapel": 1, "botanicgarden": 1, "ornament01": 1},
         ("decoratives", 1), stock={"MT02": 12, "MT03": 12, "MT04": 4},
-        hazards=("rain", "skunk", "plague", "burglar"), events=("client_pleased", "city_contribution")),
+        hazards=("rain", "skunk", "plague", "burglar"), events=("client_pleased", "city_contribution"),
+        brief="Burglars are after the warehouse: punch them, and build a chapel, a botanic garden and a hero statue.",
+        meets=("burglar",)),
     row("The lake", "domain", FULL, {"lake": 1, "fountain": 2, "ornament02": 1}, ("decoratives", 3),
         stock={"MT02": 10, "MT03": 6, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar"),
-        events=("client_pleased", "city_contribution"), obstacles={"hill2": 1}),
+        events=("client_pleased", "city_contribution"), obstacles={"hill2": 1},
+        brief="Dig a lake and add two fountains and a mythic statue."),
     row("Wear and tear", "domain", FULL, {"guesthouse": 1, "servantshouse": 1, "ornament03": 2},
         ("livingquarters", 2), stock={"MT01": 20, "MT02": 14}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("transport_costs", "additional_taxes"), ruins=("demolish02",)),
+        events=("transport_costs", "additional_taxes"), ruins=("demolish02",),
+        brief="Demolish the ruined barn, then build a guest house, a servants' house and two statues."),
     row("South wing", "domain", FULL, {"southwing": 1, "garden": 2}, ("livingquarters", 1),
         stock={"MT02": 10, "MT03": 6, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "city_contribution")),
+        events=("client_pleased", "city_contribution"),
+        brief="Raise the south wing of the chateau and lay out two gardens."),
     row("North wing", "domain", FULL, {"northwing": 1, "fountain": 2, "ornament01": 1},
         ("livingquarters", 1), stock={"MT02": 18, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("transport_costs", "city_contribution"), obstacles={"forest1": 1}),
+        events=("transport_costs", "city_contribution"), obstacles={"forest1": 1},
+        brief="Raise the north wing, two fountains and a hero statue."),
     # 17-22: fruit harvests, letters, the sawmill.
     row("Harvest", "domain", FULL, {"botanicgarden": 1, "gazebo": 2}, ("decoratives", 3), fruit=4,
         stock={"MT01": 8, "MT03": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "city_contribution"), numbers={"fruittree1": 98}),
+        events=("client_pleased", "city_contribution"), numbers={"fruittree1": 98},
+        brief="Harvest the fruit trees for quicker hands, and build a botanic garden and two gazebos."),
     row("Orchard festival", "domain", FULL, {"chapel": 1, "garden": 3, "ornament04": 2},
         ("ornaments", 2), fruit=4, stock={"MT02": 6, "MT03": 6}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "additional_taxes")),
+        events=("client_pleased", "additional_taxes"),
+        brief="The orchard is in fruit: build a chapel, three gardens and two topiary trees."),
     row("Town affairs", "domain", FULL, {"stable": 2, "lake": 1}, ("livingquarters", 2), fruit=2,
         stock={"MT01": 16, "MT03": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution")),
+        events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution"),
+        brief="Two stables and a lake for the town's visitors."),
     row("Statues", "domain", FULL, {"ornament01": 2, "ornament02": 2, "ornament03": 2},
         ("ornaments", 6), stock={"MT02": 2, "MT04": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "city_contribution")),
+        events=("client_pleased", "city_contribution"),
+        brief="Statues for the gardens: two hero statues, two mythic statues and two statues."),
     row("Chapel on the hill", "domain", FULL, {"chapel": 1, "guesthouse": 1, "fountain": 1},
         ("livingquarters", 2), stock={"MT01": 6, "MT02": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("transport_costs", "additional_taxes"), obstacles={"hill1": 2}),
+        events=("transport_costs", "additional_taxes"), obstacles={"hill1": 2},
+        brief="A chapel on the hill, with a guest house and a fountain."),
     # The sawmill's panel shows once the warehouse stands: the level that
     # brings the sawmill has one.
     row("The sawmill", "domain", dict(FULL, warehouse=1), {"menagerie": 1, "garden": 2}, ("decoratives", 2),
         stock={"MT01": 16, "MT03": 8}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "transport_costs")),
+        events=("client_pleased", "transport_costs"),
+        brief="The menagerie needs planks: build the sawmill and saw them, and lay out two gardens."),
     # 23-34: the great buildings.
     row("Art gallery", "domain", LARGE, {"artgallery": 1, "ornament03": 2}, ("entertainments", 1),
         stock={"MT01": 16, "MT02": 4, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "city_contribution")),
+        events=("client_pleased", "city_contribution"),
+        brief="An art gallery and two statues for the collectors."),
     row("Auditorium", "domain", LARGE, {"auditorium": 1, "garden": 2}, ("entertainments", 1),
         stock={"MT01": 20, "MT03": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("transport_costs", "additional_taxes")),
+        events=("transport_costs", "additional_taxes"),
+        brief="An auditorium for the musicians, and two gardens."),
     row("Menagerie", "domain", LARGE, {"menagerie": 1, "botanicgarden": 1}, ("entertainments", 1),
         stock={"MT01": 10, "MT03": 12}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "city_contribution"), fruit=3),
+        events=("client_pleased", "city_contribution"), fruit=3,
+        brief="A menagerie and a botanic garden beside the fruit trees."),
     row("Garden of delights", "domain", LARGE, {"botanicgarden": 1, "lake": 1, "gazebo": 2},
         ("decoratives", 4), stock={"MT01": 8, "MT03": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "transport_costs"), ruins=("demolish03",)),
+        events=("client_pleased", "transport_costs"), ruins=("demolish03",),
+        brief="Demolish the ruined wall for a garden of delights: a botanic garden, a lake and two gazebos."),
     row("Opera", "domain", LARGE, {"opera": 1, "fountain": 2}, ("entertainments", 1),
         stock={"MT01": 16, "MT02": 14, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "additional_taxes", "city_contribution")),
+        events=("client_pleased", "additional_taxes", "city_contribution"),
+        brief="An opera house and two fountains."),
     row("Wings of the chateau", "domain", LARGE, {"southwing": 1, "northwing": 1},
         ("livingquarters", 2), stock={"MT02": 16, "MT04": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("transport_costs", "additional_taxes"), ruins=("demolish04",)),
+        events=("transport_costs", "additional_taxes"), ruins=("demolish04",),
+        brief="Demolish the ruined tower and raise both wings of the chateau."),
     row("Old ruins", "domain", LARGE, {"guesthouse": 1, "chapel": 1, "ornament05": 2},
         ("ornaments", 2), ruins=("demolish01", "demolish02", "demolish06"), stock={"MT01": 6, "MT02": 12},
-        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs")),
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs"),
+        brief="Demolish the old ruins, then build a guest house, a chapel and two vases."),
     row("Culture", "domain", LARGE, {"artgallery": 1, "auditorium": 1}, ("entertainments", 2),
         stock={"MT01": 30, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "additional_taxes", "city_contribution")),
+        events=("client_pleased", "additional_taxes", "city_contribution"),
+        brief="An art gallery and an auditorium for the court's culture."),
     row("Grand park", "domain", LARGE, {"lake": 1, "botanicgarden": 1, "fountain": 2, "ornament02": 2},
         ("decoratives", 4), stock={"MT02": 12, "MT03": 12, "MT04": 2}, fruit=4,
-        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "city_contribution")),
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "city_contribution"),
+        brief="A grand park: a lake, a botanic garden, two fountains and two mythic statues."),
     row("Noble visit", "domain", LARGE, {"opera": 1, "guesthouse": 1}, ("livingquarters", 1),
         stock={"MT01": 22, "MT02": 18, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("transport_costs", "additional_taxes", "city_contribution"), ruins=("demolish05",)),
+        events=("transport_costs", "additional_taxes", "city_contribution"), ruins=("demolish05",),
+        brief="A noble visit: demolish the dry well, then build an opera house and a guest house."),
     row("Menagerie and gallery", "domain", LARGE, {"menagerie": 1, "artgallery": 1},
         ("entertainments", 2), stock={"MT01": 22, "MT03": 4, "MT04": 2},
-        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "additional_taxes")),
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "additional_taxes"),
+        brief="A menagerie and an art gallery."),
     row("The last ruins", "domain", LARGE, {"southwing": 1, "stable": 1, "ornament01": 2},
         ("ornaments", 2), ruins=("demolish03", "demolish04", "demolish06"), stock={"MT01": 8, "MT02": 10, "MT04": 4},
-        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs")),
+        hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs"),
+        brief="Demolish the last ruins and build the south wing, a stable and two hero statues."),
     # 35: the final build.
     row("The finished estate", "domain", LARGE,
         {"northwing": 1, "opera": 1, "auditorium": 1, "lake": 1}, ("entertainments", 2),
         stock={"MT01": 40, "MT02": 22, "MT03": 4, "MT04": 5},
         hazards=("rain", "skunk", "plague", "burglar", "damage"),
-        events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution")),
+        events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution"),
+        brief="Finish the estate: the north wing, an opera house, an auditorium and a lake."),
 ]
 
 # The first level whose plan makes planks.
@@ -1034,16 +1105,151 @@ def appeal_of(builds):
     return sum(STRUCTURE_BY_TYPE[type_name][5] * count for type_name, count in builds.items())
 
 
+# --------------------------------------------------------------------------
+# The level's data must agree with what its screens show: every objective
+# the win needs is listed by the objectives panel, every feature the brief
+# names is there for the player to meet, and what the map holds for the
+# player to act on stands in the first view.
+
+# The features a brief may name, by the words that name them (a word names
+# the feature wherever it begins a word of the brief).
+FEATURES = {
+    "burglars": ("burglar", "thie"),
+    "the skunk": ("skunk",),
+    "rain": ("rain",),
+    "sickness": ("plague", "sick"),
+    "fruit trees": ("fruit", "orchard", "harvest"),
+    "ruins": ("ruin", "demolish"),
+    "the sawmill": ("sawmill", "plank", "wood game"),
+    "letters": ("letter",),
+}
+# The objectives panel has this many lines.
+OBJECTIVE_LINES = 4
+
+
+def child(element, name):
+    return next((c for c in element.children if c.name == name), None)
+
+
+def values(element):
+    return dict(element.attributes)
+
+
+def is_yes(element, name):
+    return values(element).get(name) == "yes"
+
+
+def in_first_view(x, y, size, picture):
+    """Whether a picture standing on a footprint of the size at (x, y) lies
+    wholly in the first view."""
+    place = footprint(size, picture)
+    left, top = x - place["regx"], y - place["regy"]
+    view_left, view_top, view_right, view_bottom = FIRST_VIEW
+    return (view_left <= left and view_top <= top and left + picture[0] <= view_right
+            and top + picture[1] <= view_bottom)
+
+
+def check_objectives(number, lvl):
+    """The objectives panel lists the main objectives: the appeal,
+    finance, demolition and upgrade objectives that count and are main, the
+    main bags and every type group. A bag that is not main counts for the
+    win through its visible, required members; no screen shows it."""
+    objectives = child(lvl, "objectives")
+    listed = [name for name in ("appeal", "financial", "demolish", "upgrades")
+              if is_yes(child(objectives, name), "objective") and is_yes(child(objectives, name), "main")]
+    sites = {values(site)["id"]: site for site in child(objectives, "structures").children}
+    for bag in child(objectives, "structurebags").children:
+        if is_yes(bag, "main"):
+            listed.append("bag %d" % values(bag)["id"])
+            continue
+        for member in child(bag, "structures").children:
+            site = sites.get(values(member)["id"])
+            assert not (site and is_yes(site, "visible") and not is_yes(site, "optional")), \
+                "level %d: the win needs bag %d, which no screen shows" % (number, values(bag)["id"])
+    listed += ["group %s" % values(group)["group"] for group in child(objectives, "typegroups").children]
+    assert len(listed) <= OBJECTIVE_LINES, "level %d: the objectives panel shows %d of its objectives %s" % (
+        number, OBJECTIVE_LINES, ", ".join(listed))
+
+
+def reachable_features(level, lvl, seconds, builds):
+    """The features the player meets in the level: hazards and letters that
+    come for sure before the plan's time is up, and what stands on the map
+    for the workers the level has."""
+    crews = lodged(dict(level["lodge"], **raised(level)))
+    stock = {values(m)["type"]: values(m)["initial_number"] for m in child(lvl, "materials").children}
+    map_element = child(lvl, "map")
+
+    def certain(hazard):
+        settings = values(child(lvl, hazard))
+        return (settings["probability"] >= 100 and settings["max_occurrences"] >= 1
+                and settings["min_delay"] < seconds)
+
+    features = set()
+    if certain("rain"):
+        features.add("rain")
+    target = values(child(child(lvl, "objectives"), "appeal"))["appeal"]
+    skunk_appeal = values(child(lvl, "skunk"))["min_appeal"]
+    if certain("skunk") and skunk_appeal <= min(STRUCTURE_BY_TYPE[t][5] for t in builds) and skunk_appeal < target:
+        features.add("the skunk")
+    if certain("plague") and crews:
+        features.add("sickness")
+    if certain("burglar") and any(units > 0 for material, units in stock.items() if material != "MT05"):
+        features.add("burglars")
+    events = child(lvl, "events")
+    if values(events)["max_events"] >= 1 and any(
+            values(e)["type"] == "city_contribution" and values(e)["probability"] >= 100
+            and values(e)["max_occurrences"] >= 1 and values(e)["min_delay"] < seconds for e in events.children):
+        features.add("letters")
+    trees = child(map_element, "fruittrees")
+    if trees and trees.children and crews.get("GARD"):
+        features.add("fruit trees")
+    ruins = [s for s in child(map_element, "structures").children
+             if values(s)["type"].startswith("demolish") and is_yes(s, "constructed")]
+    demolish = child(child(lvl, "objectives"), "demolish")
+    if (ruins and crews.get("BUIL") and is_yes(demolish, "objective") and is_yes(demolish, "main")
+            and values(demolish)["structures"] <= len(ruins)):
+        features.add("ruins")
+    warehouse = "warehouse" in level["lodge"] or "warehouse" in raised(level)
+    if child(child(map_element, "processings"), "processing") is not None and warehouse and crews.get("BUIL"):
+        features.add("the sawmill")
+    return features
+
+
+def check_screens(number, level, lvl, seconds, builds):
+    check_objectives(number, lvl)
+    map_element = child(lvl, "map")
+    for site in child(map_element, "structures").children:
+        kind = values(site)["type"]
+        if kind.startswith("demolish"):
+            size = STRUCTURE_BY_TYPE[kind][7]
+            assert in_first_view(values(site)["pos_x"], values(site)["pos_y"], size, footprint_picture(size)), \
+                "level %d: the %s to demolish stands outside the first view" % (number, kind)
+    trees = child(map_element, "fruittrees")
+    for tree in trees.children if trees else ():
+        size = FRUITTREE_BY_TYPE[values(tree)["type"]][5]
+        assert in_first_view(values(tree)["pos_x"], values(tree)["pos_y"], size, FRUIT_TREE_PICTURE), \
+            "level %d: a fruit tree stands outside the first view" % number
+    brief = level["brief"].lower()
+    assert brief, "level %d has no brief" % number
+    reachable = reachable_features(level, lvl, seconds, builds)
+    for feature, words in FEATURES.items():
+        if any(re.search(r"\b" + re.escape(word), brief) for word in words):
+            assert feature in reachable, "level %d: the brief names %s, which the level does not bring" % (
+                number, feature)
+
+
 def level_file(number, level):
     money, seconds, available, purchases, builds = check_plan(number, level)
     key = "LEVEL%02d" % number
+    # The estate map's note on the level, before it is played.
+    label("IDS_LEVEL_%d_MESSAGE_START" % number, level["brief"])
     lvl = Element("level", {"name": label("IDS_%s_NAME" % key, level["title"]),
                             "royalsealofquality": appeal_of(builds) + 10})
     root = Element("root", children=[lvl])
 
     flow = lvl.add("flow")
     flow.add("messages", {
-        "message_start": label("IDS_%s_START" % key, "Build what the estate needs: %s." % level["title"].lower()),
+        "message_start": label("IDS_%s_START" % key, level["brief"]),
         "message_win": label("IDS_%s_WIN" % key, "Well done: the works are finished."),
         "message_lose": label("IDS_%s_LOSE" % key, "Time is up before the works are finished.")})
     images = flow.add("images")
@@ -1053,18 +1259,24 @@ def level_file(number, level):
     lvl.add("timer", {"month_duration": level["month"], "last_month": level["months"]})
     lvl.add("budget", {"noble_coins": level["noble"], "initial_coins": level["coins"]})
     hazards = level["hazards"]
-    # A hazard that may not strike has no chance and no occurrence.
+
+    # A hazard that may not strike has no chance and no occurrence; one that
+    # the level promises comes for sure, early.
+    def chance(hazard, probability, delay):
+        if hazard in level["meets"]:
+            return {"probability": 100, "min_delay": PROMISED_DELAY}
+        return {"probability": probability if hazard in hazards else 0, "min_delay": delay}
+
     rain = "rain" in hazards
-    lvl.add("rain", {"probability": 20 if rain else 0, "min_delay": 60, "max_occurrences": 2 + number // 10 if rain else 0,
-                     "min_duration": 20, "max_duration": 40})
-    skunk = "skunk" in hazards
-    lvl.add("skunk", {"probability": 15 if skunk else 0, "min_delay": 90, "max_occurrences": 2 if skunk else 0,
-                      "min_appeal": 20})
-    plague = "plague" in hazards
-    lvl.add("plague", {"probability": 10 if plague else 0, "min_delay": 120, "max_occurrences": 1 if plague else 0})
-    burglar = "burglar" in hazards
-    lvl.add("burglar", {"probability": 10 if burglar else 0, "min_delay": 120, "max_occurrences": 2 if burglar else 0,
-                        "min_units": 1, "max_units": 3})
+    lvl.add("rain", dict(chance("rain", 20, 60), max_occurrences=2 + number // 10 if rain else 0,
+                         min_duration=20, max_duration=40))
+    # A promised skunk comes once the first building stands.
+    skunk_appeal = min(STRUCTURE_BY_TYPE[t][5] for t in builds) if "skunk" in level["meets"] else 20
+    lvl.add("skunk", dict(chance("skunk", 15, 90), max_occurrences=2 if "skunk" in hazards else 0,
+                          min_appeal=skunk_appeal))
+    lvl.add("plague", dict(chance("plague", 10, 120), max_occurrences=1 if "plague" in hazards else 0))
+    lvl.add("burglar", dict(chance("burglar", 10, 120), max_occurrences=2 if "burglar" in hazards else 0,
+                            min_units=1, max_units=3))
     damage = "damage" in hazards
     lvl.add("damage", {"min_delay": 240 if damage else 99999, "max_delay": 480 if damage else 99999})
 
@@ -1111,13 +1323,20 @@ def level_file(number, level):
     for event_type in level["events"] or ("client_pleased",):
         short, message, signature = EVENT_TEXT[event_type]
         may = bool(level["events"])
-        events.add("event", {"type": event_type, "probability": 25 if may else 0, "min_delay": 90,
+        # Promised letters: the town's, which needs no occasion, comes for
+        # sure.
+        sure = "letters" in level["meets"] and event_type == "city_contribution"
+        events.add("event", {"type": event_type, "probability": 100 if sure else 25 if may else 0,
+                             "min_delay": PROMISED_DELAY if sure else 90,
                              "max_occurrences": 1 if may else 0, "min_coins": 50 + 5 * number,
                              "max_coins": 100 + 10 * number,
                              "message": label("IDS_EVENT_%s" % short, message),
                              "signature": label("IDS_EVENT_%s_SIGNATURE" % short, signature)})
 
-    # The map: entity numbers count up from 1 unless a tutorial points at one.
+    # The map: entity numbers count up from 1 unless a tutorial or a tip
+    # points at one.
+    if level["fruit"]:
+        level["numbers"].setdefault("fruittree1", FRUIT_TIP_TREE)
     next_number = [1]
     used = set(level["numbers"].values())
 
@@ -1169,12 +1388,12 @@ def level_file(number, level):
             x += 160
             if x > width - 200:
                 x, y = 200, y + 140
+    # The ruins to demolish stand in the first view.
+    rx, ry, step = RUIN_ROW
     for type_name in level["ruins"]:
-        structures.add("structure", {"id": number_for(type_name), "type": type_name, "pos_x": x, "pos_y": y,
+        structures.add("structure", {"id": number_for(type_name), "type": type_name, "pos_x": rx, "pos_y": ry,
                                      "constructed": "yes", "hudx": 0, "hudy": -60})
-        x += 160
-        if x > width - 200:
-            x, y = 200, y + 140
+        rx += step
     if level["obstacles"]:
         obstacles = map_element.add("obstacles")
         ox = 120
@@ -1186,13 +1405,13 @@ def level_file(number, level):
                                            "pos_y": OBSTACLE_Y})
                 ox += 140
     if fruit_types:
+        # In the first view, so the fruit tip finds its tree on the screen.
         trees = map_element.add("fruittrees")
-        fx = width - 160
+        fx, fy, step = FRUIT_ROW
         for index in range(level["fruit"]):
             type_name = fruit_types[index % len(fruit_types)]
-            trees.add("fruittree", {"id": number_for(type_name), "type": type_name, "pos_x": fx,
-                                    "pos_y": height - 120})
-            fx -= 90
+            trees.add("fruittree", {"id": number_for(type_name), "type": type_name, "pos_x": fx, "pos_y": fy})
+            fx += step
     layers = map_element.add("tilelayers")
     # Blocked ground: water along the top edge; a second layer of paths.
     water = layers.add("layer")
@@ -1268,6 +1487,7 @@ def level_file(number, level):
     audio_ids = len(MUSICS) + len(SOUNDS) + 1 + COMMON_AUDIO
     assert audio_ids <= MAX_AUDIO_IDS, number
 
+    check_screens(number, level, lvl, seconds, builds)
     print("level %2d: plan costs %5d of %5d coins, needs %5d of %5d seconds; buys %s" %
           (number, money, level["coins"], seconds, available,
            ", ".join("%d %s" % (count, material) for material, count in sorted(purchases.items())) or "nothing"))
@@ -1331,8 +1551,17 @@ def main():
     parser.add_argument("--files", default=os.path.join(here, "files.txt"))
     parser.add_argument("--recipe", default=os.path.join(here, "..", "art", "gamedata.lua"))
     parser.add_argument("--strings", default=os.path.join(here, "..", "art", "strings.lua"))
+    parser.add_argument("--check", action="store_true", help="check the tables only and write nothing")
     arguments = parser.parse_args()
     assert len(LEVELS) == 35
+    if arguments.check:
+        try:
+            with contextlib.redirect_stdout(io.StringIO()):
+                generate()
+        except AssertionError as failure:
+            print("gamedata: %s" % failure, file=sys.stderr)
+            return 1
+        return 0
     files = generate()
     for name, text in files.items():
         path = os.path.join(arguments.assets, name)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -171,7 +172,7 @@ TEST_F(MetaStructureTest, TheLevelPopupTellsAPlayedLevelsRecordOrTheNextLevelsMe
 
     info->SetLevel(2);
     EXPECT_TRUE(Visible(info->FindChild("Text_NobleMessage", -1)));
-    EXPECT_EQ(Label(info, "Text_NobleMessage"), "The gardens need tending before the guests arrive.");
+    EXPECT_EQ(Label(info, "Text_NobleMessage"), info->LookupString("IDS_LEVEL02_START").CStr());
     for (const char* hidden : {"Text_BestScore", "Text_BestTime", "Text_RoyalSealReached", "Text_RoyalSealNotReached"})
         EXPECT_FALSE(Visible(info->FindChild(hidden, -1))) << hidden;
 }
@@ -203,6 +204,24 @@ TEST_F(MetaStructureTest, CourtMedalsAreAwardedOnceForTheExactLevelAfterThreeSec
     MapFrames(20, 170);
     EXPECT_FALSE(Player().HasMedal(16));
     EXPECT_FALSE(Player().HasMedal(17));
+}
+
+// Each court medal's popup names the level whose finish earns it.
+TEST_F(MetaStructureTest, EachCourtMedalNamesTheLevelThatEarnsIt)
+{
+    for (const auto& [level, medal] : {std::pair{6, 16}, std::pair{12, 17}, std::pair{18, 18}, std::pair{24, 19},
+                                       std::pair{30, 20}, std::pair{34, 21}}) {
+        SCOPED_TRACE(level);
+        Manager().OpenMainMenu();
+        OpenMap(level);
+        auto* popup = Cached<ui::CMedalAchieved>(Slot::MedalAchieved);
+        ASSERT_NE(popup, nullptr);
+        for (int frame = 0; frame < 60 && !Visible(popup); ++frame)
+            MapFrames(1, 170);
+        EXPECT_TRUE(Player().HasMedal(medal));
+        ASSERT_TRUE(Visible(popup));
+        EXPECT_EQ(Label(popup, "Text_Message"), "Finish level " + std::to_string(level));
+    }
 }
 
 TEST_F(MetaStructureTest, APartClickEndsInTheLoadOfItsLevel)

@@ -64,7 +64,7 @@ TEST_F(MedalsTest, AShippedMedalsTextCarriesItsParameterInPlaceOfTheStar)
         {0, "5 royal seals"},         {5, "250 buildings"},  {9, "10,000 coins"},
         {13, "Career score of 200,000"}, {22, "Punch 10 burglars"},
         // Without a parameter the text stands as it is.
-        {15, "Work through the rain"},
+        {15, "Raise the chateau"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(MedalText(*popup, c.mMedal), c.mText) << c.mMedal;
