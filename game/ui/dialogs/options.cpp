@@ -136,6 +136,15 @@ void COptions::OnAction(TWindow* button)
     }
 }
 
+bool COptions::OnKeyDown(int key, int modifiers)
+{
+    CWindow::OnKeyDown(key, modifiers);
+    if (key != kKeyCodeEscape || !IsVisible() || !mFade.IsOpening())
+        return false;
+    OnAction(FindChild("Button_Accept", -1));
+    return true;
+}
+
 bool COptions::OnTimer()
 {
     mNow = RealTime();

@@ -38,6 +38,9 @@ public:
     void Show() override;
     void Hide() override;
     void OnAction(TWindow* button) override;
+    // Escape closes the dialog as "Button_Accept" does: there is no cancel,
+    // and what the dialog shows is what the player set.
+    bool OnKeyDown(int key, int modifiers) override;
 
     float GetFade() const { return mFade.mFade; }
     bool IsPreviewPlaying() const { return mPreviewPlaying; }

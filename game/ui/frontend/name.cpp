@@ -168,6 +168,18 @@ void CName::OnAction(TWindow* button)
 bool CName::OnKeyDown(int key, int modifiers)
 {
     CWindow::OnKeyDown(key, modifiers);
+    return TakeKey(key);
+}
+
+bool CName::OnChar(int character)
+{
+    return character == kKeyCodeEnter && TakeKey(character);
+}
+
+bool CName::TakeKey(int key)
+{
+    // Once accepted or cancelled the entry is closing, so the key and the
+    // character of one press act once.
     if (!IsVisible() || !mFade.IsOpening() || GetWindowManager().IsShown(CWindowManager::Slot::Messagebox))
         return false;
     if (key == kKeyCodeEnter && IsWindowVisible(mAcceptButton)) {

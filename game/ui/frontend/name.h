@@ -49,12 +49,17 @@ public:
     // Enter accepts the name (while it may be accepted), Escape cancels;
     // both only while the entry is open and no message box answers first.
     bool OnKeyDown(int key, int modifiers) override;
+    // The name field takes the Return key itself and passes on only the
+    // character it brings: that character is Enter too.
+    bool OnChar(int character) override;
 
     int32_t GetMode() const { return mMode; }
 
 private:
     // True when the name was stored; otherwise a box tells the player why.
     bool Accept(TWindow* button);
+    // Enter or Escape, from the key or from its character.
+    bool TakeKey(int key);
     void Leave();
     void Update();
 

@@ -325,6 +325,12 @@ bool CMainWindow::OnKeyDown(int key, int modifiers)
         ending->OnKeyDown(key, modifiers);
         return false;
     }
+    // The options dialog takes its Escape before the pause menu or the main
+    // menu beneath it: Escape closes the dialog, not what lies under it.
+    if (COptions* options = ShownScreen<COptions>(CWindowManager::Slot::Options)) {
+        if (options->OnKeyDown(key, modifiers))
+            return true;
+    }
     if (key == kKeyCodeEscape)
         TogglePause();
     if (IsLevelRunning()) {

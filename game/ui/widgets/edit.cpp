@@ -46,9 +46,11 @@ bool CEdit::OnText(const TString& text)
     return TTextEdit::OnText(text);
 }
 
-bool CEdit::AllowEdit(int, int)
+bool CEdit::AllowEdit(int kind, int)
 {
-    return true;
+    // Enter is no edit of the text: it goes on to the window the field
+    // belongs to, which takes it as the press of its OK.
+    return kind != kEnter;
 }
 
 void CEdit::SetLinked(TWindow* window)

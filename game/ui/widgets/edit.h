@@ -19,7 +19,7 @@ public:
     bool OnKeyDown(int key, int modifiers) override;
     bool OnChar(int character) override;
     bool OnText(const TString& text) override;
-    // Every edit is accepted.
+    // Every edit is accepted; Enter is not an edit.
     bool AllowEdit(int kind, int character) override;
     // An entry field takes no long press.
     bool OnLongPress(TPoint) override { return false; }

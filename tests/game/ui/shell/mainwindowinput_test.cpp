@@ -1,14 +1,17 @@
 // The main window in the running game: how raw mouse input becomes the
 // screen manager's events, the keys and the debug keys, and the shell's
-// script functions.
+// script functions. Return and keypad Enter on the name entry, Escape on
+// the options.
 #include "core/windows/modalwindow.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/profiles.h"
 #include "game/ui/between/metastructure.h"
 #include "game/ui/widgets/window.h"
 #include "port/window/nativemessage.h"
 #include "port/window/virtualkeys.h"
 #include "tests/game/ui/gamefixture.h"
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -276,6 +279,83 @@ TEST_F(MainWindowInputTest, OnTheProgressMapPlusAndMinusMoveTheReachedLevelWithi
         });
     }
     EXPECT_EQ(RunGame("options=cheatmode=1"), 0);
+}
+
+} // namespace
+
+namespace {
+
+using Slot = ui::CWindowManager::Slot;
+
+bool Ready(Slot slot)
+{
+    TWindow* window = ui::GetWindowManager().GetCached(slot);
+    return window && ui::IsWindowVisible(window) && !ui::GetWindowManager().IsFading();
+}
+
+// The main menu shown, its opening fade over, a button of it pressed.
+class MainMenuKeysTest : public MainWindowInputTest {
+protected:
+    void Press(const char* button)
+    {
+        PlayerClick([button] {
+            TWindow* window = ui::GetWindowManager().GetCached(Slot::MainMenu)->FindChild(button, -1);
+            const TRect rect = window ? window->GetScreenRect() : TRect{};
+            return TPoint{(rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2};
+        });
+    }
+};
+
+// A player names the new profile and presses Return, as keypad Enter did
+// already; a second name and keypad Enter make a second profile.
+TEST_F(MainMenuKeysTest, ReturnAndKeypadEnterEachTakeTheNameOnce)
+{
+    const struct {
+        const char* mName;
+        bool mKeypad;
+    } cases[] = {{"Ann", false}, {"Bob", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        Until("the main menu", [] { return Ready(Slot::MainMenu); });
+        Then([] { ui::GetWindowManager().OpenNameEntry(nullptr, 0, nullptr); });
+        Until("the name entry", [] { return Ready(Slot::Name); });
+        for (const char letter : std::string(c.mName))
+            Then([letter](TNativeWindow& window) { window.InputCharacter(static_cast<uint32_t>(letter)); });
+        Frames(2);
+        Then([keypad = c.mKeypad](TNativeWindow& window) {
+            window.InputKey(kVkReturn, keypad, true, 0);
+            window.InputKey(kVkReturn, keypad, false, 0);
+        });
+        Wait(1000);
+        Then([name = std::string(c.mName)] {
+            engine::CProfiles& profiles = engine::GetGameEngine().GetProfiles();
+            ASSERT_EQ(profiles.GetProfileCount(), 1);
+            EXPECT_EQ(std::string(profiles.GetProfile(0)->GetName().CStr()), name);
+            EXPECT_FALSE(ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::Name)));
+            EXPECT_FALSE(ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::Messagebox)));
+        });
+        EXPECT_EQ(RunGame(), 0);
+        std::filesystem::remove_all(mRoot / "data");
+    }
+}
+
+// Escape on the options closes them, keeping what they show, and leaves
+// the main menu beneath as it was: no quit question comes up.
+TEST_F(MainMenuKeysTest, EscapeClosesTheOptionsOverTheMainMenu)
+{
+    Until("the main menu", [] { return Ready(Slot::MainMenu); });
+    Press("Button_Options");
+    Until("the options", [] { return Ready(Slot::Options); });
+    Key(kVkEscape);
+    Wait(1000);
+    Then([] {
+        EXPECT_FALSE(ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::Options)));
+        EXPECT_FALSE(ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::Quit)));
+        EXPECT_TRUE(ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::MainMenu)));
+    });
+    EXPECT_EQ(RunGame(), 0);
 }
 
 } // namespace
