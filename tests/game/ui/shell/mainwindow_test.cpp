@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <sstream>
@@ -565,6 +564,23 @@ TEST_F(MainWindowTest, TheGameShowsItsWindowAsksBeforeClosingAndEndsOnASignal)
     EXPECT_EQ(WaitForExit(game, kWaitMilliseconds), 0);
 }
 
+// The state line of a process, empty once it is gone. Any process of the
+// machine may end while it is read, so a failed read is an answer, not an
+// error (a stream would throw on it).
+std::string ProcessStat(const std::string& process)
+{
+    std::string stat;
+    const int file = open(("/proc/" + process + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return stat;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(file, buffer, sizeof(buffer))) > 0)
+        stat.append(buffer, static_cast<size_t>(got));
+    close(file);
+    return got < 0 ? std::string() : stat;
+}
+
 // The processes of the parent that still run.
 std::vector<pid_t> RunningChildren(pid_t parent)
 {
@@ -573,8 +589,7 @@ std::vector<pid_t> RunningChildren(pid_t parent)
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::ifstream file(entry.path() / "stat");
-        const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const std::string stat = ProcessStat(name);
         // "pid (name) state parent ...": the name may hold anything.
         const size_t close = stat.rfind(')');
         if (close == std::string::npos || close + 2 >= stat.size())
@@ -591,8 +606,7 @@ std::vector<pid_t> RunningChildren(pid_t parent)
 
 bool IsRunning(pid_t process)
 {
-    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string stat = ProcessStat(std::to_string(process));
     const size_t close = stat.rfind(')');
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
