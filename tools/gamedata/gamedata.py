@@ -14,14 +14,16 @@ files no other area makes.
 Every level row carries a plan (what to build, the workers to send, what to
 buy); the script checks the plan's money and time against the level's and
 prints both. It also checks that each level's data agrees with its screens:
-the objectives a win needs are the ones the objectives panel lists, and the
-features its brief names are there to be met. With --check it only checks,
+the objectives a win needs are the ones the objectives panel lists, what it
+needs built has a button on the build panel, and the features its brief
+names are there to be met. With --check it only checks,
 writes nothing and fails when a check does not hold; the build runs it so.
 Standard library only; the same tables give the same bytes.
 """
 
 import argparse
 import contextlib
+import functools
 import io
 import math
 import os
@@ -879,14 +881,14 @@ LEVELS = [
         ("livingquarters", 2), stock={"MT01": 20, "MT02": 14}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes"), ruins=("demolish02",),
         brief="Demolish the ruined barn, then build a guest house, a servants' house and two statues."),
-    row("South wing", "domain", FULL, {"southwing": 1, "garden": 2}, ("livingquarters", 1),
+    row("The servants' house", "domain", FULL, {"servantshouse": 1, "garden": 2}, ("livingquarters", 1),
         stock={"MT02": 10, "MT03": 6, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "city_contribution"),
-        brief="Raise the south wing of the chateau and lay out two gardens."),
-    row("North wing", "domain", FULL, {"northwing": 1, "fountain": 2, "ornament01": 1},
+        brief="Build a servants' house for the chateau's staff and lay out two gardens."),
+    row("The stables", "domain", FULL, {"stable": 1, "fountain": 2, "ornament01": 1},
         ("livingquarters", 1), stock={"MT02": 18, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "city_contribution"), obstacles={"forest1": 1},
-        brief="Raise the north wing, two fountains and a hero statue."),
+        brief="Build a stable for the court's horses, two fountains and a hero statue."),
     # 17-22: fruit harvests, letters, the sawmill.
     row("Harvest", "domain", FULL, {"botanicgarden": 1, "gazebo": 2}, ("decoratives", 3), fruit=4,
         stock={"MT01": 8, "MT03": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
@@ -935,10 +937,10 @@ LEVELS = [
         stock={"MT01": 16, "MT02": 14, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "additional_taxes", "city_contribution"),
         brief="An opera house and two fountains."),
-    row("Wings of the chateau", "domain", LARGE, {"southwing": 1, "northwing": 1},
+    row("Chapel and guests", "domain", LARGE, {"chapel": 1, "guesthouse": 1},
         ("livingquarters", 2), stock={"MT02": 16, "MT04": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes"), ruins=("demolish04",),
-        brief="Demolish the ruined tower and raise both wings of the chateau."),
+        brief="Demolish the ruined tower, then build a chapel and a guest house."),
     row("Old ruins", "domain", LARGE, {"guesthouse": 1, "chapel": 1, "ornament05": 2},
         ("ornaments", 2), ruins=("demolish01", "demolish02", "demolish06"), stock={"MT01": 6, "MT02": 12},
         hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs"),
@@ -959,17 +961,17 @@ LEVELS = [
         ("entertainments", 2), stock={"MT01": 22, "MT03": 4, "MT04": 2},
         hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "additional_taxes"),
         brief="A menagerie and an art gallery."),
-    row("The last ruins", "domain", LARGE, {"southwing": 1, "stable": 1, "ornament01": 2},
+    row("The last ruins", "domain", LARGE, {"guesthouse": 1, "stable": 1, "ornament01": 2},
         ("ornaments", 2), ruins=("demolish03", "demolish04", "demolish06"), stock={"MT01": 8, "MT02": 10, "MT04": 4},
         hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs"),
-        brief="Demolish the last ruins and build the south wing, a stable and two hero statues."),
+        brief="Demolish the last ruins and build a guest house, a stable and two hero statues."),
     # 35: the final build.
     row("The finished estate", "domain", LARGE,
-        {"northwing": 1, "opera": 1, "auditorium": 1, "lake": 1}, ("entertainments", 2),
+        {"chapel": 1, "opera": 1, "auditorium": 1, "lake": 1}, ("entertainments", 2),
         stock={"MT01": 40, "MT02": 22, "MT03": 4, "MT04": 5},
         hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution"),
-        brief="Finish the estate: the north wing, an opera house, an auditorium and a lake."),
+        brief="Finish the estate: a chapel, an opera house, an auditorium and a lake."),
 ]
 
 # The first level whose plan makes planks.
@@ -1107,7 +1109,8 @@ def appeal_of(builds):
 
 # --------------------------------------------------------------------------
 # The level's data must agree with what its screens show: every objective
-# the win needs is listed by the objectives panel, every feature the brief
+# the win needs is listed by the objectives panel, every structure it needs
+# has a button on the build panel (the wings have none), every feature the brief
 # names is there for the player to meet, and what the map holds for the
 # player to act on stands in the first view.
 
@@ -1125,6 +1128,23 @@ FEATURES = {
 }
 # The objectives panel has this many lines.
 OBJECTIVE_LINES = 4
+# The level screen's layout script: its build panel has a button for each
+# structure the player can build.
+SIDE_PANEL_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets", "ui",
+                                 "level_sidepanel.lua")
+
+
+@functools.lru_cache(maxsize=None)
+def buildable_types():
+    """The structure types the build panel's buttons offer, read from the
+    buttons' labels ({"Name", row, column, "IDS_KEY"}) in its tabs' table."""
+    with open(SIDE_PANEL_SCRIPT, encoding="utf-8") as source:
+        script = source.read()
+    tabs = re.search(r"local kTabButtons = \{(.*?)\n\}", script, re.S)
+    assert tabs, "the build panel's buttons are not found in %s" % SIDE_PANEL_SCRIPT
+    keys = re.findall(r'\{"\w+", \d+, \d+, "IDS_(\w+)"\}', tabs.group(1))
+    by_key = {s[2]: s[1] for s in STRUCTURES}
+    return {by_key[key] for key in keys}
 
 
 def child(element, name):
@@ -1217,6 +1237,9 @@ def reachable_features(level, lvl, seconds, builds):
 
 def check_screens(number, level, lvl, seconds, builds):
     check_objectives(number, lvl)
+    for type_name in builds:
+        assert type_name in buildable_types(), "level %d needs a %s, which the build panel has no button for" % (
+            number, STRUCTURE_BY_TYPE[type_name][3].lower())
     map_element = child(lvl, "map")
     for site in child(map_element, "structures").children:
         kind = values(site)["type"]

@@ -4,12 +4,14 @@
 // reaches them, a builder taken to a ruin
 // offers its demolition, the burglar of the burglars' level comes, and the
 // letters' level brings a letter, named alike by its briefing and the
-// estate map's note.
+// estate map's note, and the living quarters a level asks for are offered
+// by the build panel.
 #include "core/windows/text.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelstructure.h"
+#include "game/ui/widgets/button.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <string>
@@ -115,6 +117,51 @@ TEST_P(RuinLevelTest, EveryRuinStandsInTheFirstViewAndABuilderOffersItsDemolitio
 }
 
 INSTANTIATE_TEST_SUITE_P(ShippedLevels, RuinLevelTest, ::testing::Values(8, 14, 26, 28, 29, 32, 34));
+
+// The levels whose objectives ask for one more of the living quarters: the
+// build panel's first tab offers one, and building it ticks an objective.
+class LivingQuartersLevelTest : public LevelFeaturesTest { };
+
+TEST_P(LivingQuartersLevelTest, TheBuildPanelOffersTheLivingQuartersTheObjectivesAskFor)
+{
+    OpenAndPlay(GetParam());
+    Level().mBudget.AddMoney(5000);
+    TWindow* list = Cached(Slot::Objectives);
+    const auto ticked = [&] {
+        int count = 0;
+        for (int i = 0; i < 4; ++i) {
+            TWindow* line = list->FindChild(("MainObjective0" + std::to_string(i)).c_str(), -1);
+            count += IsOnScreen(line) && IsOnScreen(line->FindChild("Bitmap_Checked", -1));
+        }
+        return count;
+    };
+    const int before = ticked();
+
+    ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+    Frames(2);
+    TWindow* menu = Cached(Slot::BuildPanel);
+    ClickOn(menu->FindChild("Button_Tab1", -1));
+    Frames(1);
+    std::string offered;
+    for (const char* name : {"Chateau", "Stable", "GuestHouse", "ServantsHouse", "Chapel"}) {
+        auto* button = ui::WindowCast<ui::CButton>(menu->FindChild((std::string("Button_") + name).c_str(), -1));
+        if (button && button->IsEnabled() && IsOnScreen(button)) {
+            offered = name;
+            break;
+        }
+    }
+    ClickOn(menu->FindChild("Button_Tab1_Cancel", -1));
+    Frames(2);
+    ASSERT_FALSE(offered.empty()) << "the living quarters' tab offers nothing";
+
+    engine::CLevelMapStructure* structure = PlaceFromTheMenu("Tab1", offered);
+    ASSERT_NE(structure, nullptr) << offered;
+    Build(*structure);
+    Frames(20);
+    EXPECT_GT(ticked(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, LivingQuartersLevelTest, ::testing::Values(15, 16));
 
 TEST_F(LevelFeaturesTest, TheBurglarsLevelBringsItsBurglarEarly)
 {

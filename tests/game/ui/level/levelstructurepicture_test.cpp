@@ -150,6 +150,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TSiteCase{"a mound", 8, engine::CMapEntity::kObstacle, 2, 2, nullptr},
                     TSiteCase{"a thicket of three by three cells", 16, engine::CMapEntity::kObstacle, 3, 3, nullptr},
                     TSiteCase{"a fountain placed and built", 2, engine::CMapEntity::kStructure, 2, 2, "SFOU"},
-                    TSiteCase{"a south wing of four by three cells placed and built", 15, engine::CMapEntity::kStructure, 4, 3,
-                              "SSWI"},
+                    TSiteCase{"an auditorium of four by three cells placed and built", 24,
+                              engine::CMapEntity::kStructure, 4, 3, "SAUD"},
                     TSiteCase{"a fruit tree", 6, engine::CMapEntity::kFruitTree, 1, 1, nullptr}));
