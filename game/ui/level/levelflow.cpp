@@ -795,10 +795,12 @@ bool CLevelFlow::CountNextAppeal()
         sum += structure->GetAppeal() * score.mAppealMultiplier;
         if (position++ == mItemsShown) {
             ++mItemsShown;
-            SetLabel(mAppealValue, Number(sum));
+            SetLabel(mAppealValue, Number(score.GetAppealBonusShown(sum)));
             return false;
         }
     }
+    // The count ends on the bonus the stored score holds.
+    SetLabel(mAppealValue, Number(score.GetAppealBonus()));
     return true;
 }
 
@@ -837,10 +839,10 @@ bool CLevelFlow::CountNextTotal()
         appeal += structure->GetAppeal() * score.mAppealMultiplier;
         if (position++ == mItemsShown) {
             ++mItemsShown;
-            return show(base + appeal, false);
+            return show(base + score.GetAppealBonusShown(appeal), false);
         }
     }
-    return show(base + appeal, true);
+    return show(score.GetTotal(), true);
 }
 
 void CLevelFlow::CountAllStep()

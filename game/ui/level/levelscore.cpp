@@ -6,6 +6,8 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapstructure.h"
 
+#include <algorithm>
+
 namespace ui {
 
 bool CLevelScore::IsCounted(const engine::CLevelMapStructure& structure)
@@ -15,7 +17,12 @@ bool CLevelScore::IsCounted(const engine::CLevelMapStructure& structure)
 
 bool CLevelScore::HasAppealItem(const engine::CLevelMapStructure& structure)
 {
-    return structure.IsPlayerBuilt() && structure.GetAppeal() >= 1;
+    return IsCounted(structure) && structure.GetAppeal() >= 1;
+}
+
+int32_t CLevelScore::GetAppealBonusShown(int32_t itemsSum) const
+{
+    return std::min(itemsSum, GetAppealBonus());
 }
 
 CLevelScore CLevelScore::Of(const engine::CLevel& level)

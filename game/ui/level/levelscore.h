@@ -19,9 +19,14 @@ struct CLevelScore {
 
     // Counted for the structures score: complete and built by the player.
     static bool IsCounted(const engine::CLevelMapStructure& structure);
-    // Counted for the appeal bonus item by item: built by the player, with
-    // some appeal.
+    // Counted for the appeal bonus item by item: complete, built by the
+    // player, with some appeal. A site holds its appeal from its first work
+    // on, but the level gains it only when the site is finished.
     static bool HasAppealItem(const engine::CLevelMapStructure& structure);
+    // The appeal bonus revealed once the items summing to the amount are
+    // counted: their sum, but never past the bonus the score holds, which
+    // the skunk may have lowered below the buildings' sum.
+    int32_t GetAppealBonusShown(int32_t itemsSum) const;
 
     int32_t GetTimeBonus() const { return mTimeMultiplier * mUnits; }
     int32_t GetAppealBonus() const { return mAppealMultiplier * mAppeal; }

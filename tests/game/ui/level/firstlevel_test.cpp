@@ -1,7 +1,8 @@
 // The first level played through the screen manager on the shipped data:
 // the briefing accepted, a structure placed and built, the debug win with
 // its fireworks, the result sequence after Continue, and Continue leading
-// on to the story.
+// on to the story; the total the results count is the score the career
+// gains.
 #include "core/windows/text.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/level/leveloverlaylayer.h"
@@ -83,4 +84,40 @@ TEST_F(FirstLevelTest, TheBriefingTheWinAndItsResultsLeadOnToTheStory)
     Frames(15);
     EXPECT_NE(Manager().GetCached(Slot::Story), nullptr);
     EXPECT_EQ(Manager().GetCached(Slot::Level), nullptr);
+}
+
+TEST_F(FirstLevelTest, TheTotalTheResultsCountIsWhatTheCareerGains)
+{
+    Frames(24);
+    ClickOn(FlowChild("Button_Accept"));
+    Frames(12);
+    Level().mBudget.AddMoney(1000);
+    // A garden begun and left unfinished: it holds its appeal, but the
+    // level gains it only when it is finished.
+    engine::CLevelMapStructure* unfinished = PlaceFromTheMenu("Tab2", "Garden");
+    ASSERT_NE(unfinished, nullptr);
+    Frames(2);
+    ASSERT_GE(unfinished->GetAppeal(), 1);
+    for (int i = 0; i < 2; ++i) {
+        engine::CLevelMapStructure* garden = PlaceFromTheMenu("Tab2", "Garden");
+        ASSERT_NE(garden, nullptr) << i;
+        Build(*garden);
+    }
+    ASSERT_FALSE(unfinished->IsComplete());
+    TWindow* next = Manager().GetCached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1);
+    for (int frame = 0; frame < 400 && !IsOnScreen(next); ++frame)
+        Frames(1);
+    ClickOn(next);
+    ui::CLevelFlow* flow = Flow();
+    for (int i = 0; i < 400 && flow->GetState() < ui::CLevelFlow::kFinal; ++i)
+        Frames(1);
+    ASSERT_EQ(flow->GetState(), ui::CLevelFlow::kFinal);
+    Frames(1);
+
+    const TText* total = ui::WindowCast<TText>(FlowChild("Text_Total_Value"), &TText::Create);
+    ASSERT_NE(total, nullptr);
+    const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(std::string(total->GetLabel().CStr()),
+              std::string(engine::CGameEngine::FormatNumber(profile->GetCareerScore()).CStr()));
 }

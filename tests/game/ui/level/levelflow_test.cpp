@@ -184,7 +184,7 @@ TEST_F(LevelFlowTest, TryAgainRestartsTheLevelThroughTheLevelScreen)
 TEST_F(LevelFlowTest, TheWonSequenceRunsItsStatesWithTheirTimings)
 {
     OpenFlow();
-    const engine::CLevelMapStructure* house = BuildHouse(200, 450);
+    BuildHouse(200, 450);
     SetElapsedMonths(5.5f);
     TSoundRecorder sounds;
     Win(25);
@@ -212,8 +212,9 @@ TEST_F(LevelFlowTest, TheWonSequenceRunsItsStatesWithTheirTimings)
     }
     while (mFlow->GetState() < 13)
         Frames(1);
-    // The running total adds the buildings' appeal item by item.
-    EXPECT_EQ(Text("Text_Total_Value"), std::to_string(7 + 10 * 30 + 3 * house->GetAppeal()));
+    // The running total adds the buildings' appeal item by item and ends
+    // on the score stored, whose appeal bonus is the level's appeal.
+    EXPECT_EQ(Text("Text_Total_Value"), std::to_string(7 + 10 * 30 + 3 * 25));
     // The seal's stamp cannot be skipped.
     static_cast<ui::IWindow*>(mFlow)->OnMouseDown(TPoint{400, 300});
     EXPECT_EQ(mFlow->GetState(), 13);

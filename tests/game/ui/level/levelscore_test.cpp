@@ -138,11 +138,11 @@ TEST_F(LevelScoreTest, CountingRevealsEachItemAndEndsWithTheTotal)
     // Two seconds left: half of a four-second month.
     Level().mBudget.mMonthDuration = 4;
     SetElapsedMonths(5.5f);
-    Level().mAppeal = 9;
     const int32_t appealA = first->GetAppeal();
     const int32_t appealB = second->GetAppeal();
     ASSERT_GE(appealA, 1);
     ASSERT_GE(appealB, 1);
+    Level().mAppeal = appealA + appealB;
 
     EXPECT_FALSE(mFlow->CountNextStructure());
     EXPECT_EQ(Text("Text_Structures_Value"), "7");
@@ -173,6 +173,28 @@ TEST_F(LevelScoreTest, CountingRevealsEachItemAndEndsWithTheTotal)
                                             std::to_string(base + 3 * (appealA + appealB))};
     EXPECT_EQ(totals, expected);
     EXPECT_EQ(Text("Text_Total_Value"), std::to_string(base + 3 * (appealA + appealB)));
+}
+
+TEST_F(LevelScoreTest, TheAppealCountEndsOnTheBonusTheStoredScoreHolds)
+{
+    OpenFlow();
+    engine::CLevelMapStructure* first = BuildHouse(200, 450);
+    BuildHouse(600, 450);
+    SetElapsedMonths(6.0f);
+    // The skunk took four points from the level after both were built.
+    const int32_t appeal = 2 * first->GetAppeal() - 4;
+    Level().mAppeal = appeal;
+    mFlow->ShowResults(true);
+    std::vector<std::string> shown;
+    while (!mFlow->CountNextAppeal())
+        shown.push_back(Text("Text_Appeal_Value"));
+    EXPECT_EQ(shown, (std::vector<std::string>{std::to_string(3 * first->GetAppeal()), std::to_string(3 * appeal)}));
+    EXPECT_EQ(Text("Text_Appeal_Value"), std::to_string(3 * appeal));
+
+    mFlow->Show();
+    while (!mFlow->CountNextTotal()) {
+    }
+    EXPECT_EQ(Text("Text_Total_Value"), std::to_string(ui::CLevelScore::Of(Level()).GetTotal()));
 }
 
 TEST_F(LevelScoreTest, NothingToCountCompletesAtOnce)
