@@ -32,8 +32,12 @@ TObject* negindex(lua_State* L, int idx)
     case LUA_GLOBALSINDEX:
         return gt(L);
     default:
-        if (idx < LUA_REGISTRYKEYBASE)
-            return const_cast<TObject*>(luaH_getnum(hvalue(registry(L)), LUA_REGISTRYKEYBASE - idx));
+        if (idx < LUA_REGISTRYKEYBASE) {
+            // The slot may be written, with nil too.
+            Table* h = hvalue(registry(L));
+            luaH_dropborder(h, LUA_REGISTRYKEYBASE - idx);
+            return const_cast<TObject*>(luaH_getnum(h, LUA_REGISTRYKEYBASE - idx));
+        }
         {
             const TObject* func = L->base - 1;
             if (!ttisfunction(func) || !clvalue(func)->isC)

@@ -260,10 +260,7 @@ int luaL_getn(lua_State* L, int t)
         n = SizeOf(luaH_get(hvalue(sizes), &key));
         if (n >= 0) return n;
     }
-    n = 0;
-    while (n < h->sizearray && !ttisnil(&h->array[n])) ++n;
-    while (!ttisnil(luaH_getnum(h, n + 1))) ++n;
-    return n;
+    return luaH_count(h);
 }
 
 // ---------------------------------------------------------------------------

@@ -231,8 +231,10 @@ void cleartablevalues(GCObject* l)
     for (; l; l = static_cast<Table*>(l)->gclist) {
         Table* h = static_cast<Table*>(l);
         for (int i = h->sizearray; i--;) {
-            if (!valismarked(&h->array[i]))
+            if (!valismarked(&h->array[i])) {
                 setnilvalue(&h->array[i]);
+                luaH_dropborder(h, i + 1);
+            }
         }
         for (int i = sizenode(h); i--;) {
             Node* n = gnode(h, i);

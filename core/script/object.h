@@ -155,6 +155,10 @@ struct Table : GCObject {
     Node* firstfree;
     GCObject* gclist;
     int sizearray;
+    // Array slots 1..border are known to hold values: counting a list's
+    // elements starts past them. Anything that may store nil at or below
+    // it lowers it (luaH_dropborder).
+    int border;
 };
 
 // Tag tests and accessors.

@@ -149,6 +149,9 @@ void computesizes(const int nums[], int ntotal, int* narray, int* nhash)
     *narray = n == -1 ? 0 : (1 << n);
 }
 
+TObject* placekey(lua_State* L, Table* t, const TObject* key);
+TObject* placenum(lua_State* L, Table* t, int key);
+
 void resize(lua_State* L, Table* t, int nasize, int nhsize)
 {
     int oldasize = t->sizearray;
@@ -159,16 +162,18 @@ void resize(lua_State* L, Table* t, int nasize, int nhsize)
     setnodevector(L, t, nhsize);
     if (nasize < oldasize) {
         t->sizearray = nasize;
+        if (t->border > nasize)
+            t->border = nasize;
         for (int i = nasize; i < oldasize; i++) {
             if (!ttisnil(&t->array[i]))
-                setobj(luaH_setnum(L, t, i + 1), &t->array[i]);
+                setobj(placenum(L, t, i + 1), &t->array[i]);
         }
         luaM_reallocvector(L, t->array, oldasize, nasize);
     }
     for (int i = oldhsize - 1; i >= 0; i--) {
         Node* old = nold + i;
         if (!ttisnil(gval(old)))
-            setobj(luaH_set(L, t, gkey(old)), gval(old));
+            setobj(placekey(L, t, gkey(old)), gval(old));
     }
     if (nold != G(L)->dummynode)
         luaM_freearray(L, nold, oldhsize);
@@ -189,7 +194,7 @@ TObject* newkey(lua_State* L, Table* t, const TObject* key)
     if (t->node == G(L)->dummynode) {
         // The shared empty node is never written: size a real hash part first.
         rehash(L, t, key);
-        return luaH_set(L, t, key);
+        return placekey(L, t, key);
     }
     Node* mp = mainposition(t, key);
     if (!ttisnil(gval(mp))) {
@@ -239,6 +244,70 @@ const TObject* getany(Table* t, const TObject* key)
     return &luaO_nilobject;
 }
 
+// The slot for key, made in the hash part when the table has none: the
+// sizes of both parts change only by a rebuild once the hash part is full.
+TObject* placekey(lua_State* L, Table* t, const TObject* key)
+{
+    const TObject* p = luaH_get(t, key);
+    t->flags = 0;
+    if (p != &luaO_nilobject)
+        return const_cast<TObject*>(p);
+    if (ttisnil(key))
+        luaG_runerror(L, "table index is nil");
+    if (ttisnumber(key) && std::isnan(nvalue(key)))
+        luaG_runerror(L, "table index is NaN");
+    if (ttisstring(key) && !tsvalue(key)->interned) {
+        // The interned key may still sit in a node whose value is nil, which
+        // the lookup by text passed over: that node is reused.
+        TObject interned;
+        setsvalue(&interned, luaS_intern(L, tsvalue(key)));
+        const TObject* q = luaH_getstr(t, tsvalue(&interned));
+        return q != &luaO_nilobject ? const_cast<TObject*>(q) : newkey(L, t, &interned);
+    }
+    return newkey(L, t, key);
+}
+
+TObject* placenum(lua_State* L, Table* t, int key)
+{
+    const TObject* p = luaH_getnum(t, key);
+    if (p != &luaO_nilobject)
+        return const_cast<TObject*>(p);
+    TObject k;
+    setnvalue(&k, lua_Number(key));
+    return newkey(L, t, &k);
+}
+
+// Whether the hash part holds a value under a whole-number key in (from, to].
+bool hashholds(const Table* t, int from, int to)
+{
+    for (int i = sizenode(t); i--;) {
+        const Node* n = &t->node[i];
+        if (!ttisnil(&n->i_val)) {
+            int k = arrayindex(&n->i_key);
+            if (k > from && k <= to)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The slot of key, the first past the array part, in an array part twice
+// as long; null when the key is elsewhere or the hash part holds keys the
+// longer array part would have to take over (a rebuild sorts those out). A
+// list that grows one element at a time then never waits for its hash part
+// to fill up and be rebuilt, and each growth moves the array part only.
+TObject* append(lua_State* L, Table* t, int key)
+{
+    const int size = t->sizearray;
+    if (key != size + 1 || size >= MAXASIZE)
+        return nullptr;
+    const int newsize = size == 0 ? 1 : size > MAXASIZE / 2 ? MAXASIZE : 2 * size;
+    if (hashholds(t, size, newsize))
+        return nullptr;
+    setarrayvector(L, t, newsize);
+    return &t->array[key - 1];
+}
+
 } // namespace
 
 Table* luaH_new(lua_State* L, int narray, int lnhash)
@@ -252,6 +321,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash)
     t->flags = uint8_t(~0);
     t->array = nullptr;
     t->sizearray = 0;
+    t->border = 0;
     t->nodemask = 0;
     t->node = G(L)->dummynode;
     t->firstfree = t->node;
@@ -329,33 +399,43 @@ const TObject* luaH_get(Table* t, const TObject* key)
 
 TObject* luaH_set(lua_State* L, Table* t, const TObject* key)
 {
-    const TObject* p = luaH_get(t, key);
-    t->flags = 0;
-    if (p != &luaO_nilobject)
-        return const_cast<TObject*>(p);
-    if (ttisnil(key))
-        luaG_runerror(L, "table index is nil");
-    if (ttisnumber(key) && std::isnan(nvalue(key)))
-        luaG_runerror(L, "table index is NaN");
-    if (ttisstring(key) && !tsvalue(key)->interned) {
-        // The interned key may still sit in a node whose value is nil, which
-        // the lookup by text passed over: that node is reused.
-        TObject interned;
-        setsvalue(&interned, luaS_intern(L, tsvalue(key)));
-        const TObject* q = luaH_getstr(t, tsvalue(&interned));
-        return q != &luaO_nilobject ? const_cast<TObject*>(q) : newkey(L, t, &interned);
+    if (int k = arrayindex(key); k > 0) {
+        t->flags = 0;
+        if (k <= t->sizearray) {
+            luaH_dropborder(t, k);
+            return &t->array[k - 1];
+        }
+        if (TObject* slot = append(L, t, k); slot != nullptr)
+            return slot;
     }
-    return newkey(L, t, key);
+    return placekey(L, t, key);
 }
 
 TObject* luaH_setnum(lua_State* L, Table* t, int key)
 {
-    const TObject* p = luaH_getnum(t, key);
+    if (unsigned(key) - 1u < unsigned(t->sizearray)) {
+        luaH_dropborder(t, key);
+        return &t->array[key - 1];
+    }
+    const TObject* p = luaH_getnumnode(t, key);
     if (p != &luaO_nilobject)
         return const_cast<TObject*>(p);
+    if (TObject* slot = append(L, t, key); slot != nullptr)
+        return slot;
     TObject k;
     setnvalue(&k, lua_Number(key));
     return newkey(L, t, &k);
+}
+
+int luaH_count(Table* t)
+{
+    int n = t->border;
+    while (n < t->sizearray && !ttisnil(&t->array[n]))
+        ++n;
+    t->border = n;
+    while (!ttisnil(luaH_getnum(t, n + 1)))
+        ++n;
+    return n;
 }
 
 int luaH_next(lua_State* L, Table* t, StkId key)

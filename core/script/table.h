@@ -72,9 +72,20 @@ inline const TObject* luaH_getstrhinted(Table* t, LString* key, uint32_t* hints)
     return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
 }
 const TObject* luaH_getwstr(Table* t, LString* key); // wide keys
-// Slot for key, created (with a nil value) when absent.
+// Slot for key, created (with a nil value) when absent. A whole-number key
+// just past the array part (an element appended to a list) extends the
+// array part, doubling it, without touching the hash part.
 TObject* luaH_set(lua_State* L, Table* t, const TObject* key);
 TObject* luaH_setnum(lua_State* L, Table* t, int key);
+// Array slot k (1-based) may be about to hold nil.
+inline void luaH_dropborder(Table* t, int k)
+{
+    if (k <= t->border)
+        t->border = k - 1;
+}
+// The count of elements from 1 up to the first nil, as luaL_getn takes it
+// when the table records no size.
+int luaH_count(Table* t);
 int luaH_next(lua_State* L, Table* t, StkId key);
 // The size rule of lua_getn.
 int luaH_getn(lua_State* L, Table* t);

@@ -655,12 +655,16 @@ enterframe:
                         // again to replace it, two faults instead of one per
                         // page of a growing list.
                         slot = const_cast<TObject*>(luaH_arrayslot(h, rb));
-                        if (slot != nullptr && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-                            h->flags = 0;
-                            setobj(slot, rc);
-                            vmbreak;
+                        if (slot != nullptr) {
+                            if (ttisnil(rc))
+                                luaH_dropborder(h, int(slot - h->array) + 1);
+                            if (fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+                                h->flags = 0;
+                                setobj(slot, rc);
+                                vmbreak;
+                            }
                         }
-                        if (slot == nullptr)
+                        else
                             slot = const_cast<TObject*>(luaH_get(h, rb));
                     }
                     // A field that holds a value is replaced in place: neither

@@ -100,6 +100,67 @@ TEST_F(TScriptTableTest, NextVisitsArrayThenHashNodes)
     EXPECT_EQ(Output("print(pcall(next, {a = 1}, 'zz'))"), "false\tinvalid key for `next'\n");
 }
 
+// A list that grows one element past its array part doubles the array part
+// and leaves the hash part as it is, whether the element comes from a
+// store, table.insert or a store at the count plus one. Integer keys the
+// doubled part would take over from the hash part send the store through a
+// rebuild, which moves them.
+TEST_F(TScriptTableTest, AppendingDoublesTheArrayPartAlone)
+{
+    const char* appends[] = {
+        "for i = 1, 100 do t[i] = i end",
+        "for i = 1, 100 do table.insert(t, i) end",
+        "for i = 1, 100 do t[table.getn(t) + 1] = i end",
+    };
+    for (const char* append : appends) {
+        Table* t = Build("t = {x = 1, y = 2, z = 3} return t");
+        const Node* nodes = t->node;
+        ASSERT_EQ(Run(append), "") << append;
+        EXPECT_EQ(t->sizearray, 128) << append;
+        EXPECT_EQ(t->node, nodes) << append;
+        EXPECT_EQ(sizenode(t), 4) << append;
+        EXPECT_EQ(Output("local s = 0 for i = 1, 100 do s = s + t[i] end print(s, t.x, t.z, table.getn(t))"),
+                  "5050\t1\t3\t100\n")
+            << append;
+        lua_pop(L, 1);
+    }
+
+    Table* t = Build("local t = {} t[1] = 'a' t[2] = 'b' t[4] = 'd' t[3] = 'c' return t");
+    EXPECT_EQ(t->sizearray, 4);
+    EXPECT_EQ(Output("local t = {} t[1] = 'a' t[2] = 'b' t[4] = 'd' t[3] = 'c' t.k = 'k'"
+                     " local n = 0 for k, v in pairs(t) do n = n + 1 end print(n, t[1], t[2], t[3], t[4], t.k)"),
+              "5\ta\tb\tc\td\tk\n");
+}
+
+// The count from 1 up to the first nil starts past the slots known to hold
+// values; every way of storing nil below that point is seen.
+TEST_F(TScriptTableTest, CountsSeeEveryNilStoredInTheList)
+{
+    struct {
+        const char* clear;
+        const char* count;
+    } cases[] = {
+        {"t[5] = nil", "4"},
+        {"rawset(t, 5, nil)", "4"},
+        {"table.sort(t, function(a, b) return a > b end) t[4] = nil", "3"},
+        {"local k = 7 t[k] = nil", "6"},
+        {"setmetatable(t, {__newindex = rawset}) t[2] = nil", "1"},
+        {"t[5] = nil t[5] = 5", "10"},
+        {"t[1] = nil", "0"},
+        {"t[10] = nil t[11] = 11", "9"},
+    };
+    for (const auto& c : cases) {
+        const std::string prefix = "t = {} for i = 1, 10 do t[i] = i end local before = table.getn(t) ";
+        EXPECT_EQ(Output(prefix + c.clear + " print(before, table.getn(t))"), std::string("10\t") + c.count + "\n")
+            << c.clear;
+    }
+    // Values of a weak list that the collector clears end the count too.
+    EXPECT_EQ(Output("local t = setmetatable({}, {__mode = 'v'}) local keep = {}"
+                     " for i = 1, 8 do t[i] = {} if i ~= 4 then keep[i] = t[i] end end"
+                     " local before = table.getn(t) collectgarbage() print(before, table.getn(t))"),
+              "8\t3\n");
+}
+
 // Hands out memory whose new bytes are never zero, so that a part of a table
 // not cleared by the interpreter reads as garbage instead of nil.
 void* JunkAllocator(void*, void* block, size_t oldsize, size_t newsize, int, int)
