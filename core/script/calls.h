@@ -54,9 +54,10 @@ inline void luaD_openframe(lua_State* L, CallInfo* ci, StkId func, const Proto* 
     L->top = ci->top;
 }
 
-// The common call of a Lua function, taken inline by the machine: fixed
-// arguments, and room on the stack and in the call list. False leaves the
-// call to luaD_precall.
+// The common call of a Lua function from C (comparators, metamethods,
+// iterators), taken inline: fixed arguments, and room on the stack and in
+// the call list. False leaves the call to luaD_precall. The machine enters
+// the Lua functions it calls itself in its own loop.
 inline bool luaD_fastcall(lua_State* L, StkId func)
 {
     if (!ttisfunction(func) || clvalue(func)->isC)

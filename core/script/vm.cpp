@@ -867,15 +867,37 @@ enterframe:
                 else if (L->top <= ra)
                     L->top = ra + 1; // an open count after a call that left nothing above ra
                 savepc();
-                if (GET_OPCODE(i) == OP_CALL && luaD_fastcall(L, ra)) {
-                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
-                    // The new frame's closure and base are at hand: reading
-                    // them back from the call record would put loads that
-                    // depend on each other before its first instruction.
-                    cl = static_cast<LClosure*>(clvalue(ra));
-                    base = ra + 1;
-                    pc = cl->p->code;
-                    goto enterframe;
+                if (GET_OPCODE(i) == OP_CALL && ttisfunction(ra) && !clvalue(ra)->isC) {
+                    // A Lua function of fixed arguments with room for its
+                    // frame is entered here, its arguments left where they
+                    // are: the new call record gets what the machine and the
+                    // collector read from it, nothing more (its position is
+                    // saved before anything reads it), and the frame's
+                    // closure, base and constants are taken from what is at
+                    // hand rather than read back from the record.
+                    LClosure* callee = static_cast<LClosure*>(clvalue(ra));
+                    const Proto* p = callee->p;
+                    StkId nbase = ra + 1;
+                    StkId ntop = nbase + p->maxstacksize;
+                    CallInfo* ci = L->ci;
+                    if (!p->is_vararg && ci != L->end_ci && ntop < L->stack_last) {
+                        ci->state = CI_SAVEDPC | CI_CALLING;
+                        ++ci;
+                        L->ci = ci;
+                        ci->base = nbase;
+                        ci->top = ntop;
+                        ci->tailcalls = 0;
+                        ci->state = CI_HASFRAME;
+                        for (StkId slot = L->top; slot < ntop; slot++)
+                            setnilvalue(slot);
+                        L->base = nbase;
+                        L->top = ntop;
+                        cl = callee;
+                        base = nbase;
+                        pc = p->code;
+                        k = p->k;
+                        vmbreak;
+                    }
                 }
                 StkId firstResult = ttisfunction(ra) && clvalue(ra)->isC ? luaD_callC(L, ra) : luaD_precall(L, ra);
                 if (firstResult) {
@@ -929,13 +951,29 @@ enterframe:
                     return ra;
                 }
                 // Back into the calling Lua frame, after its call
-                // instruction, which tells how many results it takes.
+                // instruction, which tells how many results it takes. None
+                // or one, the most common counts, are moved without the
+                // loops of the general case.
                 pc = (ci - 1)->savedpc;
                 int nresults = GETARG_C(*(pc - 1)) - 1;
-                luaD_poscall(L, nresults, ra);
-                if (nresults >= 0)
-                    L->top = L->ci->top;
-                base = L->base;
+                if (unsigned(nresults) <= 1u) {
+                    if (nresults == 1) {
+                        if (ra < L->top)
+                            setobj(base - 1, ra);
+                        else
+                            setnilvalue(base - 1);
+                    }
+                    L->ci = --ci;
+                    base = ci->base;
+                    L->base = base;
+                    L->top = ci->top;
+                }
+                else {
+                    luaD_poscall(L, nresults, ra);
+                    if (nresults >= 0)
+                        L->top = L->ci->top;
+                    base = L->base;
+                }
                 cl = static_cast<LClosure*>(clvalue(base - 1));
                 goto enterframe;
             }

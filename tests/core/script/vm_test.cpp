@@ -228,6 +228,21 @@ TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
         {"local function count(...) return arg.n end local function down(n, a, b) if n == 0 then return count(a, b, n) end"
          " local x, y = down(n - 1, b, a) return x, y end print(down(300, 1, 2))",
          "3\tnil\n"},
+        // Results to a caller that takes one: none gives nil, more give the first.
+        {"local function none() end local function many() return 1, 2, 3 end local function one() return 'x' end"
+         " local a, b, c = none(), many(), one() print(a, b, c, (many()))",
+         "nil\t1\tx\t1\n"},
+        // A frame's registers hold nil whatever an earlier call left in the same
+        // slots, and extra arguments are dropped.
+        {"local function fill(a, b, c, d, e) local f, g = a, b return f end"
+         " local function read(a) local b, c, d return a, b, c, d end"
+         " fill(1, 2, 3, 4, 5) print(read(9, 8, 7))",
+         "9\tnil\tnil\tnil\n"},
+        // A metamethod called from a frame whose own call has returned goes back
+        // to the machine that called it, not into that frame.
+        {"local function id(x) return x end local t = setmetatable({}, {__index = function(t, k) return k .. '!' end})"
+         " local a = id(1) local b = t.key local c = id(2) print(a, b, c, t.other)",
+         "1\tkey!\t2\tother!\n"},
     };
     Check(cases, std::size(cases));
 }
