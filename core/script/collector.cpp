@@ -76,6 +76,10 @@ void markvalue(GCState* st, const TObject* o)
         reallymarkobject(st, gcvalue(o));
 }
 
+// Array slots between the one being marked and the one whose object is
+// fetched.
+constexpr int kMarkAhead = 8;
+
 void traversetable(GCState* st, Table* h)
 {
     markobject(st, h->metatable);
@@ -94,8 +98,17 @@ void traversetable(GCState* st, Table* h)
         }
     }
     if (!weakvalue) {
-        for (int i = h->sizearray; i--;)
-            markvalue(st, &h->array[i]);
+        // A long list of strings or tables made one after another reads as
+        // one object header per slot, each a cache miss of its own: the
+        // headers a few slots ahead are fetched while the current one is
+        // marked.
+        const TObject* array = h->array;
+        const int size = h->sizearray;
+        for (int i = 0; i < size; i++) {
+            if (i + kMarkAhead < size && iscollectable(&array[i + kMarkAhead]))
+                __builtin_prefetch(gcvalue(&array[i + kMarkAhead]), 1);
+            markvalue(st, &array[i]);
+        }
     }
     for (int i = sizenode(h); i--;) {
         Node* n = gnode(h, i);
