@@ -29,6 +29,7 @@ void CDisplay::ReleaseAll()
 {
     mBack.reset();
     mFront.reset();
+    mFrontStale = false;
     mPresenter.Close();
     mSystem.reset();
     mDirectDraw = nullptr;
@@ -76,14 +77,14 @@ TDisplayResult CDisplay::OpenFullScreen(SDL_Window* window, int width, int heigh
         }
         if (chosen == 0)
             chosen = wanted;
-        TDisplayResult result = mPresenter.Open(window, width, height, chosen, true, mVsync);
+        TDisplayResult result = mPresenter.Open(window, width, height, chosen, true);
         if (Failed(result)) {
             WriteLog("Failed to create screen at %d bpp.", wanted);
             LogDisplayError(result);
             ++device;
             continue;
         }
-        mSystem->SetMode({width, height, chosen, 60});
+        mSystem->SetMode({width, height, chosen, mPresenter.RefreshRate()});
         WriteLog("Created screen at %d bpp.", wanted);
         TPixelFormat format = chosen == 16 ? TPixelFormat::Rgb565() : TPixelFormat::Xrgb8888();
         result = mSystem->CreateSurface(width, height, format, kSurfaceSystemMemory, &mFront);
@@ -111,11 +112,14 @@ TDisplayResult CDisplay::OpenWindowed(SDL_Window* window, int width, int height,
 {
     ReleaseAll();
     CreateSystem();
-    TDisplayResult result = mPresenter.Open(window, width, height, 32, false, mVsync);
+    TDisplayResult result = mPresenter.Open(window, width, height, 32, false);
     if (Failed(result)) {
         LogDisplayError(result);
         return result;
     }
+    TDisplayMode mode = mSystem->Mode();
+    mode.mRefreshRate = mPresenter.RefreshRate();
+    mSystem->SetMode(mode);
     if (!(flags & 2) && window) {
         // Keep the window's top-left corner on the desktop.
         int x = 0, y = 0;
@@ -141,28 +145,37 @@ TDisplayResult CDisplay::OpenWindowed(SDL_Window* window, int width, int height,
     return TDisplayResult::kOk;
 }
 
-TDisplayResult CDisplay::ShowFrame()
+TDisplayResult CDisplay::ShowFrame(uint32_t now)
 {
     if (!mFront || !mBack)
         return TDisplayResult::kNoObject;
     for (;;) {
-        TDisplayResult result = mFront->IsLost() ? TDisplayResult::kSurfaceLost : mPresenter.Present(*mBack);
+        TDisplayResult result = mFront->IsLost() ? TDisplayResult::kSurfaceLost : mPresenter.PresentFrame(*mBack, now);
         if (result == TDisplayResult::kStillDrawing)
             continue;
         if (result == TDisplayResult::kSurfaceLost) {
             mFront->Restore();
             mBack->Restore();
         } else if (Succeeded(result)) {
-            mFront->Copy(0, 0, *mBack, nullptr);
+            mFrontStale = true;
         }
         return result;
     }
+}
+
+void CDisplay::UpdateFront()
+{
+    if (!mFrontStale || !mFront || !mBack || mFront->IsLost() || mBack->IsLost())
+        return;
+    mFront->Copy(0, 0, *mBack, nullptr);
+    mFrontStale = false;
 }
 
 TDisplayResult CDisplay::ShowFront()
 {
     if (!mFront || mFront->IsLost())
         return TDisplayResult::kSurfaceLost;
+    UpdateFront();
     return mPresenter.Present(*mFront);
 }
 

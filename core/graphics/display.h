@@ -27,10 +27,18 @@ public:
     // flags: 2 the window lives in a host and keeps its size, 4 anti-aliasing
     // hint. Presentation clips to the window itself.
     TDisplayResult OpenWindowed(SDL_Window* window, int width, int height, bool videoMemory, int flags);
-    // Presents the back buffer; the front keeps a copy, as the screen shows it.
-    TDisplayResult ShowFrame();
+    // Presents the back buffer as a new frame at `now` (milliseconds). The
+    // front is what the screen shows; it is brought up to date from the back
+    // buffer only when something reads it (UpdateFront).
+    TDisplayResult ShowFrame(uint32_t now);
     // Presents the front again after the cursor changed it between frames.
     TDisplayResult ShowFront();
+    // Copies the last frame to the front when the front lags behind it.
+    // Called between frames, while the back buffer still holds that frame.
+    void UpdateFront();
+    // The last frame's flip has completed (the display has shown it).
+    bool IsFlipComplete(uint32_t now) const { return mPresenter.IsFlipComplete(now); }
+    uint32_t FlipWait(uint32_t now) const { return mPresenter.FlipWait(now); }
     void RefreshWindowRect();
     void GetWindowTopLeft(int& x, int& y);
     void ResetDisplayMode();
@@ -38,17 +46,13 @@ public:
     // one, kInvalidArgument without a place for the result.
     TDisplayResult MakeSurface(
         std::shared_ptr<TSurface>* out, int width, int height, const TPixelFormat* format, uint32_t use);
-    // The last presented frame as the window shows it (ARGB words).
+    // What the window shows (ARGB words).
     bool ReadPresentedFrame(std::vector<uint32_t>* pixels, int* width, int* height)
     {
         return mPresenter.ReadFrame(pixels, width, height);
     }
-    // Presentation waits for the vertical blank from the next frame on.
-    void SetVsync(bool on)
-    {
-        mPresenter.SetVsync(on);
-        mVsync = on;
-    }
+    // Frames wait for the vertical blank from the next frame on.
+    void SetVsync(bool on) { mPresenter.SetVsync(on); }
 
     TDisplaySystem* mDirectDraw = nullptr;
     // What the screen shows: lost with the other surfaces when the display
@@ -65,7 +69,7 @@ private:
 
     std::unique_ptr<TDisplaySystem> mSystem;
     TPresenter mPresenter;
-    bool mVsync = false;
+    bool mFrontStale = false;
 };
 
 // The common DirectX error line for a failed display call, after reporting

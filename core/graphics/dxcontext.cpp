@@ -240,10 +240,15 @@ TDisplayResult TDXContext::PresentFrame()
     if (!mCursorLost && !mSaveUnderInvalid)
         DrawCursor(-1, -1, true);
     mDisplay.SetVsync(!mDisplay.mWindowed || mVsyncInWindow);
-    const TDisplayResult result = mDisplay.ShowFrame();
+    const TDisplayResult result = mDisplay.ShowFrame(GetDisplayHost().GetTime());
     // The screen keeps the cursor; the back buffer gets its background back.
-    if (mCursorDrawn)
+    // The drawn cursor moves over the front between frames, from another
+    // thread too, so the front takes the frame now, with the cursor, while
+    // the back buffer still holds it.
+    if (mCursorDrawn) {
+        mDisplay.UpdateFront();
         RestoreBackground(GetBackBuffer(), true);
+    }
     return result;
 }
 

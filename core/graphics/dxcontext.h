@@ -81,7 +81,13 @@ public:
     TCursorPoint DrawCursor(int x, int y, bool presentation);
 
     TSurface* GetBackBuffer() const { return mDisplay.mBack.get(); }
-    TSurface* GetFrontBuffer() const { return mDisplay.mFront.get(); }
+    // What the screen shows; the drawn cursor moves over it between frames.
+    TSurface* GetFrontBuffer()
+    {
+        mDisplay.UpdateFront();
+        return mDisplay.mFront.get();
+    }
+    bool IsFrontLost() const { return !mDisplay.mFront || mDisplay.mFront->IsLost(); }
     TDisplaySystem* GetDirectDraw() const { return mDisplay.mDirectDraw; }
     TRenderDevice* GetDevice() const { return mDevice.get(); }
     const TDisplayMode& GetDisplayMode() const { return mDisplayMode; }

@@ -600,7 +600,16 @@ bool TPlatform::IsPresentDone() const
 {
     if (!mData || !mData->mContext || !mData->mBackBuffer)
         return false;
+    if (!mData->mContext->mDisplay.IsFlipComplete(mHost->GetTime()))
+        return false;
     return TDisplayFaults::Take(TFaultSite::kPresentStatus) != TDisplayResult::kStillDrawing;
+}
+
+unsigned TPlatform::GetFlipWait() const
+{
+    if (!mData || !mData->mContext)
+        return 0;
+    return mData->mContext->mDisplay.FlipWait(mHost->GetTime());
 }
 
 void TPlatform::WaitForPresent()
@@ -620,7 +629,7 @@ bool TPlatform::BeginDraw()
     if (!d.mDevice || d.mBroken)
         return false;
     TDXContext& context = *d.mContext;
-    if (context.GetFrontBuffer()->IsLost()) {
+    if (context.IsFrontLost()) {
         if (mHost->IsWindowForeground())
             MarkBroken();
         return false;

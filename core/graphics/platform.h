@@ -137,7 +137,10 @@ public:
     void MarkBrokenThrottled();
     bool IsReady();
     bool IsActive() const;
+    // The last frame's flip has completed: the display has shown it.
     bool IsPresentDone() const;
+    // Milliseconds until it has; 0 once it has.
+    unsigned GetFlipWait() const;
     void WaitForPresent();
     void ResetWorkingCount();
     bool BeginDraw();

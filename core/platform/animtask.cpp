@@ -37,6 +37,14 @@ bool TAnimTask::IsReady(int passKind)
     return IsScheduled() && Difference(GetTime(), mDueTime) >= 0;
 }
 
+unsigned TAnimTask::GetIdleWait() const
+{
+    if (!IsScheduled() || (mClock && mClock->IsPaused()))
+        return kNeverReady;
+    const int left = Difference(mDueTime, GetTime());
+    return left > 0 ? static_cast<unsigned>(left) : 0;
+}
+
 bool TAnimTask::Run()
 {
     const int now = GetTime();

@@ -12,6 +12,9 @@ public:
 
     // Draw passes: when set to run on draw. Other passes: when due.
     bool IsReady(int passKind) override;
+    // Until the due time; never while unscheduled or while its clock is
+    // paused.
+    unsigned GetIdleWait() const override;
     // Advances the due time by the period (from now with fromNow) and
     // animates, repeatedly with catch-up while still behind. A stall of more
     // than a second restarts the schedule from now instead of catching up.

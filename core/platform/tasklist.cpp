@@ -21,6 +21,19 @@ bool TTask::IsReady(int)
     return true;
 }
 
+unsigned TTask::GetIdleWait() const
+{
+    return kPollWait;
+}
+
+unsigned TTaskList::GetIdleWait() const
+{
+    unsigned wait = kNeverReady;
+    for (const TTask* task : mTasks)
+        wait = std::min(wait, task->GetIdleWait());
+    return wait;
+}
+
 TTaskList::~TTaskList()
 {
     DeleteAll();

@@ -8,11 +8,18 @@
 constexpr int kIdlePass = 0;
 constexpr int kDrawPass = 1;
 
+constexpr unsigned kNeverReady = ~0u;
+constexpr unsigned kPollWait = 1;
+
 class TTask {
 public:
     virtual ~TTask() = default;
     // Asked in every pass before Run.
     virtual bool IsReady(int passKind);
+    // Milliseconds until the task is ready in the idle pass, so the pump
+    // can sleep that long; kNeverReady when only something else can make it
+    // ready. A task that cannot tell is asked again after kPollWait.
+    virtual unsigned GetIdleWait() const;
     // False ends the task: its list unlinks and deletes it.
     virtual bool Run() = 0;
 };
@@ -36,6 +43,8 @@ public:
     void RunTasks(int passKind);
 
     bool Contains(const TTask* task) const;
+    // The shortest idle wait of the tasks; kNeverReady without any.
+    unsigned GetIdleWait() const;
     bool IsEmpty() const { return mTasks.empty(); }
 
 private:

@@ -188,6 +188,9 @@ private:
     void TranslateMouseMove(const TNativeMessage& message, TPlatformEvent& out);
     void TranslateButtonDown(const TNativeMessage& message, TPlatformEvent& out);
     void TranslateButtonUp(const TNativeMessage& message, TPlatformEvent& out);
+    // How long an idle pass may wait for input: until the next timer or
+    // frame is due.
+    unsigned IdleWait() const;
     // Moves the records that arrived from the host into the window's queue.
     void TakeHostRecords();
     // A host that went away: true with the quit event where the game is

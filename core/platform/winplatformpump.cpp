@@ -11,6 +11,7 @@
 #include "core/windows/windowscript.h"
 #include "port/window/virtualkeys.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -18,8 +19,12 @@ namespace {
 // Clicks this soon after the click that activated the window are dropped.
 constexpr unsigned kActivationClickDrop = 400;
 constexpr unsigned kStartupBroadcastWait = 500;
-// The idle wait for input.
+// The shortest wait: between messages while a handler holds the game
+// paused, and on an idle pass that has work due at once.
 constexpr unsigned kIdleWait = 1;
+// The longest idle wait: the sound manager's ended sounds and a host's
+// records are looked at on idle passes, and nothing wakes the pump for them.
+constexpr unsigned kLongestIdleWait = 100;
 // The wait per idle call while a full-screen game is in the background.
 constexpr unsigned kBackgroundWait = 50;
 
@@ -193,7 +198,7 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
             mSoundManager->IdleUpdate();
         mTasks.RunTasks(kIdlePass);
         Fill(out, kEventIdle);
-        mWindow.WaitForInput(kIdleWait);
+        mWindow.WaitForInput(IdleWait());
         return;
     }
 
@@ -202,6 +207,19 @@ void TWinPlatform::GetNextEvent(TPlatformEvent& out)
     if (mChildMode && (message.id == kMsgRButtonDown || message.id == kMsgRButtonUp))
         return;
     WindowProc(message);
+}
+
+unsigned TWinPlatform::IdleWait() const
+{
+    // A host's records come through a channel that does not wake the wait.
+    if (mHostChannel)
+        return kIdleWait;
+    unsigned wait = std::min(kLongestIdleWait, mTasks.GetIdleWait());
+    if (mWindowManager)
+        wait = std::min(wait, mWindowManager->GetIdleWait());
+    // Work due at once (a script run on every pass) still leaves the
+    // processor a moment, as the shortest wait always did.
+    return std::max(wait, kIdleWait);
 }
 
 void TWinPlatform::TakeHostRecords()

@@ -35,6 +35,7 @@ public:
 
     void AddTask(TTask* task) { mTasks.Add(task); }
     void RunTasks(int pass) { mTasks.RunTasks(pass); }
+    unsigned GetIdleWait() const { return mTasks.GetIdleWait(); }
     void DeleteTasks() { mTasks.DeleteAll(); }
     TClock& GetClock() { return mClock; }
 

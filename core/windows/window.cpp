@@ -387,15 +387,22 @@ void TWindow::MoveTo(int x, int y)
 {
     const int width = GetWidth();
     const int height = GetHeight();
-    mRect = TRect(x, y, Clamp(int64_t{x} + width), Clamp(int64_t{y} + height));
+    const TRect moved(x, y, Clamp(int64_t{x} + width), Clamp(int64_t{y} + height));
+    // Screens place their windows on every tick; a place that stays the
+    // same leaves the picture as it is.
+    if (moved == mRect)
+        return;
+    mRect = moved;
     InvalidateWindows();
 }
 
 void TWindow::SetSize(int width, int height)
 {
+    const TRect previous = mRect;
     mRect.mRight = Clamp(int64_t{mRect.mLeft} + width);
     mRect.mBottom = Clamp(int64_t{mRect.mTop} + height);
-    InvalidateWindows();
+    if (mRect != previous)
+        InvalidateWindows();
     // A window covers its layer when it is as large as the screen.
     TWindowManager* manager = GetWindowManager();
     ReportCovering(manager ? manager->GetScreen() : nullptr);

@@ -461,11 +461,8 @@ void TWindowManager::FrameStep()
     TApplication* application = TApplication::Instance();
     if (mDrawDisabled || !mNeedsRedraw || !application || !application->IsFlipComplete())
         return;
-    const TWinPlatform* platform = application->GetPlatform();
-    const bool quick = application->IsWindowForeground() || HasPqOption() || (platform && platform->mChildMode);
-    const unsigned interval = quick ? kForegroundInterval : kBackgroundInterval;
     const unsigned now = application->GetTimer();
-    if (now - mLastFrameTime < interval)
+    if (now - mLastFrameTime < FrameInterval())
         return;
     mLastFrameTime = now;
 
@@ -499,6 +496,33 @@ void TWindowManager::FrameStep()
     for (const std::unique_ptr<TWindow>& overlay : mOverlays)
         overlay->DrawTree(0);
     renderer->EndDraw();
+}
+
+unsigned TWindowManager::FrameInterval() const
+{
+    const TApplication* application = TApplication::Instance();
+    const TWinPlatform* platform = application ? application->GetPlatform() : nullptr;
+    const bool quick = (application && application->IsWindowForeground()) || HasPqOption()
+                       || (platform && platform->mChildMode);
+    return quick ? kForegroundInterval : kBackgroundInterval;
+}
+
+unsigned TWindowManager::GetIdleWait() const
+{
+    if (!mMessageQueue.empty() || !mDeleteQueue.empty())
+        return 0;
+    const TModalWindow* top = GetTopModal();
+    unsigned wait = top ? top->GetIdleWait() : kNeverReady;
+    const TApplication* application = TApplication::Instance();
+    if (!mDrawDisabled && mNeedsRedraw && top && application) {
+        const unsigned sinceFrame = application->GetTimer() - mLastFrameTime;
+        const unsigned interval = FrameInterval();
+        unsigned frame = sinceFrame < interval ? interval - sinceFrame : 0;
+        if (const TPlatform* display = TPlatform::Instance())
+            frame = std::max(frame, display->GetFlipWait());
+        wait = std::min(wait, frame);
+    }
+    return wait;
 }
 
 void TWindowManager::DrawModals(int kind)

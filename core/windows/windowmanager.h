@@ -108,6 +108,10 @@ public:
     // and the frame interval has passed.
     void FrameStep();
     void DrawModals(int kind);
+    // Milliseconds until the next idle event has work here: a timer of the
+    // top modal layer falls due, or a frame can be drawn. kNeverReady when
+    // neither will happen without something else happening first.
+    unsigned GetIdleWait() const;
 
     // Frames are at most this far apart in milliseconds: in the foreground
     // (or in a host), and otherwise.
@@ -120,6 +124,7 @@ public:
     bool mEmbeddedHostOpen = false;
 
 private:
+    unsigned FrameInterval() const;
     void FlushDeleteQueue();
     void DeliverMessage(TMessage* message);
     void HandleMouse(const TPlatformEvent& event);

@@ -170,6 +170,7 @@ CProfile* CProfiles::GetCurrentProfile()
 void CProfiles::SetCurrentProfile(CProfile* profile)
 {
     mCurrentRow = profile ? profile->GetRow() : -1;
+    ++mChanges;
     if (TPrefsDB* store = CGameEngine::GetPrefsDB())
         store->SetInt("curuser", mCurrentRow, kGlobalRow, true);
     // The social-network module lives with the application object.

@@ -65,6 +65,9 @@ public:
     // Stores the profile's row (or -1 for none) as "curuser"; a profile's row
     // also goes to the social-network module.
     void SetCurrentProfile(CProfile* profile);
+    // Counts the changes of the current profile (chosen, made or deleted),
+    // so that screens showing it read it again only after one.
+    unsigned GetChangeCount() const { return mChanges; }
     CProfile* FindProfileByName(const TString& name);
     // Adds a row with the name and the engine's current options and makes it
     // current, all in one commit; false with 50 profiles, when the name
@@ -80,6 +83,7 @@ public:
 private:
     CProfile mProfiles[kMaxProfiles];
     int mCurrentRow = -1;
+    unsigned mChanges = 0;
 };
 
 } // namespace engine

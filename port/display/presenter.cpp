@@ -6,6 +6,7 @@
 #include <X11/Xatom.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -97,46 +98,11 @@ TPresenter::~TPresenter()
 
 void TPresenter::Close()
 {
-    if (mTexture)
-        SDL_DestroyTexture(mTexture);
-    if (mRenderer)
-        SDL_DestroyRenderer(mRenderer);
-    mTexture = nullptr;
-    mRenderer = nullptr;
     mWindow = nullptr;
+    mClearedSurface = nullptr;
 }
 
-TDisplayResult TPresenter::MakeRenderer()
-{
-    if (mTexture)
-        SDL_DestroyTexture(mTexture);
-    if (mRenderer)
-        SDL_DestroyRenderer(mRenderer);
-    mTexture = nullptr;
-    mRenderer = SDL_CreateRenderer(mWindow, -1, mVsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-    if (!mRenderer)
-        return TDisplayResult::kFailed;
-    SDL_RenderSetLogicalSize(mRenderer, mWidth, mHeight);
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    // In the window's own layout, where it holds the back buffer's words
-    // as they are, the frame reaches the window as a plain copy rather than
-    // converted pixel by pixel.
-    Uint32 format = SDL_PIXELFORMAT_RGB565;
-    if (mBits != 16) {
-        const Uint32 windowFormat = SDL_GetWindowPixelFormat(mWindow);
-        format = windowFormat == SDL_PIXELFORMAT_RGB888 ? windowFormat : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-    }
-    mTexture = SDL_CreateTexture(mRenderer, format, SDL_TEXTUREACCESS_STREAMING, mWidth, mHeight);
-    if (!mTexture) {
-        SDL_DestroyRenderer(mRenderer);
-        mRenderer = nullptr;
-        return TDisplayResult::kOutOfVideoMemory;
-    }
-    mVsyncChanged = false;
-    return TDisplayResult::kOk;
-}
-
-TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int bits, bool fullScreen, bool vsync)
+TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int bits, bool fullScreen)
 {
     Close();
     if (!window || width <= 0 || height <= 0)
@@ -149,7 +115,6 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
     mHeight = height;
     mBits = bits == 16 ? 16 : 32;
     mFullScreen = fullScreen;
-    mVsync = vsync;
     if (fullScreen) {
         const bool done = HasWindowManager(window) ? SwitchFullScreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0
                                                    : CoverMonitor(window);
@@ -162,18 +127,14 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
         SDL_SetWindowBordered(window, SDL_TRUE);
         SDL_SetWindowSize(window, width, height);
     }
-    TDisplayResult made = MakeRenderer();
-    if (Failed(made))
+    if (!SDL_GetWindowSurface(window)) {
         mWindow = nullptr;
-    return made;
-}
-
-void TPresenter::SetVsync(bool on)
-{
-    if (on != mVsync) {
-        mVsync = on;
-        mVsyncChanged = true;
+        return TDisplayResult::kOutOfVideoMemory;
     }
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    mPacer.SetRefreshRate(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
+    return TDisplayResult::kOk;
 }
 
 TDisplayResult TPresenter::Present(const TSurface& back)
@@ -184,49 +145,81 @@ TDisplayResult TPresenter::Present(const TSurface& back)
         return injected;
     if (back.IsLost())
         return TDisplayResult::kSurfaceLost;
-    if (mVsyncChanged || !mRenderer) {
-        if (TDisplayResult made = MakeRenderer(); Failed(made))
-            return made;
-    }
-    int w = back.Width() < mWidth ? back.Width() : mWidth;
-    int h = back.Height() < mHeight ? back.Height() : mHeight;
-    SDL_Rect area{0, 0, w, h};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(mTexture, &area, &pixels, &pitch) != 0)
+    SDL_Surface* target = SDL_GetWindowSurface(mWindow);
+    if (!target)
         return TDisplayResult::kSurfaceLost;
-    int rowBytes = w * back.Format().BytesPerPixel();
-    for (int y = 0; y < h; ++y) {
-        std::memcpy(static_cast<uint8_t*>(pixels) + static_cast<size_t>(y) * pitch,
-            back.Bits() + static_cast<size_t>(y) * back.Pitch(), static_cast<size_t>(rowBytes));
+    const int w = back.Width() < mWidth ? back.Width() : mWidth;
+    const int h = back.Height() < mHeight ? back.Height() : mHeight;
+    const Uint32 backFormat = mBits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
+    // The window shows the picture at its own size: the rows are copied as
+    // they are.
+    if (target->w == mWidth && target->h == mHeight && target->format->format == backFormat) {
+        if (SDL_LockSurface(target) != 0)
+            return TDisplayResult::kSurfaceLost;
+        const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(back.Format().BytesPerPixel());
+        for (int y = 0; y < h; ++y) {
+            std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
+                        back.Bits() + static_cast<size_t>(y) * back.Pitch(), rowBytes);
+        }
+        SDL_UnlockSurface(target);
+        return SDL_UpdateWindowSurface(mWindow) == 0 ? TDisplayResult::kOk : TDisplayResult::kSurfaceLost;
     }
-    SDL_UnlockTexture(mTexture);
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
-    SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
-    SDL_RenderPresent(mRenderer);
-    return TDisplayResult::kOk;
+    // Otherwise the picture is scaled into the window's middle, whole, with
+    // black bars beside it, cleared once for each surface.
+    const double scale = std::min(static_cast<double>(target->w) / mWidth, static_cast<double>(target->h) / mHeight);
+    SDL_Rect area;
+    area.w = std::max(1, static_cast<int>(mWidth * scale + 0.5));
+    area.h = std::max(1, static_cast<int>(mHeight * scale + 0.5));
+    area.x = (target->w - area.w) / 2;
+    area.y = (target->h - area.h) / 2;
+    if (target != mClearedSurface || target->w != mClearedWidth || target->h != mClearedHeight) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+        mClearedSurface = target;
+        mClearedWidth = target->w;
+        mClearedHeight = target->h;
+    }
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(back.Bits()), w, h, mBits,
+                                                             back.Pitch(), backFormat);
+    if (!source)
+        return TDisplayResult::kOutOfVideoMemory;
+    SDL_SetSurfaceBlendMode(source, SDL_BLENDMODE_NONE);
+    const bool scaled = area.w != w || area.h != h;
+    int result = 0;
+    if (!scaled)
+        result = SDL_BlitSurface(source, nullptr, target, &area);
+    else if (source->format->format == target->format->format)
+        result = SDL_SoftStretchLinear(source, nullptr, target, &area);
+    else
+        result = SDL_BlitScaled(source, nullptr, target, &area);
+    SDL_FreeSurface(source);
+    if (result != 0)
+        return TDisplayResult::kSurfaceLost;
+    return SDL_UpdateWindowSurface(mWindow) == 0 ? TDisplayResult::kOk : TDisplayResult::kSurfaceLost;
+}
+
+TDisplayResult TPresenter::PresentFrame(const TSurface& back, uint32_t now)
+{
+    const TDisplayResult result = Present(back);
+    if (Succeeded(result))
+        mPacer.Presented(now);
+    return result;
 }
 
 bool TPresenter::ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height)
 {
-    if (!mRenderer || !mTexture || !pixels)
+    SDL_Surface* shown = mWindow ? SDL_GetWindowSurface(mWindow) : nullptr;
+    if (!shown || !pixels || shown->w <= 0 || shown->h <= 0)
         return false;
-    int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(mRenderer, &w, &h) != 0 || w <= 0 || h <= 0)
+    pixels->assign(static_cast<size_t>(shown->w) * shown->h, 0);
+    if (SDL_LockSurface(shown) != 0)
         return false;
-    SDL_SetRenderDrawColor(mRenderer, 0, 0, 0, 255);
-    SDL_RenderClear(mRenderer);
-    SDL_RenderCopy(mRenderer, mTexture, nullptr, nullptr);
-    pixels->assign(static_cast<size_t>(w) * h, 0);
-    // Read in the output's own coordinates, not the logical ones.
-    SDL_RenderSetLogicalSize(mRenderer, 0, 0);
-    int ok = SDL_RenderReadPixels(mRenderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels->data(), w * 4);
-    SDL_RenderSetLogicalSize(mRenderer, mWidth, mHeight);
+    const int ok = SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,
+                                     SDL_PIXELFORMAT_ARGB8888, pixels->data(), shown->w * 4);
+    SDL_UnlockSurface(shown);
     if (ok != 0)
         return false;
-    *width = w;
-    *height = h;
+    *width = shown->w;
+    *height = shown->h;
     return true;
 }
 

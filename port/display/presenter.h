@@ -1,8 +1,13 @@
 #pragma once
-// Shows the back buffer: uploads it to a streaming texture of the window's
-// renderer. Full screen uses the desktop's mode and keeps the game's
-// logical size (letterboxed); a window gets a client area of that size.
+// Shows the back buffer in the window: one copy into the window's own
+// surface, which the system then shows. Full screen uses the desktop's mode
+// and keeps the game's picture whole, scaled and centred with black bars
+// (letterboxed); a window gets a client area of the picture's size. The
+// window's surface cannot wait for the vertical blank: with vertical sync
+// asked for, a frame's flip completes at the display's next refresh, as the
+// flip pacer counts it on the refresh rate of the window's display.
 
+#include "port/display/flippacer.h"
 #include "port/display/result.h"
 #include "port/display/surface.h"
 
@@ -10,8 +15,7 @@
 #include <vector>
 
 struct SDL_Window;
-struct SDL_Renderer;
-struct SDL_Texture;
+struct SDL_Surface;
 
 class TPresenter {
 public:
@@ -21,29 +25,37 @@ public:
     TPresenter& operator=(const TPresenter&) = delete;
 
     // Prepares `window` for a display of width x height at `bits` (16 or 32).
-    TDisplayResult Open(SDL_Window* window, int width, int height, int bits, bool fullScreen, bool vsync);
+    TDisplayResult Open(SDL_Window* window, int width, int height, int bits, bool fullScreen);
     void Close();
-    bool IsOpen() const { return mRenderer != nullptr; }
+    bool IsOpen() const { return mWindow != nullptr; }
     bool IsFullScreen() const { return mFullScreen; }
     SDL_Window* Window() const { return mWindow; }
 
-    // Takes effect at the next present (the renderer is made again).
-    void SetVsync(bool on);
+    // Frames wait for the display's refresh from now on.
+    void SetVsync(bool on) { mVsync = on; }
+    // Shows the surface again (the drawn cursor moved over it).
     TDisplayResult Present(const TSurface& back);
-    // Renders the last uploaded frame again and reads it back as ARGB words
-    // at the renderer's output size.
+    // Shows a new frame presented at `now` (milliseconds); its flip
+    // completes at the display's next refresh.
+    TDisplayResult PresentFrame(const TSurface& back, uint32_t now);
+    // Whether the last frame's flip has completed; how long until it does.
+    bool IsFlipComplete(uint32_t now) const { return !mVsync || mPacer.IsComplete(now); }
+    uint32_t FlipWait(uint32_t now) const { return mVsync ? mPacer.Wait(now) : 0; }
+    // The display's refresh rate in Hz (60 when it gives none).
+    int RefreshRate() const { return mPacer.GetRefreshRate(); }
+    // Reads what the window shows as ARGB words at the window's size.
     bool ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height);
 
 private:
-    TDisplayResult MakeRenderer();
-
     SDL_Window* mWindow = nullptr;
-    SDL_Renderer* mRenderer = nullptr;
-    SDL_Texture* mTexture = nullptr;
     int mWidth = 0, mHeight = 0, mBits = 32;
     bool mFullScreen = false;
     bool mVsync = false;
-    bool mVsyncChanged = false;
+    // The window surface the bars beside a scaled picture were cleared on;
+    // a new surface (the window changed size) is cleared again.
+    SDL_Surface* mClearedSurface = nullptr;
+    int mClearedWidth = 0, mClearedHeight = 0;
+    TFlipPacer mPacer;
 };
 
 // Writes ARGB words as an 8-bit RGB PNG (alpha dropped: a presented frame is opaque).

@@ -131,6 +131,11 @@ bool TNativeWindow::IsQuitPending() const
 
 void TNativeWindow::WaitForInput(unsigned milliseconds)
 {
+    // A resting pointer hovers once its time is up, without any input.
+    if (mHoverArmed && mPointerInside) {
+        const uint32_t rested = GetSystemMilliseconds() - mHoverSince;
+        milliseconds = std::min(milliseconds, rested < kHoverMilliseconds ? kHoverMilliseconds - rested : 0u);
+    }
     if (mSource)
         mSource->Wait(*this, milliseconds);
 }

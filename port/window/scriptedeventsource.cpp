@@ -70,6 +70,7 @@ void TScriptedEventSource::Collect(TNativeWindow& window)
         step(window);
 }
 
-void TScriptedEventSource::Wait(TNativeWindow&, unsigned)
+void TScriptedEventSource::Wait(TNativeWindow&, unsigned milliseconds)
 {
+    mWaits.push_back(milliseconds);
 }

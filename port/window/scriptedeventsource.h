@@ -24,11 +24,15 @@ public:
     TScriptedEventSource& Close();
 
     bool IsDrained() const { return mSteps.empty(); }
+    // The time each wait for input was allowed, in milliseconds, oldest first.
+    const std::vector<unsigned>& GetWaits() const { return mWaits; }
 
     void Collect(TNativeWindow& window) override;
-    // Returns at once: scripted input is there or it is not.
+    // Returns at once: scripted input is there or it is not. The wait is
+    // noted.
     void Wait(TNativeWindow& window, unsigned milliseconds) override;
 
 private:
     std::vector<TStep> mSteps;
+    std::vector<unsigned> mWaits;
 };

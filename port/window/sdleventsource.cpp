@@ -1,9 +1,13 @@
 #include "port/window/sdleventsource.h"
 
+#include "port/system/systemtime.h"
 #include "port/window/pointerinwindow.h"
 #include "port/window/virtualkeys.h"
 
 #include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -132,8 +136,12 @@ void TSdlEventSource::Collect(TNativeWindow& window)
 
 void TSdlEventSource::Wait(TNativeWindow& window, unsigned milliseconds)
 {
+    // On the manual clock no wait brings anything due nearer: a test's
+    // pump only looks for input.
+    if (IsManualTime())
+        milliseconds = std::min(milliseconds, 1u);
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, static_cast<int>(milliseconds)))
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(milliseconds, static_cast<unsigned>(INT32_MAX)))))
         Translate(window, event);
 }
 

@@ -241,6 +241,12 @@ void CMetaStructure::Refresh()
     }
 }
 
+bool CMetaStructure::IsStill()
+{
+    const bool fading = mFadeRate > 0.0f ? mFade < 1.0f : mFadeRate < 0.0f;
+    return !fading && !IsWindowVisible(mFireworks);
+}
+
 bool CMetaStructure::OnTimer()
 {
     mNow = RealTime();

@@ -27,6 +27,9 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void PostDraw() override;
     bool OnTimer() override;
+    // Still once faded in, without fireworks: the bouncing arrow moves its
+    // windows, which redraws the screen as it does.
+    bool IsStill() override;
 
     // The level to play after the fade-out, which starts at once; when the
     // player left that level with a checkpoint, a box first asks whether to

@@ -145,6 +145,11 @@ bool COptions::OnKeyDown(int key, int modifiers)
     return true;
 }
 
+bool COptions::IsStill()
+{
+    return !mFade.IsMoving();
+}
+
 bool COptions::OnTimer()
 {
     mNow = RealTime();

@@ -33,6 +33,8 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
     bool OnTimer() override;
+    // Still once opened, until it closes.
+    bool IsStill() override;
     bool HandleMessage(TMessage* message) override;
 
     void Show() override;

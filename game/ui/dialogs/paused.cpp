@@ -65,6 +65,11 @@ void CPaused::Close()
     CWindow::Hide();
 }
 
+bool CPaused::IsStill()
+{
+    return !mFade.IsMoving();
+}
+
 bool CPaused::OnTimer()
 {
     mNow = RealTime();

@@ -18,6 +18,8 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
     bool OnTimer() override;
+    // Still once opened, until it closes.
+    bool IsStill() override;
     virtual void Close();
 
     void Show() override;

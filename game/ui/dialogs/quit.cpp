@@ -115,6 +115,11 @@ void CQuit::Hide()
     Post(1069);
 }
 
+bool CQuit::IsStill()
+{
+    return !mFade.IsMoving();
+}
+
 bool CQuit::OnTimer()
 {
     mNow = RealTime();

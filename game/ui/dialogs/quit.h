@@ -14,6 +14,8 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
     bool OnTimer() override;
+    // Still once opened, until it closes.
+    bool IsStill() override;
     virtual void OnFadedOut();
 
     void Show() override;

@@ -136,6 +136,7 @@ void CMainMenu::StartFadeIn(bool withMusic)
     Engine().DispatchEvent(tutorials::CCustomEvent(1050, this));
     mLastTime = mNow = RealTime();
     GetWindowManager().StartFadeIn(1.0f, withMusic);
+    mProfileShown = false;
     Update();
 }
 
@@ -258,6 +259,11 @@ void CMainMenu::OnFadedOut()
     CWindow::Hide();
 }
 
+bool CMainMenu::IsStill()
+{
+    return !mFade.IsMoving();
+}
+
 bool CMainMenu::OnTimer()
 {
     Update();
@@ -289,13 +295,18 @@ void CMainMenu::Update()
 
     mFade.Apply(nullptr);
 
-    const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
-    if (Engine().GetProfiles().GetProfileCount() == 0 || !profile) {
-        SetWindowVisible(mProfileBadge, false);
-    } else {
-        SetWindowVisible(mProfileBadge, true);
-        if (auto* text = WindowCast<TText>(mProfileText, &TText::Create))
-            text->SetLabel(EscapeMarkup(profile->GetName()));
+    engine::CProfiles& profiles = Engine().GetProfiles();
+    if (!mProfileShown || mProfileChanges != profiles.GetChangeCount()) {
+        mProfileShown = true;
+        mProfileChanges = profiles.GetChangeCount();
+        const engine::CProfile* profile = profiles.GetCurrentProfile();
+        if (profiles.GetProfileCount() == 0 || !profile) {
+            SetWindowVisible(mProfileBadge, false);
+        } else {
+            SetWindowVisible(mProfileBadge, true);
+            if (auto* text = WindowCast<TText>(mProfileText, &TText::Create))
+                text->SetLabel(EscapeMarkup(profile->GetName()));
+        }
     }
 
     if (WYFacebook::IsFacebookEnabled()) {

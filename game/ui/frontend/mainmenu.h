@@ -25,6 +25,9 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void PostDraw() override;
     bool OnTimer() override;
+    // Still once opened: the clouds and the social-network badge move their
+    // windows, which redraws the screen as they do.
+    bool IsStill() override;
 
     // Comes back out of black over the screen that closed (help, cabinet,
     // credits); the music keeps its volume.
@@ -84,6 +87,9 @@ private:
     TWindow* mChateau = nullptr;
     TWindow* mOptionsButton = nullptr;
     bool mDecorShown = true;
+    // The profiles' change count the badge shows; read again after a change.
+    unsigned mProfileChanges = 0;
+    bool mProfileShown = false;
     std::shared_ptr<TTexture> mFamilyTexture;
 };
 

@@ -215,7 +215,9 @@ bool CMainWindow::OnTimer()
     engine.Update();
     GetWindowManager().Update();
     TWindowManager* windows = Windows();
-    windows->Invalidate();
+    // Screens that stand still are drawn again only when they change.
+    if (GetWindowManager().IsAnimating())
+        windows->Invalidate();
     if (TGameState::Instance()->QueryJumpToMenu())
         OnGameMessage("quit");
     TGameState::Instance()->QueryRestartMode();
@@ -228,6 +230,8 @@ bool CMainWindow::OnTimer()
 void CMainWindow::Dispatch(TPoint point, int type, int code)
 {
     GetWindowManager().DispatchMouse(point, type, code);
+    // Input changes what the screens show: a pressed button, a hovered one.
+    Windows()->Invalidate();
 }
 
 bool CMainWindow::IsInFacebookPost(const TPoint& point)
@@ -316,6 +320,7 @@ void CMainWindow::DropWaitingPress()
 
 bool CMainWindow::OnKeyDown(int key, int modifiers)
 {
+    Windows()->Invalidate();
     if (engine::IsCheatMode())
         OnDebugKey(key);
     CWindowManager& screens = GetWindowManager();

@@ -63,6 +63,31 @@ static_assert(std::size(kSlotNames) == static_cast<size_t>(CWindowManager::Slot:
 // The levels that can add a part to the chateau.
 constexpr int kChateauLevels = 35;
 
+// The level screen's windows that show the level as it stands: they move
+// only with the level's clock.
+bool IsLevelSlot(CWindowManager::Slot slot)
+{
+    using Slot = CWindowManager::Slot;
+    switch (slot) {
+    case Slot::Level:
+    case Slot::LevelOverlay:
+    case Slot::LevelScroller:
+    case Slot::Warehouse:
+    case Slot::PanelSupport:
+    case Slot::PanelProcessing:
+    case Slot::BuildPanel:
+    case Slot::Objectives:
+    case Slot::MiniforceUpgrades:
+    case Slot::Minishop:
+    case Slot::Burglar:
+    case Slot::Budget:
+    case Slot::LevelSkunk:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // The main menu's picture sets by the first level reached that shows them;
 // beyond the last level the first set shows again.
 constexpr struct {
@@ -258,6 +283,25 @@ bool CWindowManager::IsShown(Slot slot) const
 {
     const TWindow* window = GetCached(slot);
     return window && (window->GetFlags() & kWindowVisible);
+}
+
+bool CWindowManager::IsAnimating() const
+{
+    if (mFading)
+        return true;
+    const engine::CGameEngine& engine = engine::GetGameEngine();
+    const bool gamePaused = engine.IsAppPaused() || engine.IsUiPaused();
+    for (std::size_t i = 0; i < mCache.size(); ++i) {
+        TWindow* window = mCache[i];
+        if (!window || !(window->GetFlags() & kWindowVisible))
+            continue;
+        if (gamePaused && IsLevelSlot(static_cast<Slot>(i)))
+            continue;
+        CWindow* shown = WindowCast<CWindow>(window);
+        if (!shown || !shown->IsStill())
+            return true;
+    }
+    return false;
 }
 
 void CWindowManager::HideSlot(Slot slot)

@@ -198,6 +198,11 @@ public:
     TWindow* GetCached(Slot slot) const { return mCache[static_cast<std::size_t>(slot)]; }
     // The slot's window is kept and visible.
     bool IsShown(Slot slot) const;
+    // Whether the shown screens change their picture on their own, so that
+    // every frame must be drawn: a fade runs, or a shown window animates
+    // (CWindow::IsStill). While the game is paused the level's own windows
+    // stand still with its clock.
+    bool IsAnimating() const;
 
     // Input. Event types: 5 left down, 6 other button with its code, 7 left
     // up, 8 move, 10 hover. Always true: the main window handled it.

@@ -34,6 +34,8 @@ public:
 
     bool IsOpening() const { return mFadeRate > 0.0f; }
     bool IsClosing() const { return mFadeRate < 0.0f; }
+    // Still opening or closing: the veil and the background move.
+    bool IsMoving() const { return IsOpening() ? mFade < 1.0f : IsClosing(); }
 
     float mFade = 0.0f;
     float mFadeRate;

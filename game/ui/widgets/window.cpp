@@ -222,6 +222,11 @@ bool CWindow::IsVisible()
     return GetFlags() & kWindowVisible;
 }
 
+bool CWindow::IsStill()
+{
+    return false;
+}
+
 void CWindow::Open()
 {
     mOpen = true;

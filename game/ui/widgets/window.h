@@ -208,6 +208,11 @@ public:
     virtual void SetSubtreeAlpha(float alpha);
     virtual bool IsDropTarget();
     virtual bool IsVisible();
+    // Whether the window's picture stays the same from frame to frame
+    // unless input or a change it announces itself (the redraw flag) moves
+    // it. Windows that animate on their own, the default, are redrawn on
+    // every frame while shown.
+    virtual bool IsStill();
     // Shows the window and makes it swallow every mouse event over it.
     virtual void Open();
     virtual bool IsOpen();

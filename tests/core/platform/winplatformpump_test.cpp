@@ -5,6 +5,7 @@
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/texture.h"
+#include "core/platform/animtask.h"
 #include "core/platform/application.h"
 #include "core/platform/assetmanager.h"
 #include "core/platform/gamestate.h"
@@ -480,6 +481,34 @@ TEST_F(EventPumpTest, IdleCallsRunTheIdleTasks)
     TTask* windowScript = mApplication->GetWindowManager()->GetWindowScript();
     EXPECT_TRUE(mApplication->RemoveTask(windowScript));
     EXPECT_TRUE(mApplication->GetTaskList()->IsEmpty());
+}
+
+// With nothing to do the pump sleeps until the next timer falls due, rather
+// than looking again every millisecond; the scripted input source notes each
+// wait, and the manual clock passes as long as each wait.
+TEST_F(EventPumpTest, IdleWaitsLastUntilTheNextTimerIsDue)
+{
+    struct TTimer : TAnimTask {
+        explicit TTimer(int& runs) : mRuns(runs) { Schedule(80, true, true, false); }
+        bool Animate() override { return ++mRuns < 3; }
+        int& mRuns;
+    };
+    TScriptedEventSource& input = Script();
+    int runs = 0;
+    mApplication->AddTask(new TTimer(runs));
+    std::vector<unsigned> waits;
+    while (runs < 3 && waits.size() < 300) {
+        ASSERT_EQ(Next(), kIdle);
+        ASSERT_EQ(input.GetWaits().size(), waits.size() + 1);
+        waits.push_back(input.GetWaits().back());
+        if (runs < 3)
+            AdvanceManualTime(waits.back());
+    }
+    // Three periods of 80 ms take three waits, where waits of a millisecond
+    // would take 240; once the timer has ended, nothing is due, and the
+    // pump still looks again after a while.
+    EXPECT_EQ(runs, 3);
+    EXPECT_EQ(waits, (std::vector<unsigned>{80, 80, 80, 100}));
 }
 
 TEST_F(EventPumpTest, CharacterCodesFollowTheCharacterMode)

@@ -284,6 +284,24 @@ TEST_F(WindowManagerTest, FramesArePacedAndOnlyDrawnWhenInvalidated)
         EXPECT_EQ(drawn->mDraws - first, step.frames) << step.advance;
     }
 
+    // With vertical sync no frame comes before the last one's flip has
+    // completed at the display's refresh (60 Hz, 16.67 ms), though the
+    // frame interval has passed.
+    SetConfig("vsync", "1");
+    AdvanceManualTime(100);
+    mManager->Invalidate();
+    Idle();
+    const int synced = drawn->mDraws;
+    for (const Step& step : {Step{12, true, 0}, Step{4, false, 0}, Step{1, false, 1}, Step{100, false, 1},
+                             Step{12, true, 2}, Step{12, true, 2}, Step{5, false, 3}}) {
+        AdvanceManualTime(step.advance);
+        if (step.invalidate)
+            mManager->Invalidate();
+        Idle();
+        EXPECT_EQ(drawn->mDraws - synced, step.frames) << step.advance;
+    }
+    SetConfig("vsync", "0");
+
     // In the background: two idle events 100 ms apart draw once.
     window.InputFocus(false);
     Pump();
@@ -299,6 +317,43 @@ TEST_F(WindowManagerTest, FramesArePacedAndOnlyDrawnWhenInvalidated)
     AdvanceManualTime(100);
     Idle();
     EXPECT_EQ(drawn->mDraws, background + 1);
+}
+
+// How long the event pump may sleep: until the top layer's next timer, or
+// until a frame can be drawn once one is wanted.
+TEST_F(WindowManagerTest, TheIdleWaitRunsToTheNextTimerOrFrame)
+{
+    auto* ticking = Place(new TRecorder("ticking", &mLog), mScreen, 0, 0, 10, 10);
+    SetConfig("vsync", "1");
+    mPlatform->GetMainWindow().InputFocus(true);
+    Pump();
+    AdvanceManualTime(1000);
+    mManager->Invalidate();
+    Idle();
+    ASSERT_EQ(ticking->mDraws, 1);
+    EXPECT_EQ(mManager->GetIdleWait(), kNeverReady);
+
+    ASSERT_TRUE(ticking->SetTimer(50, true, true, false));
+    EXPECT_EQ(mManager->GetIdleWait(), 50u);
+    // A frame is wanted: it waits for the last flip (16.67 ms at 60 Hz).
+    mManager->Invalidate();
+    EXPECT_EQ(mManager->GetIdleWait(), 17u);
+    AdvanceManualTime(10);
+    EXPECT_EQ(mManager->GetIdleWait(), 7u);
+    AdvanceManualTime(7);
+    EXPECT_EQ(mManager->GetIdleWait(), 0u);
+    Idle();
+    EXPECT_EQ(ticking->mDraws, 2);
+    EXPECT_EQ(mManager->GetIdleWait(), 33u);
+
+    // A layer above holds the screen's timers still.
+    auto* dialog = new TRecordingModal("dialog", &mLog);
+    mManager->PushModal(dialog);
+    AdvanceManualTime(20);
+    Idle();
+    EXPECT_EQ(mManager->GetIdleWait(), kNeverReady);
+    mManager->PopModal();
+    SetConfig("vsync", "0");
 }
 
 TEST_F(WindowManagerTest, AFullScreenOpaqueLayerHidesTheLayersBeneath)

@@ -4,6 +4,7 @@
 // the screen, the game window types registered by name, and screen scripts
 // given as memory files. Mouse events reach the screen manager as the main
 // window hands them over.
+#include "core/graphics/platform.h"
 #include "core/platform/filesystem.h"
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
@@ -21,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -249,6 +251,27 @@ protected:
         AdvanceManualTime(milliseconds);
         engine::GetGameEngine().GetClock().Update();
         ui::GetWindowManager().Update();
+    }
+
+    // Frames at the display's rate (60 Hz) in the foreground as the program
+    // runs them: the screens' own timers, the main window's per-frame
+    // update, then the frame step. Returns the frames actually drawn.
+    int DrawnFrames(int count, const std::function<void()>& timers = {})
+    {
+        if (!mApplication->IsWindowForeground()) {
+            mPlatform->GetMainWindow().InputFocus(true);
+            Pump();
+        }
+        const TPlatformData& display = *TPlatform::Instance()->GetData();
+        const int before = display.mWorkingCount;
+        for (int i = 0; i < count; ++i) {
+            AdvanceManualTime(i % 3 == 2 ? 16 : 17);
+            if (timers)
+                timers();
+            mMain->OnTimer();
+            mManager->FrameStep();
+        }
+        return display.mWorkingCount - before;
     }
 
     ui::CMainWindow* mMain = nullptr;

@@ -47,7 +47,7 @@ struct TQuarterFrame {
             TRectI r{(q % 2) * 400, (q / 2) * 300, (q % 2 + 1) * 400, (q / 2 + 1) * 300};
             mBack->Fill(&r, colours[q]);
         }
-        EXPECT_EQ(mPresenter.Open(window, 800, 600, 32, false, false), TDisplayResult::kOk);
+        EXPECT_EQ(mPresenter.Open(window, 800, 600, 32, false), TDisplayResult::kOk);
         EXPECT_EQ(mPresenter.Present(*mBack), TDisplayResult::kOk);
     }
 };
@@ -84,6 +84,53 @@ TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
         // A lost back buffer is reported, not shown.
         frame.mBack->MarkLost();
         EXPECT_EQ(presenter.Present(*frame.mBack), TDisplayResult::kSurfaceLost);
+    }
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+
+// A window larger than the picture shows it whole, scaled to fit and
+// centred, with black bars beside it; drawn again, the bars stay black.
+TEST(PresenterTest, ALargerWindowShowsThePictureScaledBetweenBlackBars)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        TQuarterFrame frame(window);
+        struct TCase {
+            int width, height;
+            int left, top, right, bottom; // the picture's place
+        };
+        const TCase cases[] = {{1000, 600, 100, 0, 900, 600}, {1600, 1000, 133, 0, 1467, 1000},
+                               {800, 900, 0, 150, 800, 750}, {800, 600, 0, 0, 800, 600}};
+        for (const TCase& c : cases) {
+            SDL_SetWindowSize(window, c.width, c.height);
+            for (int time = 0; time < 2; ++time)
+                ASSERT_EQ(frame.mPresenter.Present(*frame.mBack), TDisplayResult::kOk);
+            std::vector<uint32_t> pixels;
+            int w = 0, h = 0;
+            ASSERT_TRUE(frame.mPresenter.ReadFrame(&pixels, &w, &h));
+            ASSERT_EQ(w, c.width);
+            ASSERT_EQ(h, c.height);
+            auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * w + x] & 0xFFFFFF; };
+            const int pictureWidth = c.right - c.left, pictureHeight = c.bottom - c.top;
+            auto inPicture = [&](int x, int y) {
+                return at(c.left + x * pictureWidth / 800, c.top + y * pictureHeight / 600);
+            };
+            EXPECT_EQ(inPicture(100, 100), 0xFF0000u) << c.width << "x" << c.height;
+            EXPECT_EQ(inPicture(700, 100), 0x00FF00u) << c.width << "x" << c.height;
+            EXPECT_EQ(inPicture(100, 500), 0x0000FFu) << c.width << "x" << c.height;
+            EXPECT_EQ(inPicture(700, 500), 0xFFFFFFu) << c.width << "x" << c.height;
+            if (c.left > 0) {
+                EXPECT_EQ(at(c.left / 2, c.height / 2), 0u);
+                EXPECT_EQ(at(c.width - 1 - c.left / 2, c.height / 2), 0u);
+            }
+            if (c.top > 0) {
+                EXPECT_EQ(at(c.width / 2, c.top / 2), 0u);
+                EXPECT_EQ(at(c.width / 2, c.height - 1 - c.top / 2), 0u);
+            }
+        }
     }
     SDL_DestroyWindow(window);
     SDL_Quit();

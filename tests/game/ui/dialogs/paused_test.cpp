@@ -82,6 +82,21 @@ protected:
     int mRow = -1;
 };
 
+// While the pause menu stands over the paused level, nothing on the screen
+// changes and no frame is drawn; its veil is drawn as it darkens and lifts.
+TEST_F(PausedTest, ThePausedLevelIsNotDrawnAgainUntilSomethingChanges)
+{
+    OpenMenu();
+    const auto veil = [this] { mPaused->OnTimer(); };
+    EXPECT_GE(DrawnFrames(10, veil), 9);
+    EXPECT_FALSE(mPaused->IsStill());
+    DrawnFrames(30, veil);
+    ASSERT_FLOAT_EQ(mPaused->GetDim().mAlpha, 0.6f);
+    EXPECT_EQ(DrawnFrames(60, veil), 0);
+    Press(mPaused, mPaused, "Button_Resume");
+    EXPECT_GE(DrawnFrames(10, veil), 9);
+}
+
 TEST_F(PausedTest, TheVeilDarkensToSixtyPercentInAThirdOfASecondOfRealTime)
 {
     OpenMenu();

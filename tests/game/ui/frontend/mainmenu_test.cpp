@@ -236,6 +236,24 @@ TEST_F(MainMenuTest, ThePlayersNameShowsAsPlainText)
     EXPECT_NE(shown.find("Button_Quit"), std::string::npos) << shown;
 }
 
+// Left alone, the menu is drawn again only when its clouds have moved a
+// whole pixel (20 pixels a second), not on every frame; input draws it.
+TEST_F(MainMenuTest, AnIdleMenuIsDrawnOnlyAsItsCloudsMove)
+{
+    ui::CMainMenu* menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    const auto menuTimer = [menu] { menu->OnTimer(); };
+    DrawnFrames(6, menuTimer);
+    const int drawn = DrawnFrames(60, menuTimer);
+    EXPECT_GE(drawn, 18);
+    EXPECT_LE(drawn, 21);
+    // Without the timer that drifts the clouds nothing moves at all.
+    DrawnFrames(2);
+    EXPECT_EQ(DrawnFrames(60), 0);
+    mMain->OnMouseMove(TPoint{400, 300});
+    EXPECT_EQ(DrawnFrames(1), 1);
+}
+
 TEST_F(MainMenuTest, TheProfilesChangeButtonLiesWholeOnItsBadge)
 {
     ASSERT_NE(OpenMenu(), nullptr);
