@@ -123,6 +123,18 @@ double ProcessSeconds(pid_t process)
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The process's peak resident memory in MiB ("VmHWM"), 0 when unknown.
+double PeakMegabytes(pid_t process)
+{
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
 std::string LoadAverage()
 {
     std::ifstream load("/proc/loadavg");
@@ -334,6 +346,7 @@ private:
 struct TSample {
     double mCore = 0.0;
     double mFrames = 0.0;
+    double mPeak = 0.0;
 };
 
 struct TScene {
@@ -404,6 +417,7 @@ bool Run(const std::string& program, const TScene& scene, const fs::path& prepar
         const double wall = std::chrono::duration<double>(Clock::now() - start).count();
         sample->mCore = (ProcessSeconds(game) - before) / wall * 100.0;
         sample->mFrames = frames / wall;
+        sample->mPeak = PeakMegabytes(game);
         ok = waitpid(game, nullptr, WNOHANG) == 0;
     }
     Stop(game);
@@ -489,24 +503,28 @@ int main(int argc, char** argv)
                 status = 1;
                 continue;
             }
-            std::printf("%s run %d: %.1f %% of a core, %.1f frames a second (load %s)\n", scene.mName.c_str(), run + 1,
-                        sample.mCore, sample.mFrames, LoadAverage().c_str());
+            std::printf("%s run %d: %.1f %% of a core, %.1f frames a second, peak %.0f MB (load %s)\n",
+                        scene.mName.c_str(), run + 1, sample.mCore, sample.mFrames, sample.mPeak,
+                        LoadAverage().c_str());
             std::fflush(stdout);
             results[scene.mName].push_back(sample);
         }
     }
-    std::printf("\n%-8s | %-26s | %-26s\n", "scene", "% of a core (min/med/max)", "frames/s (min/med/max)");
+    std::printf("\n%-8s | %-26s | %-26s | %s\n", "scene", "% of a core (min/med/max)", "frames/s (min/med/max)",
+                "peak MB (max)");
     for (const TScene& scene : scenes) {
         const std::vector<TSample>& samples = results[scene.mName];
         if (samples.empty())
             continue;
         std::vector<double> core, frames;
+        double peak = 0.0;
         for (const TSample& sample : samples) {
             core.push_back(sample.mCore);
             frames.push_back(sample.mFrames);
+            peak = std::max(peak, sample.mPeak);
         }
-        std::printf("%-8s | %-26s | %-26s\n", scene.mName.c_str(), Figures(core, "%.1f / %.1f / %.1f").c_str(),
-                    Figures(frames, "%.1f / %.1f / %.1f").c_str());
+        std::printf("%-8s | %-26s | %-26s | %.0f\n", scene.mName.c_str(), Figures(core, "%.1f / %.1f / %.1f").c_str(),
+                    Figures(frames, "%.1f / %.1f / %.1f").c_str(), peak);
     }
     std::printf("load average at the end: %s\n", LoadAverage().c_str());
     std::error_code ignored;

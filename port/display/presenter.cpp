@@ -7,6 +7,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -98,8 +99,62 @@ TPresenter::~TPresenter()
 
 void TPresenter::Close()
 {
+    if (mWindow)
+        SDL_DelEventWatch(&TPresenter::MapPointer, this);
     mWindow = nullptr;
     mClearedSurface = nullptr;
+}
+
+SDL_Rect TPresenter::PictureArea(int outputWidth, int outputHeight) const
+{
+    const double scale
+        = std::min(static_cast<double>(outputWidth) / mWidth, static_cast<double>(outputHeight) / mHeight);
+    SDL_Rect area;
+    area.w = std::max(1, static_cast<int>(mWidth * scale + 0.5));
+    area.h = std::max(1, static_cast<int>(mHeight * scale + 0.5));
+    area.x = (outputWidth - area.w) / 2;
+    area.y = (outputHeight - area.h) / 2;
+    return area;
+}
+
+int TPresenter::MapPointer(void* presenter, SDL_Event* event)
+{
+    const auto& self = *static_cast<const TPresenter*>(presenter);
+    if (!self.mWindow)
+        return 1;
+    int* x = nullptr;
+    int* y = nullptr;
+    int* dx = nullptr;
+    int* dy = nullptr;
+    Uint32 windowId = 0;
+    if (event->type == SDL_MOUSEMOTION) {
+        x = &event->motion.x;
+        y = &event->motion.y;
+        dx = &event->motion.xrel;
+        dy = &event->motion.yrel;
+        windowId = event->motion.windowID;
+    } else if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) {
+        x = &event->button.x;
+        y = &event->button.y;
+        windowId = event->button.windowID;
+    } else {
+        return 1;
+    }
+    if (windowId != SDL_GetWindowID(self.mWindow))
+        return 1;
+    int outputWidth = 0;
+    int outputHeight = 0;
+    SDL_GetWindowSize(self.mWindow, &outputWidth, &outputHeight);
+    if (outputWidth == self.mWidth && outputHeight == self.mHeight)
+        return 1;
+    const SDL_Rect area = self.PictureArea(outputWidth, outputHeight);
+    *x = static_cast<int>(std::floor(static_cast<double>(*x - area.x) * self.mWidth / area.w));
+    *y = static_cast<int>(std::floor(static_cast<double>(*y - area.y) * self.mHeight / area.h));
+    if (dx) {
+        *dx = static_cast<int>(static_cast<double>(*dx) * self.mWidth / area.w);
+        *dy = static_cast<int>(static_cast<double>(*dy) * self.mHeight / area.h);
+    }
+    return 1;
 }
 
 TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int bits, bool fullScreen)
@@ -131,6 +186,7 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
         mWindow = nullptr;
         return TDisplayResult::kOutOfVideoMemory;
     }
+    SDL_AddEventWatch(&TPresenter::MapPointer, this);
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
     mPacer.SetRefreshRate(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
@@ -166,12 +222,7 @@ TDisplayResult TPresenter::Present(const TSurface& back)
     }
     // Otherwise the picture is scaled into the window's middle, whole, with
     // black bars beside it, cleared once for each surface.
-    const double scale = std::min(static_cast<double>(target->w) / mWidth, static_cast<double>(target->h) / mHeight);
-    SDL_Rect area;
-    area.w = std::max(1, static_cast<int>(mWidth * scale + 0.5));
-    area.h = std::max(1, static_cast<int>(mHeight * scale + 0.5));
-    area.x = (target->w - area.w) / 2;
-    area.y = (target->h - area.h) / 2;
+    SDL_Rect area = PictureArea(target->w, target->h);
     if (target != mClearedSurface || target->w != mClearedWidth || target->h != mClearedHeight) {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         mClearedSurface = target;

@@ -2,7 +2,9 @@
 // Shows the back buffer in the window: one copy into the window's own
 // surface, which the system then shows. Full screen uses the desktop's mode
 // and keeps the game's picture whole, scaled and centred with black bars
-// (letterboxed); a window gets a client area of the picture's size. The
+// (letterboxed); a window gets a client area of the picture's size. While
+// open, the pointer's points in the window's events are turned into points
+// of the picture, wherever and however large it is shown. The
 // window's surface cannot wait for the vertical blank: with vertical sync
 // asked for, a frame's flip completes at the display's next refresh, as the
 // flip pacer counts it on the refresh rate of the window's display.
@@ -16,6 +18,8 @@
 
 struct SDL_Window;
 struct SDL_Surface;
+struct SDL_Rect;
+union SDL_Event;
 
 class TPresenter {
 public:
@@ -47,6 +51,10 @@ public:
     bool ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height);
 
 private:
+    // Where the picture lies in an output of the size.
+    SDL_Rect PictureArea(int outputWidth, int outputHeight) const;
+    static int MapPointer(void* presenter, SDL_Event* event);
+
     SDL_Window* mWindow = nullptr;
     int mWidth = 0, mHeight = 0, mBits = 32;
     bool mFullScreen = false;

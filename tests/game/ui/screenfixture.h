@@ -254,8 +254,9 @@ protected:
     }
 
     // Frames at the display's rate (60 Hz) in the foreground as the program
-    // runs them: the screens' own timers, the main window's per-frame
-    // update, then the frame step. Returns the frames actually drawn.
+    // runs them, each as the last one's flip completes: the screens' own
+    // timers, the main window's per-frame update, then the frame step.
+    // Returns the frames actually drawn.
     int DrawnFrames(int count, const std::function<void()>& timers = {})
     {
         if (!mApplication->IsWindowForeground()) {
@@ -265,7 +266,8 @@ protected:
         const TPlatformData& display = *TPlatform::Instance()->GetData();
         const int before = display.mWorkingCount;
         for (int i = 0; i < count; ++i) {
-            AdvanceManualTime(i % 3 == 2 ? 16 : 17);
+            const unsigned flip = TPlatform::Instance()->GetFlipWait();
+            AdvanceManualTime(flip > 0 ? flip : 17);
             if (timers)
                 timers();
             mMain->OnTimer();

@@ -90,7 +90,8 @@ TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
 }
 
 // A window larger than the picture shows it whole, scaled to fit and
-// centred, with black bars beside it; drawn again, the bars stay black.
+// centred, with black bars beside it; drawn again, the bars stay black. The
+// pointer's points come in the picture's pixels.
 TEST(PresenterTest, ALargerWindowShowsThePictureScaledBetweenBlackBars)
 {
     ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -130,6 +131,21 @@ TEST(PresenterTest, ALargerWindowShowsThePictureScaledBetweenBlackBars)
                 EXPECT_EQ(at(c.width / 2, c.top / 2), 0u);
                 EXPECT_EQ(at(c.width / 2, c.height - 1 - c.top / 2), 0u);
             }
+            // The pointer over the picture's middle is at the picture's
+            // middle, in the picture's own pixels.
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            SDL_Event move{};
+            move.type = SDL_MOUSEMOTION;
+            move.motion.windowID = SDL_GetWindowID(window);
+            move.motion.x = c.width / 2;
+            move.motion.y = c.height / 2;
+            ASSERT_EQ(SDL_PushEvent(&move), 1);
+            SDL_Event got{};
+            while (SDL_PollEvent(&got) && got.type != SDL_MOUSEMOTION) {
+            }
+            ASSERT_EQ(got.type, SDL_MOUSEMOTION);
+            EXPECT_NEAR(got.motion.x, 400, 1) << c.width << "x" << c.height;
+            EXPECT_NEAR(got.motion.y, 300, 1) << c.width << "x" << c.height;
         }
     }
     SDL_DestroyWindow(window);
