@@ -20,13 +20,14 @@
 // --shots writes a picture of the window when each count starts; --game
 // measures another build of the program (with its assets beside it).
 #include "bench/level/busylevel.h"
+#include "port/display/presenter.h"
+#include "tests/support/childprocess.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
-#include <png.h>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -47,8 +48,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -73,35 +72,16 @@ constexpr int kContinueX = 628, kContinueY = 571;
 // The level's briefing, shown as it resumes: OK.
 constexpr int kBriefingX = 400, kBriefingY = 517;
 
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const posix_spawn_file_actions_t* actions = nullptr)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    pid_t child = -1;
-    if (posix_spawnp(&child, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return child;
-}
-
+// Asks the child to end, and ends it when it has not within five seconds.
 void Stop(pid_t child)
 {
     if (child <= 0)
         return;
     kill(child, SIGTERM);
-    for (int i = 0; i < 100; ++i) {
-        if (waitpid(child, nullptr, WNOHANG) == child)
-            return;
-        poll(nullptr, 0, 50);
+    if (WaitForExit(child, 5000) == -1) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
 }
 
 // User and system time of the process and all its threads, in seconds.
@@ -270,32 +250,13 @@ public:
         XImage* image = XGetImage(mDisplay, mWindow, 0, 0, kGameWidth, kGameHeight, AllPlanes, ZPixmap);
         if (!image)
             return false;
-        FILE* out = std::fopen(file.c_str(), "wb");
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        std::vector<png_byte> row(kGameWidth * 3);
-        const bool written = out && png && info && setjmp(png_jmpbuf(png)) == 0;
-        if (written) {
-            png_init_io(png, out);
-            png_set_IHDR(png, info, kGameWidth, kGameHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                         PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-            png_write_info(png, info);
-            for (int y = 0; y < kGameHeight; ++y) {
-                for (int x = 0; x < kGameWidth; ++x) {
-                    const unsigned long pixel = XGetPixel(image, x, y);
-                    row[x * 3] = static_cast<png_byte>(pixel >> 16);
-                    row[x * 3 + 1] = static_cast<png_byte>(pixel >> 8);
-                    row[x * 3 + 2] = static_cast<png_byte>(pixel);
-                }
-                png_write_row(png, row.data());
-            }
-            png_write_end(png, info);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < kGameHeight; ++y) {
+            for (int x = 0; x < kGameWidth; ++x)
+                pixels.push_back(static_cast<uint32_t>(XGetPixel(image, x, y)));
         }
-        png_destroy_write_struct(&png, &info);
-        if (out)
-            std::fclose(out);
         XDestroyImage(image);
-        return written;
+        return WriteFramePng(file.c_str(), pixels.data(), kGameWidth, kGameHeight, kGameWidth);
     }
 
 private:

@@ -3,6 +3,7 @@
 // a signal ends it. On a small screen, with a window manager and without
 // one, a player's pointer switches full screen on and off from the options,
 // at the pace of the game's frames, which the server's damage reports count.
+#include "tests/support/childprocess.h"
 #include "tests/support/linkedcopy.h"
 #include "tests/support/tempfolder.h"
 
@@ -64,38 +65,6 @@ int RecordError(Display*, XErrorEvent* error)
     ADD_FAILURE() << "X error " << static_cast<int>(error->error_code) << " in request "
                   << static_cast<int>(error->request_code);
     return 0;
-}
-
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& environment,
-            const posix_spawn_file_actions_t* actions = nullptr)
-{
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (const std::string& entry : environment)
-        envp.push_back(const_cast<char*>(entry.c_str()));
-    envp.push_back(nullptr);
-    pid_t child = -1;
-    if (posix_spawnp(&child, argv[0], actions, nullptr, argv.data(), envp.data()) != 0)
-        return -1;
-    return child;
-}
-
-// Waits for a child to end; its exit status, or -1 when it outlived the wait.
-int WaitForExit(pid_t child, int milliseconds)
-{
-    const int handle = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    if (handle >= 0) {
-        pollfd waiter{handle, POLLIN, 0};
-        poll(&waiter, 1, milliseconds);
-        close(handle);
-    }
-    int status = 0;
-    if (waitpid(child, &status, handle >= 0 ? WNOHANG : 0) != child)
-        return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
 // A window's client area on the screen.
