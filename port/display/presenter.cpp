@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
 
 namespace {
 
@@ -103,6 +104,7 @@ void TPresenter::Close()
         SDL_DelEventWatch(&TPresenter::MapPointer, this);
     mWindow = nullptr;
     mClearedSurface = nullptr;
+    mShown.clear();
 }
 
 SDL_Rect TPresenter::PictureArea(int outputWidth, int outputHeight) const
@@ -228,6 +230,7 @@ TDisplayResult TPresenter::Present(const TSurface& back)
         mClearedSurface = target;
         mClearedWidth = target->w;
         mClearedHeight = target->h;
+        mShown.clear();
     }
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(back.Bits()), w, h, mBits,
                                                              back.Pitch(), backFormat);
@@ -239,13 +242,73 @@ TDisplayResult TPresenter::Present(const TSurface& back)
     if (!scaled)
         result = SDL_BlitSurface(source, nullptr, target, &area);
     else if (source->format->format == target->format->format)
-        result = SDL_SoftStretchLinear(source, nullptr, target, &area);
+        result = ScaleChangedRows(source, target, area);
     else
         result = SDL_BlitScaled(source, nullptr, target, &area);
     SDL_FreeSurface(source);
     if (result != 0)
         return TDisplayResult::kSurfaceLost;
     return SDL_UpdateWindowSurface(mWindow) == 0 ? TDisplayResult::kOk : TDisplayResult::kSurfaceLost;
+}
+
+int TPresenter::ScaleChangedRows(SDL_Surface* source, SDL_Surface* target, const SDL_Rect& area)
+{
+    // The rows that differ from the picture the window shows.
+    const size_t rowBytes = static_cast<size_t>(source->w) * source->format->BytesPerPixel;
+    const bool known = mShown.size() == rowBytes * static_cast<size_t>(source->h);
+    if (!known)
+        mShown.assign(rowBytes * static_cast<size_t>(source->h), 0);
+    int first = known ? source->h : 0;
+    int last = known ? -1 : source->h - 1;
+    for (int y = 0; y < source->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(source->pixels) + static_cast<size_t>(y) * source->pitch;
+        uint8_t* shown = mShown.data() + static_cast<size_t>(y) * rowBytes;
+        if (known && std::memcmp(row, shown, rowBytes) == 0)
+            continue;
+        std::memcpy(shown, row, rowBytes);
+        first = std::min(first, y);
+        last = y;
+    }
+    if (first > last)
+        return 0;
+
+    // The scaler steps through the picture's rows by a fixed fraction, so
+    // when `blockRows` picture rows map onto exactly `blockLines` window
+    // lines, a run of whole blocks scaled alone gives the lines the whole
+    // picture would. A block's lines blend only rows of that block and the
+    // rows beside it; a band of changed blocks is scaled with one block more
+    // on each side, whose lines are wrong at the band's edge and are left out.
+    const int divisor = std::gcd(source->h, area.h);
+    const int blockRows = source->h / divisor;
+    const int blockLines = area.h / divisor;
+    const bool exact = (static_cast<int64_t>(blockRows) << 16) % blockLines == 0;
+    const int firstBlock = std::max(0, (first - 1) / blockRows);
+    const int lastBlock = std::min(divisor - 1, (last + 1) / blockRows);
+    const int bandFirst = std::max(0, firstBlock - 1);
+    const int bandLast = std::min(divisor - 1, lastBlock + 1);
+    if (!exact || (bandFirst == 0 && bandLast == divisor - 1))
+        return SDL_SoftStretchLinear(source, nullptr, target, const_cast<SDL_Rect*>(&area));
+
+    SDL_Rect from{0, bandFirst * blockRows, source->w, (bandLast - bandFirst + 1) * blockRows};
+    SDL_Rect to{0, 0, area.w, (bandLast - bandFirst + 1) * blockLines};
+    const int bytes = target->format->BytesPerPixel;
+    mBand.resize(static_cast<size_t>(to.w) * to.h * bytes);
+    SDL_Surface* band = SDL_CreateRGBSurfaceWithFormatFrom(mBand.data(), to.w, to.h, target->format->BitsPerPixel,
+                                                           to.w * bytes, target->format->format);
+    if (!band)
+        return -1;
+    const int result = SDL_SoftStretchLinear(source, &from, band, &to);
+    if (result == 0 && SDL_LockSurface(target) == 0) {
+        for (int line = firstBlock * blockLines; line < (lastBlock + 1) * blockLines; ++line) {
+            std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(area.y + line) * target->pitch
+                            + static_cast<size_t>(area.x) * bytes,
+                        mBand.data() + static_cast<size_t>(line - bandFirst * blockLines) * to.w * bytes,
+                        static_cast<size_t>(to.w) * bytes);
+        }
+        SDL_UnlockSurface(target);
+    }
+    SDL_FreeSurface(band);
+    return result;
 }
 
 TDisplayResult TPresenter::PresentFrame(const TSurface& back, uint32_t now)

@@ -54,6 +54,10 @@ private:
     // Where the picture lies in an output of the size.
     SDL_Rect PictureArea(int outputWidth, int outputHeight) const;
     static int MapPointer(void* presenter, SDL_Event* event);
+    // Scales the picture into the area of the window's surface, again only
+    // where it differs from the picture shown there; SDL's result (0 when
+    // done).
+    int ScaleChangedRows(SDL_Surface* source, SDL_Surface* target, const SDL_Rect& area);
 
     SDL_Window* mWindow = nullptr;
     int mWidth = 0, mHeight = 0, mBits = 32;
@@ -63,6 +67,10 @@ private:
     // a new surface (the window changed size) is cleared again.
     SDL_Surface* mClearedSurface = nullptr;
     int mClearedWidth = 0, mClearedHeight = 0;
+    // The picture last scaled into the window's surface, row by row, and
+    // the band of lines a change is scaled into.
+    std::vector<uint8_t> mShown;
+    std::vector<uint8_t> mBand;
     TFlipPacer mPacer;
 };
 

@@ -30,6 +30,25 @@ extern "C" const char* __lsan_default_suppressions()
 
 namespace {
 
+// A hidden window of the picture's size on the video system, closed with it.
+struct THiddenWindow {
+    THiddenWindow()
+    {
+        if (SDL_Init(SDL_INIT_VIDEO) == 0)
+            mWindow = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    }
+    ~THiddenWindow()
+    {
+        if (mWindow)
+            SDL_DestroyWindow(mWindow);
+        SDL_Quit();
+    }
+    THiddenWindow(const THiddenWindow&) = delete;
+    THiddenWindow& operator=(const THiddenWindow&) = delete;
+
+    SDL_Window* mWindow = nullptr;
+};
+
 // An 800 x 600 frame with a distinct colour in each quarter, presented.
 struct TQuarterFrame {
     TDisplaySystem mSystem;
@@ -56,8 +75,8 @@ struct TQuarterFrame {
 
 TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
 {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    THiddenWindow hidden;
+    SDL_Window* window = hidden.mWindow;
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
         TQuarterFrame frame(window);
@@ -85,8 +104,6 @@ TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
         frame.mBack->MarkLost();
         EXPECT_EQ(presenter.Present(*frame.mBack), TDisplayResult::kSurfaceLost);
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
 }
 
 // A window larger than the picture shows it whole, scaled to fit and
@@ -94,8 +111,8 @@ TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
 // pointer's points come in the picture's pixels.
 TEST(PresenterTest, ALargerWindowShowsThePictureScaledBetweenBlackBars)
 {
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("frame", 0, 0, 800, 600, SDL_WINDOW_HIDDEN);
+    THiddenWindow hidden;
+    SDL_Window* window = hidden.mWindow;
     ASSERT_NE(window, nullptr) << SDL_GetError();
     {
         TQuarterFrame frame(window);
@@ -148,8 +165,65 @@ TEST(PresenterTest, ALargerWindowShowsThePictureScaledBetweenBlackBars)
             EXPECT_NEAR(got.motion.y, 300, 1) << c.width << "x" << c.height;
         }
     }
-    SDL_DestroyWindow(window);
-    SDL_Quit();
+}
+
+// A picture drawn again with some rows changed is scaled again only where
+// it changed, and the window then shows exactly what scaling the whole new
+// picture shows: nothing of the old picture stays at the changed band's
+// edges. Sizes whose scale has no whole-row period are scaled whole.
+TEST(PresenterTest, AChangedBandOfAScaledPictureShowsWhatTheWholePictureWould)
+{
+    THiddenWindow hidden;
+    SDL_Window* window = hidden.mWindow;
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        TQuarterFrame frame(window);
+        TSurface& back = *frame.mBack;
+        // Every row differs from its neighbours, so a line blended from the
+        // wrong rows shows.
+        auto paint = [&](int seed, int top, int bottom) {
+            uint8_t* bits = nullptr;
+            int pitch = 0;
+            ASSERT_EQ(back.Lock(&bits, &pitch), TDisplayResult::kOk);
+            for (int y = top; y < bottom; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(bits + static_cast<size_t>(y) * pitch);
+                for (int x = 0; x < 800; ++x)
+                    row[x] = 0xFF000000u | static_cast<uint32_t>((x * 7 + y * 13 + seed * 101) * 2654435761u) >> 8;
+            }
+            back.Unlock();
+        };
+        auto shown = [&] {
+            std::vector<uint32_t> pixels;
+            int w = 0, h = 0;
+            EXPECT_TRUE(frame.mPresenter.ReadFrame(&pixels, &w, &h));
+            return pixels;
+        };
+        struct TCase {
+            int width, height;
+            int top, bottom; // the changed rows
+        };
+        const TCase cases[] = {{1280, 1024, 100, 131}, {1280, 1024, 0, 1},   {1280, 1024, 599, 600},
+                               {1024, 768, 297, 303},  {1024, 768, 20, 21},  {1920, 1080, 100, 131}};
+        for (const TCase& c : cases) {
+            SDL_SetWindowSize(window, c.width, c.height);
+            paint(1, 0, 600);
+            ASSERT_EQ(frame.mPresenter.Present(back), TDisplayResult::kOk);
+            paint(2, c.top, c.bottom);
+            ASSERT_EQ(frame.mPresenter.Present(back), TDisplayResult::kOk);
+            const std::vector<uint32_t> banded = shown();
+            // A window of another size has the whole picture scaled anew.
+            SDL_SetWindowSize(window, 1000, 700);
+            ASSERT_EQ(frame.mPresenter.Present(back), TDisplayResult::kOk);
+            SDL_SetWindowSize(window, c.width, c.height);
+            ASSERT_EQ(frame.mPresenter.Present(back), TDisplayResult::kOk);
+            const std::vector<uint32_t> whole = shown();
+            ASSERT_EQ(banded.size(), whole.size());
+            size_t wrong = 0;
+            for (size_t i = 0; i < whole.size(); ++i)
+                wrong += (banded[i] & 0xFFFFFF) != (whole[i] & 0xFFFFFF);
+            EXPECT_EQ(wrong, 0u) << c.width << "x" << c.height << ", rows " << c.top << "-" << c.bottom;
+        }
+    }
 }
 
 #if MQ_HAVE_X11
