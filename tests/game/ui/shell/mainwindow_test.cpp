@@ -48,6 +48,9 @@ constexpr int kWaitMilliseconds = 120000;
 // taken before the next comes.
 constexpr int kSettleFrames = 3;
 
+// Frames within which a window manager hands the focus to the game's window.
+constexpr int kFocusFrames = 600;
+
 // The game's own picture, which a window of any size shows whole.
 constexpr int kGameWidth = 800;
 constexpr int kGameHeight = 600;
@@ -372,11 +375,40 @@ public:
         XSync(mDisplay, False);
     }
 
-    // A left click at the screen point as a player's mouse gives it: the
-    // pointer comes onto the point, and the game draws a few frames after
-    // each of the move, the press and the release.
+    // Whether the window, or a window inside it, has the keyboard focus.
+    bool Focused(Window window)
+    {
+        Window focus = None;
+        int revert = 0;
+        XGetInputFocus(mDisplay, &focus, &revert);
+        gListingWindows = true;
+        while (window && focus != None && focus != PointerRoot && focus != DefaultRootWindow(mDisplay)
+               && focus != window) {
+            Window root = 0;
+            Window parent = 0;
+            Window* children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(mDisplay, focus, &root, &parent, &children, &count))
+                focus = None;
+            else
+                focus = parent;
+            if (children)
+                XFree(children);
+        }
+        XSync(mDisplay, False);
+        gListingWindows = false;
+        return window && focus == window;
+    }
+
+    // A left click at the screen point as a player's mouse gives it: once
+    // the game's window has the focus (a window manager hands it over some
+    // time after a switch of full screen, and a press before that only
+    // activates the window), the pointer comes onto the point, and the game
+    // draws a few frames after each of the move, the press and the release.
     bool Click(int x, int y)
     {
+        if (!Await([&] { return Focused(GameWindow()); }, kFocusFrames))
+            return false;
         MovePointer(x - 3, y);
         MovePointer(x, y);
         bool drawn = Frames(kSettleFrames);
