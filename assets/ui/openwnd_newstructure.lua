@@ -4,16 +4,16 @@ for i = 0, 2 do
     CLevelPeople{ name = string.format("new_people%.2d", i), w = 40, h = 40 }()
 end
 CLevelStructure{ name = "new_structure", w = 128, h = 128 }()
--- The mini display keeps within the width of the smallest site beside it
--- and within the rows the heads-up display leaves it: the worker, its count,
--- then the clock (drawn by the display), with a badge in the clock's place
--- while work waits.
-CLevelStructureMiniHud{ name = "new_ninihud", w = 72, h = 40,
-    Bitmap{ name = "Bitmap_Units", image = "gfx/workers/buil_alert.png" },
-    Text{ name = "Text_Units", x = 28, w = 12, h = 40, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
+-- The mini display keeps within the width of the smallest site beside it:
+-- the worker and its count on the left, the clock (drawn by the display
+-- right of the centre while work shows, on it before) in the lower rows, and
+-- the alert and the demolition mark side by side in the top rows, above it.
+CLevelStructureMiniHud{ name = "new_ninihud", w = 72, h = 56,
+    Bitmap{ name = "Bitmap_Units", y = 8, image = "gfx/workers/buil_alert.png" },
+    Text{ name = "Text_Units", x = 28, y = 8, w = 12, h = 40, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
           flags = kHAlignCenter + kVAlignCenter },
-    Bitmap{ name = "Bitmap_Alert", x = 40, y = 4, image = "ui/level/gfx/alert.png" },
-    Bitmap{ name = "Bitmap_Demolish", x = 40, y = 4, image = "ui/level/gfx/demolish_mark.png" },
+    Bitmap{ name = "Bitmap_Alert", x = 42, image = "ui/level/gfx/site_alert.png" },
+    Bitmap{ name = "Bitmap_Demolish", x = 58, image = "ui/level/gfx/demolish_mark.png" },
     Bitmap{ name = "Bitmap_Damage_A", image = "ui/level/gfx/damage.png" },
     Bitmap{ name = "Bitmap_Damage_B", image = "ui/level/gfx/damage.png" },
     Bitmap{ name = "Bitmap_Damage_C", image = "ui/level/gfx/damage.png" },

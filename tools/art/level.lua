@@ -53,6 +53,8 @@ image{file = "ui/level/gfx/chat_bubble.png", shape = "panel", w = 320, h = 120, 
 image{file = "ui/level/gfx/panel.png", shape = "panel", w = 200, h = 150, label = ""}
 image{file = "ui/level/gfx/tooltip.png", shape = "panel", w = 200, h = 60, label = "", colour = {250, 240, 200}}
 image{file = "ui/level/gfx/alert.png", shape = "alert", w = 32, h = 32}
+-- The alert on a site's mini display, small enough to stand above its clock.
+image{file = "ui/level/gfx/site_alert.png", shape = "alert", w = 14, h = 14}
 -- The layout puts each button's caption over its picture; only the build
 -- panel's tab-cancel button has no caption and carries its word.
 for _, b in ipairs({"ok", "cancel", "continue", "pause", "build", "demolish", "up", "down"}) do

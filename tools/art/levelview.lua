@@ -10,7 +10,7 @@ image{file = dir .. "filter.png", shape = "plain", w = 64, h = 64, label = "", c
 
 -- Mini display: the mark of a demolition waiting for workers, and the
 -- damage picture its four hidden damage windows hold.
-image{file = dir .. "demolish_mark.png", shape = "alert", w = 32, h = 32, colour = {90, 90, 90}}
+image{file = dir .. "demolish_mark.png", shape = "alert", w = 14, h = 14, colour = {90, 90, 90}}
 image{file = dir .. "damage.png", shape = "plain", w = 32, h = 32, label = "", colour = {90, 70, 50, 160}}
 
 -- Fireworks: the badges rising over a finished step or building, and the

@@ -17,20 +17,28 @@ anim{file = "debug/missinganm.anm", shape = "token", colour = "missing", w = 64,
 -- Interface animations, each drawn as what it shows; name, frames, size
 -- and the draw function.
 local function clockdraw(c, w, h, i, n)
-  -- The hand goes round once over the frames.
-  c:ellipse(w / 2, h / 2, w * 0.42)
-  c:fill({radial = {w * 0.4, h * 0.4, w * 0.5}, stops = {{0, "cloth_white"}, {1, "stone_light"}}}, "gold", 3)
-  for k = 0, 11 do
-    local a = math.rad(k * 30)
-    c:move(w / 2 + math.cos(a) * w * 0.33, h / 2 + math.sin(a) * h * 0.33)
-    c:line(w / 2 + math.cos(a) * w * 0.38, h / 2 + math.sin(a) * h * 0.38)
-    c:stroke("iron", k == 0 and 2 or 1)
-  end
+  -- The hand goes round once over the frames, the time gone behind it
+  -- filling the face.
+  local r, line = w * 0.44, math.max(1, w / 20)
+  c:ellipse(w / 2, h / 2, r)
+  c:fill({radial = {w * 0.4, h * 0.4, w * 0.5}, stops = {{0, "cloth_white"}, {1, "stone_light"}}}, "gold", line * 1.5)
   local a = math.rad(360 * (i - 1) / n - 90)
+  if i > 1 then
+    c:move(w / 2, h / 2)
+    c:arc(w / 2, h / 2, r * 0.86, -90, 360 * (i - 1) / n - 90)
+    c:close()
+    c:fill(alpha("royal", 0.6))
+  end
+  for k = 0, 3 do
+    local t = math.rad(k * 90)
+    c:move(w / 2 + math.cos(t) * r * 0.7, h / 2 + math.sin(t) * r * 0.7)
+    c:line(w / 2 + math.cos(t) * r * 0.88, h / 2 + math.sin(t) * r * 0.88)
+    c:stroke("iron", line)
+  end
   c:move(w / 2, h / 2)
-  c:line(w / 2 + math.cos(a) * w * 0.3, h / 2 + math.sin(a) * h * 0.3)
-  c:stroke("flag_red", 2)
-  c:ellipse(w / 2, h / 2, 2)
+  c:line(w / 2 + math.cos(a) * r * 0.75, h / 2 + math.sin(a) * r * 0.75)
+  c:stroke("flag_red", line * 1.5)
+  c:ellipse(w / 2, h / 2, line * 1.2)
   c:fill("iron")
 end
 
@@ -109,7 +117,8 @@ local anims = {
     twinkles("royal")(c, w, h, i, n)
   end},
   {"sand_clock", 8, 48, sandclock},
-  {"clock", 12, 48, clockdraw},
+  -- A site's clock, small enough to stand beside the count of its workers.
+  {"clock", 12, 22, clockdraw},
   {"scroll", 4, 48, scroll},
   {"hammer", 4, 48, hammer},
   {"smoke", 6, 64, smokedraw},
@@ -217,8 +226,10 @@ anim{file = "ui/anims/burglar_punched.anm", frames = 4, w = 48, h = 48, regx = 0
   c:rotate(-8 * i)
   figure(c, 0, 0, h * 0.85, burglar, 0.3 * sway(i), 0.2 * i)
 end}
-anim{file = "ui/anims/burglar_knockedout.anm", frames = 4, w = 48, h = 48, regx = 0, regy = 0, draw = function(c, w, h, i)
-  c:translate(w * 0.12, h - 8)
+-- He falls to the right of where he stood, inside the warehouse, clear of
+-- the worker panel on its left.
+anim{file = "ui/anims/burglar_knockedout.anm", frames = 4, w = 64, h = 48, regx = 0, regy = 0, draw = function(c, w, h, i)
+  c:translate(22, h - 8)
   c:rotate(90)
   figure(c, 0, 0, h * 0.7, burglar, 0.4, 0)
   c:rotate(-90)

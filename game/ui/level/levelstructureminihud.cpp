@@ -35,13 +35,10 @@ constexpr uint32_t kTradeImageId = core::MakeId("IMGA");
 // Where the work animation's registration point stands from the centre.
 constexpr int kWorkLeft = 52;
 constexpr int kWorkUp = 60;
-// The clock's face stands right of the worker's picture and its count,
-// level with them and drawn smaller than its picture; the picture leaves
-// this much clear around the face.
-constexpr int kClockLeft = 41;
-constexpr int kClockTop = 5;
-constexpr float kClockScale = 0.68f;
-constexpr int kClockMargin = 2;
+// How far right of the centre the clock stands while work shows, and while
+// a demolition runs.
+constexpr int kClockShiftWorking = 25;
+constexpr int kClockShiftDemolishing = 20;
 constexpr float kEffectMoveRate = 500.0f;
 constexpr float kEffectFrameTime = 0.1f;
 constexpr int kMinSparkleRestarts = 5;
@@ -255,7 +252,6 @@ bool CLevelStructureMiniHud::OnTimer()
     if (!entity->IsActive())
         return true;
 
-    mBadgeShown = missing || (demolishing && entity->GetDemolitionProgress() == 0.0f);
     mDemolishAlpha = demolishing && entity->GetDemolitionProgress() == 0.0f ? alpha : 0.0f;
     mAlertAlpha = missing ? alpha * BlinkAt(mNow) : 0.0f;
     if (mDemolishBitmap)
@@ -342,23 +338,33 @@ void CLevelStructureMiniHud::Draw()
     const int frames = mClockAnim->GetFrameCount();
     const int frame = std::clamp(static_cast<int>(static_cast<float>(frames) * Progress(demolishing)), 0, frames - 1);
     mClockAnim->SetCurrentFrame(frame);
+    // The point at half the frames' union lies on the centre moved right by
+    // the shift, at the clock picture's own size.
+    const TRect extent = mClockAnim->GetBoundingExtent();
     TDrawParams params(TVec2(), alpha, 1.0f, TDrawParams::kUsePivot);
-    params.mTransform.ScaleUniform(kClockScale);
-    params.mPivot = TVec2(kClockMargin - static_cast<float>(face.mLeft) / kClockScale,
-                          kClockMargin - static_cast<float>(face.mTop) / kClockScale);
+    params.mPivot = TVec2(static_cast<float>((extent.mRight - extent.mLeft) / 2 - mHalfWidth - ClockShift()),
+                          static_cast<float>((extent.mBottom - extent.mTop) / 2 - mHalfHeight));
     params.mBlendMode = TRenderer::kBlendNormal;
     mClockAnim->Draw(params);
 }
 
+int CLevelStructureMiniHud::ClockShift() const
+{
+    if (IsDemolishing())
+        return kClockShiftDemolishing;
+    return mUnitsShown ? kClockShiftWorking : 0;
+}
+
 TRect CLevelStructureMiniHud::GetClockRect() const
 {
-    // A badge stands where the clock goes, as the work waits for it.
-    if (!mClockAnim || mClockAnim->GetFrameCount() == 0 || mBadgeShown)
+    if (!mClockAnim || mClockAnim->GetFrameCount() == 0)
         return TRect{};
     const TRect extent = mClockAnim->GetBoundingExtent();
-    const auto scaled = [](int size) { return static_cast<int>(std::lround((size - 2 * kClockMargin) * kClockScale)); };
-    return TRect{kClockLeft, kClockTop, kClockLeft + scaled(extent.mRight - extent.mLeft),
-                 kClockTop + scaled(extent.mBottom - extent.mTop)};
+    const int width = extent.mRight - extent.mLeft;
+    const int height = extent.mBottom - extent.mTop;
+    const int left = mHalfWidth + ClockShift() - width / 2;
+    const int top = mHalfHeight - height / 2;
+    return TRect{left, top, left + width, top + height};
 }
 
 } // namespace ui

@@ -55,8 +55,7 @@ public:
     float GetAlertAlpha() const { return mAlertAlpha; }
     float GetDemolishAlpha() const { return mDemolishAlpha; }
     bool AreUnitsShown() const { return mUnitsShown; }
-    // Where the clock's face is drawn in the window; empty while a badge
-    // shows in its place.
+    // Where the clock's face is drawn in the window.
     TRect GetClockRect() const;
     int GetLiveSparkles() const { return mLiveSparkles; }
     int GetLivePuffs() const { return mLivePuffs; }
@@ -66,6 +65,8 @@ private:
     // The progress the clock shows: the demolition's while demolishing.
     float Progress(bool demolishing) const;
     bool IsDemolishing() const;
+    // How far right of the centre the clock stands.
+    int ClockShift() const;
     void LoadStepAnimations();
     void ShowTrade(const core::CCostContainer& resources);
     void SpawnSparkle();
@@ -80,7 +81,6 @@ private:
     TText* mUnitsText = nullptr;
     TImage* mUnitsBitmap = nullptr;
     bool mUnitsShown = false;
-    bool mBadgeShown = false;
     int32_t mBlockSparkles = 0;
     float mNextSparkleTime = 0.0f;
     int32_t mLiveSparkles = 0;

@@ -380,16 +380,6 @@ bool CPanelWarehouseBurglar::OnMouseDown(TPoint)
     return true;
 }
 
-TVec2 CPanelWarehouseBurglar::KnockedOutPoint() const
-{
-    // He climbs in over the warehouse's edge, but falls inside it, where
-    // the warehouse shows all of him lying down.
-    TVec2 at = kPunchedPoint;
-    if (const TWindow* warehouse = GetWindowManager().GetCached(Slot::Warehouse))
-        at.x = std::max(at.x, static_cast<float>(warehouse->GetScreenRect().mLeft - GetScreenRect().mLeft));
-    return at;
-}
-
 void CPanelWarehouseBurglar::PostDraw()
 {
     CWindow::PostDraw();
@@ -399,7 +389,7 @@ void CPanelWarehouseBurglar::PostDraw()
         if (mPunchedTime < mPunchedTotal)
             DrawFrame(mPunchedAnimation, mPunchedEntry, kPunchedPoint);
         else
-            DrawFrame(mKnockedOut, 0, KnockedOutPoint(), std::max(mKnockedOutAlpha, 0.0f));
+            DrawFrame(mKnockedOut, 0, kPunchedPoint, std::max(mKnockedOutAlpha, 0.0f));
         if (mHandTime < mHandTotal)
             DrawFrame(mHand, mHandEntry, kHandPoint);
     }

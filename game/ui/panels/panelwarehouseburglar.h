@@ -2,7 +2,6 @@
 // The burglar of a theft: he climbs up beside the counter of the material,
 // looks around, grabs and runs; the theft lands when he grabs. Punched while
 // he looks around, fully raised, he drops the loot and is knocked out.
-#include "core/platform/vec.h"
 #include "game/engine/observer.h"
 #include "game/ui/widgets/window.h"
 
@@ -68,8 +67,6 @@ private:
     // Applies the theft now: the units it took float up over the burglar.
     void ApplyTheft(bool announce);
     bool HitsBurglar(TPoint point);
-    // Where the knocked-out picture's corner goes in the window.
-    TVec2 KnockedOutPoint() const;
     void ShowStepImage(int step, bool shown);
     // The entry of the timetable reached at the time, the last when none is.
     static int EntryAt(const TEntry* table, int count, float time);
