@@ -76,8 +76,12 @@ local function medal(c, w, h)
   c:ellipse(w / 2, h * 0.65, w * 0.18)
   c:stroke(shade("gold", 0.6), 1.5)
 end
+-- A site at a step; a finished structure as its last frame shows it.
 local structure = function(kind, step, steps)
-  return site(kind, step or 1, steps or 1, ground)
+  local draw = site(kind, step or 1, steps or 1, ground)
+  return function(c, w, h, i, n)
+    draw(c, w, h, step == steps and n or i, n)
+  end
 end
 local pages = {
   {{20, 10, 80, 125, portrait(people.noble), 120, 200}, {130, 10, 220, 125, estate_scene{horizon = 0.45}, 400, 220}},

@@ -82,29 +82,3 @@ image{file = "gfx/workers/arch_small.png", w = 24, h = 32, draw = worker_picture
 image{file = "gfx/workers/buil_small.png", w = 24, h = 32, draw = worker_picture("buil")}
 image{file = "gfx/workers/gard_small.png", w = 24, h = 32, draw = worker_picture("gard")}
 image{file = "gfx/workers/scul_small.png", w = 24, h = 32, draw = worker_picture("scul")}
-image{file = "levels/gfx/domain_1_1.jpg", w = 512, h = 384, draw = ground_tile("domain", 1, 1, 4, 3)}
-image{file = "levels/gfx/domain_1_2.jpg", w = 512, h = 384, draw = ground_tile("domain", 1, 2, 4, 3)}
-image{file = "levels/gfx/domain_1_3.jpg", w = 512, h = 384, draw = ground_tile("domain", 1, 3, 4, 3)}
-image{file = "levels/gfx/domain_2_1.jpg", w = 512, h = 384, draw = ground_tile("domain", 2, 1, 4, 3)}
-image{file = "levels/gfx/domain_2_2.jpg", w = 512, h = 384, draw = ground_tile("domain", 2, 2, 4, 3)}
-image{file = "levels/gfx/domain_2_3.jpg", w = 512, h = 384, draw = ground_tile("domain", 2, 3, 4, 3)}
-image{file = "levels/gfx/domain_3_1.jpg", w = 512, h = 384, draw = ground_tile("domain", 3, 1, 4, 3)}
-image{file = "levels/gfx/domain_3_2.jpg", w = 512, h = 384, draw = ground_tile("domain", 3, 2, 4, 3)}
-image{file = "levels/gfx/domain_3_3.jpg", w = 512, h = 384, draw = ground_tile("domain", 3, 3, 4, 3)}
-image{file = "levels/gfx/domain_4_1.jpg", w = 512, h = 384, draw = ground_tile("domain", 4, 1, 4, 3)}
-image{file = "levels/gfx/domain_4_2.jpg", w = 512, h = 384, draw = ground_tile("domain", 4, 2, 4, 3)}
-image{file = "levels/gfx/domain_4_3.jpg", w = 512, h = 384, draw = ground_tile("domain", 4, 3, 4, 3)}
-image{file = "levels/gfx/estate_1_1.jpg", w = 512, h = 384, draw = ground_tile("estate", 1, 1, 4, 2)}
-image{file = "levels/gfx/estate_1_2.jpg", w = 512, h = 384, draw = ground_tile("estate", 1, 2, 4, 2)}
-image{file = "levels/gfx/estate_2_1.jpg", w = 512, h = 384, draw = ground_tile("estate", 2, 1, 4, 2)}
-image{file = "levels/gfx/estate_2_2.jpg", w = 512, h = 384, draw = ground_tile("estate", 2, 2, 4, 2)}
-image{file = "levels/gfx/estate_3_1.jpg", w = 512, h = 384, draw = ground_tile("estate", 3, 1, 4, 2)}
-image{file = "levels/gfx/estate_3_2.jpg", w = 512, h = 384, draw = ground_tile("estate", 3, 2, 4, 2)}
-image{file = "levels/gfx/estate_4_1.jpg", w = 512, h = 384, draw = ground_tile("estate", 4, 1, 4, 2)}
-image{file = "levels/gfx/estate_4_2.jpg", w = 512, h = 384, draw = ground_tile("estate", 4, 2, 4, 2)}
-image{file = "levels/gfx/grounds_1_1.jpg", w = 512, h = 384, draw = ground_tile("grounds", 1, 1, 3, 2)}
-image{file = "levels/gfx/grounds_1_2.jpg", w = 512, h = 384, draw = ground_tile("grounds", 1, 2, 3, 2)}
-image{file = "levels/gfx/grounds_2_1.jpg", w = 512, h = 384, draw = ground_tile("grounds", 2, 1, 3, 2)}
-image{file = "levels/gfx/grounds_2_2.jpg", w = 512, h = 384, draw = ground_tile("grounds", 2, 2, 3, 2)}
-image{file = "levels/gfx/grounds_3_1.jpg", w = 512, h = 384, draw = ground_tile("grounds", 3, 1, 3, 2)}
-image{file = "levels/gfx/grounds_3_2.jpg", w = 512, h = 384, draw = ground_tile("grounds", 3, 2, 3, 2)}

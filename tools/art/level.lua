@@ -1,14 +1,5 @@
--- The level screen: its windows' pictures, the backdrop, the level-flow
+-- The level screen: its windows' pictures, the level-flow
 -- nobles, and the pictures and animations the game data refers to by id.
-
--- Backdrop "meadow": 3 columns by 2 rows of tiles, meadow_<column>_<row>:
--- the ground the structures and workers stand on.
-for row = 1, 2 do
-  for column = 1, 3 do
-    image{file = string.format("levels/gfx/meadow_%d_%d.jpg", column, row), w = 512, h = 384,
-          draw = ground_tile("meadow", column, row, 3, 2)}
-  end
-end
 
 -- Level flow: the noble at the briefing ("NOBN"), after a lost level
 -- ("NOBU"), and the picture between the letterbox bars ("NOBC"): the estate

@@ -761,61 +761,355 @@ end
 
 -- Ground -----------------------------------------------------------------
 
--- The tile at column, row (from 1) of a backdrop of columns x rows tiles
--- named name: grass in light and dark patches with tufts and a few
--- flowers, a gravel path along the back and a darker rim at the map's
--- edges. Everything is placed on the whole map, so the tiles join without
--- a seam; the name seeds where things fall.
-function ground_tile(name, column, row, columns, rows)
+-- A level's ground is drawn from the place its level describes (grounds.lua,
+-- written with the level files): name, look, columns and rows of tiles, the
+-- cells of its blocked ground and of its path (column, row pairs) and the
+-- middles of the obstacles standing on it (x, y pairs of the map).
+
+-- Where a corner of the ground's cells lies on the map, as the level map
+-- lays its cells out (rotated and sheared, 36 x 29 pixels).
+local cell_cos, cell_sin = math.cos(-0.1186823770403862), math.sin(-0.1186823770403862)
+local function cell_point(column, row)
+  local d = (row + 1) * 29
+  local e = column * 36 - d * 0.22719441
+  return e * cell_cos + d * cell_sin - 180, d * cell_cos - e * cell_sin - 145
+end
+
+-- The middle of the cell at column, row.
+local function cell_middle(column, row)
+  local x0, y0 = cell_point(column, row - 1)
+  local x1, y1 = cell_point(column + 1, row)
+  return (x0 + x1) / 2, (y0 + y1) / 2
+end
+
+-- The middles of a list of cells, in order, each averaged with its
+-- neighbours so that a line through them runs smooth across the cells'
+-- steps.
+local function cell_middles(cells)
+  local points, out = {}, {}
+  for k = 1, table.getn(cells), 2 do
+    local x, y = cell_middle(cells[k], cells[k + 1])
+    table.insert(points, {x, y})
+  end
+  local n = table.getn(points)
+  for k = 1, n do
+    local sx, sy, m = 0, 0, 0
+    for j = math.max(1, k - 2), math.min(n, k + 2) do
+      sx, sy, m = sx + points[j][1], sy + points[j][2], m + 1
+    end
+    table.insert(out, {sx / m, sy / m})
+  end
+  return out
+end
+
+-- A smooth line through the points, bending at their midpoints.
+local function through(c, points)
+  local n = table.getn(points)
+  c:move(points[1][1], points[1][2])
+  for k = 2, n - 1 do
+    local p, q = points[k], points[k + 1]
+    c:curve(p[1], p[2], p[1], p[2], (p[1] + q[1]) / 2, (p[2] + q[2]) / 2)
+  end
+  c:line(points[n][1], points[n][2])
+end
+
+-- What each look grows and lays on its ground: the grass and its light and
+-- dark patches, the tufts, the path's edge and surface, the flowers, and
+-- how its blocked ground and the floor under its obstacles are drawn.
+local looks = {
+  meadow = {grass = {98, 150, 68}, light = {140, 186, 86}, dark = {70, 120, 52}, tufts = {{150, 196, 96}, {62, 112, 46}},
+            path = {{150, 130, 96}, {196, 176, 128}}, flowers = 60,
+            blooms = {{240, 240, 230}, {240, 210, 70}, {220, 90, 120}, {150, 120, 220}}, band = "hedge",
+            floor = {86, 112, 50}},
+  parkland = {grass = {86, 156, 70}, light = {118, 182, 92}, dark = {66, 130, 56}, tufts = {{120, 184, 96}, {64, 124, 54}},
+              path = {{170, 160, 140}, {222, 212, 186}}, flowers = 8, blooms = {{240, 240, 230}, {220, 60, 70}},
+              band = "clipped", stripes = true, floor = {70, 110, 56}},
+  orchard = {grass = {118, 152, 70}, light = {160, 178, 90}, dark = {92, 128, 56}, tufts = {{168, 184, 96}, {86, 118, 48}},
+             path = {{140, 110, 72}, {186, 150, 102}}, flowers = 14, blooms = {{250, 250, 240}, {240, 190, 200}},
+             band = "fence", fallen = {{200, 50, 40}, {230, 160, 40}}, floor = {96, 110, 52}},
+  woodland = {grass = {62, 110, 52}, light = {92, 136, 64}, dark = {40, 84, 42}, tufts = {{96, 140, 66}, {36, 76, 36}},
+              path = {{92, 68, 44}, {124, 96, 64}}, flowers = 6, blooms = {{240, 240, 230}, {120, 100, 200}},
+              band = "wood", fallen = {{150, 96, 40}, {186, 120, 44}, {110, 70, 36}}, floor = {58, 74, 38}},
+  riverside = {grass = {92, 164, 76}, light = {130, 192, 96}, dark = {64, 132, 62}, tufts = {{130, 196, 100}, {56, 120, 56}},
+               path = {{180, 160, 120}, {226, 208, 160}}, flowers = 20,
+               blooms = {{240, 240, 230}, {240, 210, 70}, {90, 130, 230}}, band = "river", floor = {80, 120, 60}},
+  heath = {grass = {136, 146, 80}, light = {172, 170, 102}, dark = {108, 116, 62}, tufts = {{176, 170, 104}, {98, 104, 56}},
+           path = {{126, 118, 104}, {168, 160, 144}}, flowers = 0, blooms = {}, band = "wall",
+           heather = {{150, 90, 150}, {176, 110, 170}}, stones = true, floor = {112, 108, 72}},
+}
+
+-- The blocked ground of each kind, drawn along the band of its cells.
+local bands = {}
+
+bands.hedge = function(c, points, g)
+  for _, thick in ipairs({18, 14}) do
+    through(c, points)
+    c:stroke(thick == 18 and shade("hedge", 0.6) or "hedge", thick, {cap = "round", join = "round"})
+  end
+  for k, p in ipairs(points) do
+    if math.mod(k, 3) == 0 then
+      bush(c, p[1], p[2] - 6, 9 + g() * 5, "tree", k)
+      flowers(c, p[1] - 8, p[2] + 6, 16, 5, k, 1)
+    end
+  end
+end
+
+bands.clipped = function(c, points)
+  for _, thick in ipairs({16, 12}) do
+    through(c, points)
+    c:stroke(thick == 16 and shade("hedge", 0.55) or shade("hedge", 1.1), thick, {cap = "butt", join = "round"})
+  end
+  for k, p in ipairs(points) do
+    if math.mod(k, 4) == 2 then
+      c:ellipse(p[1], p[2] - 12, 7, 12)
+      c:fill(lit("hedge", p[1] - 7, p[1] + 7, 1.3, 0.6), shade("hedge", 0.5), 1)
+    end
+  end
+end
+
+bands.fence = function(c, points, g)
+  for k = 1, table.getn(points) - 1 do
+    local p, q = points[k], points[k + 1]
+    fence(c, p[1], p[2] + 14, q[1] - p[1], 10)
+  end
+  for k, p in ipairs(points) do
+    if math.mod(k, 2) == 0 then
+      c:save()
+      c:translate(p[1] - 20, p[2] - 50)
+      fruit_tree(({{220, 60, 40}, {230, 170, 40}})[math.mod(k, 4) / 2 + 1], k)(c, 40, 56, 3)
+      c:restore()
+    end
+  end
+end
+
+bands.wood = function(c, points, g)
+  for k, p in ipairs(points) do
+    c:ellipse(p[1], p[2], 26, 12)
+    c:fill({radial = {p[1], p[2], 26}, stops = {{0, {30, 50, 26, 160}}, {1, {30, 50, 26, 0}}}})
+  end
+  for k, p in ipairs(points) do
+    local h = 54 + g() * 26
+    if math.mod(k, 3) == 0 then
+      oak(c, p[1] + g(-6, 6), p[2] + 8, h, k)
+    else
+      pine(c, p[1] + g(-6, 6), p[2] + 8, h, k)
+    end
+  end
+end
+
+bands.river = function(c, points, g)
+  for _, layer in ipairs({{"sand", 46}, {"water_dark", 36}, {"water", 26}}) do
+    through(c, points)
+    c:stroke(layer[1], layer[2], {cap = "round", join = "round"})
+  end
+  for k, p in ipairs(points) do
+    c:move(p[1] - 6, p[2] - 2)
+    c:line(p[1] + 6, p[2] - 1)
+    c:stroke(alpha("cloth_white", 0.45), 1.2)
+    if math.mod(k, 2) == 0 then
+      for r = 0, 2 do
+        reed(c, p[1] - 6 + r * 5, p[2] + 20 + math.mod(r, 2) * 2, 12 + r * 2, k + r)
+      end
+    end
+  end
+end
+
+bands.wall = function(c, points, g)
+  through(c, points)
+  c:stroke(shade("stone_grey", 0.5), 14, {cap = "round", join = "round"})
+  through(c, points)
+  c:stroke("stone_grey", 10, {cap = "round", join = "round"})
+  for k, p in ipairs(points) do
+    for s = 0, 2 do
+      local x, y = p[1] - 10 + s * 8 + g(-2, 2), p[2] - 3 + math.mod(s + k, 2) * 4
+      c:rect(x, y, 7, 4, 1.5)
+      c:fill(shade("stone_grey", 0.85 + 0.3 * g()), shade("stone_grey", 0.45), 0.6)
+    end
+  end
+end
+
+-- What stands along the map's sides and foot, one thing at x, y (its foot);
+-- t (0..1) sizes it.
+local edges = {
+  meadow = function(c, x, y, t, k)
+    bush(c, x, y - 8, 8 + t * 6, "tree", k)
+    flowers(c, x - 10, y - 2, 20, 6, k, 1)
+  end,
+  parkland = function(c, x, y, t, k)
+    c:poly{x - 7, y, x, y - 26 - t * 8, x + 7, y}
+    c:fill(lit("hedge", x - 7, x + 7, 1.3, 0.6), shade("hedge", 0.5), 1)
+  end,
+  orchard = function(c, x, y, t, k)
+    c:save()
+    c:translate(x - 20, y - 52)
+    fruit_tree(({{220, 60, 40}, {230, 170, 40}})[math.mod(k, 2) + 1], k)(c, 40, 56, 3)
+    c:restore()
+  end,
+  woodland = function(c, x, y, t, k)
+    if math.mod(k, 3) == 0 then
+      oak(c, x, y, 60 + t * 30, k)
+    else
+      pine(c, x, y, 70 + t * 30, k)
+    end
+  end,
+  riverside = function(c, x, y, t, k)
+    if math.mod(k, 2) == 0 then
+      bush(c, x, y - 12, 14, "leaf", k)
+    end
+    for r = 0, 3 do
+      reed(c, x - 8 + r * 5, y, 10 + math.mod(r, 2) * 4, k + r)
+    end
+  end,
+  heath = function(c, x, y, t, k)
+    local r = 8 + t * 8
+    c:ellipse(x, y - r * 0.5, r, r * 0.7)
+    c:fill(lit("stone_grey", x - r, x + r, 1.2, 0.6), shade("stone_grey", 0.4), 1)
+    bush(c, x + r, y - 4, 5, {150, 140, 50}, k)
+    flowers(c, x + r - 5, y - 8, 10, 6, k, 1)
+  end,
+}
+
+-- The tile at column, row (from 1) of the place's backdrop. Everything is
+-- placed on the whole map, so the tiles join without a seam; the place's
+-- name seeds where things fall.
+function ground_tile(place, column, row)
+  local look = looks[place.look] or error("no look of ground \"" .. tostring(place.look) .. "\"", 2)
   return function(c, w, h)
     local seed = 0
-    for k = 1, string.len(name) do
-      seed = seed + string.byte(name, k) * k
+    for k = 1, string.len(place.name) do
+      seed = seed + string.byte(place.name, k) * k
     end
-    local mapw, maph = w * columns, h * rows
+    local mapw, maph = w * place.columns, h * place.rows
     local x0, y0 = (column - 1) * w, (row - 1) * h
+    local area = place.columns * place.rows
     c:rect(0, 0, w, h)
-    c:fill({98, 150, 68})
+    c:fill(look.grass)
     c:translate(-x0, -y0)
     local function near(x, y, r)
       return x + r > x0 and x - r < x0 + w and y + r > y0 and y - r < y0 + h
     end
     local g = random(seed)
-    for k = 1, 40 * columns * rows do
+    -- Light and dark patches; a park's lawn in mown stripes.
+    for k = 1, 40 * area do
       local x, y, r = g() * mapw, g() * maph, 40 + g() * 90
       if near(x, y, r) then
-        local col = math.mod(k, 2) == 0 and {130, 178, 84} or {70, 120, 52}
+        local col = math.mod(k, 2) == 0 and look.light or look.dark
         c:ellipse(x, y, r)
         c:fill({radial = {x, y, r}, stops = {{0, alpha(col, 0.35)}, {1, alpha(col, 0)}}})
       end
     end
-    -- The gravel path winds along the back of the map.
-    local py = math.min(70, maph * 0.1)
-    for _, edge in ipairs({{{150, 130, 96}, 30}, {{206, 190, 152}, 24}}) do
-      c:move(-20, py)
-      for k = 1, columns * 2 do
-        local x = k * w / 2
-        c:curve(x - w * 0.33, py - 18, x - w * 0.17, py + 18, x, py)
+    if look.stripes then
+      for x = -maph, mapw, 64 do
+        c:poly{x, maph, x + 32, maph, x + 32 + maph * 0.3, 0, x + maph * 0.3, 0}
+        c:fill(alpha(look.light, 0.22))
       end
-      c:stroke(edge[1], edge[2])
     end
-    for k = 1, 300 * columns * rows do
+    -- Heather and stones on a heath, fallen leaves or fruit under trees.
+    if look.heather then
+      for k = 1, 30 * area do
+        local x, y = g() * mapw, g() * maph
+        if near(x, y, 24) then
+          local sprig = random(seed + k)
+          for d = 1, 9 do
+            c:ellipse(x + sprig(-16, 16), y + sprig(-8, 8), 2 + sprig() * 2)
+            c:fill(alpha(look.heather[math.mod(d, 2) + 1], 0.85))
+          end
+        end
+      end
+    end
+    if look.stones then
+      for k = 1, 14 * area do
+        local x, y, r = g() * mapw, g() * maph, 3 + g() * 5
+        if near(x, y, r) then
+          c:ellipse(x, y, r, r * 0.7)
+          c:fill(lit("stone_grey", x - r, x + r, 1.2, 0.7), shade("stone_grey", 0.45), 0.8)
+        end
+      end
+    end
+    if look.fallen then
+      for k = 1, 60 * area do
+        local x, y = g() * mapw, g() * maph
+        if near(x, y, 4) then
+          c:ellipse(x, y, 2.5, 1.6)
+          c:fill(look.fallen[math.mod(k, table.getn(look.fallen)) + 1])
+        end
+      end
+    end
+    -- The floor the obstacles stand on.
+    local standing = place.standing
+    for k = 1, table.getn(standing), 2 do
+      local x, y = standing[k], standing[k + 1]
+      if near(x, y, 90) then
+        c:ellipse(x, y, 80, 44)
+        c:fill({radial = {x, y, 80}, stops = {{0, alpha(look.floor, 0.9)}, {0.7, alpha(look.floor, 0.5)},
+                                               {1, alpha(look.floor, 0)}}})
+      end
+    end
+    -- The path through its cells.
+    local path = cell_middles(place.path)
+    if table.getn(path) > 1 then
+      through(c, path)
+      c:stroke(look.path[1], 30, {cap = "round", join = "round"})
+      through(c, path)
+      c:stroke(look.path[2], 22, {cap = "round", join = "round"})
+      for k = 1, 6 * table.getn(path) do
+        local p = path[g(table.getn(path))]
+        local x, y = p[1] + g(-9, 9), p[2] + g(-6, 6)
+        if near(x, y, 3) then
+          c:ellipse(x, y, 1 + g() * 1.5)
+          c:fill(alpha(shade(look.path[2], 0.7 + g() * 0.5), 0.8))
+        end
+      end
+    end
+    -- Grass tufts and flowers off the path.
+    local function off_path(x, y)
+      for _, p in ipairs(path) do
+        if math.abs(p[1] - x) < 18 and math.abs(p[2] - y) < 16 then
+          return false
+        end
+      end
+      return true
+    end
+    for k = 1, 300 * area do
       local x, y = g() * mapw, g() * maph
       local lean, tall = g() * 3 - 1.5, 3 + g() * 4
-      if near(x, y, 8) and math.abs(y - py) > 16 then
+      if near(x, y, 8) and off_path(x, y) then
         c:move(x - 1.5, y)
         c:line(x + lean - 1, y - tall)
         c:move(x + 1.5, y)
         c:line(x + lean + 1.5, y - tall * 0.8)
-        c:stroke(math.mod(k, 3) == 0 and {140, 186, 92} or {62, 112, 46}, 1)
+        c:stroke(look.tufts[math.mod(k, 3) == 0 and 1 or 2], 1)
       end
     end
-    local colours = {{240, 240, 230}, {240, 210, 70}, {220, 90, 120}}
-    for k = 1, 30 * columns * rows do
+    local blooms = table.getn(look.blooms)
+    for k = 1, look.flowers * area do
       local x, y = g() * mapw, g() * maph
-      if near(x, y, 4) and math.abs(y - py) > 16 then
+      if near(x, y, 4) and off_path(x, y) then
         c:ellipse(x, y, 1.8)
-        c:fill(colours[math.mod(k, 3) + 1])
+        c:fill(look.blooms[math.mod(k, blooms) + 1])
+      end
+    end
+    -- The blocked ground along its cells.
+    local band = cell_middles(place.blocked)
+    if table.getn(band) > 1 then
+      bands[look.band](c, band, g)
+    end
+    -- The sides and the foot of the map, dressed as the place is.
+    local k = 0
+    for y = 70, maph - 20, 56 do
+      for _, x in ipairs({18 + g() * 14, mapw - 18 - g() * 14}) do
+        k = k + 1
+        local dy, t = g(-10, 10), g()
+        if near(x, y + dy, 60) then
+          edges[place.look](c, x, y + dy, t, k)
+        end
+      end
+    end
+    for x = 70, mapw - 70, 84 do
+      k = k + 1
+      local y, t = maph - 10 - g() * 12, g()
+      if near(x, y, 60) then
+        edges[place.look](c, x, y, t, k)
       end
     end
     -- The rim: the grass darkens towards the map's edges.

@@ -3,8 +3,9 @@
 -- ground is the footprint's corners in the picture (front-left, front-right,
 -- back-right, back-left); the structure stands on it and rises above its
 -- back edge. The first step of several shows the site pegged out on cleared
--- earth, the middle ones the structure rising in its scaffolding, the last
--- the finished structure; every frame moves something on it.
+-- earth, the steps after it the structure rising in its scaffolding, and
+-- the last frame of the last step the finished structure; every frame moves
+-- something on it.
 
 -- Where things stand in a picture: the ground's corners and the lines the
 -- recipes draw on.
@@ -745,25 +746,44 @@ local function scaffold(c, g, i, part)
   c:fill("wood_dark")
 end
 
+-- Obstacles and ruins stand on the map from the start: each of their frames
+-- shows them whole.
+local standing = {tree1 = true, tree2 = true, hill1 = true, hill2 = true, forest1 = true}
+for k = 1, 6 do
+  standing[string.format("demolish%02d", k)] = true
+end
+
+-- The structure drawn up to the part (0..1) of its height, from the ground
+-- up, in its scaffolding.
+local function rising(c, g, recipe, i, n, part)
+  patch(c, g, earth, 5)
+  local cut = g.base + 10 - (g.base + 10 - g.top) * part
+  c:save()
+  c:rect(0, cut, g.w, g.h - cut)
+  c:clip()
+  recipe(c, g, i, n)
+  c:restore()
+  scaffold(c, g, i, part)
+end
+
+-- The level view shows the frame of a step that matches the step's progress
+-- and, once the structure is complete, the last frame of its last step: so
+-- the frames of a step run from where the step before left the work to where
+-- this one leaves it, and only that last frame shows the structure finished.
+-- The first step of several pegs the site out; the steps after it raise the
+-- structure in equal parts.
 function site(kind, step, steps, ground)
   local recipe = kinds[kind] or error("no recipe draws the site \"" .. kind .. "\"", 2)
+  local first = steps > 1 and 2 or 1
   return function(c, w, h, i, n)
     local g = layout(w, h, ground)
-    if step == steps then
+    if standing[kind] or (step == steps and i == n) then
       recipe(c, g, i, n)
-    elseif step == 1 then
+    elseif step < first then
       pegged(c, g, i)
     else
-      -- The structure rises with the steps: half way through, half of it.
-      local part = (step - 1) / (steps - 1)
-      patch(c, g, earth, 5)
-      local cut = g.base + 10 - (g.base + 10 - g.top) * part
-      c:save()
-      c:rect(0, cut, w, h - cut)
-      c:clip()
-      recipe(c, g, i, n)
-      c:restore()
-      scaffold(c, g, i, part)
+      local part = ((step - first) + (i - 1) / (n - 1)) / (steps - first + 1)
+      rising(c, g, recipe, i, n, part)
     end
   end
 end

@@ -148,9 +148,6 @@ for _w in ("buil", "arch", "scul", "gard"):
 for _m in ("mt01", "mt02", "mt03", "mt04"):
     MADE_ELSEWHERE["gfx/materials/%s_icon.png" % _m] = "level"
     MADE_ELSEWHERE["gfx/materials/%s_alert.png" % _m] = "level"
-for _c in range(1, 4):
-    for _r in range(1, 3):
-        MADE_ELSEWHERE["levels/gfx/meadow_%d_%d.jpg" % (_c, _r)] = "level"
 for _t in range(1, 5):
     MADE_ELSEWHERE["ui/anims/fruit_tree%d.anm" % _t] = "shell"
 
@@ -159,14 +156,22 @@ def lua_text(text):
     return '"%s"' % text.replace("\\", "\\\\").replace('"', '\\"')
 
 
-def register(path, kind, size, call):
-    area = MADE_ELSEWHERE.get(path, "gamedata")
-    FILES[path] = (kind, size, area, None if area != "gamedata" else call)
+# The levels' own grounds: their tiles have a recipe of their own ("grounds"),
+# made beside the others; PLACES holds each level's description of its
+# place, which those tiles draw.
+GENERATED_AREAS = ("gamedata", "grounds")
+PLACES = {}
 
 
-def image_file(base, w=64, h=64, shape="plain", text="", colour=None, extension=".png", draw=None):
+def register(path, kind, size, call, area=None):
+    area = area or MADE_ELSEWHERE.get(path, "gamedata")
+    FILES[path] = (kind, size, area, call if area in GENERATED_AREAS else None)
+
+
+def image_file(base, w=64, h=64, shape="plain", text="", colour=None, extension=".png", draw=None, area=None):
     """draw: a recipe expression giving the function that draws the
-    picture, instead of the shape and its label."""
+    picture, instead of the shape and its label; area: the art area that
+    makes it, when not the one the path says."""
     path = base + extension
     if draw:
         call = 'image{file = %s, w = %d, h = %d, draw = %s}' % (lua_text(path), w, h, draw)
@@ -174,7 +179,7 @@ def image_file(base, w=64, h=64, shape="plain", text="", colour=None, extension=
         colour_field = ", colour = %s" % lua_text(colour) if colour else ""
         call = 'image{file = %s, shape = %s, w = %d, h = %d, label = %s%s}' % (lua_text(path), lua_text(shape), w,
                                                                               h, lua_text(text), colour_field)
-    register(path, "image", "%dx%d" % (w, h), call)
+    register(path, "image", "%dx%d" % (w, h), call, area)
     return base
 
 
@@ -791,6 +796,20 @@ def story_files():
 #   meets        the hazards and letters the player meets for sure, early
 #                in the level: the ones its brief promises
 
+# The look of each level's ground, level by level: "meadow" (long grass and
+# wild flowers, a hedge at the top), "parkland" (mown lawn, clipped hedges,
+# gravel walks), "orchard" (warm grass, fruit trees, fallen fruit),
+# "woodland" (dark grass and moss, a wood at the top, earth tracks),
+# "riverside" (bright grass, a river at the top with reeds, sandy paths),
+# "heath" (dry grass, heather and stones, a dry-stone wall at the top).
+GROUND_LOOKS = ["meadow", "meadow", "parkland", "parkland", "meadow",
+                "orchard", "parkland", "woodland", "heath", "woodland",
+                "heath", "parkland", "riverside", "meadow", "parkland",
+                "heath", "orchard", "orchard", "meadow", "parkland",
+                "heath", "riverside", "parkland", "meadow", "woodland",
+                "parkland", "riverside", "parkland", "heath", "woodland",
+                "parkland", "meadow", "woodland", "heath", "parkland"]
+
 BACKGROUNDS = {
     # name: (columns, rows)
     "meadow": (3, 2),
@@ -1261,6 +1280,51 @@ def check_screens(number, level, lvl, seconds, builds):
                 number, feature)
 
 
+def map_to_cell(x, y):
+    """The ground cell under a point of the map, as the level map finds it."""
+    cos, sin = math.cos(FOOTPRINT_ANGLE), math.sin(FOOTPRINT_ANGLE)
+    e, f = x + 180, y + 145
+    g = f * cos + e * sin
+    return int((e * cos - f * sin + g * FOOTPRINT_SHEAR) / CELL_WIDTH), int(g / CELL_HEIGHT)
+
+
+def footprint_middle(size):
+    """The middle of a footprint of the size, from the position of its
+    entity on the map."""
+    q = footprint_corners(size, None)
+    return (q[2] + q[6]) / 2 - q[0], (q[3] + q[7]) / 2 - q[1]
+
+
+def path_cells(number, width, height):
+    """The second tile layer: the cells of a path that crosses the level's
+    map from its left edge to its right, in order. It blocks nothing; the
+    ground draws it. Each level's path runs its own way."""
+    turns = 2 + number % 3
+    points = []
+    for k in range(turns + 2):
+        x = -40 + (width + 80) * k / (turns + 1)
+        wave = math.sin(number * 1.7 + k * 2.1)
+        points.append((x, height * (0.62 + 0.2 * wave)))
+    cells = []
+    for (x0, y0), (x1, y1) in zip(points, points[1:]):
+        steps = int(math.hypot(x1 - x0, y1 - y0) / 12) + 1
+        for k in range(steps):
+            cell = map_to_cell(x0 + (x1 - x0) * k / steps, y0 + (y1 - y0) * k / steps)
+            if cell[0] >= 0 and cell[1] >= 0 and cell not in cells:
+                cells.append(cell)
+    return cells
+
+
+def place_of(number, columns, rows, blocked, path, standing):
+    """The recipe text describing the place a level's ground draws."""
+    def pairs(points, form):
+        return ", ".join(form % point for point in points)
+    return ('places[%d] = {name = "level%02d", look = %s, columns = %d, rows = %d,\n'
+            '  blocked = {%s},\n  path = {%s},\n  standing = {%s}}' %
+            (number, number, lua_text(GROUND_LOOKS[number - 1]), columns, rows, pairs(blocked, "%s, %s"),
+             pairs(path, "%d, %d"), pairs(standing, "%.0f, %.0f")))
+
+
 def level_file(number, level):
     money, seconds, available, purchases, builds = check_plan(number, level)
     key = "LEVEL%02d" % number
@@ -1304,12 +1368,12 @@ def level_file(number, level):
     lvl.add("damage", {"min_delay": 240 if damage else 99999, "max_delay": 480 if damage else 99999})
 
     columns, rows = BACKGROUNDS[level["ground"]]
-    base = "levels/gfx/%s" % level["ground"]
+    base = "levels/gfx/level%02d" % number
     lvl.add("background", {"rows": rows, "cols": columns, "img": base})
     for r in range(1, rows + 1):
         for c in range(1, columns + 1):
             image_file("%s_%d_%d" % (base, c, r), TILE_WIDTH, TILE_HEIGHT, extension=".jpg",
-                       draw='ground_tile(%s, %d, %d, %d, %d)' % (lua_text(level["ground"]), c, r, columns, rows))
+                       draw="ground_tile(places[%d], %d, %d)" % (number, c, r), area="grounds")
     width, height = columns * TILE_WIDTH, rows * TILE_HEIGHT
 
     # The definitions the level offers.
@@ -1417,6 +1481,7 @@ def level_file(number, level):
         structures.add("structure", {"id": number_for(type_name), "type": type_name, "pos_x": rx, "pos_y": ry,
                                      "constructed": "yes", "hudx": 0, "hudy": -60})
         rx += step
+    standing = []
     if level["obstacles"]:
         obstacles = map_element.add("obstacles")
         ox = 120
@@ -1426,6 +1491,8 @@ def level_file(number, level):
             for _ in range(count):
                 obstacles.add("obstacle", {"id": number_for(type_name), "type": type_name, "pos_x": ox,
                                            "pos_y": OBSTACLE_Y})
+                cx, cy = footprint_middle(OBSTACLE_BY_TYPE[type_name][5])
+                standing.append((ox + cx, OBSTACLE_Y + cy))
                 ox += 140
     if fruit_types:
         # In the first view, so the fruit tip finds its tree on the screen.
@@ -1441,8 +1508,11 @@ def level_file(number, level):
     for column in range(0, width // CELL_WIDTH, 2):
         water.add("tile", {"posx": column, "posy": 0})
     path = layers.add("layer")
-    for row_index in range(2, height // CELL_HEIGHT, 3):
-        path.add("tile", {"posx": 1, "posy": row_index})
+    walk = path_cells(number, width, height)
+    for column, row_index in walk:
+        path.add("tile", {"posx": column, "posy": row_index})
+    PLACES[number] = place_of(number, columns, rows, [(dict(t.attributes)["posx"], dict(t.attributes)["posy"])
+                                                      for t in water.children], walk, standing)
 
     # Objectives: the sites, one bag of the first site's type, the type group.
     # The objectives panel lists the main objectives only, and a level is won
@@ -1547,13 +1617,16 @@ def files_list():
     return "".join(out)
 
 
-def recipe():
-    out = ["-- Written by tools/gamedata/gamedata.py: the pictures, animations and\n",
-           "-- sounds the game data names that no other area makes.\n"]
+def recipe(area):
+    heads = {"gamedata": ["-- Written by tools/gamedata/gamedata.py: the pictures, animations and\n",
+                          "-- sounds the game data names that no other area makes.\n"],
+             "grounds": ["-- Written by tools/gamedata/gamedata.py: each level's ground, the tiles of\n",
+                         "-- its backdrop drawn from the place it describes (ground_tile, parts.lua).\n",
+                         "places = {}\n"] + [PLACES[n] + "\n" for n in sorted(PLACES)]}
+    out = heads[area]
     for path in sorted(FILES):
-        call = FILES[path][3]
-        if call:
-            out.append(call + "\n")
+        if FILES[path][2] == area and FILES[path][3]:
+            out.append(FILES[path][3] + "\n")
     return "".join(out)
 
 
@@ -1573,6 +1646,7 @@ def main():
     parser.add_argument("--assets", default=os.path.join(here, "..", "..", "assets"))
     parser.add_argument("--files", default=os.path.join(here, "files.txt"))
     parser.add_argument("--recipe", default=os.path.join(here, "..", "art", "gamedata.lua"))
+    parser.add_argument("--grounds", default=os.path.join(here, "..", "art", "grounds.lua"))
     parser.add_argument("--strings", default=os.path.join(here, "..", "art", "strings.lua"))
     parser.add_argument("--check", action="store_true", help="check the tables only and write nothing")
     arguments = parser.parse_args()
@@ -1593,7 +1667,8 @@ def main():
             out.write(text)
     with open(arguments.strings, encoding="utf-8") as source:
         strings = strings_recipe(source.read())
-    for path, text in ((arguments.files, files_list()), (arguments.recipe, recipe()), (arguments.strings, strings)):
+    for path, text in ((arguments.files, files_list()), (arguments.recipe, recipe("gamedata")),
+                       (arguments.grounds, recipe("grounds")), (arguments.strings, strings)):
         with open(path, "w", encoding="utf-8", newline="\n") as out:
             out.write(text)
     return 0

@@ -99,7 +99,7 @@ TEST(AssetsTest, TheLevelsPicturesAnimationsAndSoundsAreThere)
     // Backdrop tiles are JPEG files named <base>_<column>_<row>.jpg.
     for (int row = 1; row <= 2; ++row)
         for (int column = 1; column <= 3; ++column) {
-            const std::string name = "levels/gfx/meadow_" + std::to_string(column) + "_" + std::to_string(row) + ".jpg";
+            const std::string name = "levels/gfx/level01_" + std::to_string(column) + "_" + std::to_string(row) + ".jpg";
             const std::vector<uint8_t> bytes = ReadFile(kAssets + name);
             EXPECT_TRUE(bytes.size() > 4 && bytes[0] == 0xFF && bytes[1] == 0xD8) << name;
         }

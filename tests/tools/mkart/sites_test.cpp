@@ -104,7 +104,7 @@ TEST(SitesTest, EveryStructureTypeLooksClearlyItsOwnWhenFinished)
         ASSERT_FALSE(steps.empty()) << type;
         const std::vector<Thumbnail> frames = Frames(steps.back());
         ASSERT_FALSE(frames.empty()) << type;
-        finished[type] = frames.front();
+        finished[type] = frames.back();
     }
     for (auto a = finished.begin(); a != finished.end(); ++a)
         for (auto b = std::next(a); b != finished.end(); ++b)
