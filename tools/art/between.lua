@@ -79,7 +79,7 @@ end
 image{file = reward .. "sky.png", shape = "plain", w = 800, h = 600, label = "", colour = "sky"}
 image{file = reward .. "preview.png", shape = "panel", w = 200, h = 140, label = "next"}
 image{file = reward .. "fin.png", shape = "panel", w = 420, h = 300, label = "Fin", colour = "royal"}
-image{file = reward .. "seal.png", shape = "token", w = 64, h = 64, label = "seal", colour = "royal"}
+image{file = reward .. "seal.png", w = 64, h = 64, draw = function(c, w, h) seal(c, w / 2, h / 2, w * 0.44) end}
 
 -- The story player: the frame under a narrated picture and its buttons.
 local story = "ui/story/gfx/"
@@ -92,13 +92,28 @@ local band = "story/bands/"
 image{file = band .. "room.png", shape = "panel", w = 800, h = 300, label = "", colour = {120, 90, 70}}
 image{file = band .. "window_light.png", shape = "plain", w = 160, h = 120, label = "", colour = {250, 230, 160, 120}}
 image{file = band .. "sky.png", w = 800, h = 300, draw = function(c, w, h) sky(c, 0, 0, w, h, "sky", 21) end}
-image{file = band .. "clouds.png", shape = "plain", w = 800, h = 60, label = "", colour = {240, 242, 250, 150}}
+-- Clouds drifting across the band's sky, soft white on clear.
+image{file = band .. "clouds.png", w = 800, h = 60, draw = function(c, w, h)
+  local g = random(41)
+  for k = 1, 7 do
+    local cx, cy, r = (k - 0.5) * w / 7 + g(-30, 30), h * (0.4 + 0.2 * g()), 10 + g() * 8
+    for p = -2, 2 do
+      c:ellipse(cx + p * r * 0.7, cy - (2 - math.abs(p)) * r * 0.25, r * (1 - math.abs(p) * 0.18), r * 0.55)
+      c:fill(alpha("cloth_white", 0.8))
+    end
+  end
+end}
 image{file = band .. "hills.png", w = 800, h = 140, draw = function(c, w, h)
   hills(c, w, 40, h, {120, 160, 110}, 23)
   hills(c, w, 70, h, {100, 160, 80}, 29)
 end}
 image{file = band .. "estate.png", w = 800, h = 300, draw = estate_scene{horizon = 0.6}}
-image{file = band .. "birds.png", shape = "plain", w = 800, h = 80, label = "v  v   v", colour = {200, 215, 240, 60}}
+-- A few birds flying across the band's sky.
+image{file = band .. "birds.png", w = 800, h = 80, draw = function(c, w, h)
+  for k, p in ipairs({{120, 30}, {150, 42}, {178, 26}, {420, 50}, {446, 38}, {640, 22}}) do
+    bird(c, p[1], p[2], k, {60, 60, 80})
+  end
+end}
 local characters = "story/characters/"
 image{file = characters .. "steward_calm.png", w = 200, h = 280, draw = portrait(people.steward, true)}
 image{file = characters .. "steward_glad.png", w = 200, h = 280, draw = portrait(people.steward)}
