@@ -1,17 +1,21 @@
 // Walks through a shipped level screen opened by the screen manager, each
 // as a player clicks, with the whole screen pictured at the dialogs: the
-// plague's sound loop kept going by the silent sound device; the pause
+// level's music, a placement and a pay day's coin heard in the system's
+// sound output; the plague's sound loop kept going by the silent sound
+// device; the pause
 // menu, its options and leaving through Quit; builders dropped on a
 // finished building and the demolition accepted; gardeners dropped on a
 // ripe tree and the fruit game played; the build menu's balloon, a chateau
 // set on its site, the architects' lodging hired and an architect carried
 // onto the site; the build menu ordering a lodging and a sawmill that wait
 // unbuilt on the map; gardeners dragged from their panel onto gardens.
+#include "core/sound/oggdatasource.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelmapfruittree.h"
+#include "game/engine/soundlistener.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
 #include "game/ui/dialogs/fruitminigame.h"
@@ -21,14 +25,99 @@
 #include "game/ui/panels/panelsupport.h"
 #include "game/ui/widgets/cursor.h"
 #include "tests/game/ui/shippedlevelfixture.h"
+#include "tests/support/diskaudio.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
+
+// How far the output stood when the game first asked for each sound: the
+// frames written by then.
+class TOutputMarks : public engine::CSoundListener {
+public:
+    explicit TOutputMarks(const TDiskAudioOutput& output) : mOutput(output)
+    {
+        engine::CGameEngine::SetSoundListener(this);
+    }
+    ~TOutputMarks() override { engine::CGameEngine::SetSoundListener(nullptr); }
+    TOutputMarks(const TOutputMarks&) = delete;
+    TOutputMarks& operator=(const TOutputMarks&) = delete;
+
+    void OnSoundRequest(TRequest request, const TString& sound) override
+    {
+        if (request == kPlay || request == kLoop)
+            mMarks.emplace(sound.CStr(), mOutput.Frames());
+    }
+
+    std::map<std::string, int64_t> mMarks;
+
+private:
+    const TDiskAudioOutput& mOutput;
+};
+
+// The first output frames of the sound of the id, its first channel as the
+// mixer plays it: resampled to the output's rate by linear interpolation.
+std::vector<double> OpeningOf(uint32_t id, int frames)
+{
+    const std::shared_ptr<TSound> sound = engine::GetGameEngine().GetAssets().FindSound(id);
+    if (!sound)
+        return {};
+    std::string name = sound->GetName().CStr();
+    name = name.substr(0, name.find('?'));
+    TOggDataSource source;
+    if (!source.Open(TString(name.c_str()), false))
+        return {};
+    const int channels = source.GetChannels();
+    const double step = source.GetSampleRate() / 44100.0;
+    const int needed = static_cast<int>(frames * step) + 2;
+    std::vector<int16_t> pcm(static_cast<size_t>(needed) * channels);
+    const int read = source.Read(pcm.data(), 0, static_cast<int>(pcm.size() * sizeof(int16_t)));
+    const int available = read / static_cast<int>(sizeof(int16_t)) / channels;
+    std::vector<double> opening;
+    for (int i = 0; i < frames; ++i) {
+        const double at = i * step;
+        const int k = static_cast<int>(at);
+        if (k + 1 >= available)
+            break;
+        const double t = at - k;
+        opening.push_back(pcm[k * channels] * (1.0 - t) + pcm[(k + 1) * channels] * t);
+    }
+    return opening;
+}
+
+// How closely the output follows the opening somewhere in it: the best
+// normalised correlation, 1 where the output is the opening alone at any
+// volume, near 0 where the sound is not there.
+double BestMatch(const std::vector<int16_t>& output, const std::vector<double>& opening)
+{
+    const size_t n = opening.size();
+    double openingEnergy = 0.0;
+    for (double s : opening)
+        openingEnergy += s * s;
+    if (openingEnergy == 0.0 || output.size() < n)
+        return 0.0;
+    double energy = 0.0;
+    for (size_t i = 0; i < n; ++i)
+        energy += double(output[i]) * output[i];
+    double best = 0.0;
+    for (size_t at = 0; at + n <= output.size(); ++at) {
+        if (at > 0)
+            energy += double(output[at + n - 1]) * output[at + n - 1] - double(output[at - 1]) * output[at - 1];
+        if (energy <= 0.0)
+            continue;
+        double dot = 0.0;
+        for (size_t i = 0; i < n; ++i)
+            dot += output[at + i] * opening[i];
+        best = std::max(best, dot / std::sqrt(energy * openingEnergy));
+    }
+    return best;
+}
 
 class LevelScreenWalkTest : public TShippedLevelTest {
 protected:
@@ -182,6 +271,58 @@ TEST_F(LevelScreenWalkTest, GardenersDroppedOnARipeTreePlayTheFruitGame)
     Frames(4);
     EXPECT_TRUE(Level().mWorkers.mBoostActive);
     EXPECT_TRUE(ui::IsWindowVisible(Cached(Slot::FruitBoost)));
+}
+
+TEST_F(LevelScreenWalkTest, TheLevelsMusicAPlacementAndAPayDaysCoinReachTheSoundOutput)
+{
+    if (!TDiskAudioOutput::Available())
+        GTEST_SKIP() << "SDL has no disk audio driver";
+    TDiskAudioOutput output;
+    mApplication->InitSound();
+    ASSERT_NE(TSoundManager::Current()->GetDevice(), nullptr);
+    TOutputMarks marks(output);
+    // Each sound is looked for from where the output stood when the game
+    // asked for it to a second later.
+    constexpr int kOpening = 2048;
+    constexpr int64_t kLatency = 44100;
+    const auto heard = [&](const char* id) {
+        const auto mark = marks.mMarks.find(id);
+        if (mark == marks.mMarks.end())
+            return -1.0;
+        const std::vector<double> opening = OpeningOf(core::MakeId(id), kOpening);
+        EXPECT_EQ(opening.size(), size_t{kOpening}) << id;
+        EXPECT_TRUE(output.WaitFor(mark->second + kLatency + kOpening)) << id;
+        return BestMatch(output.Channel(0, mark->second, kLatency + kOpening), opening);
+    };
+    // The music alone matches the coin's opening at about 0.05; mixed over
+    // a chime or a coin it takes their match down from 1 to 0.4 or so,
+    // depending on where in the music they fall.
+    constexpr double kHeard = 0.25;
+
+    OpenAndPlay(1);
+    EXPECT_GT(heard("LVLM"), kHeard);
+
+    // A garden set down on the meadow through the build menu.
+    ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+    Frames(2);
+    TWindow* menu = Cached(Slot::BuildPanel);
+    ASSERT_NE(menu, nullptr);
+    ClickOn(menu->FindChild("Button_Tab2", -1));
+    ClickOn(menu->FindChild("Button_Garden", -1));
+    Frames(2);
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    ASSERT_TRUE(view && view->IsPlacing());
+    for (int y = 200; y < 380 && view->IsPlacing(); y += 20) {
+        for (int x = 200; x < 440 && view->IsPlacing(); x += 20)
+            ClickAt(x, y);
+    }
+    ASSERT_FALSE(view->IsPlacing());
+    EXPECT_GT(std::max(heard("APPY"), heard("APPN")), kHeard);
+
+    // The first month runs out.
+    for (int i = 0; i < 1000 && Level().mBudget.mElapsedMonths < 1.0f; ++i)
+        Frames(1, 100);
+    EXPECT_GT(heard("BCOI"), kHeard);
 }
 
 TEST_F(LevelScreenWalkTest, ThePlagueLoopGoesOnWhereThereIsNoSoundDevice)
