@@ -180,10 +180,11 @@ TEST_F(BurglarImageTest, TheHandOverTheBurglarAndHisFallAfterThePunch)
     Mouse(kEventLeftDown, body.x, body.y);
     Mouse(kEventLeftUp, body.x, body.y);
     ASSERT_TRUE(burglar->IsPunched());
-    // Half a second into the punch, then knocked out and fading.
+    // Half a second into the punch, then just knocked out (the punch
+    // takes 2.7 s), before he fades.
     Frames(25, 20);
     ExpectScreenArea("level_burglar_punched", kStrip);
-    Frames(150, 20);
+    Frames(115, 20);
     ASSERT_TRUE(ui::IsWindowVisible(burglar));
     ExpectScreenArea("level_burglar_knockedout", kStrip);
 }
