@@ -22,9 +22,11 @@ end
 -- board takes the pointer. The pay-day frame (under the coins, with its
 -- glow) and the seal's frame (under the appeal and the seal) wait behind
 -- the board, made before it, and slide down out of it. The seal's place
--- shows an empty socket until the seal covers it. The tutorials and the
--- money tip point up at the coins (x 130 to 140, y 35 to 45), at the
--- socket beside the appeal (325, 35) and at the time bar (145, 60).
+-- shows an empty socket until the seal covers it. An hourglass stands
+-- before the bar of the time left, a calendar before the bar of the month
+-- running to its pay day. The tutorials and the money tip point up at the
+-- coins (x 130 to 140, y 35 to 45), at the socket beside the appeal (325,
+-- 35) and at the time bar (145, 60).
 function MakeBudget()
     Bitmap{ name = "Bitmap_Payday_Frame", x = 80, y = 72, image = hud .. "payday_frame.png",
         Picture("Bitmap_Payday_Glow", "payday_glow.png"),
@@ -43,8 +45,10 @@ function MakeBudget()
         Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 222, 8, 90, 20, 14, kHAlignLeft + kVAlignCenter),
         Label("Text_Appeal", 222, 26, 90, 22, 18, nil, kHAlignLeft + kVAlignCenter),
         Picture("Bitmap_Seal_Place", "seal_place.png", 318, 4),
+        Picture("Bitmap_TimeIcon", "time.png", 18, 52),
         Picture("Bitmap_TimebarBack", "bar_back.png", 36, 54),
         Picture("Bitmap_Timebar", "bar.png", 38, 56),
+        Picture("Bitmap_MonthIcon", "month.png", 172, 52),
         Picture("Bitmap_PaybarBack", "bar_back.png", 192, 54),
         Picture("Bitmap_Paybar", "bar.png", 194, 56),
     }()
@@ -120,7 +124,10 @@ function MakeProcessingPanel()
                 Picture("Bitmap_Builder01", "builder01.png", 4, 56),
                 Picture("Bitmap_Builder02", "builder02.png", 4, 56),
                 Bitmap{ name = "Bitmap_Workers_Units", x = 36, y = 60, w = 24, h = 24 },
-                Label("Text_Workers_Units", 36, 84, 60, 22, 16),
+                -- The planks made, counted beside their picture.
+                Text{ name = "Text_Workers_Units", x = 36, y = 84, w = 60, h = 22, label = "",
+                      font = {"__DEFAULT", 16, kTextColour}, flags = kHAlignCenter + kVAlignCenter,
+                    Picture("Bitmap_Product", "stock_planks.png", 40, 1) },
                 Picture("Bitmap_Progressbar_Background", "progress_back.png", 5, 98),
                 Picture("Bitmap_Progressbar", "progress.png", 5, 98),
             } } }()

@@ -48,9 +48,21 @@ for i = 1, 7 do
     figure(c, w / 2, h - 2, h * 0.9, look, 0.1)
   end}
 end
-image{file = gfx .. "noble_glow.png", shape = "token", w = 48, h = 64, label = "", colour = {250, 230, 120, 140}}
-image{file = gfx .. "arrow_up.png", shape = "token", w = 24, h = 32, label = "^", colour = "alert"}
-image{file = gfx .. "arrow_upright.png", shape = "token", w = 32, h = 32, label = "/", colour = "alert"}
+-- The glow where the next noble will stand (4 pixels out from the noble's
+-- picture on each side): warm light and, faint in it, the noble to come.
+image{file = gfx .. "noble_glow.png", w = 48, h = 64, draw = function(c, w, h)
+  c:ellipse(w / 2, h / 2, w / 2, h / 2)
+  c:fill({radial = {w / 2, h * 0.55, h / 2}, stops = {{0, {255, 244, 190, 210}}, {0.55, {250, 222, 120, 110}},
+                                                     {1, {250, 222, 120, 0}}}})
+  local pale = {255, 250, 228}
+  c:layer()
+  figure(c, w / 2, h - 6, 50, {coat = pale, legs = pale, skin = pale, hat = "tricorne", hatcolour = pale}, 0.1)
+  c:merge(0.5)
+end}
+-- The arrows that bounce towards the next part: straight up at the part in
+-- the middle, up and to the right at the others.
+image{file = gfx .. "arrow_up.png", shape = "pointer", way = "up", w = 24, h = 32, colour = "alert"}
+image{file = gfx .. "arrow_upright.png", shape = "pointer", way = "right_up", w = 32, h = 32, colour = "alert"}
 image{file = gfx .. "rocket_blue.png", shape = "token", w = 10, h = 24, label = "", colour = "fire_blue"}
 image{file = gfx .. "rocket_red.png", shape = "token", w = 10, h = 24, label = "", colour = "fire_red"}
 image{file = gfx .. "levelinfo.png", shape = "panel", w = 240, h = 120, label = ""}
@@ -77,7 +89,45 @@ for i = 0, 35 do
   end}
 end
 image{file = reward .. "sky.png", shape = "plain", w = 800, h = 600, label = "", colour = "sky"}
-image{file = reward .. "preview.png", shape = "panel", w = 200, h = 140, label = "next"}
+-- The part of the chateau still to come, which the screen shows faintly
+-- beside the one just built: its outline against the sky, dark, with its
+-- windows lit.
+image{file = reward .. "preview.png", w = 200, h = 140, draw = function(c, w, h)
+  local ink, lamp = {28, 36, 72}, {250, 236, 170}
+  local l, r, b = w * 0.06, w * 0.94, h - 6
+  local tw = (r - l) * 0.15
+  local eave = b - h * 0.42
+  c:rect(l + tw * 0.6, eave, r - l - tw * 1.2, b - eave)
+  c:fill(ink)
+  c:poly{l + tw * 0.5, eave, l + tw * 1.1, eave - h * 0.14, r - tw * 1.1, eave - h * 0.14, r - tw * 0.5, eave}
+  c:fill(ink)
+  c:rect(w / 2 - w * 0.09, eave - h * 0.13, w * 0.18, b - eave + h * 0.13)
+  c:fill(ink)
+  c:poly{w / 2 - w * 0.11, eave - h * 0.13, w / 2, eave - h * 0.26, w / 2 + w * 0.11, eave - h * 0.13}
+  c:fill(ink)
+  for _, x in ipairs({l + tw / 2, r - tw / 2}) do
+    local top = b - h * 0.62
+    c:rect(x - tw / 2, top, tw, b - top)
+    c:fill(ink)
+    c:poly{x - tw * 0.62, top, x, top - h * 0.24, x + tw * 0.62, top}
+    c:fill(ink)
+    c:move(x, top - h * 0.24)
+    c:line(x, top - h * 0.34)
+    c:stroke(ink, 1.5)
+    c:poly{x, top - h * 0.34, x + tw * 0.45, top - h * 0.31, x, top - h * 0.28}
+    c:fill(ink)
+  end
+  for row = 0, 1 do
+    for k = 0, 7 do
+      if k ~= 3 and k ~= 4 then
+        c:rect(l + tw * 0.9 + k * (r - l - tw * 1.8) / 8 + 3, eave + 8 + row * h * 0.17, 5, 9)
+        c:fill(lamp)
+      end
+    end
+  end
+  c:rect(w / 2 - 5, b - 18, 10, 18)
+  c:fill(lamp)
+end}
 image{file = reward .. "fin.png", shape = "panel", w = 420, h = 300, label = "Fin", colour = "royal"}
 image{file = reward .. "seal.png", w = 64, h = 64, draw = function(c, w, h) seal(c, w / 2, h / 2, w * 0.44) end}
 
@@ -106,6 +156,68 @@ end}
 image{file = band .. "hills.png", w = 800, h = 140, draw = function(c, w, h)
   hills(c, w, 40, h, {120, 160, 110}, 23)
   hills(c, w, 70, h, {100, 160, 80}, 29)
+end}
+-- The old estate on its hill, as the steward first finds it: a grey manor
+-- gone to ruin, its roof holed, its windows dark, ivy up its walls, a dead
+-- tree and brambles about it.
+image{file = band .. "oldestate.png", w = 800, h = 200, draw = function(c, w, h)
+  hills(c, w, 100, h, {120, 160, 110}, 23)
+  local cx, base = w / 2, h * 0.56
+  c:move(w * 0.2, h)
+  c:curve(w * 0.34, base - 22, w * 0.66, base - 22, w * 0.8, h)
+  c:close()
+  c:fill(toplit({104, 134, 78}, base - 14, h, 1.1, 0.8))
+  local old, roof = {150, 142, 128}, {92, 84, 80}
+  tower(c, cx - 70, base, 22, 64, old, roof)
+  wall(c, cx - 60, base - 46, 120, 46, old)
+  -- Its windows dark and empty, two boarded up.
+  for row = 0, 1 do
+    for k = 0, 5 do
+      local x, y = cx - 54 + k * 19, base - 40 + row * 19
+      c:rect(x, y, 9, 12)
+      c:fill({34, 32, 36}, shade(old, 0.5), 0.8)
+      if (row + k) == 2 or (row == 1 and k == 4) then
+        c:move(x - 1, y + 2)
+        c:line(x + 10, y + 9)
+        c:stroke("wood_grey", 2)
+      end
+    end
+  end
+  door(c, cx - 7, base - 20, 14, 20, "wood_dark")
+  hip(c, cx - 64, base - 46, 128, 20, roof)
+  -- The holes in the roof, its rafters showing.
+  c:poly{cx + 10, base - 60, cx + 22, base - 64, cx + 34, base - 58, cx + 30, base - 48, cx + 14, base - 49}
+  c:fill({36, 30, 28})
+  for k = 0, 2 do
+    c:move(cx + 13 + k * 7, base - 48)
+    c:line(cx + 16 + k * 7, base - 62)
+    c:stroke("wood_dark", 1.5)
+  end
+  -- Ivy over the walls and the tower.
+  local g = random(31)
+  for k = 1, 26 do
+    local x, y = cx - 80 + g() * 50, base - 4 - g() * 58
+    if k > 14 then
+      x, y = cx + 28 + g() * 34, base - 2 - g() * 40
+    end
+    c:ellipse(x, y, 2.5 + g() * 2)
+    c:fill(shade("hedge", 0.8 + g() * 0.4))
+  end
+  -- A dead tree beside the house.
+  local tx, ty = cx + 92, base + 4
+  c:move(tx, ty)
+  c:line(tx + 2, ty - 40)
+  c:stroke("wood_dark", 3)
+  for _, b in ipairs({{-14, -54, -30}, {14, -50, -26}, {-8, -36, -20}, {12, -32, -18}}) do
+    c:move(tx + 1, ty + b[3])
+    c:line(tx + b[1], ty + b[2])
+    c:stroke("wood_dark", 1.5)
+  end
+  -- Brambles grown up against the walls.
+  for k = 0, 8 do
+    bush(c, cx - 86 + k * 20 + g(-5, 5), base + g(0, 4), 4 + g() * 6, {78, 100, 54}, k)
+  end
+  hills(c, w, 150, h, {100, 160, 80}, 29)
 end}
 image{file = band .. "estate.png", w = 800, h = 300, draw = estate_scene{horizon = 0.6}}
 -- A few birds flying across the band's sky.

@@ -6,11 +6,54 @@ local dir = "ui/headsup/gfx/"
 
 -- Budget. A picture window takes its picture's size, so each board is made
 -- at the size its panel lays out. The bars are white so that the panel's
--- tint shows as it is.
+-- tint shows as it is; each ends clear of the seal's place.
 image{file = dir .. "budget.png", shape = "panel", w = 440, h = 72, label = ""}
-image{file = dir .. "seal_place.png", shape = "token", w = 64, h = 64, label = "", colour = {70, 84, 104}}
-image{file = dir .. "bar.png", shape = "plain", w = 144, h = 8, colour = {255, 255, 255}}
-image{file = dir .. "bar_back.png", shape = "plain", w = 148, h = 12, colour = {40, 40, 40}}
+-- The seal's place: a round socket sunk in the board with the seal's crown
+-- pressed faintly in it, waiting for the seal.
+image{file = dir .. "seal_place.png", w = 64, h = 64, draw = function(c, w, h)
+  local x, y, r = w / 2, h / 2, w * 0.44
+  c:ellipse(x, y, r + 2)
+  c:fill({linear = {0, y - r, 0, y + r}, stops = {{0, {50, 60, 78}}, {1, {150, 166, 190}}}})
+  c:ellipse(x, y, r - 1)
+  c:fill({radial = {x, y + r * 0.3, r * 1.2}, stops = {{0, {88, 102, 126}}, {1, {46, 56, 72}}}})
+  c:ellipse(x, y, r * 0.66)
+  c:stroke({120, 134, 160}, 1.2, {dash = {3, 3}})
+  c:poly{x - r * 0.36, y + r * 0.22, x - r * 0.42, y - r * 0.24, x - r * 0.18, y - r * 0.02, x, y - r * 0.34,
+         x + r * 0.18, y - r * 0.02, x + r * 0.42, y - r * 0.24, x + r * 0.36, y + r * 0.22}
+  c:fill({110, 124, 150}, {66, 78, 98}, 1)
+end}
+-- Beside each bar what it measures: an hourglass for the time left in the
+-- level, a page of the calendar for the month running to its pay day.
+image{file = dir .. "time.png", w = 16, h = 16, draw = function(c, w, h)
+  c:poly{3, 2, 13, 2, 8.6, 8, 13, 14, 3, 14, 7.4, 8}
+  c:fill(alpha("glass_light", 0.7), "iron", 1)
+  c:poly{5, 4, 11, 4, 8, 7.4}
+  c:fill("sand")
+  c:poly{4.6, 13, 11.4, 13, 8, 10.4}
+  c:fill("sand")
+  for _, y in ipairs({1.5, 14.5}) do
+    c:rect(2, y - 1.2, 12, 2.4, 1)
+    c:fill("wood", shade("wood", 0.5), 0.6)
+  end
+end}
+image{file = dir .. "month.png", w = 16, h = 16, draw = function(c, w, h)
+  c:rect(1.5, 2.5, 13, 12.5, 1.5)
+  c:fill("cloth_white", "iron", 1)
+  c:rect(1.5, 2.5, 13, 4, 1.5)
+  c:fill("flag_red", "iron", 1)
+  for _, x in ipairs({5, 11}) do
+    c:rect(x - 0.8, 0.8, 1.6, 3.4)
+    c:fill("iron")
+  end
+  for row = 0, 2 do
+    for k = 0, 3 do
+      c:rect(3.2 + k * 2.6, 8 + row * 2.2, 1.5, 1.3)
+      c:fill((row == 2 and k == 3) and "gold" or {120, 120, 130})
+    end
+  end
+end}
+image{file = dir .. "bar.png", shape = "plain", w = 124, h = 8, colour = {255, 255, 255}}
+image{file = dir .. "bar_back.png", shape = "plain", w = 128, h = 12, colour = {40, 40, 40}}
 image{file = dir .. "coin_down.png", shape = "token", w = 24, h = 12, label = ""}
 image{file = dir .. "coin_front.png", shape = "token", w = 24, h = 24, label = "$"}
 image{file = dir .. "coin_up.png", shape = "token", w = 12, h = 24, label = ""}
@@ -64,6 +107,8 @@ end
 image{file = dir .. "disabled.png", shape = "plain", w = 96, h = 96, colour = {60, 60, 60, 160}}
 button_pictures(dir .. "build", 100, 36, "")
 image{file = dir .. "build_notuse.png", shape = "plain", w = 100, h = 36, colour = {60, 60, 60, 160}}
+-- The planks it has made, beside their count.
+image{file = dir .. "stock_planks.png", w = 20, h = 20, draw = material_picture("planks")}
 image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "button"}
 image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}
 

@@ -701,13 +701,31 @@ materials = {
       end
     end
   end,
+  -- A squared block of white marble, its grey veins running over its
+  -- faces.
   marble = function(c, x, y, w, h)
-    local bx, by, bw, bh = x + w * 0.1, y + h * 0.3, w * 0.8, h * 0.6
-    c:poly{bx, by + bh * 0.2, bx + bw * 0.2, by, bx + bw, by, bx + bw, by + bh * 0.8, bx + bw * 0.8, by + bh, bx, by + bh}
-    c:fill(lit("marble", bx, bx + bw, 1.05, 0.8), shade("marble", 0.5), 0.8)
-    c:move(bx + bw * 0.2, by + bh * 0.5)
-    c:curve(bx + bw * 0.4, by + bh * 0.3, bx + bw * 0.5, by + bh * 0.7, bx + bw * 0.8, by + bh * 0.4)
-    c:stroke({150, 150, 170}, 0.8)
+    local bx, by, bw, bh = x + w * 0.06, y + h * 0.22, w * 0.88, h * 0.74
+    local d = bw * 0.26
+    local fx, fy, fw, fh = bx, by + d * 0.6, bw - d, bh - d * 0.6
+    local edge, vein = shade("marble", 0.5), {112, 118, 138}
+    c:poly{fx, fy, fx + d, by, bx + bw, by, fx + fw, fy}
+    c:fill(shade("marble", 1.06), edge, 0.8)
+    c:poly{fx + fw, fy, bx + bw, by, bx + bw, by + fh, fx + fw, fy + fh}
+    c:fill(shade("marble", 0.76), edge, 0.8)
+    c:rect(fx, fy, fw, fh)
+    c:fill(lit("marble", fx, fx + fw, 1.05, 0.88), edge, 0.8)
+    local line = math.max(0.7, w * 0.025)
+    c:move(fx, fy + fh * 0.35)
+    c:curve(fx + fw * 0.3, fy + fh * 0.15, fx + fw * 0.45, fy + fh * 0.75, fx + fw * 0.75, fy + fh * 0.5)
+    c:line(fx + fw, fy + fh * 0.6)
+    c:line(bx + bw, by + fh * 0.4)
+    c:stroke(vein, line)
+    c:move(fx + fw * 0.2, fy + fh)
+    c:curve(fx + fw * 0.3, fy + fh * 0.8, fx + fw * 0.28, fy + fh * 0.6, fx + fw * 0.4, fy + fh * 0.5)
+    c:stroke(vein, line * 0.7)
+    c:move(fx + d * 0.5, fy - d * 0.3)
+    c:line(fx + fw * 0.6, fy - d * 0.25)
+    c:stroke(vein, line * 0.7)
   end,
   planks = function(c, x, y, w, h)
     for k = 0, 3 do

@@ -980,8 +980,17 @@ lodgings.woodprocessing = function(c, w, h, level, i)
   c:save()
   c:translate(sx, sy)
   c:rotate((i - 1) * 20)
-  c:poly{-9, 0, -7, -2, 0, -9, 2, -7, 9, 0, 7, 2, 0, 9, -2, 7}
+  local teeth = {}
+  for k = 0, 15 do
+    local a = math.rad(k * 22.5)
+    local r = math.mod(k, 2) == 0 and 9 or 7
+    table.insert(teeth, math.cos(a) * r)
+    table.insert(teeth, math.sin(a) * r)
+  end
+  c:poly(teeth)
   c:fill("iron_white", "iron", 0.8)
+  c:ellipse(0, 0, 2)
+  c:fill("iron")
   c:restore()
   logs(c, r - 10, b + 4)
   for k = 0, level - 1 do

@@ -639,7 +639,7 @@ def main_file():
 BAND = "story/bands/"
 PEOPLE = "story/characters/"
 BAND_PICTURES = {"room": (800, 300), "window_light": (160, 120), "sky": (800, 300), "clouds": (800, 60),
-                 "hills": (800, 140), "estate": (800, 300), "birds": (800, 80)}
+                 "hills": (800, 140), "oldestate": (800, 200), "estate": (800, 300), "birds": (800, 80)}
 CHARACTERS = {"steward": ("calm", "glad"), "noble": ("calm", "glad"), "queen": ("calm",)}
 CHARACTER_WIDTH, CHARACTER_HEIGHT = 200, 280
 for _name in BAND_PICTURES:
@@ -655,9 +655,10 @@ STORY_CUE = "BACM"
 # velocity x) and their vignettes (background, label, text). A background
 # without layers leaves the text alone in the band.
 OPEN_SKY = [("sky", 0, 0, 0), ("clouds", 0, 20, 12), ("hills", 0, 160, 0)]
+OLD_ESTATE = [("sky", 0, 0, 0), ("clouds", 0, 20, 12), ("oldestate", 0, 100, 0)]
 ESTATE = [("sky", 0, 0, 0), ("estate", 0, 0, 0), ("birds", 0, 30, -25)]
 NARRATED = {
-    "intro": ({"BG1": OPEN_SKY, "BG2": ESTATE}, [
+    "intro": ({"BG1": OLD_ESTATE, "BG2": ESTATE}, [
         ("BG1", "IDS_STORY_INTRO_1", "An old estate waits on the hill."),
         ("BG1", "IDS_STORY_INTRO_2", "Its new steward arrives with a handful of gardeners."),
         ("BG2", "IDS_STORY_INTRO_3", "Make it the pride of the land again."),

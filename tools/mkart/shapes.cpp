@@ -9,7 +9,6 @@ namespace {
 
 constexpr Colour kInk{24, 20, 16, 255};
 constexpr Colour kWhite{255, 255, 255, 255};
-constexpr Colour kGold{240, 200, 40, 255};
 constexpr double kPi = 3.14159265358979323846;
 
 void Arrow(Image& image, int x, int y, int w, int h, Colour fill)
@@ -151,11 +150,9 @@ void DrawShape(Image& image, Lettering& lettering, Shape shape, int x, int y, in
         lettering.DrawCentred(image, x + 2, y + 2, w - 4, h - 4, style.label, 32, kWhite);
         break;
     case Shape::Cursor:
-        Arrow(image, x, y, w, h, c);
-        if (style.pressed) {
-            const double s = std::min(w, h) / 32.0;
-            image.FillEllipse(x + 2 * s, y + 2 * s, 4 * s, 4 * s, kGold);
-        }
+        // Held down, the arrow greys as a pressed button does; nothing is
+        // added at its tip, where the player looks.
+        Arrow(image, x, y, w, h, style.pressed ? Shade(c, 0.78) : c);
         break;
     case Shape::Pointer:
         Pointer(image, x, y, w, h, c, style.way);
