@@ -18,7 +18,7 @@
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "game/ui/shell/windowmanager.h"
-#include "tests/game/ui/gamefixture.h"
+#include "tests/game/ui/playthroughfixture.h"
 #include "tests/support/goldenimage.h"
 
 #include <algorithm>
@@ -31,166 +31,8 @@
 
 namespace {
 
-class PlayThroughTest : public TGameTest {
+class PlayThroughTest : public TPlayThroughTest {
 protected:
-    // Waiting moves the clock on in long frames: the screens' fades and
-    // timers take them as well as short ones, and the run stays short. Much
-    // longer frames leave the game's clock standing.
-    static constexpr uint32_t kStep = 100;
-    // The side panel's top edge on screen.
-    static constexpr int kPanelTop = 480;
-
-    // Lets the milliseconds pass in long frames.
-    void Pass(uint32_t milliseconds, uint32_t frame = kStep)
-    {
-        for (uint32_t passed = 0; passed < milliseconds; passed += frame)
-            Then([frame](TNativeWindow&) { AdvanceManualTime(frame); });
-    }
-
-    // The first window of the name that is shown on screen.
-    static TWindow* Shown(const std::string& name)
-    {
-        TWindow* main = ui::GetMainWindow();
-        return main ? FindShown(main, name) : nullptr;
-    }
-
-    static TWindow* FindShown(TWindow* window, const std::string& name)
-    {
-        if ((window->GetFlags() & kWindowVisible) == 0)
-            return nullptr;
-        if (name == window->GetName().CStr())
-            return window;
-        for (TWindow* child : window->GetChildren()) {
-            if (TWindow* found = FindShown(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
-    // The windows shown on screen, one a line, indented by depth.
-    static std::string ShownTree()
-    {
-        std::ostringstream out;
-        std::function<void(TWindow*, int)> walk = [&](TWindow* window, int depth) {
-            if ((window->GetFlags() & kWindowVisible) == 0)
-                return;
-            const TRect rect = window->GetScreenRect();
-            out << std::string(depth * 2, ' ') << window->GetName().CStr() << " (" << window->GetClassName().CStr()
-                << ") " << rect.mLeft << "," << rect.mTop << " " << rect.mRight - rect.mLeft << "x"
-                << rect.mBottom - rect.mTop << "\n";
-            for (TWindow* child : window->GetChildren())
-                walk(child, depth + 1);
-        };
-        if (TWindow* main = ui::GetMainWindow())
-            walk(main, 0);
-        return out.str();
-    }
-
-    // Runs the steps the script adds next, before those already queued.
-    void Now(const std::function<void()>& script)
-    {
-        std::deque<TGameDriver::TStep> rest;
-        rest.swap(mDriver->mSteps);
-        script();
-        for (TGameDriver::TStep& step : rest)
-            mDriver->mSteps.push_back(std::move(step));
-    }
-
-    // Ends the script: what follows would act on a screen that is not there.
-    void Stop(const std::string& why)
-    {
-        ADD_FAILURE() << why << "\n" << ShownTree();
-        mDriver->mSteps.clear();
-    }
-
-    // Lets frames pass until the condition holds, at most the milliseconds.
-    void Until(std::string what, std::function<bool()> condition, uint32_t limit = 20000, uint32_t frame = kStep)
-    {
-        struct TWait {
-            PlayThroughTest* test;
-            std::string what;
-            std::function<bool()> condition;
-            uint32_t left;
-            uint32_t frame;
-            void operator()(TNativeWindow&)
-            {
-                if (condition())
-                    return;
-                if (left == 0) {
-                    test->Stop("waited in vain for " + what);
-                    return;
-                }
-                AdvanceManualTime(frame);
-                TWait next = *this;
-                next.left = left > frame ? left - frame : 0;
-                test->Now([&] { test->Then(next); });
-            }
-        };
-        Then(TWait{this, std::move(what), std::move(condition), limit, frame});
-    }
-    void UntilShown(const std::string& name, uint32_t limit = 20000)
-    {
-        Until(name + " shown", [name] { return Shown(name) != nullptr; }, limit);
-    }
-
-    // The middle of the shown window, in window pixels.
-    static TPoint Middle(TWindow* window)
-    {
-        const TRect rect = window->GetScreenRect();
-        return TPoint{(rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2};
-    }
-
-    // A left click at a point the step works out when it runs.
-    void ClickAt(std::function<bool(TPoint&)> where, std::string what)
-    {
-        Then([=, this](TNativeWindow&) {
-            TPoint at;
-            if (!where(at)) {
-                Stop("nothing to click: " + what);
-                return;
-            }
-            Now([&] { ClickPoint(at); });
-        });
-    }
-    void ClickPoint(TPoint at)
-    {
-        MoveTo(at);
-        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, at.x, at.y); });
-        Then([=](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
-        Frames(1);
-        Pass(mActionPause);
-    }
-    // The first move lets go of what the pointer was over before, the
-    // second reaches what it is over now.
-    void MoveTo(TPoint at)
-    {
-        Then([=](TNativeWindow& window) { window.InputPointerMoved(at.x - 1, at.y); });
-        Frames(1);
-        Then([=](TNativeWindow& window) { window.InputPointerMoved(at.x, at.y); });
-        Frames(1);
-    }
-    // Waits for the window to be shown and the screen's fade to end (input
-    // waits for it), then clicks the window's middle.
-    void Click(const std::string& name, uint32_t limit = 20000)
-    {
-        Until(name + " shown", [name] { return Shown(name) && !ui::GetWindowManager().IsFading(); }, limit);
-        ClickAt(
-            [name](TPoint& at) {
-                TWindow* window = Shown(name);
-                if (window)
-                    at = Middle(window);
-                return window != nullptr;
-            },
-            name);
-    }
-    void Type(const std::string& text)
-    {
-        Then([text](TNativeWindow& window) {
-            for (char c : text)
-                window.InputCharacter(static_cast<unsigned char>(c));
-        });
-    }
-    static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
     static engine::CLevel* EngineLevel() { return engine::CGameEngine::GetLevel(); }
     static ui::CLevel* LevelScreen() { return ui::GetWindowManager().GetLevel(); }
 
@@ -241,28 +83,11 @@ protected:
         return sites;
     }
 
-    // A point of the view where the cursor is over the structure: its
-    // picture holds the point and no other structure stands in front.
+    // A point of the view where the cursor is over the structure.
     static bool StructurePoint(const engine::CStructure* structure, TPoint& at)
     {
         TWindow* window = LevelScreen() ? LevelScreen()->FindStructureWindow(structure) : nullptr;
-        if (!window)
-            return false;
-        const TRect rect = window->GetScreenRect();
-        // Inside the screen, above the panels.
-        for (int y = std::max(rect.mTop, 0); y < std::min(rect.mBottom, kPanelTop - 10); y += 3) {
-            for (int x = std::max(rect.mLeft, 0); x < std::min(rect.mRight, 800); x += 3) {
-                for (const ui::CWindow* hit : ui::GetWindowManager().CollectWindowsAt(TPoint{x, y}, false)) {
-                    if (!hit->IsKindOf(ui::CLevelStructure::GetFactory()))
-                        continue;
-                    if (static_cast<const TWindow*>(hit) != window)
-                        break;
-                    at = TPoint{x, y};
-                    return true;
-                }
-            }
-        }
-        return false;
+        return window && TouchPoint(window, at);
     }
 
     // Carries one worker of the kind from its support's panel to the site.
@@ -481,36 +306,6 @@ protected:
         Work();
     }
 
-    // The whole screen as the next frame draws it, against the golden image
-    // "tests/game/ui/images/playthrough_<name>.png".
-    void ExpectScreen(const std::string& name)
-    {
-        Then([] { Windows()->Invalidate(); });
-        Frames(1);
-        Then([name] {
-            ExpectGoldenImage("tests/game/ui/images/playthrough_" + name + ".png", ReadBackBuffer(800, 600), 800, 600,
-                              3, MQ_BUILD_DIR);
-        });
-    }
-
-    // The log of the run names no missing asset, no script error and no
-    // other error.
-    void ExpectCleanLog() const
-    {
-        std::istringstream log(Log());
-        int lines = 0;
-        for (std::string line; std::getline(log, line); ++lines) {
-            for (const char* fault : {"Missing picture", "Missing animation", "asset not found", "Lua error",
-                                      "ERROR", "not found", "cannot be read"})
-                EXPECT_EQ(line.find(fault), std::string::npos) << line;
-        }
-        EXPECT_GT(lines, 0);
-    }
-
-    // A person's pace: the time taken to read a tutorial's panel, and the
-    // time from one click to the next. Zero plays at the machine's pace.
-    uint32_t mReading = 0;
-    uint32_t mActionPause = 0;
     // The tutorial step whose panel was read last; -1 for none.
     int mStepRead = -1;
 
@@ -715,19 +510,6 @@ protected:
         return false;
     }
 
-    // The pointer rests on the window long enough for what opens under a
-    // resting pointer.
-    void RestOn(const char* name)
-    {
-        Then([this, name] {
-            TWindow* window = Shown(name);
-            if (!window)
-                return Stop(std::string("no ") + name + " to point at");
-            Now([&] { MoveTo(Middle(window)); });
-        });
-        Pass(1000);
-    }
-
     // The pointer rests on the first site.
     void PointAtSite()
     {
@@ -785,21 +567,6 @@ protected:
         });
     }
 
-    // The main menu's Play and the name of the first player.
-    void NewPlayer(const std::string& name)
-    {
-        Click("Button_Play");
-        UntilShown("Edit_Name");
-        Pass(1000);
-        Type(name);
-        Click("Button_Accept");
-        Then([name] {
-            const engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
-            ASSERT_NE(profile, nullptr);
-            EXPECT_EQ(std::string(profile->GetName().CStr()), name);
-        });
-    }
-
     // The estate map's part starts its level: the level loads, its story
     // plays before it and its briefing is accepted.
     void StartLevel(const std::string& part)
@@ -812,45 +579,6 @@ protected:
         Until("the level running", [] {
             return EngineLevel() && !EngineLevel()->IsOver() && !Engine().GetClock().IsPaused();
         });
-    }
-
-    // The won level's fireworks' Continue, then the results counted up.
-    void CountResults()
-    {
-        Click("Button_LevelContinue");
-        Until("the results counted", [] {
-            auto* flow = ui::WindowCast<ui::CLevelFlow>(Shown("LevelFlow"));
-            return flow && flow->GetState() == ui::CLevelFlow::kFinal;
-        }, 60000);
-    }
-
-    // The results' Continue and the story between the levels lead to the
-    // estate map; a royal seal earned for the first time shows the part of
-    // the chateau it brings on the way.
-    void ContinueToEstateMap()
-    {
-        Click("Button_Continue");
-        Until("the estate map", [] { return Shown("MetaStructure") || Shown("Story") || Shown("MetaReward"); }, 60000);
-        Then([this] {
-            if (Shown("Story"))
-                Now([&] { Click("Button_Skip"); });
-        });
-        Until("the estate map", [] { return Shown("MetaStructure") || Shown("MetaReward"); }, 60000);
-        Then([this] {
-            if (Shown("MetaReward"))
-                Now([&] { Click("Button_MetaStructure"); });
-        });
-        Until("the estate map", [] { return Shown("MetaStructure") && !ui::GetWindowManager().IsFading(); }, 60000);
-    }
-
-    // The level just won: its part stands on the estate map, which offers
-    // the next, and the player has reached it.
-    static void ExpectPartBuilt(int level)
-    {
-        EXPECT_NE(Shown(TString::Format("Chateau%.2d", level).CStr()), nullptr);
-        EXPECT_EQ(Shown(TString::Format("ChateauShadow%.2d", level).CStr()), nullptr);
-        EXPECT_NE(Shown(TString::Format("ChateauShadow%.2d", level + 1).CStr()), nullptr);
-        EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("reached", 0), level);
     }
 
     // What a profile keeps of the player's progress, as text.
