@@ -708,6 +708,8 @@ protected:
         int mNextLook = 0;
         bool mLookLeft = false;
         int mLastViewLeft = 1;
+        // A builder was sent to build the sawmill.
+        bool mSawmillManned = false;
     };
     TPlan mPlan;
 
@@ -1588,6 +1590,10 @@ protected:
                 continue;
             for (const auto& [material, amount] : site.mMaterials) {
                 const int missing = amount - Stock(material);
+                if (missing > 0 && material == "planks" && MakePlanks(missing)) {
+                    site.mRead = false;
+                    return true;
+                }
                 if (missing > 0 && material != "planks" && Counter(material)) {
                     Buy(material, missing);
                     site.mRead = false;
@@ -1603,6 +1609,73 @@ protected:
             }
         }
         return false;
+    }
+
+    // Planks come from the sawmill beside the warehouse's counters: bought
+    // from its panel and built by a builder, it opens its wood game while
+    // the pointer is over it, where two loads of wood make one plank.
+    bool MakePlanks(int missing)
+    {
+        TWindow* sawmill = Shown("Processing00");
+        if (!sawmill)
+            return false;
+        mPlan.mMet.insert("sawmill");
+        if (TWindow* buy = ShownChild(sawmill, "Button_Build")) {
+            if (ShownChild(buy, "Bitmap_NotUse"))
+                return false;
+            Note("buy the sawmill");
+            ClickPoint(Middle(buy));
+            Rest();
+            return true;
+        }
+        if (ShownChild(sawmill, "Bitmap_Progressbar")) {
+            // Under construction: its builder and the wood of its step.
+            if (Stock("wood") < kSawmillWood) {
+                Buy("wood", kSawmillWood - Stock("wood"));
+                return true;
+            }
+            if (mPlan.mSawmillManned || FreeWorkers("B") <= 0)
+                return false;
+            mPlan.mSawmillManned = true;
+            Note("send worker B to the sawmill");
+            ClickPoint(Middle(WorkerPanel("B")));
+            ClickPoint(Middle(sawmill));
+            CancelCarry();
+            Rest();
+            return true;
+        }
+        if (Stock("wood") < kWoodPerPlank) {
+            Buy("wood", missing * kWoodPerPlank);
+            return true;
+        }
+        SawPlank();
+        return true;
+    }
+    static constexpr int kSawmillWood = 4;
+    static constexpr int kWoodPerPlank = 2;
+    // The wood game: the button pressed on "Click" starts the saw, and let
+    // go while "Release" shows it makes the plank.
+    void SawPlank()
+    {
+        mPlan.mMet.insert("wood game");
+        Note("saw a plank, planks " + std::to_string(Stock("planks")));
+        MoveTo(Middle(Shown("Processing00")));
+        Pass(300);
+        Then([this] {
+            TWindow* click = ShownChild(Shown("WoodProcessingMiniGame"), "Bitmap_Click");
+            if (!click)
+                return;
+            const TPoint at = Middle(click);
+            Now([&] {
+                MoveTo(at);
+                Then([at](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, at.x, at.y); });
+                Until("the saw through the log",
+                      [] { return ShownChild(Shown("WoodProcessingMiniGame"), "Bitmap_Release") != nullptr; }, 3000);
+                Then([at](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
+                Pass(1500);
+            });
+        });
+        Rest();
     }
 
     // The workforce pop-up over a worker panel: the pointer rests on the

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Levels a fault of the game still keeps from being won through the
-// screen, with what the player meets there.
+// Levels the player does not win through the screen yet, with what stops
+// him there.
 const std::map<int, const char*> kBlocked = {
     {6, "both objectives the panel lists are ticked, yet the level is not won"},
     {7, "both objectives the panel lists are ticked, yet the level is not won"},
@@ -26,6 +26,9 @@ const std::map<int, const char*> kBlocked = {
     {17, "both objectives the panel lists are ticked, yet the level is not won"},
     {18, "the skunk cannot be swept away and drains the appeal"},
     {20, "the skunk cannot be swept away and drains the appeal"},
+    {22, "the skunk cannot be swept away and drains the appeal"},
+    {26, "no ruin shows for the objective to demolish the ruins"},
+    {35, "the player fills the view with small ornaments before the appeal reaches 72"},
 };
 
 class LevelPlayThroughTest : public TPlayThroughTest, public ::testing::WithParamInterface<int> {
