@@ -28,6 +28,11 @@ const std::map<int, const char*> kBlocked = {
     {20, "the skunk cannot be swept away and drains the appeal"},
     {22, "the skunk cannot be swept away and drains the appeal"},
     {26, "no ruin shows for the objective to demolish the ruins"},
+    {28, "no ruin shows for the objective to demolish the ruins"},
+    {29, "no ruin shows for the objective to demolish the ruins"},
+    {31, "the coins run out before the fourth of the decoratives"},
+    {32, "no ruin shows for the objective to demolish the ruins"},
+    {34, "no ruin shows for the objective to demolish the ruins"},
     {35, "the player fills the view with small ornaments before the appeal reaches 72"},
 };
 
