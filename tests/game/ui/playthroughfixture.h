@@ -356,12 +356,34 @@ protected:
         return row;
     }
 
+    // A frame drawn now, also while the player's rounds leave the drawing
+    // off: the pictures read from the back buffer are those of this moment.
+    void DrawFrame()
+    {
+        Then([] {
+            Windows()->mDrawDisabled = false;
+            Windows()->Invalidate();
+            AdvanceManualTime(kFrame);
+        });
+        Then([this] { Windows()->mDrawDisabled = mDrawingOff; });
+    }
+    // Nothing in a round but the time bar is read from the back buffer, and
+    // drawing every frame is most of a level's time under the sanitizers.
+    void DrawOnlyWhenRead(bool on)
+    {
+        Then([this, on] {
+            mDrawingOff = on;
+            Windows()->mDrawDisabled = on;
+            Windows()->Invalidate();
+        });
+    }
+    bool mDrawingOff = false;
+
     // The whole screen as the next frame draws it, against the golden image
     // "tests/game/ui/images/playthrough_<name>.png".
     void ExpectScreen(const std::string& name)
     {
-        Then([] { Windows()->Invalidate(); });
-        Frames(1);
+        DrawFrame();
         Then([name] {
             ExpectGoldenImage("tests/game/ui/images/playthrough_" + name + ".png", ReadBackBuffer(800, 600), 800, 600,
                               3, MQ_BUILD_DIR);
@@ -1898,7 +1920,9 @@ protected:
         // The panels of the tutorials and tips come up in the level's first
         // seconds.
         Pass(2000);
+        DrawOnlyWhenRead(true);
         PlayRounds(until);
+        DrawOnlyWhenRead(false);
     }
     void PlayRounds(std::function<bool()> until)
     {
@@ -1932,6 +1956,7 @@ protected:
         if (CallDoctors() || ChaseSkunk() || BuyUmbrellas())
             return;
         Survey();
+        DrawFrame();
         Then([this] {
             Now([&] {
                 const std::optional<THold> hold = Hold();

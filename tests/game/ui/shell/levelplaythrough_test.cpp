@@ -14,25 +14,16 @@ namespace {
 // Levels the player does not win through the screen yet, with what stops
 // him there.
 const std::map<int, const char*> kBlocked = {
-    {6, "both objectives the panel lists are ticked, yet the level is not won"},
-    {7, "both objectives the panel lists are ticked, yet the level is not won"},
-    {8, "no ruin shows for the objective to demolish the ruins"},
-    {9, "both objectives the panel lists are ticked, yet the level is not won"},
-    {10, "both objectives the panel lists are ticked, yet the level is not won"},
-    {13, "both objectives the panel lists are ticked, yet the level is not won"},
-    {14, "no ruin shows for the objective to demolish the ruins"},
+    {8, "the player does not yet demolish the ruins in view"},
+    {14, "the player does not yet demolish the ruins in view"},
     {15, "the one living quarters the level offers, a wing, has no button in the build menu"},
     {16, "the one living quarters the level offers, a wing, has no button in the build menu"},
-    {17, "both objectives the panel lists are ticked, yet the level is not won"},
-    {18, "the skunk cannot be swept away and drains the appeal"},
-    {20, "the skunk cannot be swept away and drains the appeal"},
-    {22, "the skunk cannot be swept away and drains the appeal"},
-    {26, "no ruin shows for the objective to demolish the ruins"},
-    {28, "no ruin shows for the objective to demolish the ruins"},
-    {29, "no ruin shows for the objective to demolish the ruins"},
+    {26, "the player does not yet demolish the ruins in view"},
+    {28, "the player does not yet demolish the ruins in view"},
+    {29, "the player does not yet demolish the ruins in view"},
     {31, "the coins run out before the fourth of the decoratives"},
-    {32, "no ruin shows for the objective to demolish the ruins"},
-    {34, "no ruin shows for the objective to demolish the ruins"},
+    {32, "the player does not yet demolish the ruins in view"},
+    {34, "the player does not yet demolish the ruins in view"},
     {35, "the player fills the view with small ornaments before the appeal reaches 72"},
 };
 
