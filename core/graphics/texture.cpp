@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -400,28 +399,27 @@ bool TTextureData::LoadImageFile(const TString& image, const TString* mask)
     const int side = decoded.mSide;
     int surfaceWidth = side, surfaceHeight = side;
     if ((mFlags & kSimple) || !TRenderer::Instance()->RequiresSquareTextures()) {
-        // Kept at the size drawn: padding to powers of two would double the
-        // memory of most pictures. Even sides keep the surface the size the
-        // texture reports (GetSurfaceSize) for those that map it themselves.
-        surfaceWidth = std::min((decoded.mWidth + 1) & ~1, side);
-        surfaceHeight = std::min((decoded.mHeight + 1) & ~1, side);
+        surfaceWidth = PowerOfTwoAtLeast(decoded.mWidth, 1);
+        surfaceHeight = PowerOfTwoAtLeast(decoded.mHeight, 1);
     }
     if ((surfaceWidth > 1024 || surfaceHeight > 1024) && !(mFlags & kSystemMemory))
         return false;
-    if (surfaceWidth < side && surfaceHeight > 1) {
-        for (int row = 1; row < surfaceHeight; ++row)
-            std::memmove(decoded.mPixels.get() + static_cast<size_t>(row) * surfaceWidth,
-                decoded.mPixels.get() + static_cast<size_t>(row) * side, static_cast<size_t>(surfaceWidth) * 4);
-    }
     mImageFile = image;
     mMaskFile = maskName;
-    const bool created = CreateSurface(surfaceWidth, surfaceHeight, false);
+    // The device keeps the picture's own pixels only: the padding of the
+    // surface would double the memory of most pictures, and sampling reads
+    // it as the zeros it would hold (TSurface::SetExtent).
+    const bool created = CreateSurface(decoded.mWidth, decoded.mHeight, false);
+    if (created && mSurface)
+        mSurface->SetExtent(std::max(surfaceWidth, mSurface->Width()), std::max(surfaceHeight, mSurface->Height()));
+    mSurfaceWidth = surfaceWidth;
+    mSurfaceHeight = surfaceHeight;
     mBorderX = (surfaceWidth - decoded.mWidth) / 2;
     mBorderY = (surfaceHeight - decoded.mHeight) / 2;
     mWidth = decoded.mWidth;
     mHeight = decoded.mHeight;
     if (created && mSurface)
-        Upload(surfaceWidth, surfaceHeight, decoded.mPixels.get());
+        Upload(side, decoded.mHeight, decoded.mPixels.get());
     return true;
 }
 

@@ -94,17 +94,28 @@ struct TPlane {
 };
 
 // --------------------------------------------------------------- sampling
+// The stored texels (mWidth x mHeight) lie in the top-left corner of the
+// span that texture coordinates cover; wrapping and mirroring repeat the
+// span, whose texels beyond the stored ones read as mPadding. Clamping
+// stops at the stored texels' edge, so a picture filtered at its right and
+// bottom edges blends in nothing of the padding.
 struct TSampleContext {
     const uint32_t* mTexels = nullptr;
     int mPitch = 0, mWidth = 1, mHeight = 1;
+    int mSpanWidth = 1, mSpanHeight = 1;
     bool mPowerOfTwoU = false, mPowerOfTwoV = false;
+    uint32_t mPadding = 0;
+    uint32_t At(int x, int y) const
+    {
+        return x < mWidth && y < mHeight ? mTexels[static_cast<size_t>(y) * mPitch + x] : mPadding;
+    }
 };
 
 template <TTextureAddress A>
-inline int Address(int64_t i, int size, bool powerOfTwo)
+inline int Address(int64_t i, int stored, int size, bool powerOfTwo)
 {
     if constexpr (A == TTextureAddress::kClamp) {
-        return i < 0 ? 0 : (i >= size ? size - 1 : static_cast<int>(i));
+        return i < 0 ? 0 : (i >= stored ? stored - 1 : static_cast<int>(i));
     } else if constexpr (A == TTextureAddress::kWrap) {
         if (powerOfTwo)
             return static_cast<int>(i & (size - 1));
@@ -125,9 +136,9 @@ template <TTextureAddress AU, TTextureAddress AV>
 void SamplePoint(const TSampleContext& t, const int64_t* u, const int64_t* v, int n, uint32_t* out)
 {
     for (int i = 0; i < n; ++i) {
-        int x = Address<AU>(u[i] >> 16, t.mWidth, t.mPowerOfTwoU);
-        int y = Address<AV>(v[i] >> 16, t.mHeight, t.mPowerOfTwoV);
-        out[i] = t.mTexels[static_cast<size_t>(y) * t.mPitch + x];
+        int x = Address<AU>(u[i] >> 16, t.mWidth, t.mSpanWidth, t.mPowerOfTwoU);
+        int y = Address<AV>(v[i] >> 16, t.mHeight, t.mSpanHeight, t.mPowerOfTwoV);
+        out[i] = t.At(x, y);
     }
 }
 
@@ -193,11 +204,11 @@ void SampleLinear(const TSampleContext& t, const int64_t* u, const int64_t* v, i
         int64_t uu = u[i] + 128, vv = v[i] + 128;
         int64_t ui = uu >> 16, vi = vv >> 16;
         uint32_t fu = static_cast<uint32_t>(uu >> 8) & 0xFF, fv = static_cast<uint32_t>(vv >> 8) & 0xFF;
-        int x0 = Address<AU>(ui, t.mWidth, t.mPowerOfTwoU), x1 = Address<AU>(ui + 1, t.mWidth, t.mPowerOfTwoU);
-        int y0 = Address<AV>(vi, t.mHeight, t.mPowerOfTwoV), y1 = Address<AV>(vi + 1, t.mHeight, t.mPowerOfTwoV);
-        const uint32_t* r0 = t.mTexels + static_cast<size_t>(y0) * t.mPitch;
-        const uint32_t* r1 = t.mTexels + static_cast<size_t>(y1) * t.mPitch;
-        out[i] = Bilinear(Pair(r0[x0], r0[x1]), Pair(r1[x0], r1[x1]), fu, fv);
+        int x0 = Address<AU>(ui, t.mWidth, t.mSpanWidth, t.mPowerOfTwoU);
+        int x1 = Address<AU>(ui + 1, t.mWidth, t.mSpanWidth, t.mPowerOfTwoU);
+        int y0 = Address<AV>(vi, t.mHeight, t.mSpanHeight, t.mPowerOfTwoV);
+        int y1 = Address<AV>(vi + 1, t.mHeight, t.mSpanHeight, t.mPowerOfTwoV);
+        out[i] = Bilinear(Pair(t.At(x0, y0), t.At(x1, y0)), Pair(t.At(x0, y1), t.At(x1, y1)), fu, fv);
     };
     // Texture coordinates run along a straight line, so the samples whose
     // 2 x 2 block lies wholly inside the texture form one stretch: only the
@@ -377,10 +388,13 @@ void CombineGeneric(const TCombineContext& c, const uint32_t* texels, const TCol
     }
 }
 
-// The texture and each of its mip levels hold one and the same colour.
-bool IsOneColourTexture(const TSurface& texture, uint32_t* argb)
+// The texture and each of its mip levels hold one and the same colour, and
+// no sample reads the padding beyond its stored texels.
+bool IsOneColourTexture(const TSurface& texture, const TRenderStates& states, uint32_t* argb)
 {
-    if (!texture.IsOneColour(argb))
+    const bool paddingRead = (texture.ExtentWidth() != texture.Width() && states.mAddressU != TTextureAddress::kClamp)
+        || (texture.ExtentHeight() != texture.Height() && states.mAddressV != TTextureAddress::kClamp);
+    if (paddingRead || !texture.IsOneColour(argb))
         return false;
     uint32_t level = 0;
     return std::all_of(texture.MipLevels().begin(), texture.MipLevels().end(),
@@ -501,8 +515,11 @@ void TRasteriser::TState::UseMipLevel(int level)
     mSample.mPitch = pitch;
     mSample.mWidth = surface.Width();
     mSample.mHeight = surface.Height();
-    mSample.mPowerOfTwoU = (surface.Width() & (surface.Width() - 1)) == 0;
-    mSample.mPowerOfTwoV = (surface.Height() & (surface.Height() - 1)) == 0;
+    mSample.mSpanWidth = std::max(mTexture->ExtentWidth() >> level, 1);
+    mSample.mSpanHeight = std::max(mTexture->ExtentHeight() >> level, 1);
+    mSample.mPowerOfTwoU = (mSample.mSpanWidth & (mSample.mSpanWidth - 1)) == 0;
+    mSample.mPowerOfTwoV = (mSample.mSpanHeight & (mSample.mSpanHeight - 1)) == 0;
+    mSample.mPadding = surface.Format().HasAlpha() ? 0u : 0xFF000000u;
     mSampled = &surface;
     mRowCovers = mTrimClear || mCopyOpaque ? surface.RowCovers() : nullptr;
 }
@@ -515,7 +532,7 @@ int TRasteriser::TState::MipLevelFor(const double* xs, const double* ys, const T
     const double pixels = std::fabs((xs[1] - xs[0]) * (ys[2] - ys[0]) - (xs[2] - xs[0]) * (ys[1] - ys[0]));
     const double texels
         = std::fabs((v[1]->u - v[0]->u) * (v[2]->v - v[0]->v) - (v[2]->u - v[0]->u) * (v[1]->v - v[0]->v))
-        * mTexture->Width() * mTexture->Height();
+        * mTexture->ExtentWidth() * mTexture->ExtentHeight();
     if (pixels <= 0 || texels <= pixels)
         return 0;
     // Each level quarters the texels: log4 of the ratio, to the nearest level.
@@ -536,8 +553,8 @@ void TRasteriser::TState::SetPlanes(const double* xs, const double* ys, const TR
             out[kR + k] = p.c[k];
         for (int k = 0; k < 3; ++k)
             out[kSR + k] = p.s[k];
-        out[kU] = static_cast<double>(p.u) * mSample.mWidth * w;
-        out[kV] = static_cast<double>(p.v) * mSample.mHeight * w;
+        out[kU] = static_cast<double>(p.u) * mSample.mSpanWidth * w;
+        out[kV] = static_cast<double>(p.v) * mSample.mSpanHeight * w;
     }
     double x1 = xs[1] - xs[0], y1 = ys[1] - ys[0], x2 = xs[2] - xs[0], y2 = ys[2] - ys[0];
     double det = x1 * y2 - x2 * y1;
@@ -821,7 +838,7 @@ void TRasteriser::Prepare(TSurface& target, const TSurface* texture, const TRend
     s.mOneColourTexel = 0xFFFFFFFFu;
     for (TState::TLineShade& shade : s.mLineShades)
         shade.mKnown = false;
-    const bool oneColour = !texture || IsOneColourTexture(*texture, &s.mOneColourTexel);
+    const bool oneColour = !texture || IsOneColourTexture(*texture, states, &s.mOneColourTexel);
     if (oneColour && kind != TCombineKind::kGeneric && test == TBlendTest::kNone) {
         auto pickOneColour = [&]<TCombineKind K>() -> TCombineFn {
             return s.mTextured ? &CombineFast<K, true, true> : &CombineFast<K, false, true>;

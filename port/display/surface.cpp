@@ -27,7 +27,8 @@ bool TVideoMemory::Take(uint64_t bytes)
 
 TSurface::TSurface(
     int width, int height, const TPixelFormat& format, uint32_t use, std::shared_ptr<TVideoMemory> memory)
-    : mWidth(width), mHeight(height), mFormat(format), mUse(use), mMemory(std::move(memory))
+    : mWidth(width), mHeight(height), mExtentWidth(width), mExtentHeight(height), mFormat(format), mUse(use),
+      mMemory(std::move(memory))
 {
     int bytes = (use & kSurfaceDepth) ? 4 : format.BytesPerPixel();
     // Rows start on 16-byte boundaries so the blending loops can use aligned groups.

@@ -45,6 +45,16 @@ public:
     const TPixelFormat& Format() const { return mFormat; }
     uint32_t Use() const { return mUse; }
     TRectI Bounds() const { return {0, 0, mWidth, mHeight}; }
+    // The size that texture coordinates span, the surface's own unless set.
+    // A picture keeps only its own pixels in the top-left corner of a larger
+    // surface; sampling reads the rest as the zeroed padding it would hold.
+    void SetExtent(int width, int height)
+    {
+        mExtentWidth = width;
+        mExtentHeight = height;
+    }
+    int ExtentWidth() const { return mExtentWidth; }
+    int ExtentHeight() const { return mExtentHeight; }
 
     bool IsLost() const { return mLost; }
     void MarkLost() { mLost = true; }
@@ -97,6 +107,7 @@ public:
 
 private:
     int mWidth, mHeight, mPitch;
+    int mExtentWidth, mExtentHeight;
     TPixelFormat mFormat;
     uint32_t mUse;
     bool mLost = false;

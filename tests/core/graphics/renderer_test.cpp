@@ -15,6 +15,8 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -190,6 +192,121 @@ TEST_F(RendererTest, TextureFilesOptionsKeysAndMasks)
     EXPECT_TRUE(Logged("TTexture::Save only supports .jpg and .png files"));
     EXPECT_TRUE(palette->Save("user:x.png", 1.0f));
     EXPECT_TRUE(FileExists("user:x.png"));
+}
+
+TEST_F(RendererTest, PicturesGetPowerOfTwoSurfacesWithTheirBordersAndKeepOnlyTheirOwnPixels)
+{
+    struct Case {
+        int width, height;
+        const char* options;
+        bool square; // the renderer requires square textures
+        bool loads;
+        int surfaceWidth, surfaceHeight, borderX, borderY;
+    };
+    const Case cases[] = {
+        {17, 9, "", false, true, 32, 16, 7, 3},
+        {100, 1, "", false, true, 128, 1, 14, 0},
+        {300, 200, "", false, true, 512, 256, 106, 28},
+        {64, 64, "", false, true, 64, 64, 0, 0},
+        {1, 1, "", false, true, 1, 1, 0, 0},
+        {1024, 3, "", false, true, 1024, 4, 0, 0},
+        {1025, 1, "", false, false, 0, 0, 0, 0},
+        {1025, 1, "?slow", false, true, 2048, 1, 511, 0},
+        {300, 200, "", true, true, 512, 512, 106, 156},
+        {17, 17, "?alpha", true, true, 32, 32, 7, 7},
+        // Simple surfaces are never squared.
+        {17, 9, "?simple", true, true, 32, 16, 7, 3},
+    };
+    int serial = 0;
+    for (const Case& c : cases) {
+        const std::string name = "user:picture" + std::to_string(serial++) + ".png";
+        SCOPED_TRACE(name + c.options);
+        std::vector<uint32_t> pixels(static_cast<size_t>(c.width) * c.height, 0xFF336699u);
+        ASSERT_TRUE(SavePng(name.c_str(), pixels.data(), c.width, c.height, c.width * 4));
+        Data().mSquareTexturesOnly = c.square;
+        auto texture = TTexture::Get((name + c.options).c_str());
+        Data().mSquareTexturesOnly = false;
+        ASSERT_EQ(texture != nullptr, c.loads);
+        if (!texture)
+            continue;
+        const TTextureData& data = *texture->GetData();
+        EXPECT_EQ(data.mSurfaceWidth, c.surfaceWidth);
+        EXPECT_EQ(data.mSurfaceHeight, c.surfaceHeight);
+        EXPECT_EQ(data.mBorderX, c.borderX);
+        EXPECT_EQ(data.mBorderY, c.borderY);
+        EXPECT_EQ(texture->GetWidth(), c.width);
+        EXPECT_EQ(texture->GetHeight(), c.height);
+        int width = 0, height = 0;
+        texture->GetSurfaceSize(width, height);
+        EXPECT_EQ(width, (c.surfaceWidth + 1) & ~1);
+        EXPECT_EQ(height, (c.surfaceHeight + 1) & ~1);
+        // The texture coordinates span the whole surface; the device stores
+        // the picture alone where the surface need not be square.
+        ASSERT_NE(texture->GetSurface(), nullptr);
+        EXPECT_EQ(texture->GetSurface()->ExtentWidth(), c.surfaceWidth);
+        EXPECT_EQ(texture->GetSurface()->ExtentHeight(), c.surfaceHeight);
+        if (!c.square || std::string(c.options) == "?simple") {
+            EXPECT_EQ(texture->GetSurface()->Width(), c.width);
+            EXPECT_EQ(texture->GetSurface()->Height(), c.height);
+        }
+        EXPECT_EQ(TexturePixel(*texture, c.width - 1, c.height - 1), 0xFF336699u);
+    }
+}
+
+TEST_F(RendererTest, AMaskOfTheSameSquareGivesTheAlphaAndOneOfAnotherIsIgnored)
+{
+    std::vector<uint32_t> image(3 * 3, 0xFF102030u);
+    ASSERT_TRUE(SavePng("user:image.png", image.data(), 3, 3, 3 * 4));
+    struct Case {
+        int side;
+        uint32_t pixel;
+    };
+    // 3 x 3 and 4 x 4 share the square of 4; 8 x 8 does not.
+    for (const Case& c : {Case{3, 0x40102030u}, Case{4, 0x40102030u}, Case{8, 0xFF102030u}}) {
+        SCOPED_TRACE(c.side);
+        const std::string mask = "user:mask" + std::to_string(c.side) + ".png";
+        std::vector<uint32_t> red(static_cast<size_t>(c.side) * c.side, 0xFF400000u);
+        ASSERT_TRUE(SavePng(mask.c_str(), red.data(), c.side, c.side, c.side * 4));
+        auto masked = TTexture::GetWithMask("user:image.png", mask.c_str());
+        ASSERT_NE(masked, nullptr);
+        EXPECT_EQ(masked->GetData()->mSurfaceWidth, 4);
+        EXPECT_EQ(TexturePixel(*masked, 2, 2), c.pixel);
+    }
+}
+
+TEST_F(RendererTest, AScaledPictureBlendsNoPaddingAtItsEdgesAndRepeatsItsSurfaceWithPadding)
+{
+    // Three opaque white columns in a surface four wide.
+    std::vector<uint32_t> white(3 * 2, 0xFFFFFFFFu);
+    ASSERT_TRUE(SavePng("user:white.png", white.data(), 3, 2, 3 * 4));
+    auto texture = TTexture::Get("user:white.png?alpha");
+    ASSERT_NE(texture, nullptr);
+    ASSERT_EQ(texture->GetData()->mSurfaceWidth, 4);
+
+    // Filtered at four times its size, the last column and row stay white.
+    ASSERT_TRUE(mRenderer->BeginDraw());
+    mRenderer->FillRect(TRect(0, 0, 800, 600), TColor(0, 0, 0, 1), nullptr);
+    ASSERT_TRUE(mRenderer->Begin2d());
+    texture->DrawAt(106, 104, 1.0f, 4.0f);
+    mRenderer->End2d();
+    mRenderer->EndDraw();
+    for (const auto& [x, y] : {std::pair{100, 100}, std::pair{111, 100}, std::pair{100, 107}, std::pair{111, 107}})
+        EXPECT_EQ(BackPixel(x, y) & 0xFFFFFF, 0xFFFFFFu) << x << "," << y;
+
+    // Repeated, the surface brings its padding along: the fourth column of
+    // every four reads as transparent.
+    ASSERT_TRUE(mRenderer->BeginDraw());
+    mRenderer->FillRect(TRect(0, 0, 800, 600), TColor(0, 0, 0, 1), nullptr);
+    ASSERT_TRUE(mRenderer->Begin2d());
+    mRenderer->SetTextureFiltering(0);
+    mRenderer->SetTextureAddressMode(1, 1);
+    TDrawParams params(TVec2(0, 0), 1.0f, 1.0f, TDrawParams::kUseSource | TDrawParams::kUsePivot);
+    params.mSource = TRect(0, 0, 8, 2);
+    texture->Draw(params);
+    mRenderer->End2d();
+    mRenderer->EndDraw();
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(BackPixel(x, 0) & 0xFFFFFF, x % 4 == 3 ? 0u : 0xFFFFFFu) << x;
 }
 
 TEST_F(RendererTest, AssetMapsLoadImageFilesAsTextures)
