@@ -171,12 +171,12 @@ void CDisplay::UpdateFront()
     mFrontStale = false;
 }
 
-TDisplayResult CDisplay::ShowFront()
+TDisplayResult CDisplay::ShowFront(const TRectI* changed)
 {
     if (!mFront || mFront->IsLost())
         return TDisplayResult::kSurfaceLost;
     UpdateFront();
-    return mPresenter.Present(*mFront);
+    return mPresenter.Present(*mFront, changed);
 }
 
 void CDisplay::RefreshWindowRect()

@@ -31,8 +31,9 @@ public:
     // front is what the screen shows; it is brought up to date from the back
     // buffer only when something reads it (UpdateFront).
     TDisplayResult ShowFrame(uint32_t now);
-    // Presents the front again after the cursor changed it between frames.
-    TDisplayResult ShowFront();
+    // Presents the front again after the cursor changed it between frames,
+    // within `changed` when given.
+    TDisplayResult ShowFront(const TRectI* changed = nullptr);
     // Copies the last frame to the front when the front lags behind it.
     // Called between frames, while the back buffer still holds that frame.
     void UpdateFront();

@@ -187,8 +187,10 @@ void TDXContext::EraseCursor()
 {
     TMouseLock lock(mMouseMutex);
     TSurface* target = mDrawToBackBuffer ? GetBackBuffer() : GetFrontBuffer();
-    if (RestoreBackground(target, mCursorDrawn) && mCursorDrawn && !mDrawToBackBuffer)
-        mDisplay.ShowFront();
+    if (RestoreBackground(target, mCursorDrawn) && mCursorDrawn && !mDrawToBackBuffer) {
+        const TRectI erased = CursorRects(mDrawnPos, *target).mDest;
+        mDisplay.ShowFront(&erased);
+    }
     mCursorDrawn = false;
     if (mPosKnown) {
         ResetCursor();
@@ -539,8 +541,11 @@ TCursorPoint TDXContext::DrawCursor(int x, int y, bool presentation)
     }
     if (next.mVisible)
         target->Copy(next.mDest.mLeft, next.mDest.mTop, *mCompose, &next.mSource);
-    if (!presentation)
-        mDisplay.ShowFront();
+    // Only the old and the new cursor's rectangles changed on the screen.
+    if (!presentation) {
+        const TRectI changed = next.mDest.Union(drawn ? last.mDest : TRectI{});
+        mDisplay.ShowFront(&changed);
+    }
 
     mDrawnPos = p;
     mSaveIndex = 1 - mSaveIndex;

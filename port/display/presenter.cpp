@@ -104,6 +104,7 @@ void TPresenter::Close()
         SDL_DelEventWatch(&TPresenter::MapPointer, this);
     mWindow = nullptr;
     mClearedSurface = nullptr;
+    mWholeSurface = nullptr;
     mShown.clear();
 }
 
@@ -195,7 +196,7 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
     return TDisplayResult::kOk;
 }
 
-TDisplayResult TPresenter::Present(const TSurface& back)
+TDisplayResult TPresenter::Present(const TSurface& back, const TRectI* changed)
 {
     if (!mWindow)
         return TDisplayResult::kNoObject;
@@ -210,18 +211,30 @@ TDisplayResult TPresenter::Present(const TSurface& back)
     const int h = back.Height() < mHeight ? back.Height() : mHeight;
     const Uint32 backFormat = mBits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     // The window shows the picture at its own size: the rows are copied as
-    // they are.
+    // they are, all of them or those of the changed rectangle.
     if (target->w == mWidth && target->h == mHeight && target->format->format == backFormat) {
+        TRectI area{0, 0, w, h};
+        if (changed && target == mWholeSurface)
+            area = area.Intersect(*changed);
+        if (area.mRight <= area.mLeft || area.mBottom <= area.mTop)
+            return TDisplayResult::kOk;
         if (SDL_LockSurface(target) != 0)
             return TDisplayResult::kSurfaceLost;
-        const size_t rowBytes = static_cast<size_t>(w) * static_cast<size_t>(back.Format().BytesPerPixel());
-        for (int y = 0; y < h; ++y) {
-            std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch,
-                        back.Bits() + static_cast<size_t>(y) * back.Pitch(), rowBytes);
+        const size_t pixelBytes = static_cast<size_t>(back.Format().BytesPerPixel());
+        const size_t rowBytes = static_cast<size_t>(area.mRight - area.mLeft) * pixelBytes;
+        for (int y = area.mTop; y < area.mBottom; ++y) {
+            std::memcpy(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(y) * target->pitch
+                            + static_cast<size_t>(area.mLeft) * pixelBytes,
+                        back.Bits() + static_cast<size_t>(y) * back.Pitch() + static_cast<size_t>(area.mLeft) * pixelBytes,
+                        rowBytes);
         }
         SDL_UnlockSurface(target);
-        return SDL_UpdateWindowSurface(mWindow) == 0 ? TDisplayResult::kOk : TDisplayResult::kSurfaceLost;
+        mWholeSurface = target;
+        const SDL_Rect shown{area.mLeft, area.mTop, area.mRight - area.mLeft, area.mBottom - area.mTop};
+        return SDL_UpdateWindowSurfaceRects(mWindow, &shown, 1) == 0 ? TDisplayResult::kOk
+                                                                     : TDisplayResult::kSurfaceLost;
     }
+    mWholeSurface = nullptr;
     // Otherwise the picture is scaled into the window's middle, whole, with
     // black bars beside it, cleared once for each surface.
     SDL_Rect area = PictureArea(target->w, target->h);

@@ -37,8 +37,10 @@ public:
 
     // Frames wait for the display's refresh from now on.
     void SetVsync(bool on) { mVsync = on; }
-    // Shows the surface again (the drawn cursor moved over it).
-    TDisplayResult Present(const TSurface& back);
+    // Shows the surface again (the drawn cursor moved over it). With
+    // `changed`, only that rectangle differs from the picture the window
+    // shows, and only it is copied and shown again.
+    TDisplayResult Present(const TSurface& back, const TRectI* changed = nullptr);
     // Shows a new frame presented at `now` (milliseconds); its flip
     // completes at the display's next refresh.
     TDisplayResult PresentFrame(const TSurface& back, uint32_t now);
@@ -71,6 +73,9 @@ private:
     // the band of lines a change is scaled into.
     std::vector<uint8_t> mShown;
     std::vector<uint8_t> mBand;
+    // The window surface that was last given a whole picture at its own
+    // size; only it holds what a changed rectangle is shown over.
+    SDL_Surface* mWholeSurface = nullptr;
     TFlipPacer mPacer;
 };
 

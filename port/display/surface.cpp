@@ -15,6 +15,16 @@ TRectI TRectI::Intersect(const TRectI& other) const
     return r;
 }
 
+TRectI TRectI::Union(const TRectI& other) const
+{
+    if (IsEmpty())
+        return other;
+    if (other.IsEmpty())
+        return *this;
+    return {std::min(mLeft, other.mLeft), std::min(mTop, other.mTop), std::max(mRight, other.mRight),
+        std::max(mBottom, other.mBottom)};
+}
+
 bool TVideoMemory::Take(uint64_t bytes)
 {
     uint64_t used = mUsed.load();

@@ -18,6 +18,8 @@ struct TRectI {
     int Height() const { return mBottom - mTop; }
     bool IsEmpty() const { return mRight <= mLeft || mBottom <= mTop; }
     TRectI Intersect(const TRectI& other) const;
+    // The smallest rectangle holding both; an empty one adds nothing.
+    TRectI Union(const TRectI& other) const;
     bool operator==(const TRectI&) const = default;
 };
 

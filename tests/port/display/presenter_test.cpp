@@ -106,6 +106,40 @@ TEST(PresenterTest, HeadlessFrameIsPresentedAndWrittenAsPng)
     }
 }
 
+// A changed rectangle is all that is copied and shown again once the window
+// holds a whole picture; the first picture a window surface gets is whole
+// whatever rectangle comes with it.
+TEST(PresenterTest, AChangedRectangleIsShownAloneOverTheWholePictureShownBefore)
+{
+    THiddenWindow hidden;
+    SDL_Window* window = hidden.mWindow;
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    TQuarterFrame frame(window);
+    auto shownAt = [&](int x, int y) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        EXPECT_TRUE(frame.mPresenter.ReadFrame(&pixels, &w, &h));
+        return pixels.empty() ? 0u : pixels[static_cast<size_t>(y) * w + x] & 0xFFFFFF;
+    };
+    frame.mBack->Fill(nullptr, 0xFF102030);
+    const TRectI changed{390, 290, 422, 322};
+    ASSERT_EQ(frame.mPresenter.Present(*frame.mBack, &changed), TDisplayResult::kOk);
+    EXPECT_EQ(shownAt(400, 300), 0x102030u);
+    EXPECT_EQ(shownAt(421, 321), 0x102030u);
+    EXPECT_EQ(shownAt(100, 100), 0xFF0000u) << "outside the rectangle the window keeps its picture";
+    EXPECT_EQ(shownAt(389, 295), 0xFF0000u);
+    EXPECT_EQ(shownAt(422, 321), 0xFFFFFFu);
+
+    const TRectI outside{900, 700, 930, 730};
+    EXPECT_EQ(frame.mPresenter.Present(*frame.mBack, &outside), TDisplayResult::kOk);
+    EXPECT_EQ(shownAt(500, 500), 0xFFFFFFu);
+
+    frame.mPresenter.Close();
+    ASSERT_EQ(frame.mPresenter.Open(window, 800, 600, 32, false), TDisplayResult::kOk);
+    ASSERT_EQ(frame.mPresenter.Present(*frame.mBack, &changed), TDisplayResult::kOk);
+    EXPECT_EQ(shownAt(100, 100), 0x102030u) << "a reopened window is given the whole picture";
+}
+
 // A window larger than the picture shows it whole, scaled to fit and
 // centred, with black bars beside it; drawn again, the bars stay black. The
 // pointer's points come in the picture's pixels.
