@@ -688,7 +688,8 @@ protected:
         bool mMine = false;
         bool mObstacle = false;
         bool mFinished = false;
-        // Finished already when the level began.
+        // A ruin: it stood when the level began and its display asks for
+        // its demolition.
         bool mOld = false;
         // Begun for its appeal alone.
         bool mExtra = false;
@@ -994,16 +995,19 @@ protected:
                     site.mRead = true;
                     const bool finished = !MiniHudOn(window) && !(hud && ShownChild(hud, "Hud_Bitmap_Message"));
                     if (finished) {
-                        // Never seen under work: finished before the level
-                        // began.
-                        site.mOld = site.mOld || (!site.mMine && !site.mFinished && !site.mObstacle);
                         site.mFinished = true;
                         return Note("  site " + site.mOffer + " finished");
                     }
                     site.mFinished = false;
                     if (!hud)
                         return Note("  site " + site.mOffer + " shows nothing");
-                    if (ShownChild(hud, "Hud_Bitmap_Message")) {
+                    if (TWindow* message = ShownChild(hud, "Hud_Bitmap_Message")) {
+                        // What stood before the level began and asks to be
+                        // demolished is a ruin; the rest stands in the way.
+                        if (!site.mMine && Contains(TextOf(ShownChild(message, "Text_Message")), "demolish")) {
+                            site.mOld = true;
+                            return Note("  site " + site.mOffer + " asks to be demolished");
+                        }
                         site.mObstacle = true;
                         site.mWorkers.push_back("B");
                         return;

@@ -14,16 +14,10 @@ namespace {
 // Levels the player does not win through the screen yet, with what stops
 // him there.
 const std::map<int, const char*> kBlocked = {
-    {8, "the player does not yet demolish the ruins in view"},
-    {14, "the player does not yet demolish the ruins in view"},
-    {15, "the one living quarters the level offers, a wing, has no button in the build menu"},
-    {16, "the one living quarters the level offers, a wing, has no button in the build menu"},
-    {26, "the player does not yet demolish the ruins in view"},
-    {28, "the player does not yet demolish the ruins in view"},
-    {29, "the player does not yet demolish the ruins in view"},
+    {15, "the living quarters the level asks for are wings, and the build menu has no button for a wing"},
+    {16, "the living quarters the level asks for are wings, and the build menu has no button for a wing"},
+    {28, "the living quarters the level asks for are wings, and the build menu has no button for a wing"},
     {31, "the coins run out before the fourth of the decoratives"},
-    {32, "the player does not yet demolish the ruins in view"},
-    {34, "the player does not yet demolish the ruins in view"},
     {35, "the player fills the view with small ornaments before the appeal reaches 72"},
 };
 
