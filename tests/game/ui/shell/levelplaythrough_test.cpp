@@ -14,9 +14,6 @@ namespace {
 // Levels the player does not win through the screen yet, with what stops
 // him there.
 const std::map<int, const char*> kBlocked = {
-    {15, "the living quarters the level asks for are wings, and the build menu has no button for a wing"},
-    {16, "the living quarters the level asks for are wings, and the build menu has no button for a wing"},
-    {28, "the living quarters the level asks for are wings, and the build menu has no button for a wing"},
     {31, "the coins run out before the fourth of the decoratives"},
     {35, "the player fills the view with small ornaments before the appeal reaches 72"},
 };
