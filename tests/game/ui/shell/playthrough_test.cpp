@@ -521,10 +521,17 @@ protected:
         });
     }
 
+    // The running level played round by round, until it is over or the
+    // condition holds; the frames are drawn only where a picture is taken.
+    void PlayLevel(std::function<bool()> until = [] { return false; })
+    {
+        DrawOnlyWhenRead(true);
+        PlayByRounds(until, 0);
+        DrawOnlyWhenRead(false);
+    }
     // One round of the running level: what its tutorial's step asks for,
-    // or the level's plan; then the next round, until the level is over or
-    // the condition holds.
-    void PlayLevel(std::function<bool()> until = [] { return false; }, int round = 0)
+    // or the level's plan; then the next round.
+    void PlayByRounds(std::function<bool()> until, int round)
     {
         Then([this, until, round] {
             if (!EngineLevel())
@@ -562,7 +569,7 @@ protected:
                     PlayByPlan(true);
                     break;
                 }
-                PlayLevel(until, round + 1);
+                PlayByRounds(until, round + 1);
             });
         });
     }
