@@ -219,6 +219,9 @@ CTutorial1Step08_0::CTutorial1Step08_0() : CCustomStep(0x10800)
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP8", 140, 335);
     mPurchase = kGarden;
     AddHighlight(5, "Bitmap_Tab2", 85, 120);
+    // A level resumed here opens its build menu on the first tab: the
+    // gardens' tab stays within reach.
+    Allow({Button("Button_Build"), Button("Button_Tab2")});
     Await({Button("Button_Garden")});
 }
 
