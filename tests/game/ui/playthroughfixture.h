@@ -272,6 +272,55 @@ protected:
         Until("the briefing gone", [] { return Shown("Button_Accept") == nullptr && Shown("LevelFlow") == nullptr; });
     }
 
+    // A player whose earlier levels are done, made at the main menu.
+    void ExperiencedPlayer(int reached)
+    {
+        Until("the main menu", [] { return Shown("Button_Play") && Settled(); }, 60000);
+        Then([reached] {
+            engine::CProfiles& profiles = Engine().GetProfiles();
+            ASSERT_TRUE(profiles.CreateProfile("Ann"));
+            engine::CProfile& player = *profiles.GetCurrentProfile();
+            for (int level = 1; level <= reached; ++level)
+                player.SaveLevelRecord(level, 1000, 300, false);
+            player.SetInt("reached", reached);
+        });
+        Click("Button_Play");
+        Until("the estate map", OnEstateMap, 60000);
+    }
+
+    // The running level left through the pause menu for the estate map, and
+    // its part chosen again: the estate map asks whether to resume the level
+    // where it was left, and Yes takes it up there. The player remembers his
+    // sites by their places on the estate; the resumed level's windows are
+    // new.
+    void LeaveAndResume(int level)
+    {
+        Then([this] {
+            Note("leave for the estate map, coins " + std::to_string(Money()) + ", " + ObjectivesText());
+            for (const auto& [window, site] : mPlan.mSites)
+                mPlan.mLeftSites[PlaceOnEstate(window)] = site;
+            mPlan.mSites.clear();
+            mPlan.mChosen.clear();
+        });
+        Click("Button_Menu");
+        Click("Button_ProgressMap");
+        Click("Button_Message_Yes");
+        Until("the estate map", OnEstateMap, 60000);
+        Click(TString::Format("ChateauShadow%.2d", level).CStr());
+        Until("the question to resume", [] { return ShownText("Messagebox", "Text_Title") == "Resume level"; });
+        Click("Button_Message_Yes");
+        Until("the level resumed", [] { return (Shown("Level") || Shown("Story")) && Settled(); }, 120000);
+        Then([this] {
+            if (Shown("Story"))
+                Now([&] { Click("Button_Skip"); });
+        });
+        UntilShown("Level");
+        AcceptBriefing();
+        Then([this] {
+            Note("resumed, coins " + std::to_string(Money()) + ", " + ObjectivesText());
+        });
+    }
+
     // The won level's fireworks' Continue, then the results counted up.
     void CountResults()
     {
@@ -699,13 +748,51 @@ protected:
         std::vector<std::pair<std::string, int>> mMaterials;
         bool mRead = false;
     };
+    // The structures on screen in the order the player first saw them, so
+    // that he goes over them in the same order on every run.
+    class TSites {
+    public:
+        using TEntry = std::pair<TWindow*, TSite>;
+        TSite& operator[](TWindow* window)
+        {
+            const auto found = Find(window);
+            if (found != mEntries.end())
+                return found->second;
+            return mEntries.emplace_back(window, TSite{}).second;
+        }
+        const TSite& at(TWindow* window) const
+        {
+            const auto found = std::find_if(mEntries.begin(), mEntries.end(),
+                                            [window](const TEntry& entry) { return entry.first == window; });
+            return found->second;
+        }
+        size_t count(TWindow* window) const
+        {
+            return static_cast<size_t>(std::count_if(mEntries.begin(), mEntries.end(),
+                                                     [window](const TEntry& entry) { return entry.first == window; }));
+        }
+        size_t size() const { return mEntries.size(); }
+        void clear() { mEntries.clear(); }
+        std::vector<TEntry>::iterator begin() { return mEntries.begin(); }
+        std::vector<TEntry>::iterator end() { return mEntries.end(); }
+        std::vector<TEntry>::const_iterator begin() const { return mEntries.begin(); }
+        std::vector<TEntry>::const_iterator end() const { return mEntries.end(); }
+
+    private:
+        std::vector<TEntry>::iterator Find(TWindow* window)
+        {
+            return std::find_if(mEntries.begin(), mEntries.end(),
+                                [window](const TEntry& entry) { return entry.first == window; });
+        }
+        std::vector<TEntry> mEntries;
+    };
     struct TPlan {
         bool mCatalogued = false;
         int mTabsSeen = 0;
         std::vector<TOffer> mOffers;
         // The structures on screen: the player tells them apart by their
         // place on the estate, as their windows do.
-        std::map<TWindow*, TSite> mSites;
+        TSites mSites;
         // The offer chosen and not yet placed, and whether for its appeal
         // alone.
         std::string mChosen;
@@ -733,6 +820,12 @@ protected:
         int mLastViewLeft = 1;
         // A builder was sent to build the sawmill.
         bool mSawmillManned = false;
+        // The sites of a level left for the estate map, by their places on
+        // the estate, until the resumed level's windows show them again.
+        std::map<std::pair<int, int>, TSite> mLeftSites;
+        // The workers each site took from the hand, by kind and the button
+        // of its building ("B Button_Chateau").
+        std::map<std::string, int> mTaken;
     };
     TPlan mPlan;
 
@@ -948,6 +1041,11 @@ protected:
             if (mPlan.mSites.count(window) != 0)
                 continue;
             TSite& site = mPlan.mSites[window];
+            if (const auto left = mPlan.mLeftSites.find(PlaceOnEstate(window)); left != mPlan.mLeftSites.end()) {
+                site = left->second;
+                mPlan.mLeftSites.erase(left);
+                continue;
+            }
             if (mPlan.mChosen.empty())
                 continue;
             site.mMine = true;
@@ -956,6 +1054,14 @@ protected:
             Note("placed " + site.mOffer + (site.mExtra ? " for its appeal" : ""));
             mPlan.mChosen.clear();
         }
+    }
+
+    // Where a structure stands on the estate, whichever part the view shows.
+    static std::pair<int, int> PlaceOnEstate(TWindow* structure)
+    {
+        const TRect map = Shown("LevelMap")->GetScreenRect();
+        const TRect rect = structure->GetScreenRect();
+        return {rect.mLeft - map.mLeft, rect.mTop - map.mTop};
     }
 
     // The pointer goes over each structure not known to be finished; its
@@ -1075,10 +1181,17 @@ protected:
                 return;
             Now([&] {
                 ClickPoint(Middle(panel));
-                Then([this, structure] {
+                Then([this, kind, structure] {
                     TPoint at;
-                    if (Carried() > 0 && TouchPoint(structure, at))
-                        Now([&] { ClickPoint(at); });
+                    if (Carried() > 0 && TouchPoint(structure, at)) {
+                        Now([&] {
+                            ClickPoint(at);
+                            Then([this, kind, structure] {
+                                if (Carried() == 0)
+                                    ++mPlan.mTaken[kind + " " + mPlan.mSites[structure].mOffer];
+                            });
+                        });
+                    }
                 });
                 CancelCarry();
             });
@@ -1119,7 +1232,7 @@ protected:
                     TWindow* more = ShownChild(shop, "Button_BuyMore");
                     const int pack = more ? Number(TextOf(ShownChild(more, "Button_Text"))) : 0;
                     const int packCost = more ? Number(TextOf(ShownChild(more, "Text_Cost"))) : 0;
-                    const bool large = pack > 1 && units * 2 > pack && packCost <= Money() / 2;
+                    const bool large = pack > 1 && units >= pack && packCost <= Money() / 2;
                     TWindow* button = large ? more : ShownChild(shop, "Button_Buy");
                     const int presses = large ? 1 : std::min(units, 10);
                     if (!button)
@@ -1593,7 +1706,7 @@ protected:
         if (hold.mReady)
             return hold;
         // Extras for the gap, within the coins left over.
-        const int spare = Money() - Reserve(Wanted());
+        const int spare = Money() - Reserve(Wanted()) - HeldMaterials(hold);
         const TOffer* best = BestForAppeal(spare, hold);
         if (!best || before + gap > hold.mCeiling)
             return std::nullopt;
@@ -1601,6 +1714,13 @@ protected:
         if (count * best->mCost * 2 > spare)
             return std::nullopt;
         return hold;
+    }
+    // The coins kept for the materials of the site that waits: as much
+    // again as the building cost.
+    int HeldMaterials(const std::optional<THold>& hold) const
+    {
+        const TOffer* offer = hold && hold->mSite ? FindOffer(mPlan.mSites.at(hold->mSite).mOffer) : nullptr;
+        return offer ? offer->mCost : 0;
     }
     // The share of the level's time the player keeps for the last works.
     static constexpr float kLastTime = 0.3f;
@@ -1746,7 +1866,10 @@ protected:
         mPlan.mRaining = false;
         for (const char* kind : {"B", "A", "G", "S"}) {
             TWindow* panel = WorkerPanel(kind);
-            if (panel && !ShownChild(panel, "Bitmap_Umbrellas") && Money() > Reserve(Wanted()))
+            int free = 0;
+            int total = 0;
+            Fraction(TextOf(ShownChild(panel, "Text_Workers_Units")), free, total);
+            if (panel && free < total && !ShownChild(panel, "Bitmap_Umbrellas") && Money() > Reserve(Wanted()))
                 UpgradePanel(kind, "Button_Umbrellas");
         }
         return true;
@@ -1839,12 +1962,15 @@ protected:
     }
 
     // Lodgings not built yet for a kind of worker a site waits for.
-    bool HireForSites()
+    bool HireForSites(const std::optional<THold>& hold)
     {
         for (const auto& [window, site] : mPlan.mSites) {
+            // The site held back for the seal waits on purpose.
+            if (site.mFinished || (hold && !hold->mReady && window == hold->mSite))
+                continue;
             for (const std::string& kind : site.mWorkers) {
                 TWindow* panel = WorkerPanel(kind);
-                if (!panel)
+                if (!panel || FreeWorkers(kind) > 0)
                     continue;
                 for (TWindow* child : panel->GetChildren()) {
                     const std::string button = child->GetName().CStr();
@@ -1881,7 +2007,8 @@ protected:
         const int goal = hold ? SealAppeal() : AppealObjective();
         if (AppealToCome() >= goal || ExtrasUnderWay() >= kExtrasAtOnce)
             return false;
-        if (const TOffer* offer = BestForAppeal(money - Reserve(Wanted()), hold)) {
+        const int spare = money - Reserve(Wanted()) - HeldMaterials(hold);
+        if (const TOffer* offer = BestForAppeal(spare, hold)) {
             Choose(*offer, true);
             return true;
         }
@@ -1964,7 +2091,7 @@ protected:
         Then([this] {
             Now([&] {
                 const std::optional<THold> hold = Hold();
-                if (!TendSites(hold) && !HireForSites() && !DemolishRuins() && !UpgradeSupports() && !BuildNext(hold))
+                if (!TendSites(hold) && !HireForSites(hold) && !DemolishRuins() && !UpgradeSupports() && !BuildNext(hold))
                     Pass(1000);
             });
         });
