@@ -663,10 +663,6 @@ NARRATED = {
         ("BG1", "IDS_STORY_INTRO_2", "Its new steward arrives with a handful of gardeners."),
         ("BG2", "IDS_STORY_INTRO_3", "Make it the pride of the land again."),
     ]),
-    "after": ({"BG1": ESTATE}, [
-        ("BG1", "IDS_STORY_AFTER_1", "Another part of the chateau rises over the estate."),
-        ("BG1", "IDS_STORY_AFTER_2", "Word of the steward's work travels to the court."),
-    ]),
     "ending": ({"BG1": ESTATE, "BG2": OPEN_SKY, "BG3": []}, [
         ("BG1", "IDS_STORY_ENDING_1", "The estate stands complete."),
         ("BG2", "IDS_STORY_ENDING_2", "Visitors come from every corner of the land."),
@@ -683,12 +679,69 @@ TALKS = {
                    ("left", "glad", "calm", "Your Majesty. The chateau is nearly complete."),
                    ("right", "calm", "calm", "Then finish it. I shall be watching.")]),
 }
-TALK = ("noble", [("right", "calm", "calm", "Steward, the court expects progress on the estate."),
-                  ("left", "glad", "calm", "Then the court shall have it, my lord."),
-                  ("right", "calm", "glad", "Good. Do not keep the nobles waiting.")])
+# Every other level's talk names what the level asks and the trouble it
+# brings first (talk_lines).
+# What the steward answers to the first trouble a level brings.
+TROUBLE_REPLY = (
+    ("ruins", "First the old ruins must come down."),
+    ("fruit", "The orchard's fruit will speed the workers."),
+    ("burglar", "I shall keep an eye on the warehouse."),
+    ("plague", "I shall keep the workers in good health."),
+    ("skunk", "A skunk or two will not stop us."),
+    ("damage", "And I shall mend whatever wears out."),
+    ("rain", "Rain or shine, it shall be done."),
+)
 # The closing sequence: the piece after the last level's, played as its
 # before-level list.
 CLOSING_PIECE = ["ending"]
+
+
+def structure_phrase(type_name, count):
+    """"a fountain", "2 gardens", "the chateau"."""
+    singular, plural = STRUCTURE_BY_TYPE[type_name][3].lower(), STRUCTURE_BY_TYPE[type_name][4].lower()
+    if count > 1:
+        return "%d %s" % (count, plural)
+    if type_name in ("chateau", "southwing", "northwing"):
+        return "the " + singular
+    return ("an " if singular[0] in "aeiou" else "a ") + singular
+
+
+def listing(parts):
+    return parts[0] if len(parts) == 1 else ", ".join(parts[:-1]) + " and " + parts[-1]
+
+
+def wanted(level):
+    """What the level asks the player to build or upgrade, as a phrase."""
+    parts = [structure_phrase(type_name, count) for type_name, count in level["sites"].items()]
+    parts += ["a bigger %s" % SUPPORT_BY_TYPE[type_name][3].lower() for type_name in level["upgrade"]]
+    return listing(parts)
+
+
+def troubles(number):
+    """What the level brings that the one before it did not, in the order of
+    TROUBLE_REPLY."""
+    level = LEVELS[number - 1]
+    before = LEVELS[number - 2] if number > 1 else None
+
+    def has(level, trouble):
+        if level is None:
+            return False
+        if trouble == "ruins":
+            return bool(level["ruins"])
+        if trouble == "fruit":
+            return level["fruit"] > 0
+        return trouble in level["hazards"]
+    return [trouble for trouble, _ in TROUBLE_REPLY if has(level, trouble) and not has(before, trouble)]
+
+
+def talk_lines(number):
+    if number in TALKS:
+        return TALKS[number]
+    new = troubles(number)
+    reply = dict(TROUBLE_REPLY)[new[0]] if new else "Then the court shall have it, my lord."
+    return ("noble", [("right", "calm", "calm", "Steward, the court asks for %s." % wanted(LEVELS[number - 1])),
+                      ("left", "glad", "calm", reply),
+                      ("right", "calm", "glad", "Good. Do not keep the nobles waiting.")])
 
 
 def story_audio(scene):
@@ -711,8 +764,23 @@ def story_background(parent, code, layers):
         background.add("layer", attributes)
 
 
+# After each level a narrated look at what it added to the estate
+# (after_scene).
+AFTER_PREFIX = "after"
+
+
+def after_scene(number):
+    return ({"BG1": ESTATE}, [
+        ("BG1", "IDS_STORY_AFTER%.2d_1" % number, "The estate gains %s." % wanted(LEVELS[number - 1])),
+        ("BG1", "IDS_STORY_AFTER_2", "Word of the steward's work travels to the court."),
+    ])
+
+
 def narrated_scene(name):
-    backgrounds, vignettes = NARRATED[name]
+    if name.startswith(AFTER_PREFIX):
+        backgrounds, vignettes = after_scene(int(name[len(AFTER_PREFIX):]))
+    else:
+        backgrounds, vignettes = NARRATED[name]
     root = new_root()
     nps = root.add("nps")
     group = nps.add("backgrounds")
@@ -727,7 +795,7 @@ def narrated_scene(name):
 
 def dialogue_scene(name):
     number = int(name[len("level"):])
-    other, talk = TALKS.get(number, TALK)
+    other, talk = talk_lines(number)
     root = new_root()
     dlg = root.add("dlg")
     story_background(dlg, "BG1", [("room", 0, 0, 0), ("window_light", 560, 40, 0)])
@@ -755,14 +823,14 @@ def story_files():
     files = {}
     root = new_root()
     story = root.add("story")
-    pieces = [((["intro"] if number == 1 else []) + ["level%.2d" % number], ["after"])
+    pieces = [((["intro"] if number == 1 else []) + ["level%.2d" % number], ["%s%.2d" % (AFTER_PREFIX, number)])
               for number in range(1, len(LEVELS) + 1)]
     pieces.append((CLOSING_PIECE, []))
     for before, after in pieces:
         level = story.add("level")
         for play, names in (("before", before), ("after", after)):
             for name in names:
-                kind = "nps" if name in NARRATED else "dlg"
+                kind = "nps" if name in NARRATED or name.startswith(AFTER_PREFIX) else "dlg"
                 path = "story/%s.xml" % name
                 level.add("storyelement", {"type": kind, "file": path, "play": play})
                 files[path] = narrated_scene(name) if kind == "nps" else dialogue_scene(name)
@@ -998,13 +1066,17 @@ LEVELS = [
 SAWMILL_LEVEL = 22
 WORKER_OF_SUPPORT = {s[1]: s[8] for s in SUPPORTS}
 SUPPORT_OF_WORKER = {s[8]: s[1] for s in SUPPORTS if s[8]}
+# A letter's "*" shows the money it brings, with its sign when it takes.
 EVENT_TEXT = {
-    "transport_costs": ("TRANSPORT", "The carters ask for more coins.", "The carters' guild"),
-    "additional_taxes": ("TAXES", "The crown raises a new tax.", "The treasurer"),
-    "client_pleased": ("PLEASED", "A visitor thanks you with a gift.", "A grateful visitor"),
-    "city_contribution": ("CITY", "The town helps with the works.", "The mayor"),
+    "transport_costs": ("TRANSPORT", "The carters ask for more: * coins.", "The carters' guild"),
+    "additional_taxes": ("TAXES", "The crown raises a new tax: * coins.", "The treasurer"),
+    "client_pleased": ("PLEASED", "A visitor thanks you with a gift of * coins.", "A grateful visitor"),
+    "city_contribution": ("CITY", "The town helps with the works: * coins.", "The mayor"),
 }
-# The structure groups of the build panel and their structure types.
+# The structure groups of the build panel and their structure types, and
+# the tab of the build panel that offers each group.
+GROUP_TAB = {"livingquarters": "Houses", "decoratives": "Gardens", "entertainments": "Leisure",
+             "ornaments": "Ornaments"}
 GROUP_OF = {}
 for _s in STRUCTURES:
     _type = _s[1]
@@ -1572,8 +1644,10 @@ def level_file(number, level):
     group, group_number = level["group"]
     typegroup = objectives.add("typegroups").add("typegroup", dict({"id": objective_number + 6},
                                                                    **common("GROUP_%s" % group.upper(),
-                                                                            "Build one more of the %s" % group,
-                                                                            "Build more of the %s" % group, True, True, 4)))
+                                                                            "Build one more from the %s tab"
+                                                                            % GROUP_TAB[group],
+                                                                            "Build more from the %s tab"
+                                                                            % GROUP_TAB[group], True, True, 4)))
     typegroup.attributes += [("group", group), ("number", group_number), ("hidecount", "no")]
 
     # The level's own music: the game's level music under the level's id.

@@ -852,8 +852,8 @@ protected:
         }
         return best;
     }
-    static constexpr const char* kTabWords[] = {"livingquarters", "decoratives", "entertainments", "ornaments"};
-    // The tab a group objective names ("one more of the decoratives").
+    static constexpr const char* kTabWords[] = {"Houses tab", "Gardens tab", "Leisure tab", "Ornaments tab"};
+    // The tab a group objective names ("one more from the Gardens tab").
     static int TabNamed(const std::string& text)
     {
         for (int tab = 0; tab < 4; ++tab) {
@@ -1437,7 +1437,7 @@ protected:
              }},
             {"Open the second tab", [](T& t) { t.OpenTab(2); }},
             {"Open the last tab", [](T& t) { t.OpenTab(4); }},
-            {"then point at it",
+            {"Point at it to see",
              [](T& t) {
                  if (InHand())
                      t.PlaceInHand();
@@ -1474,7 +1474,7 @@ protected:
                  t.Pass(1000);
              }},
             {"camp settlement's panel", [](T& t) { t.RestOn("Support_B"); }},
-            {"Click Workforce",
+            {"Click More workers",
              [](T& t) {
                  if (!Shown("MiniforceUpgrades"))
                      t.RestOn("Support_B");

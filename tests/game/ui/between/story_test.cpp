@@ -162,7 +162,7 @@ TEST_F(StoryTest, ASampleSequencePlaysThroughWithClicksAndKeepsWhatItsVignettesS
     EXPECT_FALSE(Visible(narrated));
     ASSERT_TRUE(Visible(dialogue));
     EXPECT_EQ(dialogue->GetVignetteIndex(), 0);
-    EXPECT_EQ(Label(dialogue, "Text_Chat"), "Steward, the court expects progress on the estate.");
+    EXPECT_EQ(Label(dialogue, "Text_Chat"), "Steward, the court asks for 2 fountains, 2 gardens and a gazebo.");
     StoryFrames(25);
     Click();
     StoryFrames(12);

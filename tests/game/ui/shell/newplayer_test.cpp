@@ -139,7 +139,7 @@ TEST_F(NewPlayerTest, FromTheMainMenuThroughTheFirstLevelBackToTheEstateMap)
     // built and the second offered.
     Until("the story after level 1", [] { return Shown(Slot::Story); });
     Wait(1600);
-    Then([] { EXPECT_EQ(StoryText(), "Another part of the chateau rises over the estate."); });
+    Then([] { EXPECT_EQ(StoryText(), "The estate gains 2 gardens."); });
     ClickThroughStory(std::make_shared<bool>(false));
     Until("the estate map again", [] { return Ready(Slot::MetaStructure); });
     Then([] {
