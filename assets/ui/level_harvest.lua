@@ -31,7 +31,9 @@ CFruitBoost{ name = "FruitBoost", x = 610, y = 70, w = 170, h = 48,
     Bitmap{ name = "Bitmap_FruitBoost_Back", x = 44, y = 16, image = dialogs .. "boost_back.png" },
     Bitmap{ name = "Bitmap_FruitBoost_Bar", x = 46, y = 18, image = dialogs .. "boost_bar.png" },
 }()
-CFruitMiniGame{ name = "FruitMiniGame", x = 100, y = 75, w = 600, h = 450,
+-- The fruit game stands over the map, between the strips along the top
+-- (with the frames that slide out of them) and the bottom.
+CFruitMiniGame{ name = "FruitMiniGame", x = 100, y = 90, w = 600, h = 388,
     Bitmap{ name = "Bitmap_Background_01", image = dialogs .. "fruit_background1.png" },
     Bitmap{ name = "Bitmap_Background_02", image = dialogs .. "fruit_background2.png" },
     Bitmap{ name = "Bitmap_Background_03", image = dialogs .. "fruit_background3.png" },
@@ -41,8 +43,8 @@ CFruitMiniGame{ name = "FruitMiniGame", x = 100, y = 75, w = 600, h = 450,
     Bitmap{ name = "Bitmap_Background_Clouds_B", x = 600, y = 10, image = dialogs .. "fruit_clouds.png" },
     Text{ name = "Text_Title", x = 150, y = 8, w = 300, h = 30, label = "IDS_FRUITMINIGAME_TITLE",
           font = {"__DEFAULT", 22, kTextColour}, flags = kHAlignCenter + kVAlignCenter },
-    Text{ name = "Text_Time", x = 20, y = 410, w = 200, h = 30, label = "",
+    Text{ name = "Text_Time", x = 20, y = 352, w = 200, h = 30, label = "",
           font = {"__DEFAULT", 18, kTextColour}, flags = kVAlignCenter },
-    Text{ name = "Text_Collected", x = 380, y = 410, w = 200, h = 30, label = "",
+    Text{ name = "Text_Collected", x = 380, y = 352, w = 200, h = 30, label = "",
           font = {"__DEFAULT", 18, kTextColour}, flags = kHAlignRight + kVAlignCenter },
 }()

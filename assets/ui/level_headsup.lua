@@ -17,67 +17,73 @@ end
 
 -- The heads-up strip along the top: the budget's board on the left with
 -- the seal's place at its right end (the panel draws the seal there), the
--- objectives beside it. The budget window spans the strip so that the
--- objectives, moved under it after the briefing, show inside it; only its
--- board takes the pointer. The pay-day frame (under the coins, with its
--- glow) and the seal's frame (under the appeal and the seal) wait behind
--- the board, made before it, and slide down out of it. The seal's place
--- shows an empty socket until the seal covers it. An hourglass stands
--- before the bar of the time left, a calendar before the bar of the month
--- running to its pay day. The tutorials and the money tip point up at the
--- coins (x 130 to 140, y 35 to 45), at the socket beside the appeal (325,
--- 35) and at the time bar (145, 60).
+-- objectives beside it. Both end above y 70, where the information boxes of
+-- sites near the top go below their sites instead, so no box lies under
+-- them. The budget window spans the strip so that the objectives, moved
+-- under it after the briefing, show inside it; only its board takes the
+-- pointer. The pay-day frame (under the coins, with its glow) and the seal's
+-- frame (under the appeal and the seal) wait behind the board, made before
+-- it, and slide down out of it, ending above the build panel's tabs. The
+-- seal's place shows an empty socket until the seal covers it. An hourglass
+-- stands before the bar of the time left, a calendar before the bar of the
+-- month running to its pay day. The tutorials and the money tip point up at
+-- the coins (x 130 to 140, y 35 to 45), at the socket beside the appeal
+-- (325, 35) and at the time bar (145, 60).
 function MakeBudget()
-    Bitmap{ name = "Bitmap_Payday_Frame", x = 80, y = 72, image = hud .. "payday_frame.png",
+    Bitmap{ name = "Bitmap_Payday_Frame", x = 80, y = 68, image = hud .. "payday_frame.png",
         Picture("Bitmap_Payday_Glow", "payday_glow.png"),
-        Caption("Text_Payday", "IDS_BUDGET_PAYDAY", 0, 0, 140, 32, 16) }()
-    Bitmap{ name = "Bitmap_RoyalSeal_Frame", x = 218, y = 72, image = hud .. "royalseal_frame.png",
-        Caption("Text_RoyalSeal_TurnOn", "IDS_BUDGET_ROYALSEAL_ON", 0, 0, 220, 36, 16),
-        Caption("Text_RoyalSeal_TurnOff", "IDS_BUDGET_ROYALSEAL_OFF", 0, 0, 220, 36, 16) }()
+        Caption("Text_Payday", "IDS_BUDGET_PAYDAY", 0, 0, 140, 22, 14) }()
+    Bitmap{ name = "Bitmap_RoyalSeal_Frame", x = 218, y = 68, image = hud .. "royalseal_frame.png",
+        Caption("Text_RoyalSeal_TurnOn", "IDS_BUDGET_ROYALSEAL_ON", 0, 0, 220, 22, 14),
+        Caption("Text_RoyalSeal_TurnOff", "IDS_BUDGET_ROYALSEAL_OFF", 0, 0, 220, 22, 14) }()
     Picture("Bitmap_Background", "budget.png")()
     CBudget{ name = "Budget", x = 0, y = 0, w = kScreenWidth, h = 150,
-        Caption("Text_MonthRewardTitle", "IDS_BUDGET_MONTH_REWARD", 8, 8, 72, 20, 14),
-        Label("Text_MonthReward", 8, 28, 72, 20, 16),
-        Picture("Bitmap_Coin_Down", "coin_down.png", 86, 22),
-        Picture("Bitmap_Coin_Front", "coin_front.png", 86, 16),
-        Picture("Bitmap_Coin_Up", "coin_up.png", 92, 16),
-        Label("Text_Coins", 114, 10, 100, 38, 22, nil, kHAlignLeft + kVAlignCenter),
-        Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 222, 8, 90, 20, 14, kHAlignLeft + kVAlignCenter),
-        Label("Text_Appeal", 222, 26, 90, 22, 18, nil, kHAlignLeft + kVAlignCenter),
-        Picture("Bitmap_Seal_Place", "seal_place.png", 318, 4),
-        Picture("Bitmap_TimeIcon", "time.png", 18, 52),
-        Picture("Bitmap_TimebarBack", "bar_back.png", 36, 54),
-        Picture("Bitmap_Timebar", "bar.png", 38, 56),
-        Picture("Bitmap_MonthIcon", "month.png", 172, 52),
-        Picture("Bitmap_PaybarBack", "bar_back.png", 192, 54),
-        Picture("Bitmap_Paybar", "bar.png", 194, 56),
+        Caption("Text_MonthRewardTitle", "IDS_BUDGET_MONTH_REWARD", 8, 6, 72, 20, 14),
+        Label("Text_MonthReward", 8, 26, 72, 20, 16),
+        Picture("Bitmap_Coin_Down", "coin_down.png", 86, 20),
+        Picture("Bitmap_Coin_Front", "coin_front.png", 86, 14),
+        Picture("Bitmap_Coin_Up", "coin_up.png", 92, 14),
+        Label("Text_Coins", 114, 8, 100, 38, 22, nil, kHAlignLeft + kVAlignCenter),
+        Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 222, 6, 90, 20, 14, kHAlignLeft + kVAlignCenter),
+        Label("Text_Appeal", 222, 24, 90, 22, 18, nil, kHAlignLeft + kVAlignCenter),
+        Picture("Bitmap_Seal_Place", "seal_place.png", 318, 2),
+        Picture("Bitmap_TimeIcon", "time.png", 18, 48),
+        Picture("Bitmap_TimebarBack", "bar_back.png", 36, 50),
+        Picture("Bitmap_Timebar", "bar.png", 38, 52),
+        Picture("Bitmap_MonthIcon", "month.png", 172, 48),
+        Picture("Bitmap_PaybarBack", "bar_back.png", 192, 50),
+        Picture("Bitmap_Paybar", "bar.png", 194, 52),
     }()
 end
 
--- Up to four lines of objectives. During the briefing they show under the
--- top letterbox bar at this place, slide up into the strip as the briefing
--- fades and stay there beside the budget's board, clear of the corner
--- where a letter waits. Lines after the first follow on its row or start
--- new rows at x 25, so the first starts there too.
+-- Up to four lines of objectives, one under the other in the strip's
+-- height. During the briefing they show under the top letterbox bar at this
+-- place, slide up into the strip as the briefing fades and stay there
+-- beside the budget's board, clear of the corner where a letter waits.
+-- Lines after the first follow on its row or start new rows at x 25, 5
+-- pixels less than a line's height below the row before, so the first
+-- starts there too; a line fills the panel's width, so each has a row.
 function MakeObjectives()
-    local t = { name = "Objectives", x = 440, y = 150, w = 280, h = 130,
+    local t = { name = "Objectives", x = 440, y = 150, w = 284, h = 68,
         Picture("Bitmap_Background", "objectives.png"),
-        Caption("Text_Title", "IDS_OBJECTIVES_TITLE", 10, 4, 260, 22, 16),
-        Window{ name = "Facebook_Button_Holder", x = 230, y = 4, w = 40, h = 22,
+        Caption("Text_Title", "", 0, 0, 1, 1, 12),
+        Window{ name = "Facebook_Button_Holder", x = 250, y = 2, w = 32, h = 18,
             Bitmap{ name = "Bitmap_Social", image = hud .. "coin.png" } },
     }
     for i = 0, 3 do
-        table.insert(t, CObjectiveMain{ name = string.format("MainObjective%.2d", i), x = 25, y = 30 + i * 23,
-                                        w = 250, h = 28,
-            Picture("Bitmap_Checked", "checked.png", 0, 4),
-            Picture("Bitmap_Unchecked", "unchecked.png", 0, 4),
-            Picture("Bitmap_Coin", "coin.png", 22, 4),
-            Label("Text_Description", 44, 0, 250, 26, 13, nil, kHAlignLeft + kVAlignCenter) })
+        table.insert(t, CObjectiveMain{ name = string.format("MainObjective%.2d", i), x = 25, y = 3 + i * 14,
+                                        w = 250, h = 19,
+            Picture("Bitmap_Checked", "checked.png", 0, 3),
+            Picture("Bitmap_Unchecked", "unchecked.png", 0, 3),
+            Picture("Bitmap_Coin", "coin.png", 16, 3),
+            Label("Text_Description", 16, 0, 240, 19, 12, nil, kHAlignLeft + kVAlignCenter) })
     end
     CObjectives(t)()
-    CObjectiveCompleted{ name = "ObjectiveCompleted", x = 280, y = 0, w = 240, h = 44,
+    -- The notice stands on the completed line's check mark, as slim as a
+    -- line: it hides no more than the start of the line under it.
+    CObjectiveCompleted{ name = "ObjectiveCompleted", x = 280, y = 0, w = 170, h = 18,
         Picture("Bitmap_Background", "notice.png"),
-        Caption("Text_Objective", "IDS_OBJECTIVE_COMPLETED", 0, 0, 240, 44, 16) }()
+        Caption("Text_Objective", "IDS_OBJECTIVE_COMPLETED", 0, 0, 170, 18, 12) }()
 end
 
 -- The warehouse at the right end of the bottom strip, beside the support
@@ -133,21 +139,26 @@ function MakeProcessingPanel()
             } } }()
 end
 
--- The mini-shop, opened over a counter: two packs with their prices.
-local function PackButton(name, x)
-    return CButton{ name = name, x = x, y = 30, w = 74, h = 92,
+-- The mini-shop, opened over a counter: the material's name and two packs
+-- with their prices, one above the other. It opens 20 pixels left of its
+-- counter's corner and 138 above it, and closes as soon as the pointer
+-- leaves the counter's column, so both packs stand inside that column
+-- (x 20 to 64 of the shop, a counter being 44 wide): the pointer goes
+-- straight up from the counter to either.
+local function PackButton(name, y)
+    return CButton{ name = name, x = 20, y = y, w = kCounterWidth, h = 56,
                     graphics = {hud .. "pack.png", hud .. "pack_down.png", hud .. "pack.png"},
-        Label("Button_Text", 0, 4, 74, 40, 14),
-        Label("Text_Cost", 0, 56, 74, 30, 16),
+        Label("Button_Text", 0, 2, kCounterWidth, 26, 11),
+        Label("Text_Cost", 0, 28, kCounterWidth, 24, 12),
         Picture("Bitmap_NotUse", "pack_notuse.png") }
 end
 
 function MakeMinishop()
-    CMainPanelMinishop{ name = "Minishop", x = 460, y = 80, w = 170, h = 130,
+    CMainPanelMinishop{ name = "Minishop", x = 460, y = 80, w = 84, h = 136,
         Picture("Bitmap_Background", "shop.png"),
-        Label("Text_Title", 0, 4, 170, 22, 16),
-        PackButton("Button_Buy", 8),
-        PackButton("Button_BuyMore", 88),
+        Label("Text_Title", 0, 2, 84, 18, 12),
+        PackButton("Button_Buy", 20),
+        PackButton("Button_BuyMore", 78),
     }()
 end
 

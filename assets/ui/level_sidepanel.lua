@@ -18,16 +18,19 @@ local function SmallButton(name, picture, x, y, w, h, size)
 end
 
 -- One worker panel on the support panel's board: the worker's icon hangs
--- over its top-left corner (the panel draws it); the anchor of the returning workers, the type and the
--- free workers, the construction or healing bar, the umbrella and plague
--- marks, the hire and doctor buttons in one place.
+-- over its top-left corner (the panel draws it); the anchor of the
+-- returning workers, the type and the free workers, the construction or
+-- healing bar, the umbrella and plague marks, the hire and doctor buttons in
+-- one place. The type and the count stand high enough that the tooltip of
+-- the panel beside, which opens 15 pixels below the pointer, leaves them
+-- free.
 local function WorkerPanel(index, x, w)
     return CMainPanelBuilding{ name = string.format("Building%.2d", index), x = x, y = 0, w = w, h = 112,
         Window{ name = "Bitmap_Workers_Units", x = w / 2 - 20, y = 4, w = 40, h = 40 },
-        Label("Text_Workers_Type", 0, 44, w, 14, 10),
-        Label("Text_Workers_Units", 0, 60, w, 18, 14),
-        Bitmap{ name = "Bitmap_Progressbar_Background", x = w / 2 - 20, y = 65, image = gfx .. "progress_back.png" },
-        Bitmap{ name = "Bitmap_Progressbar", x = w / 2 - 20, y = 65, image = gfx .. "progress.png" },
+        Label("Text_Workers_Type", 0, 38, w, 14, 10),
+        Label("Text_Workers_Units", 0, 52, w, 18, 14),
+        Bitmap{ name = "Bitmap_Progressbar_Background", x = w / 2 - 20, y = 58, image = gfx .. "progress_back.png" },
+        Bitmap{ name = "Bitmap_Progressbar", x = w / 2 - 20, y = 58, image = gfx .. "progress.png" },
         Bitmap{ name = "Bitmap_Umbrellas", x = w - 16, y = 0, image = gfx .. "umbrella.png" },
         Bitmap{ name = "Bitmap_Plague", x = 0, y = 0, image = gfx .. "plague.png" },
         SmallButton("Button_Hire", "button_hire", 4, 82, 68, 26, 12),
@@ -62,9 +65,11 @@ end
 -- second at 121, the third at 195; the tips for idle workers at 102, 490);
 -- the Build button, where the first step of every tutorial points (x 384,
 -- y 505), the Menu button and the level number stand in a column after the
--- fourth. No level lodges more than the four kinds of workers, so the row
--- has no places for a fifth and sixth lodging. The security, the infirmary
--- and the warehouse have low cells in the strip's lower right, under the
+-- fourth. The tooltip of a lodging opens 15 pixels below the pointer: with
+-- the pointer in the middle of a lodging's panel it passes under Menu. No
+-- level lodges more than the four kinds of workers, so the row has no
+-- places for a fifth and sixth lodging. The security, the infirmary and the
+-- warehouse have low cells in the strip's lower right, under the
 -- warehouse's counters.
 local kLodgingWidth = 76
 local kLodgingPlaces = {14, 92, 170, 248}
@@ -79,11 +84,11 @@ function MakeSupportPanel()
     end
     CPanelSupport{ name = "PanelSupport", x = 0, y = 480, w = kScreenWidth, h = 120,
         Bitmap{ name = "Background", image = gfx .. "sidepanel.png" },
-        GameButton("Button_Build", "IDS_LEVEL_BUILD", 330, 6, {gfx .. "button_build.png", gfx .. "button_build_down.png",
-                                                             gfx .. "button_build.png"}, 120, 36),
-        GameButton("Button_Menu", "IDS_LEVEL_MENU", 330, 46, {gfx .. "button_ok.png", gfx .. "button_ok_down.png",
-                                                            gfx .. "button_ok.png"}, 120, 36),
-        Label("Text_Level", 330, 86, 120, 26, 18),
+        GameButton("Button_Build", "IDS_LEVEL_BUILD", 350, 6, {gfx .. "panel_build.png", gfx .. "panel_build_down.png",
+                                                             gfx .. "panel_build.png"}, 120, 32),
+        GameButton("Button_Menu", "IDS_LEVEL_MENU", 350, 40, {gfx .. "panel_menu.png", gfx .. "panel_menu_down.png",
+                                                            gfx .. "panel_menu.png"}, 120, 32),
+        Label("Text_Level", 350, 78, 120, 26, 18),
         CMainPanelBuildings(row),
     }()
 end

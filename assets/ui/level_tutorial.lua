@@ -8,11 +8,14 @@
 local gfx = "ui/tutorial/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
 
+-- The speech background beside the character, as small as the longest
+-- message lets it be: a step's panel stands where the step puts it, and
+-- the less it covers the more of the estate and the panels stays in view.
 local function Speech()
     return Bitmap{ name = "Bitmap_Background", image = gfx .. "speech.png",
-        Text{ name = "Text_Message", x = 16, y = 8, w = 298, h = 68, label = "", font = {"__DEFAULT", 16, ink},
+        Text{ name = "Text_Message", x = 12, y = 6, w = 256, h = 60, label = "", font = {"__DEFAULT", 14, ink},
               flags = kHAlignLeft + kVAlignCenter },
-        CButton{ name = "Button_Tutorial_Skip", x = 240, y = 78, w = 80, h = 24,
+        CButton{ name = "Button_Tutorial_Skip", x = 200, y = 68, w = 72, h = 22,
                  graphics = {gfx .. "skip.png", gfx .. "skip_down.png", gfx .. "skip.png"} },
     }
 end

@@ -1,5 +1,6 @@
--- Who made the game: the credits text scrolls up over the estate, with the
--- version and the medals the player has won along the bottom.
+-- Who made the game: the credits text scrolls up in a window over the
+-- estate, with the version and the medals the player has won along the
+-- bottom.
 ReadFile("ui/screenparts.lua")
 local medals = {}
 for i = 0, 24 do
@@ -8,7 +9,12 @@ for i = 0, 24 do
 end
 CCredits{ name = "Credits", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Background", image = "ui/mainmenu/gfx/background05.png" },
-    Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 400, kScreenWidth, 2000, 22, kHAlignCenter),
+    -- The text scrolls up through its own window, on a board that keeps the
+    -- sky's clouds from behind it, above the row of medals.
+    Window{ name = "Window_Credits", x = 200, y = 40, w = 400, h = 440,
+        Bitmap{ name = "Bitmap_Board", image = "ui/mainmenu/gfx/credits_board.png" },
+        Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 400, 400, 2000, 22, kHAlignCenter),
+    },
     Group(medals),
     Caption("Text_Copyright", "", 20, 560, 200, 24, 14, kHAlignLeft + kVAlignCenter),
     GameButton("Button_Back", "IDS_BUTTON_BACK", 680, 556),

@@ -24,27 +24,38 @@ local function LevelButton(name, label, x, y)
                       120, 36)
 end
 
--- A worker or material alert of a heads-up display.
-local function WorkerAlert(x)
-    return CLevelWorkerAlert{ name = "WorkerAlert", x = x, y = 40, w = 56, h = 40,
-        Bitmap{ name = "Bitmap_Worker", image = "gfx/workers/buil_alert.png" },
-        Bitmap{ name = "Bitmap_Units", x = 28, image = gfx .. "alert.png" },
-        Label("Text_Units", 28, 0, 28, 40, 14) }
+-- A worker or material alert of a heads-up display: the worker or material
+-- with a small badge on its corner, and the count beside it, clear of the
+-- badge.
+local kAlertWidth, kAlertPitch, kAlertTop = 56, 64, 22
+local function Alert(class, name, picture, pictureName, place)
+    return class{ name = name, x = 8 + place * kAlertPitch, y = kAlertTop, w = kAlertWidth, h = 40,
+        Bitmap{ name = pictureName, y = pictureName == "Bitmap_Material" and 8 or 0, image = picture },
+        Bitmap{ name = "Bitmap_Units", x = 16, image = gfx .. "badge.png" },
+        Label("Text_Units", 30, 0, 26, 40, 14, nil, kHAlignLeft + kVAlignCenter) }
 end
 
-local function MaterialAlert(index, x)
-    return CLevelMaterialAlert{ name = string.format("MaterialAlert%.2d", index), x = x, y = 40, w = 56, h = 40,
-        Bitmap{ name = "Bitmap_Material", image = "gfx/materials/mt01_alert.png" },
-        Bitmap{ name = "Bitmap_Units", x = 28, image = gfx .. "alert.png" },
-        Label("Text_Units", 28, 0, 28, 40, 14) }
+local function WorkerAlert(place)
+    return Alert(CLevelWorkerAlert, "WorkerAlert", "gfx/workers/buil_alert.png", "Bitmap_Worker", place)
 end
 
--- One of the four backgrounds of a heads-up display with its alerts.
-local function HudBackground(name, materials, w, extra)
-    local t = { name = name, image = gfx .. "panel.png", w = w, h = 100,
-                WorkerAlert(8), Label("Description", 8, 4, w - 16, 32, 14, ink) }
-    for i = 0, materials - 1 do
-        table.insert(t, MaterialAlert(i, 72 + i * 64))
+local function MaterialAlert(index, place)
+    return Alert(CLevelMaterialAlert, string.format("MaterialAlert%.2d", index), "gfx/materials/mt01_alert.png",
+                 "Bitmap_Material", place)
+end
+
+-- One of the four backgrounds of a heads-up display, as wide as its places
+-- for alerts: what the work needs (or, on the next step's board, what it
+-- will need) over the alerts. With one place the worker and the first
+-- material share it; with two the second material takes the second; with
+-- three each has its own.
+local function HudBackground(name, places, heading, extra)
+    local w = 8 + places * kAlertPitch
+    local t = { name = name, image = string.format(gfx .. "hud_%d.png", places),
+                Label("Description", 6, 3, w - 12, 18, 13, ink, nil, heading),
+                WorkerAlert(0), MaterialAlert(0, places == 3 and 1 or 0) }
+    if places > 1 then
+        table.insert(t, MaterialAlert(1, places - 1))
     end
     if extra then
         table.insert(t, extra)
@@ -52,23 +63,36 @@ local function HudBackground(name, materials, w, extra)
     return Bitmap(t)
 end
 
+-- The box of what a site under work needs, in front of the site when the
+-- pointer is on it or when it is pinned by a click: as small as its
+-- alerts, so that it covers as little of the site and the map as it can.
+-- Its step sign and the step's name stand by the site.
 local function StructureHud(name)
     return CLevelStructureHud{ name = name, w = 240, h = 140,
-        HudBackground("Hud_Background_Small", 1, 140),
-        HudBackground("Hud_Background_Medium", 2, 200),
-        HudBackground("Hud_Background_Large", 2, 240),
-        HudBackground("Hud_Background_Next", 2, 240, Label("Text_AllDone", 8, 70, 224, 24, 14, ink)),
-        Bitmap{ name = "Bitmap_Step", y = 104, image = gfx .. "construct.png" },
-        Label("Text_Step", 64, 104, 170, 32, 14, nil, kHAlignLeft + kVAlignCenter),
-        Bitmap{ name = "Hud_Bitmap_Message", image = gfx .. "tooltip.png",
-            Label("Text_Message", 8, 4, 184, 52, 14, ink) },
+        HudBackground("Hud_Background_Small", 1, "IDS_STRUCTURE_HUD_NEEDS"),
+        HudBackground("Hud_Background_Medium", 2, "IDS_STRUCTURE_HUD_NEEDS"),
+        HudBackground("Hud_Background_Large", 3, "IDS_STRUCTURE_HUD_NEEDS"),
+        HudBackground("Hud_Background_Next", 3, nil, Label("Text_AllDone", 6, 22, 188, 40, 14, ink)),
+        Bitmap{ name = "Bitmap_Step", y = 104, image = gfx .. "hud_step.png" },
+        Label("Text_Step", 36, 104, 170, 20, 13, nil, kHAlignLeft + kVAlignCenter),
+        Bitmap{ name = "Hud_Bitmap_Message", image = gfx .. "hud_message.png",
+            Label("Text_Message", 8, 4, 184, 40, 13, ink) },
     }
 end
 
+-- The overlay's layers: the effects of the sites' mini displays (layer 3:
+-- sparkles and dust) play in the level view under the information boxes;
+-- the others over the view.
+local function OverlayLayer(i)
+    return CLevelOverlayLayer{ name = string.format("LevelOverlayLayer%.2d", i), w = kScreenWidth,
+                               h = kScreenHeight }
+end
+local kSiteEffectsLayer = 3
 local layers = {}
 for i = 0, 4 do
-    table.insert(layers, CLevelOverlayLayer{ name = string.format("LevelOverlayLayer%.2d", i),
-                                             w = kScreenWidth, h = kScreenHeight })
+    if i ~= kSiteEffectsLayer then
+        table.insert(layers, OverlayLayer(i))
+    end
 end
 
 CLevel{ name = "Level", w = kScreenWidth, h = kScreenHeight,
@@ -94,6 +118,7 @@ CLevel{ name = "Level", w = kScreenWidth, h = kScreenHeight,
     CLevelFlyingPaydays{ name = "LevelFlyingPaydays", w = kScreenWidth, h = kScreenHeight },
     CLevelFlyingAppeals{ name = "LevelFlyingAppeals", w = kScreenWidth, h = kScreenHeight },
     CLevelFlyingScores{ name = "LevelFlyingScores", w = kScreenWidth, h = kScreenHeight },
+    OverlayLayer(kSiteEffectsLayer),
     StructureHud("StructureHudA"),
     StructureHud("StructureHudB"),
     Bitmap{ name = "Bitmap_LevelCompleted", x = 200, y = 240, image = gfx .. "levelcompleted.png",
@@ -124,7 +149,9 @@ MakeBurglar()
 MakeWoodGame()
 ReadFile("ui/level_harvest.lua")
 ReadFile("ui/medalachieved.lua")
-MedalAchievedPopup(240, 60)
+-- The medal popup rises over the map's lower left, clear of the strips,
+-- the build panel's tabs and the objectives.
+MedalAchievedPopup(20, 384)
 
 -- Letters, requests and the level's beginning and end.
 -- The letter covers the screen: its small papyrus waits in the top-right
@@ -154,8 +181,10 @@ CLevelRequest{ name = "LevelRequest", w = kScreenWidth, h = kScreenHeight,
 -- of the tutorial panel that explains the seal's reward over the results.
 CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Noble", x = 10, y = 250, image = "levels/gfx/noble_neutral.png" },
+    -- At the briefing the bubble also says what earns the royal seal.
     Bitmap{ name = "Bitmap_Chat_Bubble", x = 90, y = 152, image = gfx .. "chat_bubble.png",
-        Label("Text_Chat_Bobble", 16, 10, 288, 100, 16, ink) },
+        Label("Text_Chat_Bobble", 16, 8, 288, 62, 16, ink),
+        Label("Text_Royal_Appeal", 16, 70, 288, 44, 14, ink) },
     Window{ name = "Papyrus_Clipper", x = 420, y = 45, w = 360, h = 380,
         Bitmap{ name = "Bitmap_Papyrus_Back", image = gfx .. "papyrus_long.png" },
         Label("Text_Structures", 20, 40, 200, 24, 16, ink, kHAlignLeft, "IDS_LEVELFLOW_STRUCTURES"),
@@ -171,7 +200,6 @@ CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Papyrus_Front", x = 410, y = 380, image = gfx .. "papyrus_roll.png" },
     Bitmap{ name = "Bitmap_Royal", x = 548, y = 340, image = gfx .. "royal.png" },
     Bitmap{ name = "Bitmap_RoyalSeal", x = 588, y = 298, image = gfx .. "royal.png" },
-    Label("Text_Royal_Appeal", 440, 290, 280, 48, 16),
     Label("Text_Royal_Points", 440, 408, 280, 24, 14),
     Label("Text_Seal_Description", 440, 366, 320, 24, 14, ink, nil, "IDS_LEVELFLOW_SEAL_DESCRIPTION"),
     LevelButton("Button_Accept", "IDS_BUTTON_OK", 340, 500),

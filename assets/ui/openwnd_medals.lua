@@ -18,10 +18,11 @@ for i = 0, 24 do
 end
 CMedals{ name = "Medals", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Background", image = "ui/mainmenu/gfx/background03.png" },
-    Bitmap{ name = "Bitmap_Cabinet", x = 100, y = 60, image = "ui/medals/gfx/cabinet.png",
+    -- The Back button stands inside the cabinet's frame, under the last row.
+    Bitmap{ name = "Bitmap_Cabinet", x = 100, y = 50, image = "ui/medals/gfx/cabinet.png",
         Caption("Text_Title", "IDS_MEDALS_TITLE", 20, 14, 560, 30, 24),
         Group(medals),
-        GameButton("Button_Back", "IDS_BUTTON_BACK", 252, 424),
+        GameButton("Button_Back", "IDS_BUTTON_BACK", 252, 432),
     },
 }()
 CMedalInfo{ name = "MedalInfo", w = 240, h = 80,

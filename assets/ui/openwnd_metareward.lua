@@ -21,13 +21,21 @@ CMetaReward{ name = "MetaReward", w = kScreenWidth, h = kScreenHeight,
           font = {"__DEFAULT", 20, kTextColour}, flags = kHAlignCenter + kVAlignCenter },
     Caption("Text_Title", "IDS_METAREWARD_TITLE", 100, 60, 600, 40, 28),
     Caption("Text_Message", "IDS_METAREWARD_MESSAGE", 100, 470, 600, 40, 18),
-    Caption("Text_Credits", "IDS_METAREWARD_CREDITS", 460, 600, 340, 2000, 20, kHAlignCenter),
+    -- The finale's credits scroll up beside the end picture and under the
+    -- clouds, through a window of their own, in ink that reads on the sky.
+    Window{ name = "Window_Credits", x = 470, y = 110, w = 310, h = 430,
+        Text{ name = "Text_Credits", y = 600, w = 310, h = 2000, label = "IDS_METAREWARD_CREDITS",
+              font = {"__DEFAULT", 20, {0.12, 0.14, 0.24, 1}}, flags = kHAlignCenter },
+    },
     GameButton("Button_MetaStructure", "IDS_BUTTON_CONTINUE", 690, 556),
 }()
 CEndCredits{ name = "EndCredits", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Sky", image = "ui/mainmenu/gfx/background09.png" },
     Bitmap{ name = "Bitmap_CloudsA", y = 20, image = "ui/mainmenu/gfx/clouds.png" },
     Bitmap{ name = "Bitmap_CloudsB", x = 800, y = 20, image = "ui/mainmenu/gfx/clouds.png" },
-    Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 600, kScreenWidth, 2000, 22, kHAlignCenter),
+    Window{ name = "Window_Credits", x = 200, y = 40, w = 400, h = 500,
+        Bitmap{ name = "Bitmap_Board", image = "ui/mainmenu/gfx/credits_board.png" },
+        Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 600, 400, 2000, 22, kHAlignCenter),
+    },
     GameButton("Button_Back", "IDS_BUTTON_BACK", 680, 556),
 }()

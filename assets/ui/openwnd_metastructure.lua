@@ -6,11 +6,13 @@ ReadFile("ui/screenparts.lua")
 local gfx = "ui/metastructure/gfx/"
 local kPartWidth, kPartHeight = 64, 48
 
--- The part's place: seven to a row over the chateau's ground.
+-- The part's place: seven to a row over the chateau's ground (x 120 to
+-- 680), the parts with their names centred on it and clear of its edges.
+-- The arrow over the next part bounces above its name.
 local function PartPlace(i)
     local column = math.mod(i - 1, 7)
     local row = math.floor((i - 1) / 7)
-    return 150 + column * 78, 170 + row * 62
+    return 140 + column * 76, 170 + row * 62
 end
 
 local function ChateauButton(name, image, i)

@@ -19,13 +19,16 @@ CLevelStructureMiniHud{ name = "new_ninihud", w = 72, h = 56,
     Bitmap{ name = "Bitmap_Damage_C", image = "ui/level/gfx/damage.png" },
     Bitmap{ name = "Bitmap_Damage_D", image = "ui/level/gfx/damage.png" },
 }()
-CLevelStructureFireworks{ name = "new_firework", w = 128, h = 160,
+-- The fireworks stand 300 pixels above the site's front edge: the badge
+-- rises out of the site itself, from 20 to 100 pixels above that edge, so
+-- that over a site near the top of the view it stays below the top strip.
+CLevelStructureFireworks{ name = "new_firework", w = 128, h = 320,
     Text{ name = "Text_Step_Completed", w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
           flags = kHAlignCenter },
     Text{ name = "Text_Building_Completed", w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
           flags = kHAlignCenter },
-    Bitmap{ name = "Bitmap_Step_Completed", x = 40, y = 60, image = "ui/level/gfx/step_completed.png" },
-    Bitmap{ name = "Bitmap_Building_Completed", x = 32, y = 60, image = "ui/level/gfx/building_completed.png" },
-    Bitmap{ name = "Bitmap_Firework_Blue_FirstStage", x = 20, y = 120, image = "ui/level/gfx/rocket_blue.png" },
-    Bitmap{ name = "Bitmap_Firework_Red_FirstStage", x = 96, y = 120, image = "ui/level/gfx/rocket_red.png" },
+    Bitmap{ name = "Bitmap_Step_Completed", x = 40, y = 240, image = "ui/level/gfx/step_completed.png" },
+    Bitmap{ name = "Bitmap_Building_Completed", x = 32, y = 236, image = "ui/level/gfx/building_completed.png" },
+    Bitmap{ name = "Bitmap_Firework_Blue_FirstStage", x = 20, y = 200, image = "ui/level/gfx/rocket_blue.png" },
+    Bitmap{ name = "Bitmap_Firework_Red_FirstStage", x = 96, y = 200, image = "ui/level/gfx/rocket_red.png" },
 }()

@@ -33,6 +33,7 @@ public:
     bool CreateBlock(const TString& label, int width, int height, int flags, const TString& fontName, int fontSize,
                      const TColor& colour);
     void SetAlpha(float alpha) { mAlpha = alpha; }
+    float GetAlpha() const { return mAlpha; }
     void SetRotation(float degrees, int originX, int originY);
     void MeasureText(TRect& rect) const;
     int GetLineCount() const;

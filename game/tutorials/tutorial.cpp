@@ -183,6 +183,9 @@ void CTutorial::Show()
     OnTimer();
     tutorials::CCustomStep* step = CurrentStep();
     if (step && !step->mShowPanel) {
+        // A step without a panel shows only its arrows: the character the
+        // layout placed goes with the panel, not standing there mute.
+        SetWindowVisible(mCharacters[mCharacterShown], false);
         CWindow::Hide();
         return;
     }

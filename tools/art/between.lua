@@ -60,8 +60,10 @@ image{file = gfx .. "noble_glow.png", w = 48, h = 64, draw = function(c, w, h)
   c:merge(0.5)
 end}
 -- The arrows that bounce towards the next part: straight up at the part in
--- the middle, up and to the right at the others.
-image{file = gfx .. "arrow_up.png", shape = "pointer", way = "up", w = 24, h = 32, colour = "alert"}
+-- the middle, up and to the right at the others. The straight one bounces
+-- down from the middle of its part's outline to the label under it, so it
+-- is short enough to stop above the label.
+image{file = gfx .. "arrow_up.png", shape = "pointer", way = "up", w = 20, h = 20, colour = "alert"}
 image{file = gfx .. "arrow_upright.png", shape = "pointer", way = "right_up", w = 32, h = 32, colour = "alert"}
 image{file = gfx .. "rocket_blue.png", shape = "token", w = 10, h = 24, label = "", colour = "fire_blue"}
 image{file = gfx .. "rocket_red.png", shape = "token", w = 10, h = 24, label = "", colour = "fire_red"}

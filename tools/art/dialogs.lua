@@ -19,7 +19,7 @@ image{file = dir .. "boost_bar.png", shape = "plain", w = 116, h = 12, label = "
 -- The fruit game: a sky and meadow per tree type and a strip of clouds.
 local skies = {{150, 200, 240}, {170, 210, 235}, {190, 200, 230}, {160, 190, 220}}
 for i, sky in ipairs(skies) do
-  image{file = dir .. "fruit_background" .. i .. ".png", shape = "plain", w = 600, h = 450, label = "",
+  image{file = dir .. "fruit_background" .. i .. ".png", shape = "plain", w = 600, h = 388, label = "",
         colour = sky}
 end
 image{file = dir .. "fruit_clouds.png", shape = "plain", w = 600, h = 60, label = "", colour = {245, 245, 250, 160}}

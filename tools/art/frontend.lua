@@ -12,6 +12,9 @@ image{file = "ui/mainmenu/gfx/family.png", w = 60, h = 70, draw = function(c, w,
   figure(c, w * 0.72, h - 2, h * 0.6, {coat = {200, 90, 130}, gown = true}, 0)
 end}
 image{file = "ui/mainmenu/gfx/profile.png", shape = "panel", w = 260, h = 80, label = ""}
+-- The board the credits scroll over: dark enough that white text reads
+-- over any sky behind it.
+image{file = "ui/mainmenu/gfx/credits_board.png", shape = "plain", w = 400, h = 500, label = "", colour = {30, 34, 48, 170}}
 
 image{file = "ui/profiles/gfx/board.png", shape = "panel", w = 500, h = 350, label = ""}
 image{file = "ui/profiles/gfx/row_over.png", shape = "plain", w = 300, h = 36, label = "", colour = {255, 255, 255, 60}}
@@ -166,7 +169,7 @@ image{file = "ui/medals/gfx/slot.png", w = 56, h = 56, draw = function(c, w, h)
   c:fill({radial = {w * 0.56, h * 0.74, w * 0.4}, stops = {{0, shade(wood, 0.95)}, {1, shade(wood, 0.6)}}},
          shade(wood, 0.45), 1.5)
 end}
-image{file = "ui/medals/gfx/cabinet.png", shape = "panel", w = 600, h = 460, label = "", colour = {110, 80, 60}}
+image{file = "ui/medals/gfx/cabinet.png", shape = "panel", w = 600, h = 484, label = "", colour = {110, 80, 60}}
 image{file = "ui/medals/gfx/info.png", shape = "panel", w = 240, h = 80, label = "", colour = {240, 230, 200}}
 for _, side in ipairs({"left", "up", "right", "down"}) do
   image{file = "ui/medals/gfx/pointer_" .. side .. ".png", shape = "plain", w = 16, h = 16, label = "",

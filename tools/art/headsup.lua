@@ -7,7 +7,7 @@ local dir = "ui/headsup/gfx/"
 -- Budget. A picture window takes its picture's size, so each board is made
 -- at the size its panel lays out. The bars are white so that the panel's
 -- tint shows as it is; each ends clear of the seal's place.
-image{file = dir .. "budget.png", shape = "panel", w = 440, h = 72, label = ""}
+image{file = dir .. "budget.png", shape = "panel", w = 440, h = 68, label = ""}
 -- The seal's place: a round socket sunk in the board with the seal's crown
 -- pressed faintly in it, waiting for the seal.
 image{file = dir .. "seal_place.png", w = 64, h = 64, draw = function(c, w, h)
@@ -57,27 +57,27 @@ image{file = dir .. "bar_back.png", shape = "plain", w = 128, h = 12, colour = {
 image{file = dir .. "coin_down.png", shape = "token", w = 24, h = 12, label = ""}
 image{file = dir .. "coin_front.png", shape = "token", w = 24, h = 24, label = "$"}
 image{file = dir .. "coin_up.png", shape = "token", w = 12, h = 24, label = ""}
-image{file = dir .. "payday_frame.png", shape = "panel", w = 140, h = 32, label = ""}
-image{file = dir .. "payday_glow.png", shape = "plain", w = 140, h = 32, colour = {255, 230, 120, 160}}
-image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 36, colour = "royal"}
+image{file = dir .. "payday_frame.png", shape = "panel", w = 140, h = 22, label = ""}
+image{file = dir .. "payday_glow.png", shape = "plain", w = 140, h = 22, colour = {255, 230, 120, 160}}
+image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 22, colour = "royal"}
 
 -- Objectives.
-image{file = dir .. "objectives.png", shape = "panel", w = 280, h = 130, label = ""}
-image{file = dir .. "checked.png", shape = "token", w = 18, h = 18, label = "v", colour = "button"}
-image{file = dir .. "unchecked.png", shape = "plain", w = 18, h = 18}
-image{file = dir .. "coin.png", shape = "token", w = 18, h = 18, label = "$"}
-image{file = dir .. "notice.png", shape = "panel", w = 240, h = 44, colour = "royal"}
+image{file = dir .. "objectives.png", shape = "panel", w = 284, h = 68, label = ""}
+image{file = dir .. "checked.png", shape = "token", w = 14, h = 14, label = "v", colour = "button"}
+image{file = dir .. "unchecked.png", shape = "plain", w = 14, h = 14}
+image{file = dir .. "coin.png", shape = "token", w = 14, h = 14, label = "$"}
+image{file = dir .. "notice.png", shape = "panel", w = 170, h = 18, colour = "royal"}
 
 -- The bottom strip's board under the counters and the sawmill, the
 -- warehouse's own board over it, the mini-shop and the counters' plate.
 image{file = dir .. "strip.png", shape = "panel", w = 322, h = 120, label = ""}
 image{file = dir .. "warehouse.png", shape = "panel", w = 322, h = 120, label = "", colour = {110, 96, 80}}
-image{file = dir .. "shop.png", shape = "panel", w = 170, h = 130, label = ""}
+image{file = dir .. "shop.png", shape = "panel", w = 84, h = 136, label = ""}
 -- A button's pictures are drawn at their own size: the shop's packs and the
 -- processing panel's build button have their own, without a caption (the
 -- buttons write theirs).
-button_pictures(dir .. "pack", 74, 92, "")
-image{file = dir .. "pack_notuse.png", shape = "plain", w = 74, h = 92, colour = {60, 60, 60, 160}}
+button_pictures(dir .. "pack", 44, 56, "")
+image{file = dir .. "pack_notuse.png", shape = "plain", w = 44, h = 56, colour = {60, 60, 60, 160}}
 image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
 
 -- The burglar: climbing, looking left and right, grabbing, running off.

@@ -41,11 +41,25 @@ image{file = "ui/level/gfx/levelcompleted.png", shape = "panel", w = 400, h = 12
 image{file = "ui/level/gfx/royal.png", w = 64, h = 64, draw = function(c, w, h) seal(c, w / 2, h / 2, w * 0.42) end}
 image{file = "ui/level/gfx/papyrus.png", shape = "panel", w = 360, h = 240, label = "", colour = {220, 200, 150}}
 image{file = "ui/level/gfx/chat_bubble.png", shape = "panel", w = 320, h = 120, label = "", colour = {240, 240, 230}}
-image{file = "ui/level/gfx/panel.png", shape = "panel", w = 200, h = 150, label = ""}
-image{file = "ui/level/gfx/tooltip.png", shape = "panel", w = 200, h = 60, label = "", colour = {250, 240, 200}}
+image{file = "ui/level/gfx/tooltip.png", shape = "panel", w = 120, h = 24, label = "", colour = {250, 240, 200}}
+-- A site's heads-up display: its boards with room for one, two and three
+-- alerts, the step's sign beside the site, the message of a tree or an
+-- obstacle, and the badge on an alert's picture.
+for places = 1, 3 do
+  image{file = string.format("ui/level/gfx/hud_%d.png", places), shape = "panel", w = 8 + places * 64, h = 66,
+        label = ""}
+end
+image{file = "ui/level/gfx/hud_step.png", w = 32, h = 32, draw = build_sign}
+image{file = "ui/level/gfx/hud_message.png", shape = "panel", w = 200, h = 48, label = "", colour = {250, 240, 200}}
+image{file = "ui/level/gfx/badge.png", shape = "alert", w = 14, h = 14}
 image{file = "ui/level/gfx/alert.png", shape = "alert", w = 32, h = 32}
 -- The alert on a site's mini display, small enough to stand above its clock.
 image{file = "ui/level/gfx/site_alert.png", shape = "alert", w = 14, h = 14}
+-- The support panel's Build and Menu buttons, a little lower than the
+-- others so that a lodging's tooltip passes under them.
+for _, b in ipairs({"build", "menu"}) do
+  button_pictures("ui/level/gfx/panel_" .. b, 120, 32, "")
+end
 -- The layout puts each button's caption over its picture; only the build
 -- panel's tab-cancel button has no caption and carries its word.
 for _, b in ipairs({"ok", "cancel", "continue", "pause", "build", "demolish", "up", "down"}) do

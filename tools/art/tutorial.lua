@@ -3,10 +3,10 @@
 -- picture of the chateau part and the money notice.
 local dir = "ui/tutorial/gfx/"
 
-image{file = dir .. "character00.png", w = 96, h = 140, draw = portrait(people.steward)}
-image{file = dir .. "character01.png", w = 96, h = 140, draw = portrait(people.lady)}
-image{file = dir .. "speech.png", shape = "panel", w = 330, h = 108, label = "", colour = {244, 232, 200}}
-button_pictures(dir .. "skip", 80, 24, "Skip")
+image{file = dir .. "character00.png", w = 72, h = 104, draw = portrait(people.steward)}
+image{file = dir .. "character01.png", w = 72, h = 104, draw = portrait(people.lady)}
+image{file = dir .. "speech.png", shape = "panel", w = 280, h = 96, label = "", colour = {244, 232, 200}}
+button_pictures(dir .. "skip", 72, 22, "Skip")
 image{file = dir .. "reward.png", w = 140, h = 120, draw = function(c, w, h)
   chateau_front(c, w / 2, h - 4, w - 8, 1)
 end}

@@ -253,6 +253,9 @@ TEST_F(TutorialWindowsTest, AStepWithoutPanelShowsMotionlessArrowsAndPlaysNothin
     mPanel->ShowStep(&tutorial);
     mPanel->Show();
     EXPECT_FALSE(mPanel->IsVisible());
+    // Only the arrows: the character does not stand there without its words.
+    EXPECT_FALSE(Visible(Find("Bitmap_Character00")));
+    EXPECT_FALSE(Visible(Find("Bitmap_Character01")));
     EXPECT_EQ(mSounds.Count("play DGP1"), 0);
     ASSERT_EQ(mPanel->GetArrowsUsed(), 1);
     EXPECT_TRUE(Visible(ArrowAt(0)));

@@ -1526,7 +1526,7 @@ protected:
     {
         constexpr int kBarLeft = 38;
         constexpr int kBarWidth = 144;
-        const std::vector<uint32_t> row = ReadBackBuffer(kBarLeft, 60, kBarWidth, 1);
+        const std::vector<uint32_t> row = ReadBackBuffer(kBarLeft, 56, kBarWidth, 1);
         int lit = 0;
         for (uint32_t pixel : row) {
             const uint32_t red = (pixel >> 16) & 0xFF;

@@ -5,7 +5,9 @@
 // debug keys on and no tutorial in the way. Frames run the whole program's
 // step on the manual clock; clicks go where the player's pointer would; the
 // screen is drawn into the software back buffer for golden images.
+#include "game/core/objectives.h"
 #include "game/engine/level.h"
+#include "game/engine/objective.h"
 #include "game/engine/profiles.h"
 #include "game/engine/workertyperesume.h"
 #include "game/ui/level/level.h"
@@ -15,6 +17,7 @@
 #include "tests/support/goldenimage.h"
 #include "tests/support/supplysite.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -74,6 +77,9 @@ protected:
     // Set by a test's constructor: the player meets the tutorials and tips
     // as a new player does, without the debug keys.
     bool mNewPlayer = false;
+    // The request OpenRequest shows.
+    engine::CObjective mRequest{engine::CObjective::kFinancial};
+    core::CObjective mRequestDefinition;
 
     static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
     static engine::CLevel& Level() { return *engine::CGameEngine::GetLevel(); }
@@ -254,6 +260,15 @@ protected:
                 return structures[i];
         }
         return nullptr;
+    }
+
+    // A noble's request with the text of the label, opened over the level
+    // as the engine opens it.
+    void OpenRequest(const char* label)
+    {
+        std::snprintf(mRequestDefinition.mMessage, sizeof mRequestDefinition.mMessage, "%s", label);
+        mRequest.mDefinition = &mRequestDefinition;
+        Manager().OpenLevelRequest(&mRequest);
     }
 
     // The level won with the debug key, its result counted to the end.

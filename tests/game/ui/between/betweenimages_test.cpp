@@ -1,6 +1,7 @@
 // The screens between levels drawn from the shipped scripts and data: the
-// loading screen, the estate map at two stages with the level popup, the
-// reward screen and a talk and a narrated picture of the story.
+// loading screen, the estate map at three stages with the level popup, the
+// reward screen and the finale, and a talk and a narrated picture of the
+// story.
 #include "tests/game/ui/betweenfixture.h"
 #include "tests/support/goldenimage.h"
 
@@ -74,6 +75,10 @@ TEST_F(BetweenImageTest, TheEstateMapWithTheLevelPopup)
     for (int level = 1; level <= 13; ++level)
         Finish(level, 1000 + 100 * level, level % 3 == 0);
     ExpectMap(13, "Chateau05", "metastructure_13.png");
+    // Every part built: the popup over the last column.
+    for (int level = 14; level <= 35; ++level)
+        Finish(level, 1000 + 100 * level, level % 3 == 0);
+    ExpectMap(35, "Chateau35", "metastructure_35.png");
 }
 
 TEST_F(BetweenImageTest, TheRewardScreenWithThreeSeals)
@@ -85,6 +90,19 @@ TEST_F(BetweenImageTest, TheRewardScreenWithThreeSeals)
     Frames(15, 100, {Slot::MetaReward});
     EXPECT_FALSE(Manager().IsFading());
     Expect("metareward_3.png");
+}
+
+TEST_F(BetweenImageTest, TheFinaleWithItsCreditsBesideTheEndPicture)
+{
+    for (int level = 1; level <= 35; ++level)
+        Finish(level, 1000, true);
+    Manager().OpenProgressMap(-1);
+    Manager().OpenMetaReward(-1, false, true);
+    // The credits come up from below their window and have scrolled into
+    // it.
+    Frames(200, 100, {Slot::MetaReward});
+    EXPECT_FALSE(Manager().IsFading());
+    Expect("metareward_finale.png");
 }
 
 TEST_F(BetweenImageTest, TheStoryTalksAndNarrates)

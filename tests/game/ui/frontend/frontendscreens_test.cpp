@@ -222,6 +222,12 @@ TEST_F(FrontEndImageTest, EachScreenDrawsAsItsGoldenImage)
              Manager().ShowMedalInfo(ui::WindowCast<ui::CMedal>(Find("Medal_07")));
          },
          {Slot::Medals, Slot::MedalInfo}},
+        {"messagebox.png",
+         [this] {
+             Manager().OpenMessageBox(2, nullptr, "IDS_MESSAGEBOX_TITLE_DELETE_PROFILE",
+                                      "IDS_MESSAGEBOX_MESSAGE_DELETE_PROFILE", nullptr);
+         },
+         {Slot::Messagebox}},
         {"medalachieved.png",
          [this] {
              Manager().OpenProgressMap(-1);

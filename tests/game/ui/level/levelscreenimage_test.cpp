@@ -1,10 +1,11 @@
 // The shipped level screen as a player sees it, against golden images: each
 // picture is a real level opened through the screen manager on the shipped
 // data and art, with the window of interest brought up the way the game
-// brings it up.
+// brings it up: the briefing, a letter, a request, the pay day, the result
+// of a won level, a lodging's tooltip, the notices, the heads-up strip, the
+// shop, the burglar, the sawmill and the wood game.
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelcommitable.h"
-#include "game/engine/objective.h"
 #include "game/ui/level/levelevent.h"
 #include "game/ui/level/levelrequest.h"
 #include "game/ui/panels/panelprocessing.h"
@@ -12,12 +13,12 @@
 #include "game/ui/panels/woodprocessingminigame.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
-#include <cstdio>
 #include <vector>
 
 namespace {
 
 using LevelScreenImageTest = TPlayingLevelTest<1>;
+using BriefingImageTest = TShippedLevelTest;
 // A level with its warehouse standing and a sawmill to build.
 class StoreImageTest : public TPlayingLevelTest<23> {
 protected:
@@ -89,6 +90,14 @@ protected:
 
 } // namespace
 
+TEST_F(BriefingImageTest, TheBriefingTellsWhatEarnsTheRoyalSeal)
+{
+    OpenLevel(5);
+    Frames(24);
+    ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::LevelFlow)->FindChild("Text_Royal_Appeal", -1)));
+    ExpectScreen("level_briefing");
+}
+
 TEST_F(LevelScreenImageTest, AnUnrolledEventLetterOverTheLevel)
 {
     engine::CLevelCommitable* gift = Level().mCommitables.Acquire();
@@ -108,11 +117,7 @@ TEST_F(LevelScreenImageTest, AnUnrolledEventLetterOverTheLevel)
 
 TEST_F(LevelScreenImageTest, ARequestBubbleOverTheDarkenedLevel)
 {
-    engine::CObjective request(engine::CObjective::kFinancial);
-    core::CObjective definition;
-    std::snprintf(definition.mMessage, sizeof definition.mMessage, "IDS_LEVEL01_START");
-    request.mDefinition = &definition;
-    Manager().OpenLevelRequest(&request);
+    OpenRequest("IDS_LEVEL01_START");
     Frames(20);
     ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::LevelRequest)->FindChild("Button_Continue", -1)));
     ExpectScreen("level_request");
@@ -139,6 +144,29 @@ TEST_F(LevelScreenImageTest, TheResultOfAWonLevelCountedToTheEndWithTheSeal)
     if (HasFatalFailure())
         return;
     ExpectScreen("level_result");
+}
+
+TEST_F(LevelScreenImageTest, TheTooltipOfTheBuildersLodging)
+{
+    TWindow* lodging = LodgingPanel(core::MakeId("BUIL"));
+    ASSERT_NE(lodging, nullptr);
+    const TPoint over = Middle(lodging);
+    Point(over.x, over.y);
+    // The pointer rests until the hover comes.
+    Mouse(kEventHover, over.x, over.y);
+    Frames(10);
+    ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::Tooltip)));
+    ExpectScreenArea("level_tooltip", TRect{0, 400, 800, 600});
+}
+
+TEST_F(LevelScreenImageTest, TheNoticesOfACompletedObjectiveAndAMedal)
+{
+    ASSERT_NE(PlaceAndBuild(), nullptr);
+    Manager().QueueMedalAchieved(4);
+    Frames(20);
+    ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::ObjectiveCompleted)));
+    ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::MedalAchieved)));
+    ExpectScreen("level_notices");
 }
 
 TEST_F(LevelScreenImageTest, TheHeadsUpStripOfBudgetObjectivesAndCounters)

@@ -3,18 +3,41 @@
 // Sites side by side keep their displays' markers apart.
 // On the first four levels no tutorial step's panel covers a button it
 // asks the player to press.
+// Every state of a level read as a player reads it (the layout check of
+// tests/game/ui/layoutcheck.h): briefings, the panels and their pop-ups,
+// the information boxes of sites at the top, middle and bottom of the view,
+// letters, requests, notices, hazards, mini-games, dialogs, every step of
+// the four tutorials, the tips and the results.
 #include "core/graphics/texture.h"
+#include "core/windows/image.h"
+#include "game/core/material.h"
+#include "game/core/worker.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/engine/levelcommitable.h"
+#include "game/engine/levelmapfruittree.h"
+#include "game/engine/levelmapprocessing.h"
+#include "game/engine/material.h"
+#include "game/engine/materialmanager.h"
+#include "game/engine/workertyperesume.h"
+#include "game/tutorials/customstep.h"
 #include "game/tutorials/tutorial.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level/level.h"
+#include "game/ui/level/levelfruittree.h"
+#include "game/ui/level/levelstructure.h"
 #include "game/ui/level/levelstructureminihud.h"
+#include "game/ui/level/levelworkeralert.h"
 #include "game/ui/panels/mainpanelmaterial.h"
+#include "game/ui/panels/panelprocessing.h"
+#include "tests/game/ui/layoutcheck.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -42,6 +65,19 @@ std::string Describe(const TRect& rect)
 {
     return std::to_string(rect.mLeft) + "," + std::to_string(rect.mTop) + ".." + std::to_string(rect.mRight) +
            "," + std::to_string(rect.mBottom);
+}
+
+// What a tutorial panel covers: the character's picture and the speech
+// background beside it, with its text and Skip button.
+TRect Bubble(ui::CTutorial& panel)
+{
+    TRect bubble = panel.FindChild("Bitmap_Background", -1)->GetScreenRect();
+    for (const char* name : {"Bitmap_Character00", "Bitmap_Character01"}) {
+        TWindow* character = ui::GetWindowManager().FindWindowByName(name);
+        if (ui::IsWindowVisible(character))
+            bubble.SetUnion(bubble, character->GetScreenRect());
+    }
+    return bubble;
 }
 
 class LevelScreenLayoutTest : public TPlayingLevelTest<1> {
@@ -92,18 +128,6 @@ protected:
         ASSERT_EQ(Engine().GetTutorials().GetStepIndex(), step);
     }
 
-    // What the panel covers: the character's picture and the speech
-    // background beside it, with its text and Skip button.
-    static TRect Bubble(ui::CTutorial& panel)
-    {
-        TRect bubble = panel.FindChild("Bitmap_Background", -1)->GetScreenRect();
-        for (const char* name : {"Bitmap_Character00", "Bitmap_Character01"}) {
-            TWindow* character = Manager().FindWindowByName(name);
-            if (ui::IsWindowVisible(character))
-                bubble.SetUnion(bubble, character->GetScreenRect());
-        }
-        return bubble;
-    }
 };
 
 } // namespace
@@ -136,6 +160,42 @@ TEST_F(LevelScreenLayoutTest, TheWarehouseCountersLieInsideTheWarehouseAndTheSho
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(ui::IsWindowVisible(shop));
     EXPECT_TRUE(OnScreen(shop->GetScreenRect())) << Describe(shop->GetScreenRect());
+}
+
+// The player moves the pointer from a counter straight up to a pack of
+// the shop that opened over it and clicks: the shop stays open on the way
+// and sells the pack, the small one and the large one.
+TEST_F(LevelScreenLayoutTest, BothPacksOfTheShopAreReachedStraightUpFromTheirCounter)
+{
+    Level().mBudget.AddMoney(5000);
+    auto* counter = ui::WindowCast<ui::CMainPanelMaterial>(Find("Material00"));
+    ASSERT_NE(counter, nullptr);
+    ASSERT_NE(counter->GetMaterial(), nullptr);
+    const engine::CMaterial& material = *counter->GetMaterial();
+    for (const auto& [button, units] : {std::pair{"Button_Buy", material.mDefinition->mUnitsToBuy},
+                                        std::pair{"Button_BuyMore", material.mDefinition->mMoreUnitsToBuy}}) {
+        SCOPED_TRACE(button);
+        const TPoint start = Middle(counter);
+        Point(start.x, start.y);
+        Frames(10);
+        TWindow* shop = Cached(Slot::Minishop);
+        ASSERT_TRUE(ui::IsWindowVisible(shop));
+        TWindow* pack = shop->FindChild(button, -1);
+        ASSERT_NE(pack, nullptr);
+        const TPoint target = Middle(pack);
+        EXPECT_EQ(target.x, start.x);
+        for (int y = start.y; y >= target.y; y -= 4) {
+            Point(start.x, y);
+            Frames(1);
+            ASSERT_TRUE(ui::IsWindowVisible(shop)) << "closed at y " << y;
+        }
+        const int stock = material.mStock;
+        ClickAt(target.x, target.y);
+        Frames(2);
+        EXPECT_EQ(material.mStock, stock + units);
+        Point(start.x, 300);
+        Frames(10);
+    }
 }
 
 TEST_F(LevelScreenLayoutTest, EachCounterShowsItsMaterialsIconAboveItsStock)
@@ -410,3 +470,490 @@ INSTANTIATE_TEST_SUITE_P(
                                       {1, "Button_Build"},
                                       {4, "Button_Workforce", "MiniforceUpgrades", "Support_B"}}}),
     [](const testing::TestParamInfo<TTutorialButtons>& info) { return "Level" + std::to_string(info.param.mLevel); });
+
+namespace {
+
+class LevelReadingTest;
+
+// A state of a level, or a walk through several, and whether the player
+// meets the tutorials; the walk is given the level number.
+struct TLevelStates {
+    const char* mName;
+    int mLevel;
+    bool mNewPlayer;
+    void (LevelReadingTest::*mWalk)(int level);
+};
+
+void PrintTo(const TLevelStates& states, std::ostream* out)
+{
+    *out << states.mName;
+}
+
+class LevelReadingTest : public TShippedLevelTest, public testing::WithParamInterface<TLevelStates> {
+public:
+    LevelReadingTest() { mNewPlayer = GetParam().mNewPlayer; }
+
+    // The briefing's letterbox with the noble's bubble and the objectives.
+    void Briefings(int)
+    {
+        for (int level : {1, 2, 3, 4, 5, 12, 23, 35}) {
+            OpenLevel(level);
+            Frames(24);
+            Check("briefing of level " + std::to_string(level));
+        }
+    }
+
+    // The level a few seconds after the briefing.
+    void Playing(int level)
+    {
+        OpenAndPlay(level);
+        Frames(100);
+        Check("level " + std::to_string(level));
+    }
+
+    // The pointer on each worker panel and each material counter. The
+    // tooltip of a worker panel leaves the other panels' counts and the
+    // Build and Menu buttons free.
+    void Tooltips(int level)
+    {
+        OpenAndPlay(level);
+        for (const char* row : {"MainPanelBuildings", "MainPanelMaterials"}) {
+            for (TWindow* child : Find(row)->GetChildren()) {
+                if (!ui::IsWindowVisible(child))
+                    continue;
+                const std::string name = child->GetName().CStr();
+                Hover(child);
+                Check("pointer on " + name);
+                TWindow* tooltip = Cached(Slot::Tooltip);
+                if (std::string(row) != "MainPanelBuildings" || !ui::IsWindowVisible(tooltip))
+                    continue;
+                TWindow* support = Cached(Slot::PanelSupport);
+                std::vector<TWindow*> free{support->FindChild("Button_Build", -1),
+                                           support->FindChild("Button_Menu", -1)};
+                for (TWindow* other : Find(row)->GetChildren()) {
+                    if (other != child && ui::IsWindowVisible(other))
+                        free.push_back(other->FindChild("Text_Workers_Units", -1));
+                }
+                for (TWindow* window : free) {
+                    ASSERT_NE(window, nullptr);
+                    EXPECT_FALSE(ui::IsWindowVisible(window) && Overlap(tooltip->GetScreenRect(), window->GetScreenRect()))
+                        << "the tooltip of " << name << " at " << Describe(tooltip->GetScreenRect()) << " on "
+                        << window->GetName().CStr() << " at " << Describe(window->GetScreenRect());
+                }
+            }
+        }
+    }
+
+    // Each tab of the build panel.
+    void BuildPanel(int level)
+    {
+        OpenAndPlay(level);
+        ClickOn(Find("Button_Build"));
+        Frames(20);
+        for (int tab = 1; tab <= 4; ++tab) {
+            ClickOn(Find(("Button_Tab" + std::to_string(tab)).c_str()));
+            Frames(10);
+            Check("tab " + std::to_string(tab));
+        }
+    }
+
+    // The shop over each counter.
+    void Minishop(int level)
+    {
+        OpenAndPlay(level);
+        for (int i = 0; i < 5; ++i) {
+            TWindow* counter = Shown(("Material0" + std::to_string(i)).c_str());
+            if (!counter)
+                continue;
+            Hover(counter);
+            Check("shop over Material0" + std::to_string(i));
+        }
+    }
+
+    // Sites near the top corners, in the middle and near the bottom, each
+    // under the pointer and then pinned.
+    void InformationBoxes(int level)
+    {
+        OpenAndPlay(level);
+        for (TPoint at : {TPoint{200, 140}, TPoint{560, 140}, TPoint{400, 300}, TPoint{150, 400}, TPoint{600, 420}}) {
+            engine::CLevelMapStructure* site = PlaceAt(at);
+            ASSERT_NE(site, nullptr);
+            Frames(10);
+            TWindow* window = SiteWindow(site);
+            ASSERT_NE(window, nullptr);
+            const std::string where = std::to_string(at.x) + "," + std::to_string(at.y);
+            Hover(window);
+            Check("pointer on the site at " + where);
+            ClickOn(window);
+            Frames(12);
+            Check("site at " + where + " pinned");
+            ExpectTheWorkerTheSiteNeeds(site);
+            Point(790, 300);
+            Frames(12);
+        }
+    }
+
+    // The pause menu, its options and the quit question.
+    void Dialogs(int level)
+    {
+        OpenAndPlay(level);
+        ClickOn(Find("Button_Menu"));
+        Frames(20);
+        Check("pause menu");
+        ClickOn(Cached(Slot::Paused)->FindChild("Button_Options", -1));
+        Frames(20);
+        Check("options");
+        ClickOn(Cached(Slot::Options)->FindChild("Button_Accept", -1));
+        Frames(20);
+        ClickOn(Cached(Slot::Paused)->FindChild("Button_Quit", -1));
+        Frames(20);
+        Check("quit");
+    }
+
+    // The pause menu opened while a pay day's coins fly to the budget.
+    void PauseOnPayDay(int level)
+    {
+        OpenAndPlay(level);
+        ASSERT_NE(PlaceAndBuild(), nullptr);
+        for (int i = 0; i < 1000 && Level().mBudget.mElapsedMonths < 1.0f; ++i)
+            Frames(1, 50);
+        Frames(2);
+        ClickOn(Find("Button_Menu"));
+        Frames(20);
+        ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::Paused)));
+        Check("pause menu on a pay day");
+    }
+
+    // A gift and a tax, waiting and unrolled.
+    void Letters(int level)
+    {
+        OpenAndPlay(level);
+        for (int value : {40, -40}) {
+            engine::CLevelCommitable* letter = Level().mCommitables.Acquire();
+            ASSERT_NE(letter, nullptr);
+            letter->Init(engine::CLevelCommitable::kEventMoney, value, 0,
+                         &engine::CGameEngine::GetLevelData()->mEvents[0], nullptr);
+            Manager().OpenLevelEvent(letter);
+            Frames(2);
+            Check("letter of " + std::to_string(value) + " waiting");
+            ClickAt(770, 90);
+            Frames(40);
+            Check("letter of " + std::to_string(value));
+            ClickOn(Cached(Slot::LevelEvent)->FindChild("Button_Accept", -1));
+            Frames(40);
+        }
+    }
+
+    void Request(int level)
+    {
+        OpenAndPlay(level);
+        OpenRequest("IDS_LEVEL01_START");
+        Frames(20);
+        Check("request");
+        ClickOn(Cached(Slot::LevelRequest)->FindChild("Button_Continue", -1));
+        Frames(20);
+    }
+
+    // The pay day, a medal, the money notice and a completed objective.
+    void Notices(int level)
+    {
+        OpenAndPlay(level);
+        for (int i = 0; i < 1000 && Level().mBudget.mElapsedMonths < 1.0f; ++i)
+            Frames(1, 100);
+        Frames(10, 100);
+        Check("pay day");
+        Manager().QueueMedalAchieved(4);
+        Frames(10);
+        Check("medal achieved");
+        Frames(100);
+        Manager().OpenTipMoney(250);
+        Frames(10);
+        Check("money notice");
+        Frames(100);
+        ASSERT_NE(PlaceAndBuild(), nullptr);
+        Frames(4);
+        Check("objective completed");
+    }
+
+    // Rain, the skunk, the plague among the builders and a burglar at the
+    // warehouse, each as the engine reports it.
+    void Hazards(int level)
+    {
+        OpenAndPlay(level);
+        const auto tell = [](uint32_t flags) {
+            engine::CGameEngineChanges changes;
+            changes.mFlags = flags;
+            Engine().Notify(changes);
+        };
+        tell(engine::CGameEngineChanges::kRainBegan);
+        Frames(40);
+        Check("rain");
+        Level().mSkunk.mPresent = true;
+        tell(engine::CGameEngineChanges::kSkunkArrived);
+        Frames(40);
+        Check("the skunk");
+        Level().mWorkers.FindTypeResume(core::MakeId("BUIL"))->mSick = true;
+        tell(engine::CGameEngineChanges::kSicknessRose);
+        Frames(20);
+        Check("the plague");
+        engine::CLevelCommitable* theft = Level().mCommitables.Acquire();
+        ASSERT_NE(theft, nullptr);
+        theft->Init(engine::CLevelCommitable::kMaterialTaken, 2, core::MakeId("MT01"), nullptr, nullptr);
+        engine::CGameEngineChanges changes;
+        changes.mFlags = engine::CGameEngineChanges::kTheft;
+        changes.mNewCommitables = {theft};
+        Engine().Notify(changes);
+        Frames(40, 20);
+        Check("a burglar");
+    }
+
+    // The wood game over the sawmill's panel, the demolition question over
+    // a finished building, the gathering question over a ripe tree and the
+    // fruit game.
+    void MiniGames(int level)
+    {
+        OpenAndPlay(level);
+        Level().mBudget.AddMoney(5000);
+        std::vector<engine::CLevelMapProcessing*> sawmills;
+        Level().mMap.GetProcessings(&sawmills, true);
+        auto* processing = Cached<ui::CPanelProcessing>(Slot::PanelProcessing);
+        ASSERT_FALSE(sawmills.empty());
+        ASSERT_EQ(processing->BuildProcessing(sawmills[0]), engine::CLevel::kDone);
+        Build(*sawmills[0]);
+        engine::CGameEngine::GetMaterialManager()->AddMaterial(core::MakeId("MT01"), 10);
+        Frames(10);
+        Hover(Find("Processing00"));
+        Check("the wood game");
+        Point(300, 300);
+        Frames(20);
+
+        engine::CLevelMapStructure* building = PlaceThroughTheView();
+        ASSERT_NE(building, nullptr);
+        Frames(20);
+        TWindow* window = SiteWindow(building);
+        ASSERT_NE(window, nullptr);
+        CarryWorkers(core::MakeId("BUIL"), 2, Middle(window));
+        Frames(20);
+        ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::Demolish)));
+        Check("the demolition question");
+    }
+
+    void FruitGame(int level)
+    {
+        OpenAndPlay(level);
+        std::vector<engine::CLevelMapFruitTree*> trees;
+        Level().mMap.GetFruitTrees(&trees, true);
+        TWindow* tree = nullptr;
+        for (engine::CLevelMapFruitTree* candidate : trees) {
+            for (TWindow* child : Find("LevelMap")->GetChildren()) {
+                auto* window = ui::WindowCast<ui::CLevelFruitTree>(child);
+                if (!tree && candidate->IsRipe() && window && window->GetEntity() == candidate
+                    && ui::IsWindowVisible(window))
+                    tree = window;
+            }
+        }
+        ASSERT_NE(tree, nullptr);
+        const int gardeners = Level().mWorkers.FindTypeResume(core::MakeId("GARD"))->GetIdleCount();
+        ASSERT_GT(gardeners, 0);
+        CarryWorkers(core::MakeId("GARD"), gardeners, Middle(tree));
+        Frames(20);
+        TWindow* gathering = Cached(Slot::Gathering);
+        ASSERT_TRUE(ui::IsWindowVisible(gathering));
+        Check("the gathering question");
+        ClickOn(VisibleSide(gathering, "Bitmap_Gathering")->FindChild("Button_Accept", -1));
+        Frames(60, 20);
+        ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::FruitMiniGame)));
+        Check("the fruit game");
+    }
+
+    // A won level before and after its result, and a lost one.
+    void Results(int level)
+    {
+        OpenAndPlay(level);
+        ASSERT_NE(PlaceAndBuild(), nullptr);
+        mMain->OnKeyDown('W', 0);
+        Frames(20);
+        Check("won, before Continue");
+        Level().mAppeal = 25;
+        WinAndCountTheResult();
+        Check("won with the seal");
+        OpenAndPlay(level + 1);
+        Level().mBudget.mElapsedMonths = Level().mBudget.mLastMonth;
+        Frames(60);
+        Check("lost");
+    }
+
+    // Each step of the level's tutorial, brought on as the player's actions
+    // bring it. A step without a panel shows no figure either; the first
+    // level's garden, placed while the panel waits for it, stays in view
+    // when the next step asks the player to point at it; the fourth
+    // level's objectives stay clear of the step that points at them.
+    void Tutorial(int level)
+    {
+        OpenAndPlay(level);
+        engine::CTutorial* tutorial = Engine().GetTutorials().GetCurrentTutorial();
+        auto* panel = Cached<ui::CTutorial>(Slot::Tutorial);
+        ASSERT_NE(tutorial, nullptr);
+        ASSERT_NE(panel, nullptr);
+        for (int step = 0; step < 40 && !tutorial->mFinished; ++step) {
+            Frames(20);
+            const int index = tutorial->mIndex;
+            const std::string name = "step " + std::to_string(index);
+            Check(name);
+            if (!static_cast<tutorials::CCustomStep*>(tutorial->GetStep(index))->mShowPanel) {
+                for (const char* figure : {"Bitmap_Character00", "Bitmap_Character01"})
+                    EXPECT_FALSE(ui::IsWindowVisible(Find(figure))) << name << ", " << figure;
+            }
+            if (level == 1 && index == 3) {
+                // The player places the garden where the step says, in the
+                // upper half of the meadow.
+                engine::CLevelMapStructure* garden = PlaceAt(TPoint{320, 200}, core::MakeId("SGAR"));
+                ASSERT_NE(garden, nullptr);
+                Frames(20);
+                ASSERT_EQ(tutorial->mIndex, 4);
+                ASSERT_TRUE(panel->IsVisible());
+                TWindow* site = SiteWindow(garden);
+                ASSERT_NE(site, nullptr);
+                EXPECT_FALSE(Overlap(Bubble(*panel), site->GetScreenRect()))
+                    << "panel at " << Describe(Bubble(*panel)) << ", garden at " << Describe(site->GetScreenRect());
+                continue;
+            }
+            if (level == 4 && index == 1) {
+                const TRect objectives = Cached(Slot::Objectives)->GetScreenRect();
+                EXPECT_FALSE(Overlap(Bubble(*panel), objectives))
+                    << "panel at " << Describe(Bubble(*panel)) << ", objectives at " << Describe(objectives);
+            }
+            tutorial->GetStep(index)->Advance();
+        }
+    }
+
+private:
+    // The screen as the next frame draws it, read.
+    void Check(const std::string& state)
+    {
+        mManager->Invalidate();
+        Idle();
+        ExpectReadable(std::string(GetParam().mName) + ", " + state);
+    }
+
+    // The pointer comes to rest in the middle of the window.
+    void Hover(TWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        const TPoint middle = Middle(window);
+        Point(middle.x, middle.y);
+        Mouse(kEventHover, middle.x, middle.y);
+        Frames(12);
+    }
+
+    // The window of the name when it is shown.
+    TWindow* Shown(const char* name)
+    {
+        TWindow* window = Find(name);
+        return window && ui::IsWindowVisible(window) ? window : nullptr;
+    }
+
+    // A site of the first enabled structure that fits, placed as the player
+    // places it near the screen point (the view in construction mode, a
+    // click on free ground), left to be built.
+    // With an id, a site of that structure only.
+    engine::CLevelMapStructure* PlaceAt(TPoint screen, uint32_t id = 0)
+    {
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        return PlaceFirst([&](int32_t type) -> engine::CLevelMapStructure* {
+            const core::CStructure* definition = id ? data.FindStructureById(id) : nullptr;
+            if (id && (!definition || definition->mType != type))
+                return nullptr;
+            engine::CLevelMapStructure* site = Level().mMap.PrepareStructure(type);
+            if (!view || !site || view->BeginConstruction(site) != engine::CLevel::kDone)
+                return nullptr;
+            for (int dy = 0; dy < 120 && view->IsPlacing(); dy += 8) {
+                for (int dx = 0; dx < 160 && view->IsPlacing(); dx += 8)
+                    ClickAt(screen.x + (dx % 16 ? -dx : dx), screen.y + dy);
+            }
+            if (!view->IsPlacing())
+                return site;
+            view->CancelConstruction(false);
+            return nullptr;
+        });
+    }
+
+    // The pinned box shows the worker the site's step waits for, in that
+    // worker's own picture.
+    void ExpectTheWorkerTheSiteNeeds(engine::CLevelMapStructure* site)
+    {
+        engine::CStructure::TCostList missing;
+        site->GetMissingWorkers(&missing, true);
+        ASSERT_FALSE(missing.empty());
+        const core::CWorker& needed = *missing.front()->mWorker;
+        TWindow* shown = nullptr;
+        for (TWindow* background : Find("StructureHudA")->GetChildren()) {
+            TWindow* candidate = background->FindChild("WorkerAlert", -1);
+            if (ui::IsWindowVisible(background) && ui::IsWindowVisible(candidate))
+                shown = candidate;
+        }
+        ASSERT_NE(shown, nullptr);
+        auto* alert = ui::WindowCast<ui::CLevelWorkerAlert>(shown);
+        ASSERT_NE(alert, nullptr);
+        EXPECT_EQ(alert->GetWorkerType(), needed.mType);
+        auto* picture = ui::WindowCast<TImage>(alert->FindChild("Bitmap_Worker", -1), &TImage::Create);
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture->GetTexture(), nullptr);
+        // The four letters of the worker's id, in memory order, name its
+        // pictures.
+        std::string trade(reinterpret_cast<const char*>(&needed.mId), 4);
+        for (char& c : trade)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string file = picture->GetTexture()->GetFileLabel().CStr();
+        EXPECT_NE(file.find(trade + "_alert"), std::string::npos) << file;
+    }
+
+    // The site's window on the map.
+    TWindow* SiteWindow(engine::CLevelMapStructure* site)
+    {
+        for (TWindow* child : Find("LevelMap")->GetChildren()) {
+            auto* window = ui::WindowCast<ui::CLevelStructure>(child);
+            if (window && window->GetStructure() == site)
+                return window;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_P(LevelReadingTest, NothingIsCutCoveredOrOnSomethingElse)
+{
+    (this->*GetParam().mWalk)(GetParam().mLevel);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryState, LevelReadingTest,
+    testing::Values(TLevelStates{"Briefings", 1, false, &LevelReadingTest::Briefings},
+                    // Levels of each kind of panel: lodgings only, supports, fruit trees,
+                    // guards and the infirmary, the warehouse and the sawmill, all of them.
+                    TLevelStates{"Playing1", 1, false, &LevelReadingTest::Playing},
+                    TLevelStates{"Playing4", 4, false, &LevelReadingTest::Playing},
+                    TLevelStates{"Playing6", 6, false, &LevelReadingTest::Playing},
+                    TLevelStates{"Playing12", 12, false, &LevelReadingTest::Playing},
+                    TLevelStates{"Playing23", 23, false, &LevelReadingTest::Playing},
+                    TLevelStates{"Playing30", 30, false, &LevelReadingTest::Playing},
+                    TLevelStates{"Tooltips", 23, false, &LevelReadingTest::Tooltips},
+                    TLevelStates{"BuildPanel", 30, false, &LevelReadingTest::BuildPanel},
+                    TLevelStates{"Minishop", 23, false, &LevelReadingTest::Minishop},
+                    TLevelStates{"InformationBoxes", 1, false, &LevelReadingTest::InformationBoxes},
+                    TLevelStates{"Dialogs", 1, false, &LevelReadingTest::Dialogs},
+                    TLevelStates{"PauseOnPayDay", 1, false, &LevelReadingTest::PauseOnPayDay},
+                    TLevelStates{"Letters", 1, false, &LevelReadingTest::Letters},
+                    TLevelStates{"Request", 1, false, &LevelReadingTest::Request},
+                    TLevelStates{"Notices", 1, false, &LevelReadingTest::Notices},
+                    TLevelStates{"Results", 1, false, &LevelReadingTest::Results},
+                    TLevelStates{"Hazards", 23, false, &LevelReadingTest::Hazards},
+                    TLevelStates{"MiniGames", 23, false, &LevelReadingTest::MiniGames},
+                    TLevelStates{"FruitGame", 6, false, &LevelReadingTest::FruitGame},
+                    TLevelStates{"Tutorial1", 1, true, &LevelReadingTest::Tutorial},
+                    TLevelStates{"Tutorial2", 2, true, &LevelReadingTest::Tutorial},
+                    TLevelStates{"Tutorial3", 3, true, &LevelReadingTest::Tutorial},
+                    TLevelStates{"Tutorial4", 4, true, &LevelReadingTest::Tutorial}),
+    [](const testing::TestParamInfo<TLevelStates>& info) { return std::string(info.param.mName); });

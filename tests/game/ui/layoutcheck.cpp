@@ -1,0 +1,374 @@
+#include "tests/game/ui/layoutcheck.h"
+
+#include "core/graphics/textblock.h"
+#include "core/graphics/texture.h"
+#include "core/windows/button.h"
+#include "core/windows/image.h"
+#include "core/windows/modalwindow.h"
+#include "core/windows/text.h"
+#include "core/windows/windowmanager.h"
+#include "game/ui/widgets/window.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+namespace {
+
+const TRect kScreen{0, 0, 800, 600};
+
+// Below this a text, a picture or a button's look counts as not shown.
+constexpr float kShownAlpha = 0.05f;
+// From this a picture hides what lies under it.
+constexpr float kOpaqueAlpha = 0.5f;
+constexpr uint32_t kOpaqueTexel = 160;
+// Pictures that hide this much of a text hide it whole; from this many
+// pixels they hide part of it.
+constexpr int kHiddenPercent = 95;
+constexpr int kCoveredPixels = 24;
+// Places closer than this on either axis only touch.
+constexpr int kTouch = 2;
+
+bool IsEmpty(const TRect& rect)
+{
+    return rect.mLeft >= rect.mRight || rect.mTop >= rect.mBottom;
+}
+
+TRect Intersection(const TRect& a, const TRect& b)
+{
+    TRect result;
+    result.SetIntersection(a, b);
+    return result;
+}
+
+bool Meet(const TRect& a, const TRect& b)
+{
+    const TRect common = Intersection(a, b);
+    return common.mRight - common.mLeft >= kTouch && common.mBottom - common.mTop >= kTouch;
+}
+
+bool Inside(const TRect& inner, const TRect& outer)
+{
+    return inner.mLeft >= outer.mLeft - 1 && inner.mTop >= outer.mTop - 1 && inner.mRight <= outer.mRight + 1
+           && inner.mBottom <= outer.mBottom + 1;
+}
+
+std::string Describe(const TRect& rect)
+{
+    return std::to_string(rect.mLeft) + "," + std::to_string(rect.mTop) + ".." + std::to_string(rect.mRight) + ","
+           + std::to_string(rect.mBottom);
+}
+
+bool IsAncestor(const TWindow* ancestor, const TWindow* window)
+{
+    for (const TWindow* up = window; up; up = up->GetParent()) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+// The window's name after those of the named windows around it, up to the
+// screen's top window.
+std::string PathOf(const TWindow* window)
+{
+    std::string path;
+    for (const TWindow* up = window; up && up->GetParent(); up = up->GetParent()) {
+        const std::string name = up->GetName().CStr();
+        if (name.empty())
+            continue;
+        path = path.empty() ? name : name + "/" + path;
+    }
+    return path.empty() ? "(unnamed)" : path;
+}
+
+// The window or one around it has the name; a name ending in "*" stands
+// for every name it starts.
+bool Named(const TWindow* window, const std::string& name)
+{
+    const bool prefix = !name.empty() && name.back() == '*';
+    const std::string stem = prefix ? name.substr(0, name.size() - 1) : name;
+    for (const TWindow* up = window; up; up = up->GetParent()) {
+        const std::string own = up->GetName().CStr();
+        if (prefix ? own.compare(0, stem.size(), stem) == 0 : own == stem)
+            return true;
+    }
+    return false;
+}
+
+const TLayoutCheck::TAllowed* FindAllowed(TLayoutCheck::TAllow allow, const TWindow* upper, const TWindow* lower)
+{
+    for (const TLayoutCheck::TAllowed& row : TLayoutCheck::AllowedOverlaps()) {
+        if (row.mAllow == allow && Named(upper, row.mUpper) && Named(lower, row.mLower))
+            return &row;
+    }
+    return nullptr;
+}
+
+bool ShowsPicture(TWindow* window)
+{
+    if (!(window->GetFlags() & kWindowVisible))
+        return false;
+    if (auto* image = dynamic_cast<TImage*>(window); image && image->GetTexture() && image->GetAlpha() > kShownAlpha)
+        return true;
+    return std::any_of(window->GetChildren().begin(), window->GetChildren().end(), ShowsPicture);
+}
+
+std::string Quote(TText& text)
+{
+    std::string label = text.GetLabel().CStr();
+    if (label.size() > 40)
+        label = label.substr(0, 37) + "...";
+    return "\"" + label + "\"";
+}
+
+struct TShown {
+    enum class TKind { kText, kButton, kPicture };
+
+    TWindow* mWindow;
+    TKind mKind;
+    // On the screen: the text's lines, or the button's or picture's window.
+    TRect mRect;
+    // What the windows around it and the screen let show of it.
+    TRect mClip;
+    // The window the text belongs to for overlaps: itself, or the button
+    // it labels.
+    TWindow* mOwner;
+};
+
+// The windows as the frame draws them: a window, then its children from the
+// back to the front, modal layers apart; a window outside the part of the
+// screen its parents leave draws nothing, nor do its children.
+class TWalk {
+public:
+    void Layer(TWindow* layer) { Visit(layer, kScreen, nullptr); }
+
+    std::vector<TShown> mShown;
+
+private:
+    void Visit(TWindow* window, const TRect& clip, TWindow* button)
+    {
+        if (!(window->GetFlags() & kWindowVisible))
+            return;
+        const TRect screen = window->GetScreenRect();
+        const TRect inside = Intersection(clip, screen);
+        if (IsEmpty(inside))
+            return;
+        // A screen or dialog that takes every click on the screen stands
+        // over what was drawn before it: that is not there to be read now.
+        if (auto* game = ui::WindowCast<ui::CWindow>(window); game && game->IsOpen() && Inside(kScreen, screen))
+            mShown.clear();
+        if (auto* text = dynamic_cast<TText*>(window))
+            AddText(*text, screen, clip, button);
+        else if (auto* pushButton = dynamic_cast<TButton*>(window); pushButton && ShowsPicture(window))
+            mShown.push_back({window, TShown::TKind::kButton, screen, clip, window});
+        else if (auto* image = dynamic_cast<TImage*>(window);
+                 image && !button && image->GetTexture() && image->GetAlpha() >= kOpaqueAlpha)
+            mShown.push_back({window, TShown::TKind::kPicture, screen, clip, window});
+        if (!button && dynamic_cast<TButton*>(window))
+            button = window;
+        const std::vector<TWindow*> backToFront(window->GetChildren().rbegin(), window->GetChildren().rend());
+        for (TWindow* child : backToFront) {
+            if (!(child->GetFlags() & kWindowModal))
+                Visit(child, inside, button);
+        }
+    }
+
+    void AddText(TText& text, const TRect& screen, const TRect& clip, TWindow* button)
+    {
+        const std::string label = text.GetLabel().CStr();
+        if (label.find_first_not_of(" \t\r\n") == std::string::npos
+            || text.GetAlpha() <= kShownAlpha || !text.GetTextBlock()
+            || text.GetTextBlock()->mColour.mAlpha <= kShownAlpha)
+            return;
+        TRect ink;
+        text.MeasureText(ink);
+        if (IsEmpty(ink))
+            return;
+        const TRect onScreen{screen.mLeft + ink.mLeft, screen.mTop + ink.mTop, screen.mLeft + ink.mRight,
+                             screen.mTop + ink.mBottom};
+        mShown.push_back({&text, TShown::TKind::kText, onScreen, clip, button ? button : &text});
+    }
+};
+
+// The opaque texels of pictures drawn over an area of the screen.
+class TCoverage {
+public:
+    explicit TCoverage(const TRect& area)
+        : mArea(area), mCovered(static_cast<size_t>(Width(area)) * static_cast<size_t>(Height(area)), false)
+    {
+    }
+
+    // Marks what the picture covers; answers how many of the area's pixels
+    // it covers.
+    int Add(TImage& image, const TRect& picture)
+    {
+        const TRect common = Intersection(picture, mArea);
+        if (IsEmpty(common))
+            return 0;
+        const std::shared_ptr<TTexture>& texture = image.GetTexture();
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        int width = 0;
+        int height = 0;
+        if (!texture->LockPixels(pixels, pitch, width, height))
+            return 0;
+        const float scale = image.GetScale() > 0.0f ? image.GetScale() : 1.0f;
+        int covered = 0;
+        for (int y = common.mTop; y < common.mBottom; ++y) {
+            for (int x = common.mLeft; x < common.mRight; ++x) {
+                const int u = static_cast<int>(static_cast<float>(x - picture.mLeft) / scale);
+                const int v = static_cast<int>(static_cast<float>(y - picture.mTop) / scale);
+                if (u < 0 || u >= width || v < 0 || v >= height || (pixels[v * pitch + u] >> 24) < kOpaqueTexel)
+                    continue;
+                ++covered;
+                mCovered[static_cast<size_t>(y - mArea.mTop) * Width(mArea) + (x - mArea.mLeft)] = true;
+            }
+        }
+        texture->UnlockPixels();
+        return covered;
+    }
+
+    int Percent() const
+    {
+        const auto covered = std::count(mCovered.begin(), mCovered.end(), true);
+        return mCovered.empty() ? 0 : static_cast<int>(covered * 100 / static_cast<long>(mCovered.size()));
+    }
+
+private:
+    static int Width(const TRect& rect) { return std::max(0, rect.mRight - rect.mLeft); }
+    static int Height(const TRect& rect) { return std::max(0, rect.mBottom - rect.mTop); }
+
+    TRect mArea;
+    std::vector<bool> mCovered;
+};
+
+// The nearest window around the text (or the text's own) that cuts its
+// lines, or null when only the screen does.
+TWindow* CuttingWindow(TWindow* text, const TRect& lines)
+{
+    for (TWindow* up = text; up && up->GetParent(); up = up->GetParent()) {
+        if (!Inside(lines, up->GetScreenRect()))
+            return up;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<std::string> TLayoutCheck::FindFaults()
+{
+    std::vector<std::string> faults;
+    TWindowManager* manager = GetWindowManager();
+    if (!manager)
+        return faults;
+    // Each layer of the modal stack is a child of the one beneath it; the
+    // frame draws them from the bottom up.
+    std::vector<TWindow*> layers;
+    for (TWindow* layer = manager->GetTopModal(); layer; layer = layer->GetParent()) {
+        if (layer == manager->GetScreen() || (layer->GetFlags() & kWindowModal))
+            layers.insert(layers.begin(), layer);
+    }
+    for (TWindow* layer : layers) {
+        std::vector<std::string> more = FindFaults(layer);
+        faults.insert(faults.end(), more.begin(), more.end());
+    }
+    return faults;
+}
+
+std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
+{
+    TWalk walk;
+    walk.Layer(root);
+    std::vector<TShown>& shown = walk.mShown;
+    std::vector<std::string> faults;
+
+    // Texts under opaque pictures drawn after them. A text they hide whole
+    // waits out of sight (a frame behind a board) and is left out of the
+    // other checks; one they hide in part cannot be read.
+    std::vector<bool> hidden(shown.size(), false);
+    for (size_t lower = 0; lower < shown.size(); ++lower) {
+        const TShown& text = shown[lower];
+        const TRect lines = Intersection(text.mRect, text.mClip);
+        if (text.mKind != TShown::TKind::kText || IsEmpty(lines))
+            continue;
+        TCoverage coverage(lines);
+        std::vector<std::pair<const TShown*, int>> covering;
+        for (size_t upper = lower + 1; upper < shown.size(); ++upper) {
+            const TShown& picture = shown[upper];
+            if (picture.mKind != TShown::TKind::kPicture || IsAncestor(picture.mWindow, text.mWindow))
+                continue;
+            if (const int pixels =
+                    coverage.Add(static_cast<TImage&>(*picture.mWindow), Intersection(picture.mRect, picture.mClip)))
+                covering.emplace_back(&picture, pixels);
+        }
+        hidden[lower] = coverage.Percent() >= kHiddenPercent;
+        if (hidden[lower])
+            continue;
+        for (const auto& [picture, pixels] : covering) {
+            if (pixels < kCoveredPixels || FindAllowed(TAllow::kOverlap, picture->mWindow, text.mWindow))
+                continue;
+            faults.push_back("text " + Quote(static_cast<TText&>(*text.mWindow)) + " of " + PathOf(text.mWindow)
+                             + " at " + Describe(text.mRect) + " lies under " + PathOf(picture->mWindow) + " at "
+                             + Describe(picture->mRect));
+        }
+    }
+
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const TShown& item = shown[i];
+        if (item.mKind != TShown::TKind::kText || hidden[i])
+            continue;
+        if (Inside(item.mRect, Intersection(item.mClip, item.mWindow->GetScreenRect())))
+            continue;
+        TWindow* cutter = CuttingWindow(item.mWindow, item.mRect);
+        if (cutter && FindAllowed(TAllow::kClip, item.mWindow, cutter))
+            continue;
+        faults.push_back("text " + Quote(static_cast<TText&>(*item.mWindow)) + " of " + PathOf(item.mWindow) + " at "
+                         + Describe(item.mRect) + " is cut by "
+                         + (cutter ? (cutter == item.mWindow ? std::string("its own window") : PathOf(cutter)) + " at "
+                                         + Describe(cutter->GetScreenRect())
+                                   : std::string("the screen")));
+    }
+
+    // Texts and buttons on each other: the later one drawn is the upper.
+    for (size_t lower = 0; lower < shown.size(); ++lower) {
+        const TShown& a = shown[lower];
+        if (a.mKind == TShown::TKind::kPicture || hidden[lower])
+            continue;
+        for (size_t upper = lower + 1; upper < shown.size(); ++upper) {
+            const TShown& b = shown[upper];
+            if (b.mKind == TShown::TKind::kPicture || hidden[upper] || a.mOwner == b.mOwner
+                || IsAncestor(a.mOwner, b.mOwner) || IsAncestor(b.mOwner, a.mOwner))
+                continue;
+            if (!Meet(Intersection(a.mRect, a.mClip), Intersection(b.mRect, b.mClip))
+                || FindAllowed(TAllow::kOverlap, b.mWindow, a.mWindow))
+                continue;
+            faults.push_back(PathOf(b.mWindow) + " at " + Describe(b.mRect) + " lies on " + PathOf(a.mWindow) + " at "
+                             + Describe(a.mRect));
+        }
+    }
+    return faults;
+}
+
+const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
+{
+    static const std::vector<TAllowed> table = {
+        {TAllow::kOverlap, "Tooltip", "*", "names what lies under the pointer and goes as soon as the pointer moves on"},
+        {TAllow::kOverlap, "TutorialArrow*", "*", "points at what a tutorial step or a tip asks for, bobbing beside it"},
+        {TAllow::kOverlap, "Tutorial", "*",
+         "a step's panel stands where the step places it, in front of what the step does not ask for; what it "
+         "asks for stays clear of it (LevelReadingTest, TutorialPanelPlaceTest)"},
+        {TAllow::kOverlap, "Bitmap_Character0*", "*", "the figure beside a tutorial step's or a tip's words"},
+        {TAllow::kOverlap, "TutorialTip", "*", "a tip speaks in front of the level until it is clicked away"},
+        {TAllow::kOverlap, "ObjectiveCompleted", "Objectives",
+         "announces the objective it stands on, at that line's check mark, and fades after five seconds"},
+        {TAllow::kOverlap, "MetaStructureLevelInfo", "MetaStructure",
+         "the popup of the part under the pointer, gone when the pointer leaves it"},
+        {TAllow::kOverlap, "MedalInfo", "Medals", "the box of the medal under the pointer, gone when it leaves"},
+        {TAllow::kOverlap, "MedalAchieved", "MetaStructure",
+         "the medal just earned, over the estate map for a few seconds; the level popup keeps quiet under it"},
+        {TAllow::kClip, "Text_Credits", "Window_Credits", "the credits scroll up through their window"},
+    };
+    return table;
+}

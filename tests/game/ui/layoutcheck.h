@@ -1,0 +1,50 @@
+#pragma once
+// What a player reads on the screen as it stands, checked from the window
+// tree in the order the frame draws it: every text that shows (a label with
+// some alpha) and every button that shows (a picture with some alpha).
+// A fault is
+// - a text cut by its own window, by a window around it or by the screen;
+// - two texts or buttons on top of each other, neither inside the other;
+// - a text under a picture drawn after it where the picture is opaque;
+// unless the table of allowed overlaps in layoutcheck.cpp names the pair.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+class TWindow;
+
+class TLayoutCheck {
+public:
+    // What a row of the table allows.
+    enum class TAllow {
+        // The upper window's texts and buttons may lie on the lower one's.
+        kOverlap,
+        // The upper window's texts may be cut by the lower window around
+        // them.
+        kClip,
+    };
+    struct TAllowed {
+        TAllow mAllow;
+        // Names of a window or of one around it; "*" is any.
+        const char* mUpper;
+        const char* mLower;
+        const char* mReason;
+    };
+
+    // The one table, with a reason each.
+    static const std::vector<TAllowed>& AllowedOverlaps();
+
+    // Every fault of the screen the window manager draws, one line each
+    // naming the windows and their places.
+    static std::vector<std::string> FindFaults();
+    // The same for the windows below the root only.
+    static std::vector<std::string> FindFaults(TWindow* root);
+};
+
+// One failure for each fault of the screen as it stands, naming the state.
+inline void ExpectReadable(const std::string& state)
+{
+    for (const std::string& fault : TLayoutCheck::FindFaults())
+        ADD_FAILURE() << state << ": " << fault;
+}
