@@ -124,7 +124,12 @@ local anims = {
   {"smoke", 6, 64, smokedraw},
   {"rubble", 4, 64, rubbledraw},
   {"burglar_hand", 4, 32, hand},
-  {"skunk_walk", 8, 48, function(c, w, h, i, n) skunk(c, w, h, math.sin(2 * math.pi * i / n), 0, 0) end},
+  -- The skunk's frames are drawn 75 pixels left of and 96 above its
+  -- standing point, and its broom's 43 left of and 32 above the pointer;
+  -- the registration points bring the skunk onto its standing point, with
+  -- its feet a little below it so that even the highest spot it chooses
+  -- keeps it clear of the top strip, and the broom's head onto the pointer.
+  {"skunk_walk", 8, 48, function(c, w, h, i, n) skunk(c, w, h, math.sin(2 * math.pi * i / n), 0, 0) end, -51, -64},
   {"skunk_broom", 4, 48, function(c, w, h, i, n)
     skunk(c, w, h, 0, 0, 0)
     c:save()
@@ -136,12 +141,13 @@ local anims = {
     c:poly{-5, 12, 5, 12, 8, 22, -8, 22}
     c:fill("hay", shade("hay", 0.5), 0.8)
     c:restore()
-  end},
+  end, -19, -12},
   {"skunk_hitted", 4, 48, function(c, w, h, i, n)
     skunk(c, w, h, 0, 0, 15 * sway(i))
     twinkles("royal")(c, w, h, i, n)
-  end},
-  {"skunk_jump", 6, 48, function(c, w, h, i, n) skunk(c, w, h, 0.5, math.sin(math.pi * (i - 1) / (n - 1)) * 14, -10) end},
+  end, -51, -64},
+  {"skunk_jump", 6, 48, function(c, w, h, i, n) skunk(c, w, h, 0.5, math.sin(math.pi * (i - 1) / (n - 1)) * 14, -10) end,
+   -51, -64},
   {"royalseal", 8, 96, function(c, w, h, i, n)
     -- The seal comes down and lands.
     local t = i / n
@@ -191,7 +197,7 @@ local anims = {
   end},
 }
 for _, a in ipairs(anims) do
-  anim{file = "ui/anims/" .. a[1] .. ".anm", frames = a[2], w = a[3], h = a[3], draw = a[4]}
+  anim{file = "ui/anims/" .. a[1] .. ".anm", frames = a[2], w = a[3], h = a[3], draw = a[4], regx = a[5], regy = a[6]}
 end
 -- People: the visitors walking, the workers coming and going back, the
 -- fruit pickers and the burglar. Legs and arms move from frame to frame.

@@ -10,6 +10,7 @@
 // the four tutorials, the tips and the results.
 #include "core/graphics/texture.h"
 #include "core/windows/image.h"
+#include "core/windows/text.h"
 #include "game/core/material.h"
 #include "game/core/worker.h"
 #include "game/engine/gameenginechanges.h"
@@ -24,6 +25,7 @@
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelfruittree.h"
+#include "game/ui/level/levelskunk.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/level/levelstructureminihud.h"
 #include "game/ui/level/levelworkeralert.h"
@@ -557,17 +559,40 @@ public:
         }
     }
 
-    // The shop over each counter.
+    // The shop over each counter. The pointer on a counter opens the
+    // material's shop under its name (and the tooltip, while it shows,
+    // says the same): a player learns what each material is, the marble
+    // too.
     void Minishop(int level)
     {
         OpenAndPlay(level);
+        int counters = 0;
         for (int i = 0; i < 5; ++i) {
             TWindow* counter = Shown(("Material0" + std::to_string(i)).c_str());
             if (!counter)
                 continue;
+            ++counters;
             Hover(counter);
-            Check("shop over Material0" + std::to_string(i));
+            const std::string name = "Material0" + std::to_string(i);
+            Check("shop over " + name);
+            TWindow* shop = Cached(Slot::Minishop);
+            ASSERT_TRUE(ui::IsWindowVisible(shop)) << name;
+            const std::string title = LabelOf(shop->FindChild("Text_Title", -1));
+            EXPECT_FALSE(title.empty()) << name;
+            TWindow* tooltip = Cached(Slot::Tooltip);
+            if (ui::IsWindowVisible(tooltip))
+                EXPECT_EQ(LabelOf(tooltip->FindChild("Text_Message", -1)), title) << name;
+            Point(300, 300);
+            Frames(12);
         }
+        // Wood, stone, seeds and marble.
+        EXPECT_EQ(counters, 4);
+    }
+
+    static std::string LabelOf(TWindow* window)
+    {
+        auto* text = ui::WindowCast<TText>(window, &TText::Create);
+        return text ? text->GetLabel().CStr() : "";
     }
 
     // Sites near the top corners, in the middle and near the bottom, each
@@ -622,6 +647,7 @@ public:
         Frames(20);
         ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::Paused)));
         Check("pause menu on a pay day");
+        ExpectScreen("level_paused_payday");
     }
 
     // A gift and a tax, waiting and unrolled.
@@ -692,6 +718,7 @@ public:
         tell(engine::CGameEngineChanges::kSkunkArrived);
         Frames(40);
         Check("the skunk");
+        ExpectTheSkunkBelowTheTopStrip();
         Level().mWorkers.FindTypeResume(core::MakeId("BUIL"))->mSick = true;
         tell(engine::CGameEngineChanges::kSicknessRose);
         Frames(20);
@@ -705,6 +732,34 @@ public:
         Engine().Notify(changes);
         Frames(40, 20);
         Check("a burglar");
+    }
+
+    // The skunk sent to spots in the highest band it chooses from is drawn
+    // below the top strip, where the player can see it and reach it with
+    // the broom.
+    void ExpectTheSkunkBelowTheTopStrip()
+    {
+        auto* skunk = ui::WindowCast<ui::CLevelSkunk>(Find("LevelSkunk"));
+        ASSERT_NE(skunk, nullptr);
+        const int stripBottom = std::max(Find("Objectives")->GetScreenRect().mBottom,
+                                         Find("Budget")->GetParent()->FindChild("Bitmap_Background", 1)
+                                             ->GetScreenRect().mBottom);
+        Engine().GetRandom().Seed(7);
+        int spots = 0;
+        for (int i = 0; i < 2000 && spots < 3; ++i) {
+            skunk->ChooseSpot();
+            if (skunk->GetSpot().y == ui::CLevelSkunk::kNoSpot || skunk->GetSpot().y >= 80)
+                continue;
+            ++spots;
+            Frames(2);
+            TPoint picture;
+            skunk->GetScreenPoint(picture);
+            EXPECT_GE(picture.y, stripBottom) << "the skunk at the spot " << skunk->GetSpot().x << ","
+                                              << skunk->GetSpot().y;
+            EXPECT_GE(picture.x, 0) << "the skunk at the spot " << skunk->GetSpot().x << ","
+                                    << skunk->GetSpot().y;
+        }
+        EXPECT_EQ(spots, 3);
     }
 
     // The wood game over the sawmill's panel, the demolition question over
