@@ -18,7 +18,7 @@
 #include "game/engine/metrics.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/soundlistener.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 
 #include <cstdio>
 #include <cstring>
@@ -33,7 +33,6 @@ constexpr int kEveryGroup = -1;
 // On the last level the first press of the build button of a level start
 // is reported to the observers.
 constexpr int32_t kFinalLevel = 35;
-constexpr int32_t kButtonPressEvent = 1000;
 
 CGameEngine* sEngine = nullptr;
 TPrefsDB* sPrefsDB = nullptr;
@@ -465,7 +464,7 @@ bool CGameEngine::DispatchEvent(const tutorials::CCustomEvent& event)
 bool CGameEngine::IsFinalBuildPress(const tutorials::CCustomEvent& event) const
 {
     return mLevel.mLevelNumber == kFinalLevel && !mLevel.IsOver() && !mBuildRequestRaised &&
-           event.mCode == kButtonPressEvent && event.mWindow && event.mWindow->GetName() == "Button_Build";
+           event.mCode == tutorials::kEventButtonPressed && event.mWindow && event.mWindow->GetName() == "Button_Build";
 }
 
 void CGameEngine::ApplyOptions(bool fullScreen, bool muted, int soundVolume, int musicVolume)

@@ -3,7 +3,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/structureholder.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 
 namespace medals {
 
@@ -30,15 +30,15 @@ void CMedalsRules::OnEvent(const tutorials::CCustomEvent& event)
     engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
     if (!profile)
         return;
-    if (event.mCode == 1034) {
+    if (event.mCode == tutorials::kEventStepFinished) {
         if (const engine::CStructure* building = engine::GetEventStructure(event))
             CountFinishedBuilding(*profile, *building);
     }
-    if (event.mCode == 1039 || event.mCode == 1032) {
+    if (event.mCode == tutorials::kEventBudgetChanged || event.mCode == tutorials::kEventLetterClosed) {
         if (const engine::CLevel* level = engine::CGameEngine::GetLevel())
             AwardFirstReached(*profile, kWealthMedals, level->mBudget.mMoney);
     }
-    if (event.mCode == 1042) {
+    if (event.mCode == tutorials::kEventBurglarPunched) {
         const int slapped = RaiseCounter(*profile, "bslapped");
         if (slapped >= Parameter(kBurglarMedal) && !profile->HasMedal(kBurglarMedal))
             Award(*profile, kBurglarMedal);

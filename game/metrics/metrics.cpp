@@ -5,7 +5,7 @@
 #include "core/platform/stringtable.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/structureholder.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 
 namespace metrics {
 
@@ -80,81 +80,81 @@ CMetrics::~CMetrics() = default;
 void CMetrics::OnEvent(const tutorials::CCustomEvent& event)
 {
     switch (event.mCode) {
-    case 1001:
+    case tutorials::kEventNoWorkerFree:
         Raise("BuildClickNoWorker", 1);
         break;
-    case 1004:
-    case 1005:
+    case tutorials::kEventUpgradeBought:
+    case tutorials::kEventUmbrellasBought:
         Raise("MoneySpentUpgrades", event.mAmount);
         break;
-    case 1007:
+    case tutorials::kEventDropWithoutMaterials:
         Raise("BuildClickNoMaterials", 1);
         break;
-    case 1009:
+    case tutorials::kEventMaterialBought:
         Raise("MoneySpentMaterials", event.mAmount);
         break;
-    case 1026:
+    case tutorials::kEventStructurePlaced:
         Raise("MultiTask", 1);
         if (GetInt("MaxMultiTask") < GetInt("MultiTask"))
             SetIntState("MaxMultiTask", GetInt("MultiTask"));
         break;
-    case 1031:
+    case tutorials::kEventNotAffordable:
         Raise("InsufficientMoney", 1);
         break;
-    case 1034:
+    case tutorials::kEventStepFinished:
         if (const engine::CStructure* building = engine::GetEventStructure(event); building && building->IsComplete())
             Raise("MultiTask", -1);
         break;
-    case 1045:
+    case tutorials::kEventTutorialsOff:
         WriteDisabledBlock("TutorialsDisabled");
         break;
-    case 1046:
+    case tutorials::kEventTipsOff:
         WriteDisabledBlock("TutorialTipsDisabled");
         break;
-    case 1047:
+    case tutorials::kEventMainWindowCreated:
         SetIntState("SessionTime", 1);
         break;
-    case 1048:
+    case tutorials::kEventQuitConfirmed:
         SetIntState("SessionTime", 0);
         WriteSessionBlock();
         break;
-    case 1049:
+    case tutorials::kEventProfileChosen:
         SetIntState("LastLevel", ReachedLevel());
         break;
-    case 1050:
-    case 1051:
-        SetIntState("MainMenuScreenTime", event.mCode == 1050);
+    case tutorials::kEventMainMenuOpened:
+    case tutorials::kEventMainMenuClosing:
+        SetIntState("MainMenuScreenTime", event.mCode == tutorials::kEventMainMenuOpened);
         break;
-    case 1052:
+    case tutorials::kEventLevelOpened:
         StartLevel();
         break;
-    case 1053:
-    case 1054:
-    case 1055:
-    case 1056:
-    case 1057:
+    case tutorials::kEventResultWithoutSeal:
+    case tutorials::kEventResultWithSeal:
+    case tutorials::kEventResultLost:
+    case tutorials::kEventQuitDuringLevel:
+    case tutorials::kEventLevelRestarted:
         SetIntState("LevelPlayTime", 0);
         CompleteLevel(event.mCode);
         break;
-    case 1060:
-    case 1061:
-        SetIntState("ComicScreenTime", event.mCode == 1060);
+    case tutorials::kEventStoryStarts:
+    case tutorials::kEventStoryEnds:
+        SetIntState("ComicScreenTime", event.mCode == tutorials::kEventStoryStarts);
         break;
-    case 1062:
-    case 1063:
-        SetIntState("HelpScreenTime", event.mCode == 1062);
+    case tutorials::kEventHelpShown:
+    case tutorials::kEventHelpHidden:
+        SetIntState("HelpScreenTime", event.mCode == tutorials::kEventHelpShown);
         break;
-    case 1064:
-    case 1065:
-        SetIntState("MetaMapScreenTime", event.mCode == 1064);
+    case tutorials::kEventProgressMapShown:
+    case tutorials::kEventProgressMapHidden:
+        SetIntState("MetaMapScreenTime", event.mCode == tutorials::kEventProgressMapShown);
         break;
-    case 1070:
+    case tutorials::kEventPlacementBlocked:
         CountInvalidClick("InitialClickTime");
         break;
-    case 1071:
+    case tutorials::kEventNoValidTarget:
         CountInvalidClick("InitialDragTime");
         break;
-    case 1072:
+    case tutorials::kEventConstructionStalled:
         WriteStalledBlock(event);
         break;
     default:
@@ -272,7 +272,7 @@ void CMetrics::CompleteLevel(int code)
     SetIntState("FinalMoney", level ? level->mBudget.mMoney : 0);
     SetIntState("FinalIncome", level ? level->mBudget.mEarned : 0);
     SetIntState("NobleAppeal", level ? level->mAppeal : 0);
-    SetIntState("EndState", code == 1053 ? 0 : code - 1053);
+    SetIntState("EndState", code == tutorials::kEventResultWithoutSeal ? 0 : code - tutorials::kEventResultWithoutSeal);
     // The manager forgets a finished tutorial but keeps its number.
     const engine::CTutorialManager& tutorials = engine::GetGameEngine().GetTutorials();
     const engine::CTutorial* tutorial = tutorials.IsEnabled() ? tutorials.GetTutorial(tutorials.GetTutorialNumber()) : nullptr;

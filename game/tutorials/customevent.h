@@ -1,7 +1,7 @@
 #pragma once
-// The game event every poster builds: a code (1000 and up; 1000 is a button
-// press with the pressed button as the window), the window concerned and
-// the values some codes carry. Receivers read it only during the dispatch.
+// The game event every poster builds: a code (`EGameEvent`, gameevent.h),
+// the window concerned and the values some codes carry. Receivers read it
+// only during the dispatch.
 #include "game/tutorials/gmevent.h"
 
 class TWindow;

@@ -8,7 +8,7 @@
 #include "game/engine/level.h"
 #include "game/engine/structure.h"
 #include "game/engine/workertyperesume.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/mainpanelbuilding.h"
 #include "game/ui/panels/mainpanelminiforceupgrades.h"
@@ -17,7 +17,6 @@ namespace tutorials {
 
 namespace {
 
-constexpr int32_t kSendEvent = 1020;
 
 } // namespace
 
@@ -96,21 +95,21 @@ CCustomStep::CRule CCustomStep::Code(int32_t code)
 
 CCustomStep::CRule CCustomStep::Button(const char* name)
 {
-    CRule rule = Code(1000);
+    CRule rule = Code(kEventButtonPressed);
     rule.mWindowName = name;
     return rule;
 }
 
 CCustomStep::CRule CCustomStep::Hover(const char* name)
 {
-    CRule rule = Code(1013);
+    CRule rule = Code(kEventStructureButtonRest);
     rule.mWindowName = name;
     return rule;
 }
 
 CCustomStep::CRule CCustomStep::PickUp(const char* workerType)
 {
-    CRule rule = Code(1002);
+    CRule rule = Code(kEventPickUpWorkers);
     rule.mWorkerType = core::MakeId(workerType);
     return rule;
 }
@@ -131,7 +130,7 @@ CCustomStep::CRule CCustomStep::OnCompleteStructure(int32_t code, int32_t struct
 
 CCustomStep::CRule CCustomStep::Sending(const char* workerType, int32_t structureType)
 {
-    CRule rule = OnStructure(kSendEvent, structureType);
+    CRule rule = OnStructure(kEventSendWorkers, structureType);
     rule.mWorkerType = core::MakeId(workerType);
     return rule;
 }
@@ -188,7 +187,7 @@ bool CCustomStep::Matches(const CRule& rule, const CCustomEvent& event)
         return false;
     if (rule.mWindowName && !(event.mWindow && event.mWindow->GetName() == rule.mWindowName))
         return false;
-    const bool sending = event.mCode == kSendEvent;
+    const bool sending = event.mCode == kEventSendWorkers;
     if (rule.mWorkerType) {
         const uint32_t type = sending ? static_cast<uint32_t>(event.mWorkerType) : WorkerTypeOf(event.mWindow);
         if (type != rule.mWorkerType)

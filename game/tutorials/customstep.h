@@ -58,9 +58,10 @@ public:
     std::vector<CHighlightSpec*> mHighlights;
 
     // What an event must be for a rule to apply. Zero fields test nothing.
-    // The worker type is that of the workers sent (1020) or of the worker
-    // panel; the structure is the receiving one (1020) or the event's
-    // window; the support is that of the event's worker panel.
+    // The worker type is that of the workers sent (`kEventSendWorkers`) or
+    // of the worker panel; the structure is the receiving one (when sending)
+    // or the event's window; the support is that of the event's worker
+    // panel.
     struct CRule {
         enum EAnswer { kAllow, kRefuse, kAwait };
 

@@ -3,8 +3,8 @@
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
-#include "game/tutorials/customevent.h"
 #include "game/tutorials/customstep.h"
+#include "game/tutorials/gameevent.h"
 #include "game/tutorials/tutorialarrow.h"
 #include "game/ui/level/level.h"
 #include "game/ui/panels/buildpanel.h"
@@ -27,7 +27,6 @@ constexpr float kFadeSpeed = 3.0f;
 constexpr int kBackgroundDrop = 14;
 constexpr int kStepBackX = 140;
 constexpr int kStepBackY = 190;
-constexpr int32_t kEventTutorialsSkipped = 1045;
 constexpr uint32_t kSoundPanel = core::MakeId("DGP1");
 constexpr char kSkipButton[] = "Button_Tutorial_Skip";
 
@@ -225,7 +224,7 @@ void CTutorial::OnMessageBoxClosed(CMessagebox* box)
         profile->SetInt("tutsenabled", 0);
     // The manager reads the switch back and stops filtering at once.
     engine.GetTutorials().ReadEnabledSetting();
-    engine.DispatchEvent(tutorials::CCustomEvent(kEventTutorialsSkipped, nullptr));
+    engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventTutorialsOff, nullptr));
     Hide();
 }
 

@@ -5,6 +5,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/serializablebuffer.h"
+#include "game/tutorials/gameevent.h"
 #include "game/tutorials/gmevent.h"
 #include "game/tutorials/gmmanager.h"
 
@@ -15,11 +16,11 @@ namespace engine {
 bool IsTutorialNeutralEvent(const gamemaster::GMEvent& event)
 {
     switch (event.mCode) {
-    case 1011:
-    case 1016:
-    case 1017:
-    case 1020:
-    case 1026:
+    case tutorials::kEventStructureEntered:
+    case tutorials::kEventMessageBoxAnswered:
+    case tutorials::kEventUpgradesClosing:
+    case tutorials::kEventSendWorkers:
+    case tutorials::kEventStructurePlaced:
         return true;
     default:
         return false;

@@ -8,7 +8,7 @@
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/structure.h"
 #include "game/engine/workertyperesume.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/panels/mainpanelminiforceupgrades.h"
 
 #include <memory>
@@ -17,25 +17,9 @@ namespace tutorials {
 
 namespace {
 
-constexpr int32_t kButtonPress = 1000;
-constexpr int32_t kPickUp = 1002;
-constexpr int32_t kHire = 1003;
-constexpr int32_t kMaterialBuy = 1008;
-constexpr int32_t kPanelRest = 1012;
-constexpr int32_t kMaterialRest = 1015;
-constexpr int32_t kUpgradesClosing = 1017;
-constexpr int32_t kSend = 1020;
-constexpr int32_t kPlaced = 1026;
-constexpr int32_t kWorkStarted = 1033;
-constexpr int32_t kStepFinished = 1034;
-constexpr int32_t kSupportStepDone = 1036;
-constexpr int32_t kMoneyArrived = 1040;
-constexpr int32_t kResultsExtra = 1043;
-constexpr int32_t kLevelWon = 1044;
-
 bool IsButton(const CCustomEvent& event, const char* name)
 {
-    return event.mCode == kButtonPress && event.mWindow && event.mWindow->GetName() == name;
+    return event.mCode == kEventButtonPressed && event.mWindow && event.mWindow->GetName() == name;
 }
 
 // The stock of the material; 0 when the level has none of it.
@@ -106,7 +90,7 @@ bool HasLevelQuality()
 bool MansChateau(const CCustomEvent& event)
 {
     const engine::CStructure* chateau = CCustomStep::StructureOf(event.mTarget);
-    return event.mCode == kSend && CCustomStep::IsStructureOfType(chateau, CCustomStep::kChateau) &&
+    return event.mCode == kEventSendWorkers && CCustomStep::IsStructureOfType(chateau, CCustomStep::kChateau) &&
            static_cast<int>(chateau->GetWorkers().size()) + event.mCount >= 2;
 }
 
@@ -178,13 +162,13 @@ CTutorial1Step04_0::CTutorial1Step04_0() : CCustomStep(0x10400)
     mPurchase = kGarden;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
-    Await({Code(kPlaced)});
+    Await({Code(kEventStructurePlaced)});
 }
 
 CTutorial1Step04_1::CTutorial1Step04_1() : CCustomStep(0x10401)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP4", 140, 325);
-    Await({Code(1011)});
+    Await({Code(kEventStructureEntered)});
 }
 
 CTutorial1Step05_0::CTutorial1Step05_0() : CCustomStep(0x10500)
@@ -194,7 +178,7 @@ CTutorial1Step05_0::CTutorial1Step05_0() : CCustomStep(0x10500)
     AddHighlight(5, "StructureHudB_Hud_Background_Small", -45, 35);
     AddHighlight(7, "Level", 18, 476);
     Allow({PickUp("GARD")});
-    Await({Code(kWorkStarted)});
+    Await({Code(kEventStepWorkBegan)});
 }
 
 CTutorial1Step06_0::CTutorial1Step06_0() : CCustomStep(0x10600)
@@ -202,7 +186,7 @@ CTutorial1Step06_0::CTutorial1Step06_0() : CCustomStep(0x10600)
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP6", 10, 70);
     AddHighlight(3, "Level", 120, 35);
     AddHighlight(3, "Level", 305, 35);
-    Await({Code(kStepFinished)});
+    Await({Code(kEventStepFinished)});
 }
 
 CTutorial1Step07_0::CTutorial1Step07_0() : CCustomStep(0x1007)
@@ -232,7 +216,7 @@ CTutorial1Step08_1::CTutorial1Step08_1() : CCustomStep(0x10801)
     mShowPanel = false;
     AddHighlight(5, "Bitmap_Tab2", 85, 120);
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
-    Await({Code(kPlaced)});
+    Await({Code(kEventStructurePlaced)});
 }
 
 CTutorial1Step09_0::CTutorial1Step09_0() : CCustomStep(0x10900)
@@ -257,7 +241,7 @@ CTutorial1Step09_2::CTutorial1Step09_2() : CCustomStep(0x10902)
     mPurchase = kGarden;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
-    Await({Code(kPlaced)});
+    Await({Code(kEventStructurePlaced)});
 }
 
 CTutorial1Step10_0::CTutorial1Step10_0() : CCustomStep(0x1100)
@@ -275,13 +259,13 @@ bool CTutorial1Step10_0::Decide(const CCustomEvent& event)
 {
     if (mGardenSends >= 2)
         mGardenSends = 0;
-    const engine::CStructure* structure = StructureOf(event.mCode == kSend ? event.mTarget : event.mWindow);
+    const engine::CStructure* structure = StructureOf(event.mCode == kEventSendWorkers ? event.mTarget : event.mWindow);
     const bool garden = IsStructureOfType(structure, kGarden);
-    if (event.mCode == kSend && garden && !structure->IsComplete())
+    if (event.mCode == kEventSendWorkers && garden && !structure->IsComplete())
         ++mGardenSends;
     if (mGardenSends >= 2)
         Advance();
-    if (event.mCode == kStepFinished && garden && structure->IsComplete()) {
+    if (event.mCode == kEventStepFinished && garden && structure->IsComplete()) {
         // A finished garden makes the last step's point already.
         mGardenSends = 0;
         Advance();
@@ -310,7 +294,7 @@ CTutorial1Step11_0::CTutorial1Step11_0() : CCustomStep(0x11100)
 {
     SetText("IDS_TUTORIAL_TUTORIAL1_STEP11", 140, 445);
     mAllowsEverything = true;
-    Await({Code(kLevelWon), OnCompleteStructure(kStepFinished, kGarden)});
+    Await({Code(kEventLevelWon), OnCompleteStructure(kEventStepFinished, kGarden)});
 }
 
 // Tutorial 2: fountains and their drafters, three constructions at once,
@@ -350,13 +334,13 @@ CTutorial2Step03_1::CTutorial2Step03_1() : CCustomStep(0x20301)
     mPurchase = kFountain;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
-    Await({Code(kPlaced)});
+    Await({Code(kEventStructurePlaced)});
 }
 
 CTutorial2Step04_0::CTutorial2Step04_0() : CCustomStep(0x20400)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP4", 140, 325);
-    Await({Code(1011)});
+    Await({Code(kEventStructureEntered)});
 }
 
 CTutorial2Step05_0::CTutorial2Step05_0() : CCustomStep(0x20500)
@@ -365,14 +349,14 @@ CTutorial2Step05_0::CTutorial2Step05_0() : CCustomStep(0x20500)
     AddHighlight(4, "structure124", 0, 65);
     AddHighlight(7, "Level", 101, 476);
     Allow({PickUp("ARCH")});
-    Await({OnStructure(kWorkStarted, kFountain)});
+    Await({OnStructure(kEventStepWorkBegan, kFountain)});
 }
 
 CTutorial2Step06_0::CTutorial2Step06_0() : CCustomStep(0x20600)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP6", 5, 35);
     mPurchase = kGarden;
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"), Code(kPickUp)});
+    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"), Code(kEventPickUpWorkers)});
     sWorkStarted = 0;
     sStructuresLeft = 3;
 }
@@ -387,12 +371,12 @@ void CTutorial2Step06_0::OnStart()
 bool CTutorial2Step06_0::Count(const CCustomEvent& event)
 {
     const engine::CStructure* structure = StructureOf(event.mWindow);
-    if (event.mCode == kWorkStarted &&
+    if (event.mCode == kEventStepWorkBegan &&
         (IsStructureOfType(structure, kFountain) || IsStructureOfType(structure, kGarden))) {
         ++sWorkStarted;
         return true;
     }
-    if (event.mCode == kStepFinished && structure && structure->IsComplete()) {
+    if (event.mCode == kEventStepFinished && structure && structure->IsComplete()) {
         --sStructuresLeft;
         return true;
     }
@@ -407,7 +391,7 @@ bool CTutorial2Step06_0::Decide(const CCustomEvent& event)
         sStructuresLeft = 3;
     }
     bool allowed = CCustomStep::Decide(event);
-    if (event.mCode == kPlaced)
+    if (event.mCode == kEventStructurePlaced)
         ++mPlaced;
     allowed = Count(event) || allowed;
     if (mPlaced == 2)
@@ -466,7 +450,7 @@ bool CTutorial2Step08_0::Decide(const CCustomEvent& event)
         Advance();
     }
     const engine::CStructure* structure = StructureOf(event.mWindow);
-    if (event.mCode == kStepFinished && structure && structure->IsComplete())
+    if (event.mCode == kEventStepFinished && structure && structure->IsComplete())
         --CTutorial2Step06_0::sStructuresLeft;
     if (CTutorial2Step06_0::sStructuresLeft <= 0) {
         allowed = true;
@@ -498,7 +482,7 @@ CTutorial2Step09_2::CTutorial2Step09_2() : CCustomStep(0x20902)
     mPurchase = kFountain;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
-    Await({Code(kPlaced)});
+    Await({Code(kEventStructurePlaced)});
 }
 
 CTutorial2Step10_0::CTutorial2Step10_0() : CCustomStep(0x21000)
@@ -508,7 +492,7 @@ CTutorial2Step10_0::CTutorial2Step10_0() : CCustomStep(0x21000)
     AddHighlight(5, "StructureHudB_Hud_Background_Small", -45, 35);
     AddHighlight(7, "Level", 101, 476);
     Allow({PickUp("ARCH")});
-    Await({Code(kWorkStarted)});
+    Await({Code(kEventStepWorkBegan)});
 }
 
 CTutorial2Step11_0::CTutorial2Step11_0() : CCustomStep(0x21100)
@@ -516,8 +500,8 @@ CTutorial2Step11_0::CTutorial2Step11_0() : CCustomStep(0x21100)
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP11", 10, 450);
     AddHighlight(6, "Level", 500, 500);
     AddHighlight(6, "Level", 565, 500);
-    Allow({OnMaterial(kMaterialRest, "MT01"), OnMaterial(kMaterialRest, "MT03"), OnMaterial(kMaterialBuy, "MT01"),
-           OnMaterial(kMaterialBuy, "MT03")});
+    Allow({OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
+           OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")});
 }
 
 bool CTutorial2Step11_0::Decide(const CCustomEvent& event)
@@ -538,7 +522,7 @@ CTutorial2Step12_0::CTutorial2Step12_0() : CCustomStep(0x21200)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP12", 245, 445);
     Allow({PickUp("BUIL")});
-    Await({Code(kWorkStarted)});
+    Await({Code(kEventStepWorkBegan)});
 }
 
 CTutorial2Step13_0::CTutorial2Step13_0() : CCustomStep(0x21300)
@@ -555,7 +539,7 @@ CTutorial2Step13_1::CTutorial2Step13_1() : CCustomStep(0x21301)
     mPurchase = kGazebo;
     mShowPanel = false;
     Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Gazebo")});
-    Await({Code(kPlaced)});
+    Await({Code(kEventStructurePlaced)});
 }
 
 CTutorial2Step13_2::CTutorial2Step13_2() : CCustomStep(0x21302)
@@ -563,14 +547,14 @@ CTutorial2Step13_2::CTutorial2Step13_2() : CCustomStep(0x21302)
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 325);
     mShowPanel = false;
     mAllowsEverything = true;
-    Await({OnStructure(kWorkStarted, kGazebo)});
+    Await({OnStructure(kEventStepWorkBegan, kGazebo)});
 }
 
 CTutorial2Step14_0::CTutorial2Step14_0() : CCustomStep(0x21400)
 {
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP14", 10, 445);
-    Allow({OnMaterial(kMaterialRest, "MT01"), OnMaterial(kMaterialRest, "MT03"), OnMaterial(kMaterialBuy, "MT01"),
-           OnMaterial(kMaterialBuy, "MT03")});
+    Allow({OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
+           OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")});
 }
 
 bool CTutorial2Step14_0::Decide(const CCustomEvent& event)
@@ -592,7 +576,7 @@ CTutorial2Step14_1::CTutorial2Step14_1() : CCustomStep(0x21401)
     SetText("IDS_TUTORIAL_TUTORIAL2_STEP14", 140, 445);
     mShowPanel = false;
     mAllowsEverything = true;
-    Await({Code(kLevelWon)});
+    Await({Code(kEventLevelWon)});
 }
 
 CTutorial2Step15_0::CTutorial2Step15_0() : CCustomStep(0x21500)
@@ -621,7 +605,7 @@ bool CTutorial3Step01_0::Decide(const CCustomEvent& event)
 {
     const bool allowed = CCustomStep::Decide(event);
     const engine::CStructure* structure = StructureOf(event.mWindow);
-    if (event.mCode != kStepFinished || !structure || !structure->IsKind(kObstacleKind))
+    if (event.mCode != kEventStepFinished || !structure || !structure->IsKind(kObstacleKind))
         return allowed;
     Advance();
     sHadQuality = HasLevelQuality();
@@ -650,7 +634,7 @@ CTutorial3Step02_0::CTutorial3Step02_0() : CCustomStep(0x30200)
     mPurchase = kChateau;
     AddHighlight(5, "Bitmap_Tab1", 85, 120);
     Allow({Button("Button_Build"), Button("Button_Tab1"), Button("Button_Chateau")});
-    Await({Code(kPlaced)});
+    Await({Code(kEventStructurePlaced)});
 }
 
 CTutorial3Step03_0::CTutorial3Step03_0() : CCustomStep(0x30300)
@@ -659,7 +643,7 @@ CTutorial3Step03_0::CTutorial3Step03_0() : CCustomStep(0x30300)
     AddHighlight(4, "structure08", -20, 75);
     AddHighlight(7, "Level", 101, 476);
     Allow({PickUp("ARCH")});
-    Await({OnStructure(kWorkStarted, kChateau)});
+    Await({OnStructure(kEventStepWorkBegan, kChateau)});
 }
 
 CTutorial3Step03_1::CTutorial3Step03_1() : CCustomStep(0x30301)
@@ -667,7 +651,7 @@ CTutorial3Step03_1::CTutorial3Step03_1() : CCustomStep(0x30301)
     SetText("IDS_TUTORIAL_TUTORIAL3_STEP3", 140, 325);
     mShowPanel = false;
     mAllowsEverything = true;
-    Await({OnStructure(kStepFinished, kChateau)});
+    Await({OnStructure(kEventStepFinished, kChateau)});
 }
 
 CTutorial3Step04_0::CTutorial3Step04_0() : CCustomStep(0x30400)
@@ -682,7 +666,7 @@ bool CTutorial3Step04_0::Decide(const CCustomEvent& event)
 {
     // A later construction step means workers are on the chateau anyway.
     if (MansChateau(event) ||
-        (IsOnChateau(event, kStepFinished) && StructureOf(event.mWindow)->GetPhaseIndex() > 1))
+        (IsOnChateau(event, kEventStepFinished) && StructureOf(event.mWindow)->GetPhaseIndex() > 1))
         Advance();
     return true;
 }
@@ -722,7 +706,7 @@ CTutorial3Step07_1::CTutorial3Step07_1() : CCustomStep(0x3071)
 
 bool CTutorial3Step07_1::Decide(const CCustomEvent& event)
 {
-    if (event.mCode != kResultsExtra)
+    if (event.mCode != kEventResultsExtraPanel)
         return true;
     Advance();
     // The reward is explained only when the mark was earned in this play.
@@ -750,7 +734,7 @@ CTutorial4Step01_0::CTutorial4Step01_0() : CCustomStep(0x40100)
     SetText("IDS_TUTORIAL_TUTORIAL4_STEP1", 140, 325);
     AddHighlight(8, "Button_Hire00", 40, -23);
     AddHighlight(8, "Button_Hire01", 40, -23);
-    Allow({Code(kHire)});
+    Allow({Code(kEventHire)});
 }
 
 void CTutorial4Step01_0::OnStart()
@@ -771,11 +755,11 @@ bool CTutorial4Step01_0::Decide(const CCustomEvent& event)
         mPlanningRoomDone = false;
         mGardenerRoomDone = false;
     }
-    if (event.mCode == kSupportStepDone && PanelServes(event.mWindow, kPlanningRoom)) {
+    if (event.mCode == kEventSupportStepDone && PanelServes(event.mWindow, kPlanningRoom)) {
         allowed = true;
         mPlanningRoomDone = true;
     }
-    if (event.mCode == kSupportStepDone && PanelServes(event.mWindow, kGardenerRoom)) {
+    if (event.mCode == kEventSupportStepDone && PanelServes(event.mWindow, kGardenerRoom)) {
         allowed = true;
         mGardenerRoomDone = true;
     }
@@ -826,10 +810,10 @@ void CTutorial4Step02_1::OnStart()
 bool CTutorial4Step02_1::Decide(const CCustomEvent& event)
 {
     const bool allowed = CCustomStep::Decide(event);
-    const bool chateauStep = IsOnChateau(event, kStepFinished);
+    const bool chateauStep = IsOnChateau(event, kEventStepFinished);
     if (chateauStep)
         mChateauStepDone = true;
-    if (!chateauStep && !(event.mCode == kMoneyArrived && mChateauStepDone))
+    if (!chateauStep && !(event.mCode == kEventMoneyArrived && mChateauStepDone))
         return allowed;
     if (!CanAffordCampUpgrade())
         return allowed;
@@ -867,7 +851,7 @@ CTutorial4Step03_0::CTutorial4Step03_0() : CCustomStep(0x40300)
            Button("Button_Tab1_Cancel"), Button("Button_Tab2_Cancel"), Button("Button_Tab3_Cancel"),
            Button("Button_Tab4_Cancel")});
     Refuse({Sending("BUIL", kChateau)});
-    Await({OnPanel(kPanelRest, kCampSettlement)});
+    Await({OnPanel(kEventWorkerPanelRest, kCampSettlement)});
 }
 
 bool CTutorial4Step03_0::CanAffordPurchase() const
@@ -879,8 +863,8 @@ CTutorial4Step04_0::CTutorial4Step04_0() : CCustomStep(0x40400)
 {
     SetText("IDS_TUTORIAL_TUTORIAL4_STEP4", 280, 335);
     AddHighlight(5, "MiniforceUpgrades", -42, 85);
-    Refuse({Code(kUpgradesClosing)});
-    Allow({OnPanel(kPanelRest, kCampSettlement)});
+    Refuse({Code(kEventUpgradesClosing)});
+    Allow({OnPanel(kEventWorkerPanelRest, kCampSettlement)});
 }
 
 bool CTutorial4Step04_0::Decide(const CCustomEvent& event)
@@ -908,7 +892,7 @@ CTutorial4Step04_1::CTutorial4Step04_1() : CCustomStep(0x40401)
     SetText("IDS_TUTORIAL_TUTORIAL4_STEP4", 280, 335);
     mShowPanel = false;
     mAllowsEverything = true;
-    Await({OnPanel(kSupportStepDone, kCampSettlement)});
+    Await({OnPanel(kEventSupportStepDone, kCampSettlement)});
 }
 
 CTutorial4Step05_0::CTutorial4Step05_0() : CCustomStep(0x40500)
@@ -921,7 +905,7 @@ CTutorial4Step05_0::CTutorial4Step05_0() : CCustomStep(0x40500)
 
 bool CTutorial4Step05_0::Decide(const CCustomEvent& event)
 {
-    if (MansChateau(event) || IsOnChateau(event, kStepFinished))
+    if (MansChateau(event) || IsOnChateau(event, kEventStepFinished))
         Advance();
     return true;
 }

@@ -3,7 +3,7 @@
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/tutorials/tutorialarrow.h"
 #include "game/ui/widgets/messagebox.h"
 #include "game/ui/widgets/screencover.h"
@@ -22,7 +22,6 @@ constexpr int32_t kMoneyTip = 3;
 // After three tips in a level only these still reach the panel.
 constexpr int32_t kLateTips[] = {12, 13, 14, 15, 16, 17, 19, 20, 21};
 constexpr int kLateFrom = 3;
-constexpr int32_t kEventTipsSkipped = 1046;
 constexpr uint32_t kSoundPanel = core::MakeId("DGP1");
 constexpr uint32_t kSoundMoney = core::MakeId("WASB");
 constexpr char kSkipButton[] = "Button_Tutorial_Skip";
@@ -285,7 +284,7 @@ void CTutorialTip::OnMessageBoxClosed(CMessagebox* box)
     if (const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile())
         profile->SetInt("tipsenabled", 0);
     engine.GetTips().SetEnabled(false);
-    engine.DispatchEvent(tutorials::CCustomEvent(kEventTipsSkipped, nullptr));
+    engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventTipsOff, nullptr));
     Hide();
 }
 

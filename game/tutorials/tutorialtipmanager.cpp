@@ -4,6 +4,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/serializablebuffer.h"
+#include "game/tutorials/gameevent.h"
 #include "game/tutorials/gmevent.h"
 
 namespace engine {
@@ -86,7 +87,8 @@ void CTutorialTipManager::DisableAllTips()
 
 bool CTutorialTipManager::DispatchEvent(const gamemaster::GMEvent& event)
 {
-    if (!mEnabled && event.mCode != kNotAffordable)
+    // The one event that reaches the tips while the player has them off.
+    if (!mEnabled && event.mCode != tutorials::kEventNotAffordable)
         return true;
     for (const auto& tip : mTips) {
         if (tip->mEnabled)

@@ -56,9 +56,6 @@ public:
 class CTutorialTipManager : public CGameEngineComponent {
 public:
     static constexpr int kMaxTips = 21;
-    // The one event that reaches the tips while the player has them off:
-    // something was not affordable.
-    static constexpr int32_t kNotAffordable = 1031;
 
     CTutorialTipManager();
     ~CTutorialTipManager() override;

@@ -5,7 +5,7 @@
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/workertyperesume.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelstructure.h"
 
 #include <algorithm>
@@ -15,18 +15,6 @@
 namespace tutorials {
 
 namespace {
-
-// Game events the tips watch.
-constexpr int32_t kWorkersUnavailable = 1001;
-constexpr int32_t kUmbrellasBought = 1005;
-constexpr int32_t kRainBegan = 1010;
-constexpr int32_t kFruitGameEnded = 1018;
-constexpr int32_t kWorkersRefused = 1023;
-constexpr int32_t kMaterialShortage = 1029;
-constexpr int32_t kWorkerShortage = 1030;
-constexpr int32_t kNotAffordable = 1031;
-constexpr int32_t kStepDone = 1034;
-constexpr int32_t kProcessingReady = 1038;
 
 // A shortage or a wait this long is worth a tip; tip 01 also waits this
 // long between two showings.
@@ -203,7 +191,7 @@ CTutorialTip01::CTutorialTip01() : CGameTip(1, 1, 255, 250)
 
 void CTutorialTip01::OnEvent(const gamemaster::GMEvent& event)
 {
-    ui::CLevelStructure* window = event.mCode == kMaterialShortage ? StructureWindow(event) : nullptr;
+    ui::CLevelStructure* window = event.mCode == kEventMaterialShortage ? StructureWindow(event) : nullptr;
     if (window && UpdateWatch(mWatched, window, window->HasMaterialShortage(),
                               [window] { return window->GetMaterialShortageStart(); }))
         RequestClose();
@@ -241,7 +229,7 @@ CTutorialTip02::CTutorialTip02() : CGameTip(3, 2, 25, 100)
 
 void CTutorialTip02::OnEvent(const gamemaster::GMEvent& event)
 {
-    if (event.mCode != kNotAffordable)
+    if (event.mCode != kEventNotAffordable)
         return;
     const CCustomEvent* custom = AsCustom(event);
     mValue = custom ? custom->mAmount : 0;
@@ -257,7 +245,7 @@ CTutorialTip03::CTutorialTip03() : CGameTip(2, 3, 140, 320)
 
 void CTutorialTip03::OnEvent(const gamemaster::GMEvent& event)
 {
-    ui::CLevelStructure* window = !mDone && event.mCode == kWorkerShortage ? StructureWindow(event) : nullptr;
+    ui::CLevelStructure* window = !mDone && event.mCode == kEventWorkerShortage ? StructureWindow(event) : nullptr;
     if (window && UpdateWatch(mWatched, window, window->IsWaitingForWorkers(),
                               [window] { return window->GetWorkerWaitStart(); }))
         RequestClose();
@@ -342,7 +330,7 @@ void CTutorialTip05::Update()
 
 void CTutorialTip05::OnEvent(const gamemaster::GMEvent& event)
 {
-    engine::CStructure* structure = event.mCode == kStepDone ? EventStructure(event) : nullptr;
+    engine::CStructure* structure = event.mCode == kEventStepFinished ? EventStructure(event) : nullptr;
     if (structure && structure->IsKind(engine::CMapEntity::kObstacle))
         mDone = true;
 }
@@ -360,9 +348,9 @@ CTutorialTip06::CTutorialTip06() : CGameTip(6, 6, 10, 165)
 
 void CTutorialTip06::OnEvent(const gamemaster::GMEvent& event)
 {
-    if (event.mCode == kUmbrellasBought)
+    if (event.mCode == kEventUmbrellasBought)
         mDone = true;
-    if (event.mCode == kRainBegan && !mDone && mTimeShown == 0.0f)
+    if (event.mCode == kEventRainBegins && !mDone && mTimeShown == 0.0f)
         RequestShow();
 }
 
@@ -374,9 +362,9 @@ CTutorialTip07::CTutorialTip07() : CGameTip(7, 7, 10, 165)
 
 void CTutorialTip07::OnEvent(const gamemaster::GMEvent& event)
 {
-    if (event.mCode == kUmbrellasBought)
+    if (event.mCode == kEventUmbrellasBought)
         mDone = true;
-    if (event.mCode != kRainBegan || mDone)
+    if (event.mCode != kEventRainBegins || mDone)
         return;
     if (mRainCount == 0)
         mRainCount = 1;
@@ -388,7 +376,7 @@ CTutorialTip08::CTutorialTip08() : CGameTip(8, 8, 140, 320) {}
 
 void CTutorialTip08::OnEvent(const gamemaster::GMEvent& event)
 {
-    if (event.mCode == kWorkersRefused)
+    if (event.mCode == kEventWorkersRefused)
         RequestShow();
 }
 
@@ -432,7 +420,7 @@ void CTutorialTip10::Update()
 
 void CTutorialTip10::OnEvent(const gamemaster::GMEvent& event)
 {
-    engine::CStructure* structure = event.mCode == kStepDone ? EventStructure(event) : nullptr;
+    engine::CStructure* structure = event.mCode == kEventStepFinished ? EventStructure(event) : nullptr;
     if (structure && structure->IsComplete())
         ++mCompleted;
 }
@@ -446,7 +434,7 @@ CTutorialTip11::CTutorialTip11() : CGameTip(11, 11, 10, 165)
 
 void CTutorialTip11::OnEvent(const gamemaster::GMEvent& event)
 {
-    if (event.mCode != kWorkersUnavailable)
+    if (event.mCode != kEventNoWorkerFree)
         return;
     RequestShow();
     mDone = true;
@@ -462,7 +450,7 @@ CTutorialTip13::CTutorialTip13() : COnceTip(13, 13, 300, 165, 0)
     Point(0, kDown, "Level", 475, 500);
 }
 
-CTutorialTip14::CTutorialTip14() : COnceTip(14, 14, 300, 165, kProcessingReady)
+CTutorialTip14::CTutorialTip14() : COnceTip(14, 14, 300, 165, kEventProcessingFinished)
 {
     Point(0, kDown, "Level", 475, 500);
 }
@@ -480,7 +468,7 @@ CTutorialTip19::CTutorialTip19() : COnceTip(19, 19, 140, 325, 0)
     Point(0, kRightUp, "fruittree98", -5, 55);
 }
 
-CTutorialTip20::CTutorialTip20() : COnceTip(20, 20, 140, 325, kFruitGameEnded)
+CTutorialTip20::CTutorialTip20() : COnceTip(20, 20, 140, 325, kEventFruitGameEnded)
 {
     Point(0, kRightUp, "FruitBoost", 15, 40);
 }

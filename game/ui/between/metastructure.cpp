@@ -3,7 +3,7 @@
 #include "core/windows/text.h"
 #include "game/core/corecontainer.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/between/metastructurechateau.h"
 #include "game/ui/between/metastructurefireworks.h"
 #include "game/ui/between/metastructurelevelinfo.h"
@@ -19,8 +19,6 @@ namespace ui {
 namespace {
 
 constexpr uint32_t kMapMusic = core::MakeId("METS");
-constexpr int32_t kEventMapShown = 1064;
-constexpr int32_t kEventMapLeaving = 1065;
 constexpr float kMedalCheckDelay = 3.0f;
 constexpr float kBounceRate = 2.0f;
 // The part whose outline stands where only an arrow straight up fits.
@@ -140,7 +138,7 @@ void CMetaStructure::Show()
     mNextAction = kNextLevel;
     CWindow::Open();
     OnTimer();
-    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventMapShown, nullptr));
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventProgressMapShown, nullptr));
     GetWindowManager().StartFadeIn(1.0f, true);
 }
 
@@ -151,7 +149,7 @@ void CMetaStructure::Hide()
         mFadeRate = -1.0f;
         GetWindowManager().StartFadeOut(-1.0f, true);
     }
-    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventMapLeaving, nullptr));
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventProgressMapHidden, nullptr));
 }
 
 void CMetaStructure::OnAction(TWindow* button)

@@ -5,7 +5,7 @@
 #include "game/core/core.h"
 #include "game/core/story.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/between/storydlg.h"
 #include "game/ui/between/storynps.h"
 #include "game/ui/frontend/ending.h"
@@ -29,7 +29,7 @@ float RealTime()
 
 } // namespace
 
-void CStoryPlayer::PostEvent(int32_t code)
+void CStoryPlayer::PostEvent(tutorials::EGameEvent code)
 {
     engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
 }
@@ -67,7 +67,7 @@ void CStoryPlayer::Show()
     CWindow::Open();
     OnTimer();
     SetTimer(16, true, false, false);
-    PostEvent(kEventShown);
+    PostEvent(tutorials::kEventStoryStarts);
     OnShown();
     GetWindowManager().StartFadeIn(1.0f, true);
 }
@@ -228,7 +228,7 @@ void CStory::OnFinished()
         manager.OpenProgressMap(level);
     else
         manager.OpenMetaReward(level, mNewlyEarned, level == kLastLevel);
-    PostEvent(kEventFinished);
+    PostEvent(tutorials::kEventStoryEnds);
 }
 
 } // namespace ui

@@ -6,6 +6,7 @@
 // cover and the two rules framing the picture band; Escape ends the element
 // being played and no key passes them.
 #include "core/platform/color.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
@@ -24,10 +25,6 @@ class CStoryNps;
 // What the story and the ending share.
 class CStoryPlayer : public CWindow {
 public:
-    // The game events of a player opening and finishing.
-    static constexpr int32_t kEventShown = 1060;
-    static constexpr int32_t kEventFinished = 1061;
-
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
     void PostDraw() override;
@@ -64,7 +61,7 @@ protected:
     void StartElement(const core::CStoryVignette* previous);
     // The clock reading of this frame; false while hidden.
     bool StepClock();
-    static void PostEvent(int32_t code);
+    static void PostEvent(tutorials::EGameEvent code);
 
     float mLastTime = 0.0f;
     float mNow = 0.0f;

@@ -5,7 +5,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/dialogs/quit.h"
 #include "game/ui/shell/windowmanager.h"
 
@@ -56,7 +56,7 @@ void PushBindings(lua_State* state, CFacebookQuit* dialog)
     lua_rawset(state, LUA_REGISTRYINDEX);
 }
 
-void Post(int32_t code)
+void Post(tutorials::EGameEvent code)
 {
     engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
 }
@@ -143,7 +143,7 @@ void CFacebookQuit::Show()
         mFade.StartOpening(2.0f, kVeil);
     OnTimer();
     SetTimer(kTickMilliseconds, true, false, false);
-    Post(1068);
+    Post(tutorials::kEventQuitShown);
 }
 
 void CFacebookQuit::Hide()
@@ -152,7 +152,7 @@ void CFacebookQuit::Hide()
         mFade.mFade = 1.0f;
         mFade.mFadeRate = -2.0f;
     }
-    Post(1069);
+    Post(tutorials::kEventQuitHidden);
 }
 
 bool CFacebookQuit::OnTimer()

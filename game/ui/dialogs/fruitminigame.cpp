@@ -10,7 +10,7 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/workermanager.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
@@ -336,7 +336,7 @@ void CFruitMiniGame::OnFinished()
     if (engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager())
         workers->StartProductivityBoost(data.mBonusDuration * static_cast<float>(mCollected) / 10.0f,
                                         data.mProductivityExtra);
-    Engine().DispatchEvent(tutorials::CCustomEvent(1018, this));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventFruitGameEnded, this));
 }
 
 void CFruitMiniGame::Draw()

@@ -33,7 +33,7 @@ public:
 
     // Prepares a game for the tree.
     virtual void SetTree(TWindow* tree);
-    // Ends the game: the gardeners come back, the boost starts, event 1018.
+    // Ends the game: the gardeners come back, the boost starts, `kEventFruitGameEnded`.
     virtual void OnFinished();
     virtual void UpdateFruit(float delta);
     virtual void DrawFruit();

@@ -1,7 +1,7 @@
 #include "game/ui/dialogs/paused.h"
 
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/dialogs/quit.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/button.h"
@@ -20,7 +20,7 @@ float RealTime()
     return engine::GetGameEngine().GetClock().GetInterfaceTime();
 }
 
-void Post(int32_t code)
+void Post(tutorials::EGameEvent code)
 {
     engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
 }
@@ -46,7 +46,7 @@ void CPaused::Show()
     Open();
     OnTimer();
     SetTimer(16, true, false, false);
-    Post(1066);
+    Post(tutorials::kEventPauseShown);
     mPendingAction = kNothing;
 }
 
@@ -57,7 +57,7 @@ void CPaused::Hide()
         mFade.mFadeRate = -3.0f;
         GetWindowManager().StartFadeIn(3.0f, true);
     }
-    Post(1067);
+    Post(tutorials::kEventPauseHidden);
 }
 
 void CPaused::Close()
@@ -127,7 +127,7 @@ void CPaused::OnMessageBoxClosed(CMessagebox* box)
         manager.ClosePauseScreen(nullptr);
         engine.StartLevel();
         manager.OpenLevelScreen();
-        Post(1057);
+        Post(tutorials::kEventLevelRestarted);
     } else if (action == kProgressMap) {
         const bool kept = StoreLevelCheckpoint();
         engine.StopAllSounds();

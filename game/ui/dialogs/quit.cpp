@@ -4,7 +4,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/profiles.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/shell/gamemain.h"
 #include "game/ui/shell/windowmanager.h"
@@ -22,7 +22,7 @@ float RealTime()
     return engine::GetGameEngine().GetClock().GetInterfaceTime();
 }
 
-void Post(int32_t code)
+void Post(tutorials::EGameEvent code)
 {
     engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
 }
@@ -59,8 +59,8 @@ bool StoreLevelCheckpoint()
 void LeaveGame()
 {
     if (IsLevelRunning())
-        Post(1056);
-    Post(1048);
+        Post(tutorials::kEventQuitDuringLevel);
+    Post(tutorials::kEventQuitConfirmed);
     if (!StoreLevelCheckpoint())
         ReportLevelNotKeptOnExit();
     engine::GetGameEngine().PostLoadFailure();
@@ -94,7 +94,7 @@ void CQuit::Show()
     OnTimer();
     GetWindowManager().StartFadeIn(2.0f, false);
     SetTimer(16, true, false, false);
-    Post(1068);
+    Post(tutorials::kEventQuitShown);
 }
 
 void CQuit::Hide()
@@ -112,7 +112,7 @@ void CQuit::Hide()
         if (IsVisible())
             engine.SetSoundsPaused(mSoundsWerePaused);
     }
-    Post(1069);
+    Post(tutorials::kEventQuitHidden);
 }
 
 bool CQuit::IsStill()

@@ -44,9 +44,10 @@ private:
 // as it was.
 bool StoreLevelCheckpoint();
 
-// The player leaves the game: the events of a left level (1056, only while
-// a level runs) and of the session's end (1048), the checkpoint, then the
-// window manager's quit message.
+// The player leaves the game: the events of a left level
+// (`kEventQuitDuringLevel`, only while a level runs) and of the session's end
+// (`kEventQuitConfirmed`), the checkpoint, then the window manager's quit
+// message.
 void LeaveGame();
 
 } // namespace ui

@@ -1,5 +1,6 @@
 #include "game/ui/frontend/ending.h"
 
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 
 namespace ui {
@@ -25,7 +26,7 @@ void CEnding::OnFinished()
 {
     CWindow::Hide();
     GetWindowManager().SetCursorKind(1);
-    PostEvent(kEventFinished);
+    PostEvent(tutorials::kEventStoryEnds);
     if (CLevel* level = GetWindowManager().GetLevel())
         level->ReturnFromEnding();
 }

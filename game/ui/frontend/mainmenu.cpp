@@ -9,7 +9,7 @@
 #include "core/windows/text.h"
 #include "game/core/corecontainer.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/shell/gamemain.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/screencover.h"
@@ -133,7 +133,7 @@ void CMainMenu::StartFadeIn(bool withMusic)
 {
     mFade.StartFromBlack(1.0f);
     CWindow::Show();
-    Engine().DispatchEvent(tutorials::CCustomEvent(1050, this));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventMainMenuOpened, this));
     mLastTime = mNow = RealTime();
     GetWindowManager().StartFadeIn(1.0f, withMusic);
     mProfileShown = false;
@@ -153,7 +153,7 @@ void CMainMenu::Show()
 void CMainMenu::Hide()
 {
     mFade.mFadeRate = -1.0f;
-    Engine().DispatchEvent(tutorials::CCustomEvent(1051, this));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventMainMenuClosing, this));
 }
 
 void CMainMenu::Play()

@@ -4,7 +4,7 @@
 #include "core/windows/textedit.h"
 #include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/frontend/mainmenu.h"
 #include "game/ui/frontend/profiles.h"
 #include "game/ui/shell/facebookcallbackscript.h"
@@ -199,7 +199,7 @@ void CName::OnFadedOut()
     Focus(GetMainWindow());
     if (mMode == 0 || engine::GetGameEngine().GetProfiles().GetProfileCount() == 0)
         return;
-    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(1049, this));
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventProfileChosen, this));
     if (mMode == 1) {
         if (auto* menu = WindowCast<CMainMenu>(GetWindowManager().GetCached(CWindowManager::Slot::MainMenu)))
             menu->Play();

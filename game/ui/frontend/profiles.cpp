@@ -1,7 +1,7 @@
 #include "game/ui/frontend/profiles.h"
 
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/frontend/profile.h"
 #include "game/ui/widgets/messagebox.h"
 #include "game/ui/widgets/scrollbar.h"
@@ -162,7 +162,7 @@ void CProfiles::OnAction(TWindow* button)
             Profiles().SetCurrentProfile(selected);
             engine::GetGameEngine().ApplyProfileOptions(*selected);
             Hide();
-            engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(1049, this));
+            engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventProfileChosen, this));
         }
     } else if (name == TString("Button_Edit")) {
         if (selected)

@@ -11,7 +11,7 @@
 #include "game/engine/levelcommitable.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/structureholder.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level/levelbackground.h"
 #include "game/ui/level/levelchateaumark.h"
@@ -53,15 +53,6 @@ constexpr uint32_t kSoundAppeal = core::MakeId("APPY");
 constexpr uint32_t kSoundNoAppeal = core::MakeId("APPN");
 // Where the view waits, out of sight, while the ending plays.
 constexpr int kOutOfSightX = 5000;
-
-enum EEvent : int32_t {
-    kEventPlaced = 1026,
-    kEventPlacementCancelled = 1027,
-    kEventPayments = 1039,
-    kEventWon = 1044,
-    kEventShown = 1052,
-    kEventBlocked = 1070,
-};
 
 engine::CGameEngine& Engine()
 {
@@ -284,7 +275,7 @@ void CLevel::Show()
         GetWindowManager().StartFadeIn(1.0f, true);
     }
     CWindow::Show();
-    Engine().DispatchEvent(tutorials::CCustomEvent(kEventShown, this));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventLevelOpened, this));
 }
 
 void CLevel::TakeOverCommitables()
@@ -525,7 +516,7 @@ void CLevel::Notify(const engine::CGameEngineChanges& changes)
         return WindowCast<CLevelStructure>(FindStructureWindow(dynamic_cast<const engine::CStructure*>(entity)));
     };
     if (changes.mFlags & Changes::kMonthBegan) {
-        engine.DispatchEvent(tutorials::CCustomEvent(kEventPayments, this));
+        engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventBudgetChanged, this));
         if (auto* paydays = WindowCast<CLevelFlyingPaydays>(mFlyingPaydays)) {
             changes.GetPaidStructures(&mChangedScratch, true);
             for (const engine::CLevelMapStructure* structure : mChangedScratch)
@@ -569,7 +560,7 @@ void CLevel::OnLevelWon()
 {
     engine::CGameEngine& engine = Engine();
     GetCursor().CancelDrag();
-    engine.DispatchEvent(tutorials::CCustomEvent(kEventWon, this));
+    engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventLevelWon, this));
     engine.StopAllLoopSounds();
     SetLevelSounds(false);
     GetWindowManager().ShowLevelContinue();
@@ -681,14 +672,14 @@ void CLevel::PlaceAt(TPoint screenPoint)
     const bool refusedAtSite = mPlaceAtSite && result != engine::CLevel::kDone;
     if (result == engine::CLevel::kBlocked) {
         engine.PlaySound(kSoundBlocked, false);
-        engine.DispatchEvent(tutorials::CCustomEvent(kEventBlocked, this));
+        engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventPlacementBlocked, this));
     } else if (result == engine::CLevel::kNotEnoughMoney) {
         GetWindowManager().OpenMessageBox(1, this, "IDS_MESSAGEBOX_TITLE_NOT_ENOUGH_MONEY",
                                           "IDS_MESSAGEBOX_MESSAGE_NOT_ENOUGH_MONEY", nullptr);
     } else if (result == engine::CLevel::kDone) {
         const int appeal = level->mMap.GetStructureAppeal(entity);
         const core::CStructure* definition = entity->GetDefinition();
-        tutorials::CCustomEvent event(kEventPlaced, this);
+        tutorials::CCustomEvent event(tutorials::kEventStructurePlaced, this);
         event.mX = at.x;
         event.mY = at.y;
         event.mTypeId = definition ? static_cast<int32_t>(definition->mId) : 0;
@@ -721,7 +712,7 @@ void CLevel::CancelConstruction(bool postEvent)
     if (!mPlacing)
         return;
     if (postEvent)
-        Engine().DispatchEvent(tutorials::CCustomEvent(kEventPlacementCancelled, this));
+        Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventConstructionLeft, this));
     GetWindowManager().SetInputDisabled(false);
     mPlacing = false;
     mPlaceAtSite = false;

@@ -5,7 +5,7 @@
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/frontend/medalachieved.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/shell/windowmanager.h"
@@ -140,7 +140,7 @@ void CLevelConstructionPreview::Update()
     const int appeal = level->mMap.GetStructureAppeal(mEntity);
     const core::CStructure* definition = mEntity->GetDefinition();
     const int baseAppeal = definition ? definition->mAppeal : 0;
-    tutorials::CCustomEvent event(1025, this);
+    tutorials::CCustomEvent event(tutorials::kEventPreviewAppeal, this);
     event.mX = point.x;
     event.mY = point.y;
     event.mTypeId = definition ? static_cast<int32_t>(definition->mId) : 0;

@@ -1,7 +1,7 @@
 #include "game/ui/level/levelcontinue.h"
 
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/shell/windowmanager.h"
@@ -38,7 +38,7 @@ void CLevelContinue::OnAction(TWindow* button)
 {
     if (!button || button->GetName() != TString("Button_LevelContinue"))
         return;
-    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(1000, button));
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventButtonPressed, button));
     CWindowManager& manager = GetWindowManager();
     if (CLevelOverlay* overlay = manager.GetLevelOverlay())
         overlay->EndFireworks();

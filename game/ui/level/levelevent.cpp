@@ -10,15 +10,13 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/level.h"
 #include "game/engine/levelcommitable.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/leveloverlay.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kEventButton = 1000;
-constexpr int kEventLetterClosed = 1032;
 // How long a letter waits before it opens by itself, and the far deadline
 // that stands in for "never" once it is open.
 constexpr float kAutoOpenDelay = 60.0f;
@@ -200,7 +198,7 @@ void CLevelEvent::Hide()
         return;
     }
     ApplyLetter(mCurrent);
-    Engine().DispatchEvent(tutorials::CCustomEvent(kEventLetterClosed, this));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventLetterClosed, this));
     mCurrent = TLetter();
     if (mPending.mPresent) {
         mCurrent = mPending;
@@ -216,7 +214,7 @@ void CLevelEvent::OnAction(TWindow* button)
 {
     if (!button || button->GetName() != TString("Button_Accept"))
         return;
-    if (Engine().DispatchEvent(tutorials::CCustomEvent(kEventButton, button)))
+    if (Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventButtonPressed, button)))
         Hide();
 }
 

@@ -13,7 +13,7 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/profiles.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflyingscores.h"
 #include "game/ui/level/levelscore.h"
@@ -25,16 +25,6 @@
 namespace ui {
 
 namespace {
-
-enum EEvent {
-    kEventButton = 1000,
-    kEventSeal = 1043,
-    kEventNotSealed = 1053,
-    kEventSealed = 1054,
-    kEventLost = 1055,
-    kEventShown = 1058,
-    kEventHidden = 1059,
-};
 
 constexpr int kLastLevel = 35;
 constexpr float kFadeRate = 2.0f;
@@ -62,7 +52,7 @@ float InterfaceTime()
     return Engine().GetClock().GetInterfaceTime();
 }
 
-void Dispatch(int code, TWindow* window)
+void Dispatch(tutorials::EGameEvent code, TWindow* window)
 {
     Engine().DispatchEvent(tutorials::CCustomEvent(code, window));
 }
@@ -161,7 +151,7 @@ std::shared_ptr<TTexture> CLevelFlow::GetFlowImage(const char* id)
 
 void CLevelFlow::Show()
 {
-    Dispatch(kEventShown, this);
+    Dispatch(tutorials::kEventResultsShown, this);
     // Whether the level is over is read before the panel marks it over
     // itself: the mark stops the level behind the briefing too.
     const bool over = mLevel && mLevel->IsOver();
@@ -190,7 +180,7 @@ void CLevelFlow::Show()
             if (noble)
                 noble->SetImage(GetFlowImage("NOBU"), 1.0f);
             ClearCheckpoint();
-            Dispatch(kEventLost, this);
+            Dispatch(tutorials::kEventResultLost, this);
         }
         SetWindowVisible(mRoyalAppeal, false);
         SetWindowVisible(mRoyal, false);
@@ -226,7 +216,7 @@ void CLevelFlow::Hide()
         SetWindowVisible(button, false);
     mPanelAlpha = 1.0f;
     mPanelAlphaRate = -kFadeRate;
-    Dispatch(kEventHidden, this);
+    Dispatch(tutorials::kEventResultsLeaving, this);
 }
 
 void CLevelFlow::StartLeaveFade()
@@ -234,14 +224,14 @@ void CLevelFlow::StartLeaveFade()
     mCoverAlpha = 1.0f;
     mChoice = kNothing;
     mCoverRate = -kFadeRate;
-    Dispatch(kEventHidden, this);
+    Dispatch(tutorials::kEventResultsLeaving, this);
 }
 
 void CLevelFlow::OnAction(TWindow* button)
 {
     if (!button)
         return;
-    Dispatch(kEventButton, button);
+    Dispatch(tutorials::kEventButtonPressed, button);
     struct TRow {
         const char* mName;
         int32_t mChoice;
@@ -673,7 +663,7 @@ void CLevelFlow::ShowFinal()
     SetWindowAlpha(mRoyalSeal, sealed ? 1.0f : 0.0f);
     SetWindowAlpha(mSealDescription, sealed ? 1.0f : 0.0f);
     if (sealed)
-        Dispatch(kEventSeal, this);
+        Dispatch(tutorials::kEventResultsExtraPanel, this);
     PlaceClipper(mEndPoint, mFullSize);
 }
 
@@ -746,7 +736,7 @@ void CLevelFlow::OnLevelWon()
 {
     ShowResults(true);
     const bool sealed = mLevel && CLevelScore::Of(*mLevel).IsSealEarned();
-    Dispatch(sealed ? kEventSealed : kEventNotSealed, this);
+    Dispatch(sealed ? tutorials::kEventResultWithSeal : tutorials::kEventResultWithoutSeal, this);
 }
 
 bool CLevelFlow::CountNextStructure()

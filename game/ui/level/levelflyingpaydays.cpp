@@ -4,18 +4,11 @@
 #include "game/core/structure.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/levelmapstructure.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/budget.h"
 
 namespace ui {
-
-namespace {
-
-// The game event of a coin token waiting to fly.
-constexpr int32_t kEventPaydayWaiting = 1041;
-
-} // namespace
 
 void CLevelFlyingPaydays::LaunchPayday(CLevelStructure* structure)
 {
@@ -50,7 +43,7 @@ TPoint CLevelFlyingPaydays::GetTarget(CBudget& budget)
 
 void CLevelFlyingPaydays::OnWaiting()
 {
-    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventPaydayWaiting, this));
+    engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventPaydayArrived, this));
 }
 
 } // namespace ui

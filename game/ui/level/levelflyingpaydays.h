@@ -1,6 +1,7 @@
 #pragma once
 // A building's monthly coins rise from it and fly to the money counter of
-// the budget bar; while a coin token waits the game hears event 1041.
+// the budget bar; while a coin token waits the game hears
+// `kEventPaydayArrived`.
 #include "game/ui/level/levelflyingtokens.h"
 
 namespace ui {

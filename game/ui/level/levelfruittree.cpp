@@ -8,7 +8,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/workermanager.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/shell/windowmanager.h"
@@ -45,7 +45,7 @@ bool IsBoostRunning()
 }
 
 
-void Post(int32_t code, TWindow* window)
+void Post(tutorials::EGameEvent code, TWindow* window)
 {
     Engine().DispatchEvent(tutorials::CCustomEvent(code, window));
 }
@@ -218,7 +218,7 @@ bool CLevelFruitTree::OnDrop(IWindow*, IWindow*)
         return true;
     }
     if (!SendWorkers(cursor.mAttachment.mTypeCode, cursor.mAttachment.mCount))
-        Post(1022, nullptr);
+        Post(tutorials::kEventDropNotCarriedOut, nullptr);
     return true;
 }
 
@@ -237,11 +237,11 @@ bool CLevelFruitTree::SendWorkers(uint32_t type, int count)
             return true;
         }
         if (!mEntity->GetWorkers().empty())
-            Post(1023, this);
+            Post(tutorials::kEventWorkersRefused, this);
     }
     GetCursor().mAttachment.CancelOnRightButton();
     Engine().PlaySound(kSoundRefused, false);
-    Post(1071, this);
+    Post(tutorials::kEventNoValidTarget, this);
     return false;
 }
 

@@ -8,7 +8,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/level.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelfilter.h"
 
 #include <cmath>
@@ -17,7 +17,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kEventRain = 1010;
 // Intensity per second while the rain begins and ends: about 6.7 s.
 constexpr float kIntensityRate = 0.15f;
 // The drops fall until they pass this line below the view.
@@ -105,7 +104,7 @@ void CLevelRain::Notify(const engine::CGameEngineChanges& changes)
     using Changes = engine::CGameEngineChanges;
     engine::CLevelRain* rain = Rain();
     if ((changes.mFlags & Changes::kRainBegan) && rain) {
-        Engine().DispatchEvent(tutorials::CCustomEvent(kEventRain, nullptr));
+        Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventRainBegins, nullptr));
         rain->mViewValue1 = 0.0f;
         rain->mViewValue2 = kIntensityRate;
         mAudio.Start();

@@ -16,7 +16,7 @@
 #include "game/engine/structure.h"
 #include "game/engine/worker.h"
 #include "game/engine/workermanager.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/level/levelscroller.h"
@@ -31,20 +31,6 @@
 namespace ui {
 
 namespace {
-
-// Game events.
-constexpr int32_t kEventMaterialsMissingOnDrop = 1007;
-constexpr int32_t kEventHovered = 1011;
-constexpr int32_t kEventTakeWorker = 1019;
-constexpr int32_t kEventSendWorkers = 1020;
-constexpr int32_t kEventWorkersRefused = 1022;
-constexpr int32_t kEventNoWorkerSent = 1023;
-constexpr int32_t kEventMaterialShortage = 1029;
-constexpr int32_t kEventWorkerShortage = 1030;
-constexpr int32_t kEventWorkBegan = 1033;
-constexpr int32_t kEventStepDone = 1034;
-constexpr int32_t kEventDropRefused = 1071;
-constexpr int32_t kEventLongShortage = 1072;
 
 constexpr uint32_t kSoundWorkersOver = core::MakeId("WOVR");
 constexpr uint32_t kSoundRefused = core::MakeId("WASB");
@@ -75,7 +61,7 @@ float GameTime()
     return Engine().GetClock().GetGameTime();
 }
 
-bool Post(int32_t code, TWindow* window)
+bool Post(tutorials::EGameEvent code, TWindow* window)
 {
     return Engine().DispatchEvent(tutorials::CCustomEvent(code, window));
 }
@@ -260,13 +246,13 @@ bool CLevelStructure::OnTimer()
     const bool materialShortage = IsShortOfMaterials();
     if (materialShortage != mMaterialShortage) {
         mMaterialShortage = materialShortage;
-        Post(kEventMaterialShortage, this);
+        Post(tutorials::kEventMaterialShortage, this);
         mMaterialShortageSince = materialShortage ? mNow : -1.0f;
     }
     const bool workerShortage = mEntity->HasMissingWorkers() && !obstacle;
     if (workerShortage != mWorkerShortage) {
         mWorkerShortage = workerShortage;
-        Post(kEventWorkerShortage, this);
+        Post(tutorials::kEventWorkerShortage, this);
         mWorkerShortageSince = workerShortage ? mNow : -1.0f;
     }
 
@@ -274,7 +260,7 @@ bool CLevelStructure::OnTimer()
     if (step != mLastDoneStep && mEntity->IsPlayerBuilt()) {
         mLastDoneStep = step;
         if (step >= 1) {
-            Post(kEventStepDone, this);
+            Post(tutorials::kEventStepFinished, this);
             Engine().PlaySound(kSoundStepDone, false);
             mStepStartTime = mNow;
         }
@@ -282,13 +268,13 @@ bool CLevelStructure::OnTimer()
     for (const bool applies : {mEntity->IsPlayerBuilt(), obstacle}) {
         if (applies && step != mLastWorkedStep && mEntity->GetPhaseElapsed() > 0.0f) {
             mLastWorkedStep = step;
-            Post(kEventWorkBegan, this);
+            Post(tutorials::kEventStepWorkBegan, this);
         }
     }
 
     if (!mMaterialShortage && !mWorkerShortage && structure) {
         if (mShortageStart != -1.0f && mNow - mShortageStart >= kLongShortage) {
-            tutorials::CCustomEvent event(kEventLongShortage, this);
+            tutorials::CCustomEvent event(tutorials::kEventConstructionStalled, this);
             const core::CStructure* definition = building ? building->GetDefinition() : nullptr;
             event.mTypeId = definition ? static_cast<int32_t>(definition->mId) : 0;
             event.mSeconds = mNow - mStepStartTime;
@@ -315,7 +301,7 @@ bool CLevelStructure::OnTimer()
     if (mEntity->IsComplete()) {
         if (obstacle) {
             if (IsVisible()) {
-                Post(kEventStepDone, this);
+                Post(tutorials::kEventStepFinished, this);
                 Engine().PlaySound(kSoundStepDone, false);
             }
             Hide();
@@ -439,7 +425,7 @@ bool CLevelStructure::OnHoverChanged(bool over)
     if (!level)
         return true;
     if (IsHighlightable()) {
-        Post(kEventHovered, this);
+        Post(tutorials::kEventStructureEntered, this);
         level->ShowHudB(this);
     } else {
         level->HideHudB();
@@ -456,7 +442,7 @@ bool CLevelStructure::OnMouseDown(TPoint)
     if (!workers.empty()) {
         const uint32_t type = workers.front()->GetTypeCode();
         engine::CWorkerManager* manager = engine::CGameEngine::GetWorkerManager();
-        if (Post(kEventTakeWorker, this) && manager && manager->ReleaseWorkers(type, mEntity, 1) > 0)
+        if (Post(tutorials::kEventTakeBackWorkers, this) && manager && manager->ReleaseWorkers(type, mEntity, 1) > 0)
             GetCursor().mAttachment.SetPayload(type);
     } else if (mEntity->IsComplete()) {
         if (level)
@@ -492,7 +478,7 @@ bool CLevelStructure::OnDrop(IWindow*, IWindow*)
         return true;
     }
     if (!SendWorkers(type, carried.mCount))
-        Post(kEventWorkersRefused, this);
+        Post(tutorials::kEventDropNotCarriedOut, this);
     if (CLevel* level = GetWindowManager().GetLevel())
         level->ShowHudA(this);
     return true;
@@ -502,7 +488,7 @@ void CLevelStructure::RefuseWorkers()
 {
     EndCarry();
     Engine().PlaySound(kSoundRefused, false);
-    Post(kEventDropRefused, this);
+    Post(tutorials::kEventNoValidTarget, this);
 }
 
 bool CLevelStructure::SendWorkers(uint32_t type, int count)
@@ -524,7 +510,7 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
         RefuseWorkers();
         return false;
     }
-    tutorials::CCustomEvent event(kEventSendWorkers, this);
+    tutorials::CCustomEvent event(tutorials::kEventSendWorkers, this);
     event.mTarget = this;
     event.mWorkerType = static_cast<int32_t>(type);
     event.mCount = count;
@@ -534,7 +520,7 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
     }
     if (manager->AssignWorkers(type, mEntity, count) < 1) {
         if (!mEntity->GetWorkers().empty())
-            Post(kEventNoWorkerSent, this);
+            Post(tutorials::kEventWorkersRefused, this);
         RefuseWorkers();
         return false;
     }
@@ -547,7 +533,7 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
     PlayWorkersArrival(static_cast<float>(point.x), static_cast<float>(point.y));
     Engine().PlaySound(kSoundAccepted, false);
     if (IsShortOfMaterials())
-        Post(kEventMaterialsMissingOnDrop, this);
+        Post(tutorials::kEventDropWithoutMaterials, this);
     return true;
 }
 

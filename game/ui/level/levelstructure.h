@@ -29,7 +29,8 @@ public:
     static constexpr char kClassName[] = "CLevelStructure";
     // The window reaches this far beyond the site's picture on every side.
     static constexpr int kMargin = 5;
-    // Seconds of a shortage after which the game hears event 1072.
+    // Seconds of a shortage after which the game hears
+    // `kEventConstructionStalled`.
     static constexpr float kLongShortage = 15.0f;
 
     CLevelStructure();
@@ -61,7 +62,7 @@ public:
     virtual bool IsUntouchedObstacle() { return mUntouchedObstacle; }
     virtual bool IsDemolishableTree() { return mDemolishableTree; }
     // Sends the carried workers of the type to the site; false when none
-    // went (the carry then ends with the refusal sound and event 1071).
+    // went (the carry then ends with the refusal sound and `kEventNoValidTarget`).
     virtual bool SendWorkers(uint32_t type, int count);
 
     engine::CStructure* GetStructure() const override { return mEntity; }
@@ -89,7 +90,7 @@ private:
     void ShowFrame();
     // One of the stocked materials falls short of what the phase needs.
     bool IsShortOfMaterials() const;
-    // Ends the carry with the refusal sound and event 1071.
+    // Ends the carry with the refusal sound and `kEventNoValidTarget`.
     void RefuseWorkers();
     void StopLoopSound();
     bool IsShownByHud(bool pinned) const;

@@ -10,7 +10,7 @@
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/shell/mainwindow.h"
@@ -23,8 +23,6 @@ namespace ui {
 
 namespace {
 
-// The game event of the last money in flight arriving.
-constexpr int32_t kEventMoneyArrived = 1040;
 constexpr uint32_t kSoundPayday = core::MakeId("BCOI");
 constexpr uint32_t kSoundSeal = core::MakeId("RSCS");
 constexpr char kSealAnimation[] = "ui/anims/royalseal.anm";
@@ -440,7 +438,7 @@ void CBudget::ArriveMoney(int amount, bool spin)
     if (spin)
         mCoinTime = 0.0f;
     if (mMoneyInFlight == 0)
-        Engine().DispatchEvent(tutorials::CCustomEvent(kEventMoneyArrived, this));
+        Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventMoneyArrived, this));
 }
 
 void CBudget::AddAppealShown(int amount)

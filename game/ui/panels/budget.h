@@ -44,8 +44,8 @@ public:
 
     // Money already counted by the engine that is still flying to the coins.
     void AddMoneyShown(int amount);
-    // Some of it arrived; the coin spins when asked. The game hears event
-    // 1040 each time nothing is left in flight.
+    // Some of it arrived; the coin spins when asked. The game hears
+    // `kEventMoneyArrived` each time nothing is left in flight.
     void ArriveMoney(int amount, bool spin);
     // Appeal already counted by the engine that is still flying.
     void AddAppealShown(int amount);

@@ -6,7 +6,7 @@
 #include "game/core/structure.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/panels/panelprocessing.h"
 #include "game/ui/panels/panelsupport.h"
@@ -21,9 +21,6 @@ namespace ui {
 
 namespace {
 
-constexpr int32_t kEventButtonPressed = 1000;
-constexpr int32_t kEventBalloon = 1013;
-constexpr int32_t kEventCannotPay = 1031;
 // The balloon stands this far above the button's centre.
 constexpr int kBalloonRise = 115;
 
@@ -102,7 +99,7 @@ int32_t Money()
 // price that could not be paid.
 void PostCannotPay(TWindow* panel, int32_t cost)
 {
-    tutorials::CCustomEvent event(kEventCannotPay, panel);
+    tutorials::CCustomEvent event(tutorials::kEventNotAffordable, panel);
     event.mAmount = cost;
     Engine().DispatchEvent(event);
 }
@@ -307,7 +304,7 @@ void CBuildPanel::UpdateBalloon()
             const int32_t y = button.mTop + (button.mBottom - button.mTop) / 2 - (balloon.mBottom - balloon.mTop) / 2;
             mBalloon->MoveTo(x + panel.mLeft, y + panel.mTop - kBalloonRise);
         }
-        Engine().DispatchEvent(tutorials::CCustomEvent(kEventBalloon, offer.mButton));
+        Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventStructureButtonRest, offer.mButton));
         return;
     }
 }
@@ -323,7 +320,7 @@ void CBuildPanel::SelectTab(int tab)
 
 void CBuildPanel::OnAction(TWindow* button)
 {
-    if (!button || !Engine().DispatchEvent(tutorials::CCustomEvent(kEventButtonPressed, button)))
+    if (!button || !Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventButtonPressed, button)))
         return;
     const std::string name = button->GetName().CStr();
     for (int tab = 0; tab < kTabs; ++tab) {

@@ -11,7 +11,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/levelmapsupport.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/panels/buildpanel.h"
@@ -27,15 +27,6 @@ namespace {
 
 using Slot = CWindowManager::Slot;
 
-// Game events of the worker panels.
-constexpr int32_t kEventNoFreeWorker = 1001;
-constexpr int32_t kEventPickUp = 1002;
-constexpr int32_t kEventHire = 1003;
-constexpr int32_t kEventSick = 1006;
-constexpr int32_t kEventUpgradesOffered = 1012;
-constexpr int32_t kEventUpgradesLeft = 1014;
-constexpr int32_t kEventStepStarted = 1035;
-constexpr int32_t kEventStepCompleted = 1036;
 constexpr uint32_t kSoundRefused = core::MakeId("WASB");
 constexpr uint32_t kPanelIcon = core::MakeId("IMGP");
 constexpr char kComebackAnimation[] = "ui/anims/workers_comeback.anm";
@@ -57,7 +48,7 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-bool Post(int32_t code, TWindow* window)
+bool Post(tutorials::EGameEvent code, TWindow* window)
 {
     return Engine().DispatchEvent(tutorials::CCustomEvent(code, window));
 }
@@ -283,13 +274,13 @@ bool CMainPanelBuilding::OnTimer()
     if (completed != mLastCompleted) {
         mLastCompleted = completed;
         if (completed >= 1)
-            Post(kEventStepCompleted, this);
+            Post(tutorials::kEventSupportStepDone, this);
     }
     // A finished level keeps its work done; only a running one has begun.
     if (completed != mLastStarted && mSupport->IsPlayerBuilt() && mSupport->IsActive() &&
         mSupport->GetPhaseElapsed() > 0.0f) {
         mLastStarted = completed;
-        Post(kEventStepStarted, this);
+        Post(tutorials::kEventSupportStepBegan, this);
     }
 
     if (mResume) {
@@ -322,7 +313,7 @@ bool CMainPanelBuilding::UpdatePlague()
         return false;
     }
     if (!mPlagueEventSent) {
-        Post(kEventSick, this);
+        Post(tutorials::kEventWorkersSick, this);
         mPlagueEventSent = true;
     }
     const bool doctorCalled = mResume->mDoctorCalled;
@@ -392,7 +383,7 @@ bool CMainPanelBuilding::OnMouseMove(TPoint)
     if (ContainsPoint(mouse, false)) {
         const bool sick = mResume && mResume->mSick;
         const bool busy = mSupport && (mSupport->IsActive() || sick || cursor.mAttachment.IsCarrying());
-        if (mSupport && mResume && !busy && Post(kEventUpgradesOffered, this)) {
+        if (mSupport && mResume && !busy && Post(tutorials::kEventWorkerPanelRest, this)) {
             ShowUpgrades();
             LeaveConstructionMode();
         }
@@ -410,7 +401,7 @@ bool CMainPanelBuilding::OnMouseMove(TPoint)
         reach.mTop -= kUpgradesReach - popup->GetCollapsed();
         if (reach.mLeft <= mouse.x && mouse.x <= reach.mRight && reach.mTop <= mouse.y && mouse.y <= reach.mBottom)
             return true;
-        Post(kEventUpgradesLeft, this);
+        Post(tutorials::kEventWorkerPanelLeft, this);
         HideUpgradesPopup();
     }
     return true;
@@ -440,10 +431,10 @@ bool CMainPanelBuilding::OnMouseDown(TPoint point)
         return true;
     const engine::CLevelMapSupport* support = Support();
     if (mResume->mHiredCount - mResume->mBusyCount <= 0 && support && support->mPanelMark) {
-        Post(kEventNoFreeWorker, this);
+        Post(tutorials::kEventNoWorkerFree, this);
         Engine().PlaySound(kSoundRefused, false);
     }
-    if (!mResume->mSick && Post(kEventPickUp, this))
+    if (!mResume->mSick && Post(tutorials::kEventPickUpWorkers, this))
         GetCursor().mAttachment.SetPayload(mResume->mDefinition->mId);
     return true;
 }
@@ -471,7 +462,7 @@ void CMainPanelBuilding::OnAction(TWindow* button)
     const TString name = button->GetName();
     for (const char* hire : kHireButtons) {
         if (name == TString(hire)) {
-            if (Post(kEventHire, this)) {
+            if (Post(tutorials::kEventHire, this)) {
                 if (auto* panel = WindowCast<CBuildPanel>(Cached(Slot::BuildPanel)))
                     panel->BuildSupport(mKind);
             }

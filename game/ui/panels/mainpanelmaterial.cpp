@@ -9,7 +9,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/material.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/panels/mainpanelminishop.h"
 #include "game/ui/widgets/cursor.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 using Slot = CWindowManager::Slot;
 
-constexpr int32_t kEventShopHover = 1015;
 constexpr uint32_t kImagePanel = core::MakeId("IMGP");
 // The shop opens this far left of and above the counter; it stays open
 // while the mouse is within the counter's column up to this height above.
@@ -97,7 +96,7 @@ bool CMainPanelMaterial::OnTimer()
         return true;
     }
     if (over) {
-        tutorials::CCustomEvent event(kEventShopHover, this);
+        tutorials::CCustomEvent event(tutorials::kEventMaterialCounterRest, this);
         event.mId = static_cast<int32_t>(mMaterial->GetId());
         if (!engine::GetGameEngine().DispatchEvent(event) || !shop)
             return true;

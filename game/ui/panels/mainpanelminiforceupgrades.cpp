@@ -4,19 +4,15 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/levelmapsupport.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/widgets/button.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int32_t kEventButtonPressed = 1000;
-constexpr int32_t kEventUpgradeBought = 1004;
-constexpr int32_t kEventUmbrellasBought = 1005;
-constexpr int32_t kEventClosing = 1017;
 
-bool Post(int32_t code, TWindow* window, int32_t amount = 0)
+bool Post(tutorials::EGameEvent code, TWindow* window, int32_t amount = 0)
 {
     tutorials::CCustomEvent event(code, window);
     event.mAmount = amount;
@@ -109,7 +105,7 @@ void CMainPanelMiniforceUpgrades::Show()
 
 void CMainPanelMiniforceUpgrades::Hide()
 {
-    if (Post(kEventClosing, this))
+    if (Post(tutorials::kEventUpgradesClosing, this))
         CWindow::Hide();
 }
 
@@ -139,7 +135,7 @@ bool CMainPanelMiniforceUpgrades::OnDeselected()
 
 void CMainPanelMiniforceUpgrades::OnAction(TWindow* button)
 {
-    if (!button || !Post(kEventButtonPressed, button))
+    if (!button || !Post(tutorials::kEventButtonPressed, button))
         return;
     auto* support = dynamic_cast<engine::CLevelMapSupport*>(mSupport);
     engine::CLevel* level = engine::CGameEngine::GetLevel();
@@ -148,11 +144,11 @@ void CMainPanelMiniforceUpgrades::OnAction(TWindow* button)
         // The price paid, read before the upgrade can move it on.
         const int32_t cost = support ? support->GetNextLevelCost() : 0;
         if (level && level->UpgradeSupport(support) == engine::CLevel::kDone)
-            Post(kEventUpgradeBought, button, cost);
+            Post(tutorials::kEventUpgradeBought, button, cost);
         Hide();
     } else if (name == TString("Button_Umbrellas")) {
         if (level && support && level->mWorkers.BuyUmbrellas(support->GetWorkerTypeCode()))
-            Post(kEventUmbrellasBought, button, level->mWorkers.GetUmbrellaCost());
+            Post(tutorials::kEventUmbrellasBought, button, level->mWorkers.GetUmbrellaCost());
         Hide();
     }
 }

@@ -8,7 +8,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/material.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "game/ui/panels/panelwarehouseburglar.h"
@@ -25,9 +25,6 @@ namespace {
 
 using Slot = CWindowManager::Slot;
 
-constexpr int32_t kEventPackPressed = 1008;
-constexpr int32_t kEventBought = 1009;
-constexpr int32_t kEventNotAffordable = 1031;
 constexpr uint32_t kImageShop = core::MakeId("IMGS");
 // The bought material's picture floats 70 pixels down over two seconds.
 constexpr int kFloatLayer = 0;
@@ -130,7 +127,7 @@ void CMainPanelMinishop::OnAction(TWindow* button)
 void CMainPanelMinishop::BuyPack(int32_t units)
 {
     const engine::CMaterial* material = mCounter->GetMaterial();
-    tutorials::CCustomEvent pressed(kEventPackPressed, this);
+    tutorials::CCustomEvent pressed(tutorials::kEventBuyingMaterial, this);
     pressed.mId = static_cast<int32_t>(material->GetId());
     pressed.mValue = material->mStock + units;
     if (!Engine().DispatchEvent(pressed))
@@ -139,7 +136,7 @@ void CMainPanelMinishop::BuyPack(int32_t units)
     const int32_t cost = GetCost(units);
     if (!Buy(cost))
         return;
-    tutorials::CCustomEvent bought(kEventBought, this);
+    tutorials::CCustomEvent bought(tutorials::kEventMaterialBought, this);
     bought.mAmount = cost;
     Engine().DispatchEvent(bought);
 }
@@ -150,7 +147,7 @@ bool CMainPanelMinishop::Buy(int32_t amount)
     engine::CMaterial* material = mCounter ? mCounter->GetMaterial() : nullptr;
     if (!materials || !material || !materials->BuyMaterial(material->GetId(), mPendingUnits)) {
         mPendingUnits = 0;
-        tutorials::CCustomEvent refused(kEventNotAffordable, this);
+        tutorials::CCustomEvent refused(tutorials::kEventNotAffordable, this);
         refused.mAmount = amount;
         Engine().DispatchEvent(refused);
         return false;

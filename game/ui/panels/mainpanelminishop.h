@@ -22,8 +22,8 @@ public:
 
     // Serves the counter: its material's name, packs and prices.
     virtual void OpenFor(CMainPanelMaterial* counter);
-    // Buys the units of the pack pressed; the game hears 1031 with the
-    // amount when the engine refuses.
+    // Buys the units of the pack pressed; the game hears
+    // `kEventNotAffordable` with the amount when the engine refuses.
     virtual bool Buy(int32_t amount);
     // What the engine charges for the units of the counter's material.
     int32_t GetCost(int32_t units) const;
@@ -37,7 +37,8 @@ public:
     bool OnRightMouseDown(TPoint point) override;
 
 private:
-    // The pack of the units: 1008 first, then the purchase and 1009.
+    // The pack of the units: `kEventBuyingMaterial` first, then the
+    // purchase and `kEventMaterialBought`.
     void BuyPack(int32_t units);
 
     CMainPanelMaterial* mCounter = nullptr;

@@ -13,7 +13,7 @@
 #include "game/engine/levelmapprocessing.h"
 #include "game/engine/material.h"
 #include "game/engine/workermanager.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/panels/buildpanel.h"
@@ -32,11 +32,6 @@ namespace {
 
 using Slot = CWindowManager::Slot;
 
-constexpr int32_t kEventSendWorkers = 1020;
-constexpr int32_t kEventNoWorkerSent = 1023;
-constexpr int32_t kEventWorkStarted = 1037;
-constexpr int32_t kEventBuilt = 1038;
-constexpr int32_t kEventDropRefused = 1071;
 constexpr uint32_t kSoundRefused = core::MakeId("WASB");
 constexpr uint32_t kSoundAccepted = core::MakeId("WASG");
 constexpr int32_t kWoodProcessing = 1;
@@ -77,7 +72,7 @@ const core::CProcessing* DefinitionOf(const engine::CLevelMapProcessing* process
     return processing ? processing->GetDefinition() : nullptr;
 }
 
-void Post(int32_t code, TWindow* window)
+void Post(tutorials::EGameEvent code, TWindow* window)
 {
     Engine().DispatchEvent(tutorials::CCustomEvent(code, window));
 }
@@ -242,11 +237,11 @@ bool CPanelProcessingBuilding::OnTimer()
                               mProgressBar->GetHeight());
     if (!mBuiltPosted && built) {
         mBuiltPosted = true;
-        Post(kEventBuilt, this);
+        Post(tutorials::kEventProcessingFinished, this);
     }
     if (!mProgressPosted && mProcessing->GetProgress() > 0.0f) {
         mProgressPosted = true;
-        Post(kEventWorkStarted, this);
+        Post(tutorials::kEventProcessingWorkBegan, this);
     }
     if (IsMouseOver() && game) {
         if (working) {
@@ -335,7 +330,7 @@ bool CPanelProcessingBuilding::OnDrop(IWindow*, IWindow*)
     if (!hand.IsCarrying())
         return false;
     engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager();
-    tutorials::CCustomEvent event(kEventSendWorkers, this);
+    tutorials::CCustomEvent event(tutorials::kEventSendWorkers, this);
     event.mTarget = this;
     event.mWorkerType = static_cast<int32_t>(hand.GetTypeCode());
     event.mCount = hand.mCount;
@@ -343,11 +338,11 @@ bool CPanelProcessingBuilding::OnDrop(IWindow*, IWindow*)
     const bool sent = mProcessing && workers && Engine().DispatchEvent(event)
                       && workers->AssignWorkers(hand.GetTypeCode(), mProcessing, hand.mCount) > 0;
     if (!sent && mProcessing && !mProcessing->GetWorkers().empty())
-        Post(kEventNoWorkerSent, this);
+        Post(tutorials::kEventWorkersRefused, this);
     hand.CancelOnRightButton();
     Engine().PlaySound(sent ? kSoundAccepted : kSoundRefused, false);
     if (!sent)
-        Post(kEventDropRefused, this);
+        Post(tutorials::kEventNoValidTarget, this);
     return true;
 }
 

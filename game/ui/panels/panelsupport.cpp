@@ -6,7 +6,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/level.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/panels/mainpanelbuildings.h"
@@ -25,7 +25,6 @@ constexpr uint32_t kFlagLevelEvent = 0x800;
 constexpr uint32_t kFlagPlague = 0x4000;
 constexpr uint32_t kFlagPlagueEased = 0x8000;
 constexpr uint32_t kFlagRequest = 0x40000;
-constexpr int32_t kEventButtonPressed = 1000;
 // The plague's onset, loop and recovery sounds.
 constexpr uint32_t kSoundPlagueOnset = core::MakeId("PLIN");
 constexpr uint32_t kSoundPlagueLoop = core::MakeId("PLND");
@@ -139,7 +138,7 @@ void CPanelSupport::OnAction(TWindow* button)
         return;
     const TString& name = button->GetName();
     if (name == TString("Button_Build")) {
-        if (Engine().DispatchEvent(tutorials::CCustomEvent(kEventButtonPressed, button)))
+        if (Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventButtonPressed, button)))
             GetWindowManager().OpenBuildPanel();
     } else if (name == TString("Button_Menu")) {
         GetWindowManager().OpenPauseScreen(WindowCast<CButton>(button));

@@ -13,7 +13,7 @@
 #include "game/engine/level.h"
 #include "game/engine/levelcommitable.h"
 #include "game/engine/material.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "game/ui/panels/panelwarehouse.h"
@@ -27,7 +27,6 @@ namespace {
 
 using Slot = CWindowManager::Slot;
 
-constexpr int32_t kEventPunched = 1042;
 constexpr uint32_t kSoundLooking = core::MakeId("BURL");
 constexpr uint32_t kSoundPunch = core::MakeId("BURS");
 constexpr uint32_t kSoundTheft = core::MakeId("BURP");
@@ -376,7 +375,7 @@ bool CPanelWarehouseBurglar::OnMouseDown(TPoint)
         level->DiscardCommitable(mTheft);
     mTheft = nullptr;
     mTheftPending = false;
-    Engine().DispatchEvent(tutorials::CCustomEvent(kEventPunched, this));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventBurglarPunched, this));
     return true;
 }
 

@@ -12,7 +12,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/tutorials/tutorialsteps.h"
 #include "game/tutorials/tutorialtips.h"
 #include "game/ui/between/metastructure.h"
@@ -33,7 +33,6 @@ CMainWindow* gMainWindow = nullptr;
 bool gMainWindowCreated = false;
 int gPendingFullScreen = -1;
 
-constexpr int kEventMainWindowCreated = 1047;
 constexpr int kLastLevel = 35;
 constexpr float kMaxTimeScale = 6.0f;
 
@@ -183,7 +182,7 @@ void CMainWindow::PostCreate(TWindowStyle& description)
     GetWindowManager().ShowPlayerDataNotice();
     windows->SetFocusWindow(this);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    engine.DispatchEvent(tutorials::CCustomEvent(kEventMainWindowCreated, nullptr));
+    engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventMainWindowCreated, nullptr));
     engine.GetRandom().Seed(TApplication::Instance()->GetTimer());
 }
 

@@ -6,7 +6,7 @@
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/frontend/medalachieved.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelfruittree.h"
@@ -24,10 +24,6 @@ namespace ui {
 
 namespace {
 
-// Game events of the hand.
-constexpr int32_t kEventDragCancelled = 1021;
-constexpr int32_t kEventWorkersReturned = 1022;
-constexpr int32_t kEventDropped = 1071;
 constexpr uint32_t kSoundRefused = core::MakeId("WASB");
 constexpr uint32_t kBuilders = core::MakeId("BUIL");
 constexpr uint32_t kCarriedIcon = core::MakeId("IMGP");
@@ -107,8 +103,8 @@ void CCursorWorkerAttachment::Drop(CWindow* target)
         return;
     engine::CGameEngine& engine = engine::GetGameEngine();
     if (mCount > 0)
-        engine.DispatchEvent(tutorials::CCustomEvent(kEventWorkersReturned, nullptr));
-    engine.DispatchEvent(tutorials::CCustomEvent(kEventDropped, nullptr));
+        engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventDropNotCarriedOut, nullptr));
+    engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventNoValidTarget, nullptr));
     engine.PlaySound(kSoundRefused, false);
     Clear();
 }
@@ -197,7 +193,7 @@ bool CCursor::Drop(IWindow*)
 void CCursor::CancelDrag()
 {
     if (mAttachment.IsCarrying())
-        engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventDragCancelled, nullptr));
+        engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventDragCancelled, nullptr));
     mAttachment.CancelOnRightButton();
     mDropTarget = nullptr;
 }

@@ -65,8 +65,9 @@ public:
     // A left press while workers are carried: they go to the drop target.
     // The argument is not used.
     bool Drop(IWindow* unused);
-    // A right press while workers are carried: the game hears event 1021
-    // and the hand empties; the drop target is not told.
+    // A right press while workers are carried: the game hears
+    // `kEventDragCancelled` and the hand empties; the drop target is not
+    // told.
     void CancelDrag();
     // When a screen opens: nothing hovered, no drop target, the system
     // pointer shown; with true the carried workers are forgotten too.

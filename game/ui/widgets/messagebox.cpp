@@ -2,7 +2,7 @@
 
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/customevent.h"
+#include "game/tutorials/gameevent.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/button.h"
 
@@ -17,8 +17,6 @@ constexpr float kSlide = 20.0f;
 // The veil behind an open box.
 constexpr TColor kDimClear(0.0f, 0.0f, 0.0f, 0.0f);
 constexpr TColor kDimOpen(0.0f, 0.0f, 0.0f, 0.6f);
-// A player's answer, seen by a running tutorial first.
-constexpr int32_t kEventAnswered = 1016;
 
 float RealTime()
 {
@@ -116,7 +114,9 @@ void CMessagebox::Hide()
 
 void CMessagebox::OnAction(TWindow* button)
 {
-    if (!button || !engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(kEventAnswered, this)))
+    // A player's answer, seen by a running tutorial first.
+    const tutorials::CCustomEvent answered(tutorials::kEventMessageBoxAnswered, this);
+    if (!button || !engine::GetGameEngine().DispatchEvent(answered))
         return;
     const TString& name = button->GetName();
     if (name == TString("Button_Message_Accept"))
