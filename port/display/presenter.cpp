@@ -1,5 +1,6 @@
 #include "port/display/presenter.h"
 #include "port/display/faults.h"
+#include "port/window/pointer.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -52,25 +53,6 @@ bool CoverMonitor(SDL_Window* window)
     SDL_SetWindowPosition(window, monitor.x, monitor.y);
     SDL_SetWindowSize(window, monitor.w, monitor.h);
     return true;
-}
-
-// Where the pointer lies on the screen. On X the server is asked: SDL's own
-// answer can be one it kept from before a warp.
-bool PointerOnScreen(SDL_Window* window, int* x, int* y)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
-        SDL_GetGlobalMouseState(x, y);
-        return true;
-    }
-    Display* display = info.info.x11.display;
-    ::Window root = 0;
-    ::Window child = 0;
-    int windowX = 0;
-    int windowY = 0;
-    unsigned mask = 0;
-    return XQueryPointer(display, DefaultRootWindow(display), &root, &child, x, y, &windowX, &windowY, &mask);
 }
 
 // Under a window manager SDL follows a switch of the desktop full screen

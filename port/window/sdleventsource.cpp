@@ -1,7 +1,7 @@
 #include "port/window/sdleventsource.h"
 
 #include "port/system/systemtime.h"
-#include "port/window/pointerinwindow.h"
+#include "port/window/pointer.h"
 #include "port/window/virtualkeys.h"
 
 #include <SDL2/SDL.h>

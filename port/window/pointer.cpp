@@ -1,0 +1,73 @@
+#include "port/window/pointer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+
+namespace {
+
+// A window's X display and handle; no display when it is not on X.
+struct TXWindow {
+    Display* mDisplay = nullptr;
+    ::Window mHandle = 0;
+};
+
+TXWindow XWindowOf(SDL_Window* window)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+// The pointer on the screen and relative to the window asked about.
+struct TXPointer {
+    int mScreenX = 0;
+    int mScreenY = 0;
+    int mWindowX = 0;
+    int mWindowY = 0;
+};
+
+// False when the pointer is not on the screen of the window asked about.
+bool QueryPointer(Display* display, ::Window relativeTo, TXPointer& pointer)
+{
+    ::Window root = 0;
+    ::Window child = 0;
+    unsigned mask = 0;
+    return XQueryPointer(display, relativeTo, &root, &child, &pointer.mScreenX, &pointer.mScreenY,
+                         &pointer.mWindowX, &pointer.mWindowY, &mask);
+}
+
+} // namespace
+
+void PointerInWindow(SDL_Window* window, int* x, int* y)
+{
+    const TXWindow xWindow = XWindowOf(window);
+    TXPointer pointer;
+    if (xWindow.mDisplay && QueryPointer(xWindow.mDisplay, xWindow.mHandle, pointer)) {
+        *x = pointer.mWindowX;
+        *y = pointer.mWindowY;
+        return;
+    }
+    int left = 0;
+    int top = 0;
+    SDL_GetGlobalMouseState(x, y);
+    SDL_GetWindowPosition(window, &left, &top);
+    *x -= left;
+    *y -= top;
+}
+
+bool PointerOnScreen(SDL_Window* window, int* x, int* y)
+{
+    const TXWindow xWindow = XWindowOf(window);
+    if (!xWindow.mDisplay) {
+        SDL_GetGlobalMouseState(x, y);
+        return true;
+    }
+    TXPointer pointer;
+    if (!QueryPointer(xWindow.mDisplay, DefaultRootWindow(xWindow.mDisplay), pointer))
+        return false;
+    *x = pointer.mScreenX;
+    *y = pointer.mScreenY;
+    return true;
+}
