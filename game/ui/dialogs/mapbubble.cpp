@@ -1,0 +1,115 @@
+#include "game/ui/dialogs/mapbubble.h"
+
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
+#include "game/engine/mapentity.h"
+#include "game/ui/panels/panelsupport.h"
+#include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/cursor.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+TPoint ViewOrigin()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return level ? TPoint{level->mViewLeft, level->mViewTop} : TPoint{0, 0};
+}
+
+} // namespace
+
+float CMapBubble::GameTime()
+{
+    return engine::GetGameEngine().GetClock().GetGameTime();
+}
+
+void CMapBubble::ReserveWorkers(uint32_t type, int count)
+{
+    if (auto* panel = WindowCast<CPanelSupport>(GetWindowManager().GetWindow(CWindowManager::Slot::PanelSupport)))
+        panel->SetReservedWorkers(type, count);
+}
+
+void CMapBubble::BindForms(const char* above, const char* below)
+{
+    mAbove = FindChild(above, -1);
+    mBelow = FindChild(below, -1);
+    for (TWindow* form : {mAbove, mBelow}) {
+        if (!form)
+            continue;
+        for (const char* name : {"Button_Accept", "Button_Cancel"}) {
+            if (TButton* button = WindowCast<TButton>(form->FindChild(name, -1), &TButton::Create))
+                button->SetAction(new CAction(this));
+        }
+    }
+    for (int kind : {2, 4, 6})
+        AddInputListener(kind);
+    mWorkers = 0;
+    CWindow::Hide();
+    mFade = 0.0f;
+    mFadeRate = -kFadeRate;
+}
+
+void CMapBubble::PlaceOver(const engine::CMapEntity& entity, int rise, int drop)
+{
+    if (!mAbove)
+        return;
+    const TVec2& back = entity.mFootprint[engine::CMapEntity::kBackLeft];
+    const TVec2& front = entity.mFootprint[engine::CMapEntity::kFrontRight];
+    const TPoint view = ViewOrigin();
+    const int x = static_cast<int>((back.x + front.x) / 2.0f - static_cast<float>(mAbove->GetWidth() / 2)) - view.x;
+    const int y = static_cast<int>((back.y + front.y) / 2.0f - static_cast<float>(mAbove->GetHeight() / 2)) - view.y;
+    const bool below = y - rise < kTopStrip;
+    SetWindowVisible(mBelow, below);
+    SetWindowVisible(mAbove, !below);
+    MoveTo(x, below ? y + drop : y - rise);
+    mAnchorX = GetRect().mLeft + view.x;
+    mAnchorY = GetRect().mTop + view.y;
+}
+
+void CMapBubble::Show()
+{
+    if (mFadeRate < 0.0f) {
+        mFadeRate = kFadeRate;
+        mLastTime = mNow = GameTime();
+        GetCursor().mAttachment.CancelOnRightButton();
+    }
+    CWindow::Open();
+    OnTimer();
+    SetTimer(16, true, false, false);
+}
+
+bool CMapBubble::OnTimer()
+{
+    mNow = GameTime();
+    mDelta = mNow - mLastTime;
+    mLastTime = mNow;
+    if (!IsVisible())
+        return true;
+    const TPoint view = ViewOrigin();
+    MoveTo(mAnchorX - view.x, mAnchorY - view.y);
+    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
+    if (mFade < 0.0f) {
+        mFade = 0.0f;
+        OnFadedOut();
+    }
+    SetSubtreeAlpha(mFade);
+    return true;
+}
+
+void CMapBubble::OnFadedOut()
+{
+    DetachWindowAnim();
+    CWindow::Hide();
+}
+
+bool CMapBubble::OnRightMouseDown(TPoint)
+{
+    if (IsVisible())
+        Hide();
+    return false;
+}
+
+} // namespace ui
