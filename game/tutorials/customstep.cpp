@@ -15,12 +15,31 @@
 
 namespace tutorials {
 
-namespace {
-
-
-} // namespace
-
 CCustomStep::CCustomStep(int32_t id) : CTutorialStep(id) {}
+
+CCustomStep::CCustomStep(const CStepScript& script) : CCustomStep(script.mId)
+{
+    mTextId = script.mTextId;
+    mPanelX = script.mPanelX;
+    mPanelY = script.mPanelY;
+    mShowPanel = script.mShowPanel;
+    mCharacter = script.mCharacter;
+    mShowReward = script.mShowReward;
+    mHideBuildPanel = script.mHideBuildPanel;
+    mAllowsEverything = script.mAllowsEverything;
+    mPurchase = script.mPurchase;
+    for (const CStepArrow& arrow : script.mArrows) {
+        const size_t count = mHighlights.size();
+        if (count >= kMaxHighlights)
+            break;
+        CHighlightSpec& highlight = mHighlightRecords[count];
+        highlight.PointUnderLevel(arrow.mDirection, arrow.mTarget, arrow.mOffsetX, arrow.mOffsetY);
+        mHighlights.push_back(&highlight);
+    }
+    AddRules(script.mAllow, kAllow);
+    AddRules(script.mRefuse, kRefuse);
+    AddRules(script.mAwait, kAwait);
+}
 
 CCustomStep::~CCustomStep() = default;
 
@@ -51,112 +70,93 @@ bool CCustomStep::CanAffordPurchase() const
 
 bool CCustomStep::ApplyRules(const CCustomEvent& event, bool allowed)
 {
-    for (const CRule& rule : mRules) {
-        if (!Matches(rule, event))
+    for (const CAnsweredRule& rule : mRules) {
+        if (!Matches(rule.mRule, event))
             continue;
-        allowed = rule.mAnswer != CRule::kRefuse;
-        if (rule.mAnswer == CRule::kAwait)
+        allowed = rule.mAnswer != kRefuse;
+        if (rule.mAnswer == kAwait)
             Advance();
     }
     return allowed;
 }
 
-void CCustomStep::SetText(const char* textId, int32_t panelX, int32_t panelY)
+void CCustomStep::AddRules(const std::vector<CStepRule>& rules, EAnswer answer)
 {
-    mTextId = textId;
-    mPanelX = panelX;
-    mPanelY = panelY;
+    for (const CStepRule& rule : rules)
+        mRules.push_back({rule, answer});
 }
 
-void CCustomStep::AddHighlight(int32_t direction, const char* target, int32_t offsetX, int32_t offsetY)
+CStepRule Code(int32_t code)
 {
-    const size_t count = mHighlights.size();
-    if (count >= kMaxHighlights)
-        return;
-    CHighlightSpec& highlight = mHighlightRecords[count];
-    highlight.PointUnderLevel(direction, target, offsetX, offsetY);
-    mHighlights.push_back(&highlight);
-}
-
-void CCustomStep::AddRules(std::initializer_list<CRule> rules, CRule::EAnswer answer)
-{
-    for (CRule rule : rules) {
-        rule.mAnswer = answer;
-        mRules.push_back(rule);
-    }
-}
-
-CCustomStep::CRule CCustomStep::Code(int32_t code)
-{
-    CRule rule;
+    CStepRule rule;
     rule.mCode = code;
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::Button(const char* name)
+CStepRule Button(const char* name)
 {
-    CRule rule = Code(kEventButtonPressed);
+    CStepRule rule = Code(kEventButtonPressed);
     rule.mWindowName = name;
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::Hover(const char* name)
+CStepRule Hover(const char* name)
 {
-    CRule rule = Code(kEventStructureButtonRest);
+    CStepRule rule = Code(kEventStructureButtonRest);
     rule.mWindowName = name;
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::PickUp(const char* workerType)
+CStepRule PickUp(const char* workerType)
 {
-    CRule rule = Code(kEventPickUpWorkers);
+    CStepRule rule = Code(kEventPickUpWorkers);
     rule.mWorkerType = core::MakeId(workerType);
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::OnStructure(int32_t code, int32_t structureType)
+CStepRule OnStructure(int32_t code, int32_t structureType)
 {
-    CRule rule = Code(code);
+    CStepRule rule = Code(code);
     rule.mStructureType = structureType;
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::OnCompleteStructure(int32_t code, int32_t structureType)
+CStepRule OnCompleteStructure(int32_t code, int32_t structureType)
 {
-    CRule rule = OnStructure(code, structureType);
+    CStepRule rule = OnStructure(code, structureType);
     rule.mComplete = true;
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::Sending(const char* workerType, int32_t structureType)
+CStepRule Sending(const char* workerType, int32_t structureType)
 {
-    CRule rule = OnStructure(kEventSendWorkers, structureType);
+    CStepRule rule = OnStructure(kEventSendWorkers, structureType);
     rule.mWorkerType = core::MakeId(workerType);
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::OnPanel(int32_t code, int32_t supportType)
+CStepRule OnPanel(int32_t code, int32_t supportType)
 {
-    CRule rule = Code(code);
+    CStepRule rule = Code(code);
     rule.mSupportType = supportType;
     return rule;
 }
 
-CCustomStep::CRule CCustomStep::OnMaterial(int32_t code, const char* material)
+CStepRule OnMaterial(int32_t code, const char* material)
 {
-    CRule rule = Code(code);
+    CStepRule rule = Code(code);
     rule.mMaterial = core::MakeId(material);
     return rule;
 }
 
-engine::CStructure* CCustomStep::StructureOf(TWindow* window)
+engine::CStructure* StructureOf(TWindow* window)
 {
     if (!window || !window->IsKindOf(ui::CLevelStructure::GetFactory()))
         return nullptr;
     return static_cast<ui::CLevelStructure*>(window)->GetStructure();
 }
 
-uint32_t CCustomStep::WorkerTypeOf(TWindow* window)
+uint32_t WorkerTypeOf(TWindow* window)
 {
     if (!window || !window->IsKindOf(ui::CMainPanelBuilding::GetFactory()))
         return 0;
@@ -164,7 +164,7 @@ uint32_t CCustomStep::WorkerTypeOf(TWindow* window)
     return resume && resume->mDefinition ? resume->mDefinition->mId : 0;
 }
 
-bool CCustomStep::PanelServes(TWindow* window, int32_t supportType)
+bool PanelServes(TWindow* window, int32_t supportType)
 {
     const engine::CStructure* support = nullptr;
     if (!window)
@@ -176,12 +176,12 @@ bool CCustomStep::PanelServes(TWindow* window, int32_t supportType)
     return support && support->IsSupportType(supportType);
 }
 
-bool CCustomStep::IsStructureOfType(const engine::CStructure* structure, int32_t type)
+bool IsStructureOfType(const engine::CStructure* structure, int32_t type)
 {
     return structure && structure->IsStructureType(type);
 }
 
-bool CCustomStep::Matches(const CRule& rule, const CCustomEvent& event)
+bool Matches(const CStepRule& rule, const CCustomEvent& event)
 {
     if (rule.mCode != event.mCode)
         return false;

@@ -2,15 +2,16 @@
 // The base of the tutorials' steps: what the message panel shows while the
 // step runs (a text, a character picture, up to five arrows) and how the
 // step answers the game events. A step starts from letting through only the
-// neutral events (or everything), then applies its rules in order: a rule
-// that matches an event allows it, refuses it, or allows it and moves the
-// tutorial on. Steps with more to decide add to that in Decide.
+// neutral events (or everything), then applies its rules: a rule that
+// matches an event allows it, refuses it, or allows it and moves the
+// tutorial on. A step is built from its script, a row of data; the steps
+// with more to decide add to that in Decide.
 #include "core/platform/string.h"
 #include "game/tutorials/highlight.h"
 #include "game/tutorials/tutorialmanager.h"
 
 #include <cstdint>
-#include <initializer_list>
+#include <memory>
 #include <vector>
 
 class TWindow;
@@ -22,17 +23,102 @@ class CStructure;
 namespace tutorials {
 
 class CCustomEvent;
+class CCustomStep;
+
+// Structure types, support types and the obstacle kind the steps test.
+enum EStructureType : int32_t { kChateau = 1, kFountain = 2, kGazebo = 3, kGarden = 6, kVase = 22 };
+enum ESupportType : int32_t { kCampSettlement = 1, kPlanningRoom = 3, kGardenerRoom = 5 };
+constexpr int kObstacleKind = 4;
+
+// What the steps read from the windows of an event. A window of another
+// class, or none, answers null, 0 or false.
+// The structure of a structure window.
+engine::CStructure* StructureOf(TWindow* window);
+// The worker type of a worker panel.
+uint32_t WorkerTypeOf(TWindow* window);
+// The worker panel's or workforce panel's support has the type.
+bool PanelServes(TWindow* window, int32_t supportType);
+bool IsStructureOfType(const engine::CStructure* structure, int32_t type);
+
+// What an event must be for a step's rule to apply. Zero fields test
+// nothing. The worker type is that of the workers sent (`kEventSendWorkers`)
+// or of the worker panel; the structure is the receiving one (when sending)
+// or the event's window; the support is that of the event's worker panel.
+struct CStepRule {
+    int32_t mCode = 0;
+    const char* mWindowName = nullptr;
+    uint32_t mWorkerType = 0;
+    int32_t mStructureType = 0;
+    bool mComplete = false;
+    int32_t mSupportType = 0;
+    uint32_t mMaterial = 0;
+};
+
+CStepRule Code(int32_t code);
+CStepRule Button(const char* name);
+// The pointer rests on a structure button of the build panel.
+CStepRule Hover(const char* name);
+// Workers picked up from the panel of a worker type.
+CStepRule PickUp(const char* workerType);
+CStepRule OnStructure(int32_t code, int32_t structureType);
+CStepRule OnCompleteStructure(int32_t code, int32_t structureType);
+CStepRule Sending(const char* workerType, int32_t structureType);
+CStepRule OnPanel(int32_t code, int32_t supportType);
+CStepRule OnMaterial(int32_t code, const char* material);
+
+// One arrow of a step, placed under the level view.
+struct CStepArrow {
+    int32_t mDirection;
+    const char* mTarget;
+    int32_t mOffsetX;
+    int32_t mOffsetY;
+};
+
+// Units of a material a step waits for the player to have in stock.
+struct CStockNeed {
+    const char* mMaterial;
+    int32_t mUnits;
+};
+
+// A step as data: its id, what the panel shows, the display options that
+// differ from the defaults and the step's rules. What the step lets through
+// besides the neutral events, refuses, and waits for (which moves the
+// tutorial on and is let through as well).
+struct CStepScript {
+    int32_t mId = 0;
+    const char* mTextId = "";
+    int32_t mPanelX = 0;
+    int32_t mPanelY = 0;
+    bool mShowPanel = true;
+    int32_t mCharacter = 0;
+    bool mShowReward = false;
+    bool mHideBuildPanel = false;
+    // Lets every event through unless a rule refuses it.
+    bool mAllowsEverything = false;
+    // The type of the structure the step leads the player to buy; 0 for
+    // none.
+    int32_t mPurchase = 0;
+    // The lists have initialisers, so a row that leaves one out draws no
+    // missing-initialiser warning.
+    std::vector<CStepArrow> mArrows{};
+    std::vector<CStepRule> mAllow{};
+    std::vector<CStepRule> mRefuse{};
+    std::vector<CStepRule> mAwait{};
+    // The stock a step that waits for materials waits for.
+    std::vector<CStockNeed> mStock{};
+    // Makes a step that decides more than its rules say; null for a step
+    // that is its script alone.
+    std::unique_ptr<CCustomStep> (*mMake)(const CStepScript& script) = nullptr;
+};
 
 class CCustomStep : public engine::CTutorialStep {
 public:
     static constexpr int kMaxHighlights = 5;
 
-    // Structure types, support types and the obstacle kind the steps test.
-    enum : int32_t { kChateau = 1, kFountain = 2, kGazebo = 3, kGarden = 6, kVase = 22 };
-    enum : int32_t { kCampSettlement = 1, kPlanningRoom = 3, kGardenerRoom = 5 };
-    static constexpr int kObstacleKind = 4;
-
+    // A step with the defaults and no rules.
     explicit CCustomStep(int32_t id);
+    // A step as its script says.
+    explicit CCustomStep(const CStepScript& script);
     ~CCustomStep() override;
 
     // Records the step's answer to the event; always consumes it.
@@ -57,45 +143,6 @@ public:
     // The arrows in display order; the records belong to the step.
     std::vector<CHighlightSpec*> mHighlights;
 
-    // What an event must be for a rule to apply. Zero fields test nothing.
-    // The worker type is that of the workers sent (`kEventSendWorkers`) or
-    // of the worker panel; the structure is the receiving one (when sending)
-    // or the event's window; the support is that of the event's worker
-    // panel.
-    struct CRule {
-        enum EAnswer { kAllow, kRefuse, kAwait };
-
-        int32_t mCode = 0;
-        const char* mWindowName = nullptr;
-        uint32_t mWorkerType = 0;
-        int32_t mStructureType = 0;
-        bool mComplete = false;
-        int32_t mSupportType = 0;
-        uint32_t mMaterial = 0;
-        EAnswer mAnswer = kAllow;
-    };
-
-    static CRule Code(int32_t code);
-    static CRule Button(const char* name);
-    // The pointer rests on a structure button of the build panel.
-    static CRule Hover(const char* name);
-    // Workers picked up from the panel of a worker type.
-    static CRule PickUp(const char* workerType);
-    static CRule OnStructure(int32_t code, int32_t structureType);
-    static CRule OnCompleteStructure(int32_t code, int32_t structureType);
-    static CRule Sending(const char* workerType, int32_t structureType);
-    static CRule OnPanel(int32_t code, int32_t supportType);
-    static CRule OnMaterial(int32_t code, const char* material);
-
-    // The structure of a structure window; null for any other window.
-    static engine::CStructure* StructureOf(TWindow* window);
-    // The worker type of a worker panel; 0 for any other window.
-    static uint32_t WorkerTypeOf(TWindow* window);
-    // The worker panel's or workforce panel's support has the type.
-    static bool PanelServes(TWindow* window, int32_t supportType);
-    static bool IsStructureOfType(const engine::CStructure* structure, int32_t type);
-    static bool Matches(const CRule& rule, const CCustomEvent& event);
-
 protected:
     // The answer to the event; may move the tutorial on. While the level's
     // money cannot pay what the step waits for the player to buy, the step
@@ -105,14 +152,10 @@ protected:
     // structure of the type the step leads to. True for a step that leads
     // to no purchase.
     virtual bool CanAffordPurchase() const;
-    // The rules' verdict on the event, starting from the answer given.
+    // The rules' verdict on the event, starting from the answer given: a
+    // matching rule allows or refuses it; one the step waits for also moves
+    // the tutorial on.
     bool ApplyRules(const CCustomEvent& event, bool allowed);
-
-    void SetText(const char* textId, int32_t panelX, int32_t panelY);
-    void AddHighlight(int32_t direction, const char* target, int32_t offsetX, int32_t offsetY);
-    void Allow(std::initializer_list<CRule> rules) { AddRules(rules, CRule::kAllow); }
-    void Refuse(std::initializer_list<CRule> rules) { AddRules(rules, CRule::kRefuse); }
-    void Await(std::initializer_list<CRule> rules) { AddRules(rules, CRule::kAwait); }
 
     // Lets every event through unless a rule refuses it.
     bool mAllowsEverything = false;
@@ -121,10 +164,19 @@ protected:
     int32_t mPurchase = 0;
 
 private:
-    void AddRules(std::initializer_list<CRule> rules, CRule::EAnswer answer);
+    enum EAnswer { kAllow, kRefuse, kAwait };
+    struct CAnsweredRule {
+        CStepRule mRule;
+        EAnswer mAnswer;
+    };
+
+    void AddRules(const std::vector<CStepRule>& rules, EAnswer answer);
 
     CHighlightSpec mHighlightRecords[kMaxHighlights];
-    std::vector<CRule> mRules;
+    std::vector<CAnsweredRule> mRules;
 };
+
+// The rule applies to the event.
+bool Matches(const CStepRule& rule, const CCustomEvent& event);
 
 } // namespace tutorials

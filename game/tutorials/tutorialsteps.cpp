@@ -29,15 +29,9 @@ int32_t Stock(const char* material)
     return record ? record->mStock : 0;
 }
 
-// Units of a material a step waits for the player to have in stock.
-struct TStockNeed {
-    const char* mMaterial;
-    int32_t mUnits;
-};
-
-bool HasStock(std::initializer_list<TStockNeed> needs)
+bool HasStock(const std::vector<CStockNeed>& needs)
 {
-    for (const TStockNeed& need : needs) {
+    for (const CStockNeed& need : needs) {
         if (Stock(need.mMaterial) < need.mUnits)
             return false;
     }
@@ -46,14 +40,14 @@ bool HasStock(std::initializer_list<TStockNeed> needs)
 
 // The level's money buys the mini-shop's smallest pack of each material
 // short of its units.
-bool CanBuyShortStock(std::initializer_list<TStockNeed> needs)
+bool CanBuyShortStock(const std::vector<CStockNeed>& needs)
 {
     engine::CGameEngine& engine = engine::GetGameEngine();
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     const engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
     if (!level || !materials)
         return true;
-    for (const TStockNeed& need : needs) {
+    for (const CStockNeed& need : needs) {
         const engine::CMaterial* material = engine.GetMaterial(core::MakeId(need.mMaterial));
         if (!material || !material->mDefinition || material->mStock >= need.mUnits)
             continue;
@@ -68,8 +62,7 @@ bool CanBuyShortStock(std::initializer_list<TStockNeed> needs)
 bool CanAffordCampUpgrade()
 {
     engine::CLevel* level = engine::CGameEngine::GetLevel();
-    const engine::CLevelMapSupport* camp =
-        level ? level->mMap.FindSupportByType(CCustomStep::kCampSettlement) : nullptr;
+    const engine::CLevelMapSupport* camp = level ? level->mMap.FindSupportByType(kCampSettlement) : nullptr;
     return camp && level->mBudget.mMoney >= camp->GetNextLevelCost();
 }
 
@@ -89,166 +82,274 @@ bool HasLevelQuality()
 // Workers are sent to a chateau that then has two or more.
 bool MansChateau(const CCustomEvent& event)
 {
-    const engine::CStructure* chateau = CCustomStep::StructureOf(event.mTarget);
-    return event.mCode == kEventSendWorkers && CCustomStep::IsStructureOfType(chateau, CCustomStep::kChateau) &&
+    const engine::CStructure* chateau = StructureOf(event.mTarget);
+    return event.mCode == kEventSendWorkers && IsStructureOfType(chateau, kChateau) &&
            static_cast<int>(chateau->GetWorkers().size()) + event.mCount >= 2;
 }
 
 bool IsOnChateau(const CCustomEvent& event, int32_t code)
 {
-    return event.mCode == code &&
-           CCustomStep::IsStructureOfType(CCustomStep::StructureOf(event.mWindow), CCustomStep::kChateau);
+    return event.mCode == code && IsStructureOfType(StructureOf(event.mWindow), kChateau);
 }
 
-template <class... Steps>
-std::unique_ptr<engine::CTutorial> MakeTutorial()
+template <class Step>
+std::unique_ptr<CCustomStep> Make(const CStepScript& script)
 {
-    auto tutorial = std::make_unique<engine::CTutorial>(static_cast<int32_t>(sizeof...(Steps)));
-    (tutorial->AddStep(std::make_unique<Steps>()), ...);
-    return tutorial;
+    return std::make_unique<Step>(script);
+}
+
+// The tutorials in order, each with its steps in the order the player takes
+// them.
+const std::vector<std::vector<CStepScript>>& Tutorials()
+{
+    static const std::vector<std::vector<CStepScript>> tutorials = {
+        // Tutorial 1: a garden through the build panel, its gardeners, a second
+        // garden, and the level seen through.
+        {
+            // CTutorial1Step01_0
+            {.mId = 0x1010, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP1", .mPanelX = 140, .mPanelY = 320,
+             .mPurchase = kGarden, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // CTutorial1Step02_0
+            {.mId = 0x10200, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP2", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kGarden, .mArrows = {{5, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
+            // CTutorial1Step03_0
+            {.mId = 0x10300, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP3", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kGarden, .mArrows = {{5, "Bitmap_Tab2", 85, 120}}, .mAwait = {Button("Button_Garden")}},
+            // CTutorial1Step04_0
+            {.mId = 0x10400, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP4", .mPanelX = 140, .mPanelY = 65,
+             .mShowPanel = false, .mPurchase = kGarden,
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
+             .mAwait = {Code(kEventStructurePlaced)}},
+            // CTutorial1Step04_1
+            {.mId = 0x10401, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP4", .mPanelX = 140, .mPanelY = 325,
+             .mAwait = {Code(kEventStructureEntered)}},
+            // CTutorial1Step05_0
+            {.mId = 0x10500, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP5", .mPanelX = 140, .mPanelY = 445,
+             .mArrows = {{5, "StructureHudA_Hud_Background_Small", -45, 35},
+                         {5, "StructureHudB_Hud_Background_Small", -45, 35}, {7, "Level", 18, 476}},
+             .mAllow = {PickUp("GARD")}, .mAwait = {Code(kEventStepWorkBegan)}},
+            // CTutorial1Step06_0
+            {.mId = 0x10600, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP6", .mPanelX = 10, .mPanelY = 70,
+             .mArrows = {{3, "Level", 120, 35}, {3, "Level", 305, 35}}, .mAwait = {Code(kEventStepFinished)}},
+            // CTutorial1Step07_0
+            {.mId = 0x1007, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP7", .mPanelX = 140, .mPanelY = 320,
+             .mPurchase = kGarden, .mArrows = {{7, "Level", 364, 465}, {3, "Level", 560, 30}},
+             .mAwait = {Button("Button_Build")}},
+            // CTutorial1Step08_0
+            // A level resumed here opens its build menu on the first tab: the
+            // gardens' tab stays within reach.
+            {.mId = 0x10800, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP8", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kGarden, .mArrows = {{5, "Bitmap_Tab2", 85, 120}},
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2")}, .mAwait = {Button("Button_Garden")}},
+            // CTutorial1Step08_1
+            {.mId = 0x10801, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP8", .mPanelX = 140, .mPanelY = 335,
+             .mShowPanel = false, .mPurchase = kGarden, .mArrows = {{5, "Bitmap_Tab2", 85, 120}},
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
+             .mAwait = {Code(kEventStructurePlaced)}},
+            // CTutorial1Step09_0
+            {.mId = 0x10900, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 320,
+             .mPurchase = kGarden, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // CTutorial1Step09_1
+            {.mId = 0x10901, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 320,
+             .mPurchase = kGarden, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
+             .mAwait = {Button("Button_Garden")}},
+            // CTutorial1Step09_2
+            {.mId = 0x10902, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 65,
+             .mShowPanel = false, .mPurchase = kGarden,
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
+             .mAwait = {Code(kEventStructurePlaced)}},
+            // CTutorial1Step10_0
+            {.mId = 0x1100, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP10", .mPanelX = 140, .mPanelY = 445,
+             .mAllowsEverything = true, .mMake = &Make<CTutorial1Step10_0>},
+            // CTutorial1Step11_0
+            {.mId = 0x11100, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP11", .mPanelX = 140, .mPanelY = 445,
+             .mAllowsEverything = true,
+             .mAwait = {Code(kEventLevelWon), OnCompleteStructure(kEventStepFinished, kGarden)}},
+        },
+        // Tutorial 2: fountains and their drafters, three constructions at once,
+        // the mini-shop, a gazebo, and the level seen through.
+        {
+            // CTutorial2Step01_0
+            {.mId = 0x2010, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP1", .mPanelX = 140, .mPanelY = 320,
+             .mPurchase = kFountain, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // CTutorial2Step02_0
+            {.mId = 0x20200, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP2", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kFountain, .mArrows = {{5, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
+            // CTutorial2Step03_0
+            {.mId = 0x20300, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP3", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kFountain, .mArrows = {{5, "Bitmap_Tab2", 195, 70}, {3, "Level", 305, 35}},
+             .mAwait = {Button("Button_Fountain")}},
+            // CTutorial2Step03_1
+            {.mId = 0x20301, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP3", .mPanelX = 140, .mPanelY = 325,
+             .mShowPanel = false, .mPurchase = kFountain,
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")},
+             .mAwait = {Code(kEventStructurePlaced)}},
+            // CTutorial2Step04_0
+            {.mId = 0x20400, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP4", .mPanelX = 140, .mPanelY = 325,
+             .mAwait = {Code(kEventStructureEntered)}},
+            // CTutorial2Step05_0
+            {.mId = 0x20500, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP5", .mPanelX = 165, .mPanelY = 445,
+             .mArrows = {{4, "structure124", 0, 65}, {7, "Level", 101, 476}}, .mAllow = {PickUp("ARCH")},
+             .mAwait = {OnStructure(kEventStepWorkBegan, kFountain)}},
+            // CTutorial2Step06_0
+            {.mId = 0x20600, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP6", .mPanelX = 5, .mPanelY = 35,
+             .mPurchase = kGarden,
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"),
+                        Code(kEventPickUpWorkers)}, .mMake = &Make<CTutorial2Step06_0>},
+            // CTutorial2Step07_0
+            {.mId = 0x20700, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP7", .mPanelX = 5, .mPanelY = 35,
+             .mAllow = {PickUp("BUIL"), PickUp("GARD")}, .mMake = &Make<CTutorial2Step07_0>},
+            // CTutorial2Step08_0
+            {.mId = 0x20800, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP8", .mPanelX = 5, .mPanelY = 95,
+             .mAllowsEverything = true, .mArrows = {{3, "Level", 125, 60}}, .mMake = &Make<CTutorial2Step08_0>},
+            // CTutorial2Step09_0
+            {.mId = 0x20900, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 325,
+             .mPurchase = kFountain, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // CTutorial2Step09_1
+            {.mId = 0x20901, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kFountain, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
+             .mAwait = {Button("Button_Fountain")}},
+            // CTutorial2Step09_2
+            {.mId = 0x20902, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 325,
+             .mShowPanel = false, .mPurchase = kFountain,
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")},
+             .mAwait = {Code(kEventStructurePlaced)}},
+            // CTutorial2Step10_0
+            {.mId = 0x21000, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP10", .mPanelX = 165, .mPanelY = 445,
+             .mArrows = {{5, "StructureHudA_Hud_Background_Small", -45, 35},
+                         {5, "StructureHudB_Hud_Background_Small", -45, 35}, {7, "Level", 101, 476}},
+             .mAllow = {PickUp("ARCH")}, .mAwait = {Code(kEventStepWorkBegan)}},
+            // CTutorial2Step11_0
+            {.mId = 0x21100, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP11", .mPanelX = 10, .mPanelY = 450,
+             .mArrows = {{6, "Level", 500, 500}, {6, "Level", 565, 500}},
+             .mAllow = {OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
+                        OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")},
+             .mStock = {{"MT01", 2}, {"MT03", 1}}, .mMake = &Make<CStockStep>},
+            // CTutorial2Step12_0
+            {.mId = 0x21200, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP12", .mPanelX = 245, .mPanelY = 445,
+             .mAllow = {PickUp("BUIL")}, .mAwait = {Code(kEventStepWorkBegan)}},
+            // CTutorial2Step13_0
+            {.mId = 0x21300, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kGazebo, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
+             .mAwait = {Button("Button_Gazebo")}},
+            // CTutorial2Step13_1
+            {.mId = 0x21301, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 325,
+             .mShowPanel = false, .mPurchase = kGazebo,
+             .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Gazebo")},
+             .mAwait = {Code(kEventStructurePlaced)}},
+            // CTutorial2Step13_2
+            {.mId = 0x21302, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 325,
+             .mShowPanel = false, .mAllowsEverything = true, .mAwait = {OnStructure(kEventStepWorkBegan, kGazebo)}},
+            // CTutorial2Step14_0
+            {.mId = 0x21400, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP14", .mPanelX = 10, .mPanelY = 445,
+             .mAllow = {OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
+                        OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")},
+             .mStock = {{"MT01", 1}, {"MT03", 1}}, .mMake = &Make<CStockStep>},
+            // CTutorial2Step14_1
+            {.mId = 0x21401, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP14", .mPanelX = 140, .mPanelY = 445,
+             .mShowPanel = false, .mAllowsEverything = true, .mAwait = {Code(kEventLevelWon)}},
+            // CTutorial2Step15_0
+            {.mId = 0x21500, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP15", .mPanelX = 140, .mPanelY = 450,
+             .mAllowsEverything = true, .mAwait = {Button("Button_LevelContinue")}},
+        },
+        // Tutorial 3: an obstacle cleared, the chateau built with drafters and
+        // builders, an ornament bought, and the quality reward explained when it
+        // was earned in this play.
+        {
+            // CTutorial3Step01_0
+            {.mId = 0x30100, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP1", .mPanelX = 270, .mPanelY = 335,
+             .mArrows = {{7, "Level", 175, 476}, {4, "structure110", -7, 75}}, .mAllow = {PickUp("BUIL")},
+             .mMake = &Make<CTutorial3Step01_0>},
+            // CTutorial3Step02_0
+            {.mId = 0x30200, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP2", .mPanelX = 140, .mPanelY = 335,
+             .mPurchase = kChateau, .mArrows = {{5, "Bitmap_Tab1", 85, 120}},
+             .mAllow = {Button("Button_Build"), Button("Button_Tab1"), Button("Button_Chateau")},
+             .mAwait = {Code(kEventStructurePlaced)}},
+            // CTutorial3Step03_0
+            {.mId = 0x30300, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP3", .mPanelX = 140, .mPanelY = 325,
+             .mArrows = {{4, "structure08", -20, 75}, {7, "Level", 101, 476}}, .mAllow = {PickUp("ARCH")},
+             .mAwait = {OnStructure(kEventStepWorkBegan, kChateau)}},
+            // CTutorial3Step03_1
+            {.mId = 0x30301, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP3", .mPanelX = 140, .mPanelY = 325,
+             .mShowPanel = false, .mAllowsEverything = true, .mAwait = {OnStructure(kEventStepFinished, kChateau)}},
+            // CTutorial3Step04_0
+            {.mId = 0x30400, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP4", .mPanelX = 280, .mPanelY = 335,
+             .mAllowsEverything = true, .mArrows = {{4, "structure08", -20, 75}, {7, "Level", 175, 476}},
+             .mMake = &Make<CTutorial3Step04_0>},
+            // CTutorial3Step05_0
+            {.mId = 0x3050, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP5", .mPanelX = 140, .mPanelY = 300,
+             .mPurchase = kVase, .mArrows = {{5, "BuildPanel", 555, 90}}, .mAllow = {Button("Button_Build")},
+             .mAwait = {Button("Button_Tab4")}},
+            // CTutorial3Step06_0
+            {.mId = 0x3060, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP6", .mPanelX = 140, .mPanelY = 320,
+             .mPurchase = kVase, .mArrows = {{5, "Bitmap_Tab4", 85, 115}},
+             .mAllow = {Button("Button_Build"), Button("Button_Tab4")}, .mAwait = {Hover("Button_Vase1")}},
+            // CTutorial3Step07_0
+            {.mId = 0x3070, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP7", .mPanelX = 140, .mPanelY = 320,
+             .mPurchase = kVase, .mAllow = {Button("Button_Build"), Button("Button_Tab4")},
+             .mAwait = {Button("Button_Vase1")}},
+            // CTutorial3Step07_1
+            {.mId = 0x3071, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP7", .mPanelX = 140, .mPanelY = 320,
+             .mShowPanel = false, .mAllowsEverything = true, .mMake = &Make<CTutorial3Step07_1>},
+            // CTutorial3Step08_0
+            {.mId = 0x30800, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP8", .mPanelX = 5, .mPanelY = 380, .mCharacter = 1,
+             .mShowReward = true, .mAllowsEverything = true,
+             // The step starts once the results show the seal, after the fireworks'
+             // Continue has gone: the results' own Continue is the one left to press.
+             .mAwait = {Button("Button_Continue")}},
+        },
+        // Tutorial 4: lodgings hired, the build panel, the camp settlement's
+        // upgrade, and workers on the chateau.
+        {
+            // CTutorial4Step01_0
+            {.mId = 0x40100, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP1", .mPanelX = 140, .mPanelY = 325,
+             .mArrows = {{8, "Button_Hire00", 40, -23}, {8, "Button_Hire01", 40, -23}}, .mAllow = {Code(kEventHire)},
+             .mMake = &Make<CTutorial4Step01_0>},
+            // CTutorial4Step02_0
+            {.mId = 0x40200, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP2", .mPanelX = 270, .mPanelY = 75,
+             .mAllowsEverything = true, .mArrows = {{3, "Level", 430, 50}}, .mAwait = {Button("Button_Build")}},
+            // CTutorial4Step02_1
+            {.mId = 0x40201, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP2", .mPanelX = 140, .mPanelY = 325,
+             .mShowPanel = false, .mAllowsEverything = true, .mRefuse = {Sending("BUIL", kChateau)},
+             .mMake = &Make<CTutorial4Step02_1>},
+            // CTutorial4Step03_0
+            {.mId = 0x40300, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP3", .mPanelX = 280, .mPanelY = 335,
+             .mHideBuildPanel = true, .mArrows = {{7, "Level", 175, 476}},
+             .mAllow = {Button("Button_Tab1"), Button("Button_Tab2"), Button("Button_Tab3"), Button("Button_Tab4"),
+                        Button("Button_Tab1_Cancel"), Button("Button_Tab2_Cancel"), Button("Button_Tab3_Cancel"),
+                        Button("Button_Tab4_Cancel")}, .mRefuse = {Sending("BUIL", kChateau)},
+             .mAwait = {OnPanel(kEventWorkerPanelRest, kCampSettlement)}, .mMake = &Make<CTutorial4Step03_0>},
+            // CTutorial4Step04_0
+            {.mId = 0x40400, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP4", .mPanelX = 280, .mPanelY = 335,
+             .mArrows = {{5, "MiniforceUpgrades", -42, 85}},
+             .mAllow = {OnPanel(kEventWorkerPanelRest, kCampSettlement)}, .mRefuse = {Code(kEventUpgradesClosing)},
+             .mMake = &Make<CTutorial4Step04_0>},
+            // CTutorial4Step04_1
+            {.mId = 0x40401, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP4", .mPanelX = 280, .mPanelY = 335,
+             .mShowPanel = false, .mAllowsEverything = true,
+             .mAwait = {OnPanel(kEventSupportStepDone, kCampSettlement)}},
+            // CTutorial4Step05_0
+            {.mId = 0x40500, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP5", .mPanelX = 280, .mPanelY = 335,
+             .mAllowsEverything = true, .mArrows = {{4, "structure16", -20, 75}, {7, "Level", 175, 476}},
+             .mMake = &Make<CTutorial4Step05_0>},
+        },
+    };
+    return tutorials;
 }
 
 } // namespace
 
 void AddTutorials(engine::CTutorialManager& manager)
 {
-    manager.AddTutorial(MakeTutorial<CTutorial1Step01_0, CTutorial1Step02_0, CTutorial1Step03_0, CTutorial1Step04_0,
-                                     CTutorial1Step04_1, CTutorial1Step05_0, CTutorial1Step06_0, CTutorial1Step07_0,
-                                     CTutorial1Step08_0, CTutorial1Step08_1, CTutorial1Step09_0, CTutorial1Step09_1,
-                                     CTutorial1Step09_2, CTutorial1Step10_0, CTutorial1Step11_0>());
-    manager.AddTutorial(MakeTutorial<CTutorial2Step01_0, CTutorial2Step02_0, CTutorial2Step03_0, CTutorial2Step03_1,
-                                     CTutorial2Step04_0, CTutorial2Step05_0, CTutorial2Step06_0, CTutorial2Step07_0,
-                                     CTutorial2Step08_0, CTutorial2Step09_0, CTutorial2Step09_1, CTutorial2Step09_2,
-                                     CTutorial2Step10_0, CTutorial2Step11_0, CTutorial2Step12_0, CTutorial2Step13_0,
-                                     CTutorial2Step13_1, CTutorial2Step13_2, CTutorial2Step14_0, CTutorial2Step14_1,
-                                     CTutorial2Step15_0>());
-    manager.AddTutorial(MakeTutorial<CTutorial3Step01_0, CTutorial3Step02_0, CTutorial3Step03_0, CTutorial3Step03_1,
-                                     CTutorial3Step04_0, CTutorial3Step05_0, CTutorial3Step06_0, CTutorial3Step07_0,
-                                     CTutorial3Step07_1, CTutorial3Step08_0>());
-    manager.AddTutorial(MakeTutorial<CTutorial4Step01_0, CTutorial4Step02_0, CTutorial4Step02_1, CTutorial4Step03_0,
-                                     CTutorial4Step04_0, CTutorial4Step04_1, CTutorial4Step05_0>());
+    for (const std::vector<CStepScript>& steps : Tutorials()) {
+        auto tutorial = std::make_unique<engine::CTutorial>(static_cast<int32_t>(steps.size()));
+        for (const CStepScript& script : steps)
+            tutorial->AddStep(script.mMake ? script.mMake(script) : std::make_unique<CCustomStep>(script));
+        manager.AddTutorial(std::move(tutorial));
+    }
 }
 
-// Tutorial 1: a garden through the build panel, its gardeners, a second
-// garden, and the level seen through.
-
-CTutorial1Step01_0::CTutorial1Step01_0() : CCustomStep(0x1010)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP1", 140, 320);
-    mPurchase = kGarden;
-    AddHighlight(7, "Level", 364, 465);
-    Await({Button("Button_Build")});
-}
-
-CTutorial1Step02_0::CTutorial1Step02_0() : CCustomStep(0x10200)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP2", 140, 335);
-    mPurchase = kGarden;
-    AddHighlight(5, "Level", 182, 90);
-    Await({Button("Button_Tab2")});
-}
-
-CTutorial1Step03_0::CTutorial1Step03_0() : CCustomStep(0x10300)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP3", 140, 335);
-    mPurchase = kGarden;
-    AddHighlight(5, "Bitmap_Tab2", 85, 120);
-    Await({Button("Button_Garden")});
-}
-
-CTutorial1Step04_0::CTutorial1Step04_0() : CCustomStep(0x10400)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP4", 140, 65);
-    mPurchase = kGarden;
-    mShowPanel = false;
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
-    Await({Code(kEventStructurePlaced)});
-}
-
-CTutorial1Step04_1::CTutorial1Step04_1() : CCustomStep(0x10401)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP4", 140, 325);
-    Await({Code(kEventStructureEntered)});
-}
-
-CTutorial1Step05_0::CTutorial1Step05_0() : CCustomStep(0x10500)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP5", 140, 445);
-    AddHighlight(5, "StructureHudA_Hud_Background_Small", -45, 35);
-    AddHighlight(5, "StructureHudB_Hud_Background_Small", -45, 35);
-    AddHighlight(7, "Level", 18, 476);
-    Allow({PickUp("GARD")});
-    Await({Code(kEventStepWorkBegan)});
-}
-
-CTutorial1Step06_0::CTutorial1Step06_0() : CCustomStep(0x10600)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP6", 10, 70);
-    AddHighlight(3, "Level", 120, 35);
-    AddHighlight(3, "Level", 305, 35);
-    Await({Code(kEventStepFinished)});
-}
-
-CTutorial1Step07_0::CTutorial1Step07_0() : CCustomStep(0x1007)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP7", 140, 320);
-    mPurchase = kGarden;
-    AddHighlight(7, "Level", 364, 465);
-    AddHighlight(3, "Level", 560, 30);
-    Await({Button("Button_Build")});
-}
-
-CTutorial1Step08_0::CTutorial1Step08_0() : CCustomStep(0x10800)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP8", 140, 335);
-    mPurchase = kGarden;
-    AddHighlight(5, "Bitmap_Tab2", 85, 120);
-    // A level resumed here opens its build menu on the first tab: the
-    // gardens' tab stays within reach.
-    Allow({Button("Button_Build"), Button("Button_Tab2")});
-    Await({Button("Button_Garden")});
-}
-
-CTutorial1Step08_1::CTutorial1Step08_1() : CCustomStep(0x10801)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP8", 140, 335);
-    mPurchase = kGarden;
-    mShowPanel = false;
-    AddHighlight(5, "Bitmap_Tab2", 85, 120);
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
-    Await({Code(kEventStructurePlaced)});
-}
-
-CTutorial1Step09_0::CTutorial1Step09_0() : CCustomStep(0x10900)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 320);
-    mPurchase = kGarden;
-    AddHighlight(7, "Level", 364, 465);
-    Await({Button("Button_Build")});
-}
-
-CTutorial1Step09_1::CTutorial1Step09_1() : CCustomStep(0x10901)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 320);
-    mPurchase = kGarden;
-    Allow({Button("Button_Build"), Button("Button_Tab2")});
-    Await({Button("Button_Garden")});
-}
-
-CTutorial1Step09_2::CTutorial1Step09_2() : CCustomStep(0x10902)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP9", 140, 65);
-    mPurchase = kGarden;
-    mShowPanel = false;
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")});
-    Await({Code(kEventStructurePlaced)});
-}
-
-CTutorial1Step10_0::CTutorial1Step10_0() : CCustomStep(0x1100)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP10", 140, 445);
-    mAllowsEverything = true;
-}
+CTutorial1Step10_0::CTutorial1Step10_0(const CStepScript& script) : CCustomStep(script) {}
 
 void CTutorial1Step10_0::OnStart()
 {
@@ -290,73 +391,11 @@ bool CTutorial1Step10_0::Load(engine::CSerializableBuffer& buffer)
     return true;
 }
 
-CTutorial1Step11_0::CTutorial1Step11_0() : CCustomStep(0x11100)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL1_STEP11", 140, 445);
-    mAllowsEverything = true;
-    Await({Code(kEventLevelWon), OnCompleteStructure(kEventStepFinished, kGarden)});
-}
-
-// Tutorial 2: fountains and their drafters, three constructions at once,
-// the mini-shop, a gazebo, and the level seen through.
-
 int32_t CTutorial2Step06_0::sWorkStarted = 0;
 int32_t CTutorial2Step06_0::sStructuresLeft = 3;
 
-CTutorial2Step01_0::CTutorial2Step01_0() : CCustomStep(0x2010)
+CTutorial2Step06_0::CTutorial2Step06_0(const CStepScript& script) : CCustomStep(script)
 {
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP1", 140, 320);
-    mPurchase = kFountain;
-    AddHighlight(7, "Level", 364, 465);
-    Await({Button("Button_Build")});
-}
-
-CTutorial2Step02_0::CTutorial2Step02_0() : CCustomStep(0x20200)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP2", 140, 335);
-    mPurchase = kFountain;
-    AddHighlight(5, "Level", 182, 90);
-    Await({Button("Button_Tab2")});
-}
-
-CTutorial2Step03_0::CTutorial2Step03_0() : CCustomStep(0x20300)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP3", 140, 335);
-    mPurchase = kFountain;
-    AddHighlight(5, "Bitmap_Tab2", 195, 70);
-    AddHighlight(3, "Level", 305, 35);
-    Await({Button("Button_Fountain")});
-}
-
-CTutorial2Step03_1::CTutorial2Step03_1() : CCustomStep(0x20301)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP3", 140, 325);
-    mPurchase = kFountain;
-    mShowPanel = false;
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
-    Await({Code(kEventStructurePlaced)});
-}
-
-CTutorial2Step04_0::CTutorial2Step04_0() : CCustomStep(0x20400)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP4", 140, 325);
-    Await({Code(kEventStructureEntered)});
-}
-
-CTutorial2Step05_0::CTutorial2Step05_0() : CCustomStep(0x20500)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP5", 165, 445);
-    AddHighlight(4, "structure124", 0, 65);
-    AddHighlight(7, "Level", 101, 476);
-    Allow({PickUp("ARCH")});
-    Await({OnStructure(kEventStepWorkBegan, kFountain)});
-}
-
-CTutorial2Step06_0::CTutorial2Step06_0() : CCustomStep(0x20600)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP6", 5, 35);
-    mPurchase = kGarden;
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"), Code(kEventPickUpWorkers)});
     sWorkStarted = 0;
     sStructuresLeft = 3;
 }
@@ -417,11 +456,7 @@ bool CTutorial2Step06_0::Load(engine::CSerializableBuffer& buffer)
     return true;
 }
 
-CTutorial2Step07_0::CTutorial2Step07_0() : CCustomStep(0x20700)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP7", 5, 35);
-    Allow({PickUp("BUIL"), PickUp("GARD")});
-}
+CTutorial2Step07_0::CTutorial2Step07_0(const CStepScript& script) : CCustomStep(script) {}
 
 bool CTutorial2Step07_0::Decide(const CCustomEvent& event)
 {
@@ -434,12 +469,7 @@ bool CTutorial2Step07_0::Decide(const CCustomEvent& event)
     return allowed;
 }
 
-CTutorial2Step08_0::CTutorial2Step08_0() : CCustomStep(0x20800)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP8", 5, 95);
-    AddHighlight(3, "Level", 125, 60);
-    mAllowsEverything = true;
-}
+CTutorial2Step08_0::CTutorial2Step08_0(const CStepScript& script) : CCustomStep(script) {}
 
 bool CTutorial2Step08_0::Decide(const CCustomEvent& event)
 {
@@ -460,144 +490,26 @@ bool CTutorial2Step08_0::Decide(const CCustomEvent& event)
     return allowed;
 }
 
-CTutorial2Step09_0::CTutorial2Step09_0() : CCustomStep(0x20900)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 325);
-    mPurchase = kFountain;
-    AddHighlight(7, "Level", 364, 465);
-    Await({Button("Button_Build")});
-}
+CStockStep::CStockStep(const CStepScript& script) : CCustomStep(script), mStock(script.mStock) {}
 
-CTutorial2Step09_1::CTutorial2Step09_1() : CCustomStep(0x20901)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 335);
-    mPurchase = kFountain;
-    Allow({Button("Button_Build"), Button("Button_Tab2")});
-    Await({Button("Button_Fountain")});
-}
-
-CTutorial2Step09_2::CTutorial2Step09_2() : CCustomStep(0x20902)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP9", 140, 325);
-    mPurchase = kFountain;
-    mShowPanel = false;
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")});
-    Await({Code(kEventStructurePlaced)});
-}
-
-CTutorial2Step10_0::CTutorial2Step10_0() : CCustomStep(0x21000)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP10", 165, 445);
-    AddHighlight(5, "StructureHudA_Hud_Background_Small", -45, 35);
-    AddHighlight(5, "StructureHudB_Hud_Background_Small", -45, 35);
-    AddHighlight(7, "Level", 101, 476);
-    Allow({PickUp("ARCH")});
-    Await({Code(kEventStepWorkBegan)});
-}
-
-CTutorial2Step11_0::CTutorial2Step11_0() : CCustomStep(0x21100)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP11", 10, 450);
-    AddHighlight(6, "Level", 500, 500);
-    AddHighlight(6, "Level", 565, 500);
-    Allow({OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
-           OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")});
-}
-
-bool CTutorial2Step11_0::Decide(const CCustomEvent& event)
+bool CStockStep::Decide(const CCustomEvent& event)
 {
     const bool allowed = CCustomStep::Decide(event);
-    if (!HasStock({{"MT01", 2}, {"MT03", 1}}))
+    if (!HasStock(mStock))
         return allowed;
     Advance();
     return true;
 }
 
-bool CTutorial2Step11_0::CanAffordPurchase() const
+bool CStockStep::CanAffordPurchase() const
 {
-    return CanBuyShortStock({{"MT01", 2}, {"MT03", 1}});
+    return CanBuyShortStock(mStock);
 }
-
-CTutorial2Step12_0::CTutorial2Step12_0() : CCustomStep(0x21200)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP12", 245, 445);
-    Allow({PickUp("BUIL")});
-    Await({Code(kEventStepWorkBegan)});
-}
-
-CTutorial2Step13_0::CTutorial2Step13_0() : CCustomStep(0x21300)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 335);
-    mPurchase = kGazebo;
-    Allow({Button("Button_Build"), Button("Button_Tab2")});
-    Await({Button("Button_Gazebo")});
-}
-
-CTutorial2Step13_1::CTutorial2Step13_1() : CCustomStep(0x21301)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 325);
-    mPurchase = kGazebo;
-    mShowPanel = false;
-    Allow({Button("Button_Build"), Button("Button_Tab2"), Button("Button_Gazebo")});
-    Await({Code(kEventStructurePlaced)});
-}
-
-CTutorial2Step13_2::CTutorial2Step13_2() : CCustomStep(0x21302)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP13", 140, 325);
-    mShowPanel = false;
-    mAllowsEverything = true;
-    Await({OnStructure(kEventStepWorkBegan, kGazebo)});
-}
-
-CTutorial2Step14_0::CTutorial2Step14_0() : CCustomStep(0x21400)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP14", 10, 445);
-    Allow({OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
-           OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")});
-}
-
-bool CTutorial2Step14_0::Decide(const CCustomEvent& event)
-{
-    const bool allowed = CCustomStep::Decide(event);
-    if (!HasStock({{"MT01", 1}, {"MT03", 1}}))
-        return allowed;
-    Advance();
-    return true;
-}
-
-bool CTutorial2Step14_0::CanAffordPurchase() const
-{
-    return CanBuyShortStock({{"MT01", 1}, {"MT03", 1}});
-}
-
-CTutorial2Step14_1::CTutorial2Step14_1() : CCustomStep(0x21401)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP14", 140, 445);
-    mShowPanel = false;
-    mAllowsEverything = true;
-    Await({Code(kEventLevelWon)});
-}
-
-CTutorial2Step15_0::CTutorial2Step15_0() : CCustomStep(0x21500)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL2_STEP15", 140, 450);
-    mAllowsEverything = true;
-    Await({Button("Button_LevelContinue")});
-}
-
-// Tutorial 3: an obstacle cleared, the chateau built with drafters and
-// builders, an ornament bought, and the quality reward explained when it
-// was earned in this play.
 
 bool CTutorial3Step01_0::sHadQuality = false;
 
-CTutorial3Step01_0::CTutorial3Step01_0() : CCustomStep(0x30100)
+CTutorial3Step01_0::CTutorial3Step01_0(const CStepScript& script) : CCustomStep(script)
 {
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP1", 270, 335);
-    AddHighlight(7, "Level", 175, 476);
-    AddHighlight(4, "structure110", -7, 75);
-    Allow({PickUp("BUIL")});
     sHadQuality = false;
 }
 
@@ -628,39 +540,7 @@ bool CTutorial3Step01_0::Load(engine::CSerializableBuffer& buffer)
     return true;
 }
 
-CTutorial3Step02_0::CTutorial3Step02_0() : CCustomStep(0x30200)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP2", 140, 335);
-    mPurchase = kChateau;
-    AddHighlight(5, "Bitmap_Tab1", 85, 120);
-    Allow({Button("Button_Build"), Button("Button_Tab1"), Button("Button_Chateau")});
-    Await({Code(kEventStructurePlaced)});
-}
-
-CTutorial3Step03_0::CTutorial3Step03_0() : CCustomStep(0x30300)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP3", 140, 325);
-    AddHighlight(4, "structure08", -20, 75);
-    AddHighlight(7, "Level", 101, 476);
-    Allow({PickUp("ARCH")});
-    Await({OnStructure(kEventStepWorkBegan, kChateau)});
-}
-
-CTutorial3Step03_1::CTutorial3Step03_1() : CCustomStep(0x30301)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP3", 140, 325);
-    mShowPanel = false;
-    mAllowsEverything = true;
-    Await({OnStructure(kEventStepFinished, kChateau)});
-}
-
-CTutorial3Step04_0::CTutorial3Step04_0() : CCustomStep(0x30400)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP4", 280, 335);
-    AddHighlight(4, "structure08", -20, 75);
-    AddHighlight(7, "Level", 175, 476);
-    mAllowsEverything = true;
-}
+CTutorial3Step04_0::CTutorial3Step04_0(const CStepScript& script) : CCustomStep(script) {}
 
 bool CTutorial3Step04_0::Decide(const CCustomEvent& event)
 {
@@ -671,38 +551,7 @@ bool CTutorial3Step04_0::Decide(const CCustomEvent& event)
     return true;
 }
 
-CTutorial3Step05_0::CTutorial3Step05_0() : CCustomStep(0x3050)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP5", 140, 300);
-    mPurchase = kVase;
-    AddHighlight(5, "BuildPanel", 555, 90);
-    Allow({Button("Button_Build")});
-    Await({Button("Button_Tab4")});
-}
-
-CTutorial3Step06_0::CTutorial3Step06_0() : CCustomStep(0x3060)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP6", 140, 320);
-    mPurchase = kVase;
-    AddHighlight(5, "Bitmap_Tab4", 85, 115);
-    Allow({Button("Button_Build"), Button("Button_Tab4")});
-    Await({Hover("Button_Vase1")});
-}
-
-CTutorial3Step07_0::CTutorial3Step07_0() : CCustomStep(0x3070)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP7", 140, 320);
-    mPurchase = kVase;
-    Allow({Button("Button_Build"), Button("Button_Tab4")});
-    Await({Button("Button_Vase1")});
-}
-
-CTutorial3Step07_1::CTutorial3Step07_1() : CCustomStep(0x3071)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP7", 140, 320);
-    mShowPanel = false;
-    mAllowsEverything = true;
-}
+CTutorial3Step07_1::CTutorial3Step07_1(const CStepScript& script) : CCustomStep(script) {}
 
 bool CTutorial3Step07_1::Decide(const CCustomEvent& event)
 {
@@ -715,27 +564,7 @@ bool CTutorial3Step07_1::Decide(const CCustomEvent& event)
     return true;
 }
 
-CTutorial3Step08_0::CTutorial3Step08_0() : CCustomStep(0x30800)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL3_STEP8", 5, 380);
-    mCharacter = 1;
-    mShowReward = true;
-    mAllowsEverything = true;
-    // The step starts once the results show the seal, after the fireworks'
-    // Continue has gone: the results' own Continue is the one left to press.
-    Await({Button("Button_Continue")});
-}
-
-// Tutorial 4: lodgings hired, the build panel, the camp settlement's
-// upgrade, and workers on the chateau.
-
-CTutorial4Step01_0::CTutorial4Step01_0() : CCustomStep(0x40100)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL4_STEP1", 140, 325);
-    AddHighlight(8, "Button_Hire00", 40, -23);
-    AddHighlight(8, "Button_Hire01", 40, -23);
-    Allow({Code(kEventHire)});
-}
+CTutorial4Step01_0::CTutorial4Step01_0(const CStepScript& script) : CCustomStep(script) {}
 
 void CTutorial4Step01_0::OnStart()
 {
@@ -786,21 +615,7 @@ bool CTutorial4Step01_0::Load(engine::CSerializableBuffer& buffer)
     return true;
 }
 
-CTutorial4Step02_0::CTutorial4Step02_0() : CCustomStep(0x40200)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL4_STEP2", 270, 75);
-    AddHighlight(3, "Level", 430, 50);
-    mAllowsEverything = true;
-    Await({Button("Button_Build")});
-}
-
-CTutorial4Step02_1::CTutorial4Step02_1() : CCustomStep(0x40201)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL4_STEP2", 140, 325);
-    mShowPanel = false;
-    mAllowsEverything = true;
-    Refuse({Sending("BUIL", kChateau)});
-}
+CTutorial4Step02_1::CTutorial4Step02_1(const CStepScript& script) : CCustomStep(script) {}
 
 void CTutorial4Step02_1::OnStart()
 {
@@ -842,30 +657,14 @@ bool CTutorial4Step02_1::Load(engine::CSerializableBuffer& buffer)
     return true;
 }
 
-CTutorial4Step03_0::CTutorial4Step03_0() : CCustomStep(0x40300)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL4_STEP3", 280, 335);
-    mHideBuildPanel = true;
-    AddHighlight(7, "Level", 175, 476);
-    Allow({Button("Button_Tab1"), Button("Button_Tab2"), Button("Button_Tab3"), Button("Button_Tab4"),
-           Button("Button_Tab1_Cancel"), Button("Button_Tab2_Cancel"), Button("Button_Tab3_Cancel"),
-           Button("Button_Tab4_Cancel")});
-    Refuse({Sending("BUIL", kChateau)});
-    Await({OnPanel(kEventWorkerPanelRest, kCampSettlement)});
-}
+CTutorial4Step03_0::CTutorial4Step03_0(const CStepScript& script) : CCustomStep(script) {}
 
 bool CTutorial4Step03_0::CanAffordPurchase() const
 {
     return CanAffordCampUpgrade();
 }
 
-CTutorial4Step04_0::CTutorial4Step04_0() : CCustomStep(0x40400)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL4_STEP4", 280, 335);
-    AddHighlight(5, "MiniforceUpgrades", -42, 85);
-    Refuse({Code(kEventUpgradesClosing)});
-    Allow({OnPanel(kEventWorkerPanelRest, kCampSettlement)});
-}
+CTutorial4Step04_0::CTutorial4Step04_0(const CStepScript& script) : CCustomStep(script) {}
 
 bool CTutorial4Step04_0::Decide(const CCustomEvent& event)
 {
@@ -887,21 +686,7 @@ bool CTutorial4Step04_0::CanAffordPurchase() const
     return CanAffordCampUpgrade();
 }
 
-CTutorial4Step04_1::CTutorial4Step04_1() : CCustomStep(0x40401)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL4_STEP4", 280, 335);
-    mShowPanel = false;
-    mAllowsEverything = true;
-    Await({OnPanel(kEventSupportStepDone, kCampSettlement)});
-}
-
-CTutorial4Step05_0::CTutorial4Step05_0() : CCustomStep(0x40500)
-{
-    SetText("IDS_TUTORIAL_TUTORIAL4_STEP5", 280, 335);
-    AddHighlight(4, "structure16", -20, 75);
-    AddHighlight(7, "Level", 175, 476);
-    mAllowsEverything = true;
-}
+CTutorial4Step05_0::CTutorial4Step05_0(const CStepScript& script) : CCustomStep(script) {}
 
 bool CTutorial4Step05_0::Decide(const CCustomEvent& event)
 {

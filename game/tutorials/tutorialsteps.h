@@ -1,8 +1,10 @@
 #pragma once
-// The steps of the four tutorials, one class per step: a step is named
-// after its tutorial, its instruction and the phase of that instruction.
-// Each constructor sets what the panel shows and the step's rules; the
-// steps with more to decide, or with state of their own, add to them.
+// The four tutorials. Each step is a row of the tutorials' table (its
+// script: what the panel shows and which events the step lets through,
+// refuses or waits for); the steps that count, keep state of their own or
+// decide more than their rules say are the classes below, built from their
+// rows as well. A class is named after its tutorial, its instruction and the
+// phase of that instruction.
 #include "game/tutorials/customstep.h"
 
 namespace tutorials {
@@ -11,74 +13,9 @@ namespace tutorials {
 // takes them.
 void AddTutorials(engine::CTutorialManager& manager);
 
-class CTutorial1Step01_0 final : public CCustomStep {
-public:
-    CTutorial1Step01_0();
-};
-
-class CTutorial1Step02_0 final : public CCustomStep {
-public:
-    CTutorial1Step02_0();
-};
-
-class CTutorial1Step03_0 final : public CCustomStep {
-public:
-    CTutorial1Step03_0();
-};
-
-class CTutorial1Step04_0 final : public CCustomStep {
-public:
-    CTutorial1Step04_0();
-};
-
-class CTutorial1Step04_1 final : public CCustomStep {
-public:
-    CTutorial1Step04_1();
-};
-
-class CTutorial1Step05_0 final : public CCustomStep {
-public:
-    CTutorial1Step05_0();
-};
-
-class CTutorial1Step06_0 final : public CCustomStep {
-public:
-    CTutorial1Step06_0();
-};
-
-class CTutorial1Step07_0 final : public CCustomStep {
-public:
-    CTutorial1Step07_0();
-};
-
-class CTutorial1Step08_0 final : public CCustomStep {
-public:
-    CTutorial1Step08_0();
-};
-
-class CTutorial1Step08_1 final : public CCustomStep {
-public:
-    CTutorial1Step08_1();
-};
-
-class CTutorial1Step09_0 final : public CCustomStep {
-public:
-    CTutorial1Step09_0();
-};
-
-class CTutorial1Step09_1 final : public CCustomStep {
-public:
-    CTutorial1Step09_1();
-};
-
-class CTutorial1Step09_2 final : public CCustomStep {
-public:
-    CTutorial1Step09_2();
-};
-
 class CTutorial1Step10_0 final : public CCustomStep {
 public:
-    CTutorial1Step10_0();
+    explicit CTutorial1Step10_0(const CStepScript& script);
     void OnStart() override;
     bool Save(engine::CSerializableBuffer& buffer) override;
     bool Load(engine::CSerializableBuffer& buffer) override;
@@ -90,44 +27,9 @@ protected:
     bool Decide(const CCustomEvent& event) override;
 };
 
-class CTutorial1Step11_0 final : public CCustomStep {
-public:
-    CTutorial1Step11_0();
-};
-
-class CTutorial2Step01_0 final : public CCustomStep {
-public:
-    CTutorial2Step01_0();
-};
-
-class CTutorial2Step02_0 final : public CCustomStep {
-public:
-    CTutorial2Step02_0();
-};
-
-class CTutorial2Step03_0 final : public CCustomStep {
-public:
-    CTutorial2Step03_0();
-};
-
-class CTutorial2Step03_1 final : public CCustomStep {
-public:
-    CTutorial2Step03_1();
-};
-
-class CTutorial2Step04_0 final : public CCustomStep {
-public:
-    CTutorial2Step04_0();
-};
-
-class CTutorial2Step05_0 final : public CCustomStep {
-public:
-    CTutorial2Step05_0();
-};
-
 class CTutorial2Step06_0 final : public CCustomStep {
 public:
-    CTutorial2Step06_0();
+    explicit CTutorial2Step06_0(const CStepScript& script);
     void OnStart() override;
     bool Save(engine::CSerializableBuffer& buffer) override;
     bool Load(engine::CSerializableBuffer& buffer) override;
@@ -149,87 +51,37 @@ protected:
 
 class CTutorial2Step07_0 final : public CCustomStep {
 public:
-    CTutorial2Step07_0();
+    explicit CTutorial2Step07_0(const CStepScript& script);
+
 protected:
     bool Decide(const CCustomEvent& event) override;
 };
 
 class CTutorial2Step08_0 final : public CCustomStep {
 public:
-    CTutorial2Step08_0();
+    explicit CTutorial2Step08_0(const CStepScript& script);
+
 protected:
     bool Decide(const CCustomEvent& event) override;
 };
 
-class CTutorial2Step09_0 final : public CCustomStep {
+// Waits until the stock holds the units of its script's materials; while
+// the level's money cannot buy what is short, it refuses nothing.
+class CStockStep final : public CCustomStep {
 public:
-    CTutorial2Step09_0();
-};
+    explicit CStockStep(const CStepScript& script);
 
-class CTutorial2Step09_1 final : public CCustomStep {
-public:
-    CTutorial2Step09_1();
-};
-
-class CTutorial2Step09_2 final : public CCustomStep {
-public:
-    CTutorial2Step09_2();
-};
-
-class CTutorial2Step10_0 final : public CCustomStep {
-public:
-    CTutorial2Step10_0();
-};
-
-class CTutorial2Step11_0 final : public CCustomStep {
-public:
-    CTutorial2Step11_0();
 protected:
     bool Decide(const CCustomEvent& event) override;
     bool CanAffordPurchase() const override;
-};
 
-class CTutorial2Step12_0 final : public CCustomStep {
-public:
-    CTutorial2Step12_0();
-};
-
-class CTutorial2Step13_0 final : public CCustomStep {
-public:
-    CTutorial2Step13_0();
-};
-
-class CTutorial2Step13_1 final : public CCustomStep {
-public:
-    CTutorial2Step13_1();
-};
-
-class CTutorial2Step13_2 final : public CCustomStep {
-public:
-    CTutorial2Step13_2();
-};
-
-class CTutorial2Step14_0 final : public CCustomStep {
-public:
-    CTutorial2Step14_0();
-protected:
-    bool Decide(const CCustomEvent& event) override;
-    bool CanAffordPurchase() const override;
-};
-
-class CTutorial2Step14_1 final : public CCustomStep {
-public:
-    CTutorial2Step14_1();
-};
-
-class CTutorial2Step15_0 final : public CCustomStep {
-public:
-    CTutorial2Step15_0();
+private:
+    std::vector<CStockNeed> mStock;
 };
 
 class CTutorial3Step01_0 final : public CCustomStep {
 public:
-    CTutorial3Step01_0();
+    explicit CTutorial3Step01_0(const CStepScript& script);
     bool Save(engine::CSerializableBuffer& buffer) override;
     bool Load(engine::CSerializableBuffer& buffer) override;
 
@@ -241,58 +93,25 @@ protected:
     bool Decide(const CCustomEvent& event) override;
 };
 
-class CTutorial3Step02_0 final : public CCustomStep {
-public:
-    CTutorial3Step02_0();
-};
-
-class CTutorial3Step03_0 final : public CCustomStep {
-public:
-    CTutorial3Step03_0();
-};
-
-class CTutorial3Step03_1 final : public CCustomStep {
-public:
-    CTutorial3Step03_1();
-};
-
 class CTutorial3Step04_0 final : public CCustomStep {
 public:
-    CTutorial3Step04_0();
+    explicit CTutorial3Step04_0(const CStepScript& script);
+
 protected:
     bool Decide(const CCustomEvent& event) override;
-};
-
-class CTutorial3Step05_0 final : public CCustomStep {
-public:
-    CTutorial3Step05_0();
-};
-
-class CTutorial3Step06_0 final : public CCustomStep {
-public:
-    CTutorial3Step06_0();
-};
-
-class CTutorial3Step07_0 final : public CCustomStep {
-public:
-    CTutorial3Step07_0();
 };
 
 class CTutorial3Step07_1 final : public CCustomStep {
 public:
-    CTutorial3Step07_1();
+    explicit CTutorial3Step07_1(const CStepScript& script);
+
 protected:
     bool Decide(const CCustomEvent& event) override;
 };
 
-class CTutorial3Step08_0 final : public CCustomStep {
-public:
-    CTutorial3Step08_0();
-};
-
 class CTutorial4Step01_0 final : public CCustomStep {
 public:
-    CTutorial4Step01_0();
+    explicit CTutorial4Step01_0(const CStepScript& script);
     void OnStart() override;
     bool Save(engine::CSerializableBuffer& buffer) override;
     bool Load(engine::CSerializableBuffer& buffer) override;
@@ -305,14 +124,9 @@ protected:
     bool Decide(const CCustomEvent& event) override;
 };
 
-class CTutorial4Step02_0 final : public CCustomStep {
-public:
-    CTutorial4Step02_0();
-};
-
 class CTutorial4Step02_1 final : public CCustomStep {
 public:
-    CTutorial4Step02_1();
+    explicit CTutorial4Step02_1(const CStepScript& script);
     void OnStart() override;
     bool Save(engine::CSerializableBuffer& buffer) override;
     bool Load(engine::CSerializableBuffer& buffer) override;
@@ -326,27 +140,25 @@ protected:
 
 class CTutorial4Step03_0 final : public CCustomStep {
 public:
-    CTutorial4Step03_0();
+    explicit CTutorial4Step03_0(const CStepScript& script);
+
 protected:
     bool CanAffordPurchase() const override;
 };
 
 class CTutorial4Step04_0 final : public CCustomStep {
 public:
-    CTutorial4Step04_0();
+    explicit CTutorial4Step04_0(const CStepScript& script);
+
 protected:
     bool Decide(const CCustomEvent& event) override;
     bool CanAffordPurchase() const override;
 };
 
-class CTutorial4Step04_1 final : public CCustomStep {
-public:
-    CTutorial4Step04_1();
-};
-
 class CTutorial4Step05_0 final : public CCustomStep {
 public:
-    CTutorial4Step05_0();
+    explicit CTutorial4Step05_0(const CStepScript& script);
+
 protected:
     bool Decide(const CCustomEvent& event) override;
 };

@@ -1,9 +1,9 @@
 // The game master: who hears an event first, who is skipped, and the
 // allocation hooks its objects go through.
+#include "game/tutorials/customstep.h"
 #include "game/tutorials/gmevent.h"
 #include "game/tutorials/gmmanager.h"
 #include "game/tutorials/gmtutorial.h"
-#include "game/tutorials/tutorialsteps.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST(GameMasterTest, StepsAndTheMasterLiveInMemoryFromTheHooks)
     gamemaster::SetAllocator(&CountingAllocate, &CountingFree);
     {
         std::unique_ptr<gamemaster::GMManager> manager(new gamemaster::GMManager(4));
-        auto step = std::make_unique<tutorials::CTutorial1Step01_0>();
+        auto step = std::make_unique<tutorials::CCustomStep>(0x1010);
         EXPECT_EQ(sAllocations, 2);
         EXPECT_STREQ(step->GetTypeName(), "GMTutorial");
         EXPECT_EQ(manager->GetCount(), 1u);

@@ -13,10 +13,13 @@
 
 namespace {
 
-template <class TStep, int kIndex>
+// An arrow of a step of the tutorials the game built: the tutorial (1 to 4),
+// the step's place in it and the arrow's place in the step.
+template <int kTutorial, int kStep, int kIndex>
 tutorials::CHighlightSpec StepArrow()
 {
-    TStep step;
+    const engine::CTutorial* tutorial = engine::GetGameEngine().GetTutorials().GetTutorial(kTutorial - 1);
+    const auto& step = static_cast<const tutorials::CCustomStep&>(*tutorial->GetStep(kStep));
     return *step.mHighlights.at(kIndex);
 }
 
@@ -143,37 +146,37 @@ TEST_F(SidePanelLayoutTest, EachTutorialArrowPointsAtTheControlItsStepIsAbout)
 {
     using namespace tutorials;
     const TArrowCase cases[] = {
-        {"1/1 build", &StepArrow<CTutorial1Step01_0, 0>, 0, "PanelSupport", "Button_Build"},
-        {"1/2 decoratives", &StepArrow<CTutorial1Step02_0, 0>, 1, "BuildPanel", "Button_Tab2"},
-        {"1/3 garden", &StepArrow<CTutorial1Step03_0, 0>, 2, "BuildPanel", "Button_Garden"},
-        {"1/5 gardeners", &StepArrow<CTutorial1Step05_0, 2>, 0, "MainPanelBuildings", "Support_G"},
-        {"1/6 money", &StepArrow<CTutorial1Step06_0, 0>, 0, "Budget", "Text_Coins"},
-        {"1/6 seal", &StepArrow<CTutorial1Step06_0, 1>, 0, "Budget", "Bitmap_Seal_Place"},
-        {"1/7 build", &StepArrow<CTutorial1Step07_0, 0>, 0, "PanelSupport", "Button_Build"},
-        {"1/7 objectives", &StepArrow<CTutorial1Step07_0, 1>, 0, "Objectives", nullptr},
-        {"1/8 garden", &StepArrow<CTutorial1Step08_0, 0>, 2, "BuildPanel", "Button_Garden"},
-        {"1/8 placing", &StepArrow<CTutorial1Step08_1, 0>, 2, "BuildPanel", "Button_Garden"},
-        {"1/9 build", &StepArrow<CTutorial1Step09_0, 0>, 0, "PanelSupport", "Button_Build"},
-        {"2/1 build", &StepArrow<CTutorial2Step01_0, 0>, 0, "PanelSupport", "Button_Build"},
-        {"2/2 decoratives", &StepArrow<CTutorial2Step02_0, 0>, 1, "BuildPanel", "Button_Tab2"},
-        {"2/3 fountain", &StepArrow<CTutorial2Step03_0, 0>, 2, "BuildPanel", "Button_Fountain"},
-        {"2/3 seal", &StepArrow<CTutorial2Step03_0, 1>, 2, "Budget", "Bitmap_Seal_Place"},
-        {"2/5 architects", &StepArrow<CTutorial2Step05_0, 1>, 0, "MainPanelBuildings", "Support_A"},
-        {"2/8 time", &StepArrow<CTutorial2Step08_0, 0>, 0, "Budget", "Bitmap_TimebarBack"},
-        {"2/10 architects", &StepArrow<CTutorial2Step10_0, 2>, 0, "MainPanelBuildings", "Support_A"},
-        {"2/11 wood", &StepArrow<CTutorial2Step11_0, 0>, 0, "MainPanelMaterials", "Material00"},
-        {"2/11 seeds", &StepArrow<CTutorial2Step11_0, 1>, 0, "MainPanelMaterials", "Material02"},
-        {"3/1 builders", &StepArrow<CTutorial3Step01_0, 0>, 0, "MainPanelBuildings", "Support_B"},
-        {"3/2 chateau", &StepArrow<CTutorial3Step02_0, 0>, 1, "BuildPanel", "Button_Chateau"},
-        {"3/3 architects", &StepArrow<CTutorial3Step03_0, 1>, 0, "MainPanelBuildings", "Support_A"},
-        {"3/4 builders", &StepArrow<CTutorial3Step04_0, 1>, 0, "MainPanelBuildings", "Support_B"},
-        {"3/5 ornaments", &StepArrow<CTutorial3Step05_0, 0>, 1, "BuildPanel", "Button_Tab4"},
-        {"3/6 vase", &StepArrow<CTutorial3Step06_0, 0>, 4, "BuildPanel", "Button_Vase1"},
-        {"4/1 hire", &StepArrow<CTutorial4Step01_0, 0>, 0, "MainPanelBuildings", "Button_Hire00"},
-        {"4/2 objectives", &StepArrow<CTutorial4Step02_0, 0>, 0, "Objectives", nullptr},
-        {"4/3 builders", &StepArrow<CTutorial4Step03_0, 0>, 0, "MainPanelBuildings", "Support_B"},
-        {"4/4 workforce", &StepArrow<CTutorial4Step04_0, 0>, 0, "MiniforceUpgrades", "Button_Workforce"},
-        {"4/5 builders", &StepArrow<CTutorial4Step05_0, 1>, 0, "MainPanelBuildings", "Support_B"},
+        {"1/1 build", &StepArrow<1, 0, 0>, 0, "PanelSupport", "Button_Build"},
+        {"1/2 decoratives", &StepArrow<1, 1, 0>, 1, "BuildPanel", "Button_Tab2"},
+        {"1/3 garden", &StepArrow<1, 2, 0>, 2, "BuildPanel", "Button_Garden"},
+        {"1/5 gardeners", &StepArrow<1, 5, 2>, 0, "MainPanelBuildings", "Support_G"},
+        {"1/6 money", &StepArrow<1, 6, 0>, 0, "Budget", "Text_Coins"},
+        {"1/6 seal", &StepArrow<1, 6, 1>, 0, "Budget", "Bitmap_Seal_Place"},
+        {"1/7 build", &StepArrow<1, 7, 0>, 0, "PanelSupport", "Button_Build"},
+        {"1/7 objectives", &StepArrow<1, 7, 1>, 0, "Objectives", nullptr},
+        {"1/8 garden", &StepArrow<1, 8, 0>, 2, "BuildPanel", "Button_Garden"},
+        {"1/8 placing", &StepArrow<1, 9, 0>, 2, "BuildPanel", "Button_Garden"},
+        {"1/9 build", &StepArrow<1, 10, 0>, 0, "PanelSupport", "Button_Build"},
+        {"2/1 build", &StepArrow<2, 0, 0>, 0, "PanelSupport", "Button_Build"},
+        {"2/2 decoratives", &StepArrow<2, 1, 0>, 1, "BuildPanel", "Button_Tab2"},
+        {"2/3 fountain", &StepArrow<2, 2, 0>, 2, "BuildPanel", "Button_Fountain"},
+        {"2/3 seal", &StepArrow<2, 2, 1>, 2, "Budget", "Bitmap_Seal_Place"},
+        {"2/5 architects", &StepArrow<2, 5, 1>, 0, "MainPanelBuildings", "Support_A"},
+        {"2/8 time", &StepArrow<2, 8, 0>, 0, "Budget", "Bitmap_TimebarBack"},
+        {"2/10 architects", &StepArrow<2, 12, 2>, 0, "MainPanelBuildings", "Support_A"},
+        {"2/11 wood", &StepArrow<2, 13, 0>, 0, "MainPanelMaterials", "Material00"},
+        {"2/11 seeds", &StepArrow<2, 13, 1>, 0, "MainPanelMaterials", "Material02"},
+        {"3/1 builders", &StepArrow<3, 0, 0>, 0, "MainPanelBuildings", "Support_B"},
+        {"3/2 chateau", &StepArrow<3, 1, 0>, 1, "BuildPanel", "Button_Chateau"},
+        {"3/3 architects", &StepArrow<3, 2, 1>, 0, "MainPanelBuildings", "Support_A"},
+        {"3/4 builders", &StepArrow<3, 4, 1>, 0, "MainPanelBuildings", "Support_B"},
+        {"3/5 ornaments", &StepArrow<3, 5, 0>, 1, "BuildPanel", "Button_Tab4"},
+        {"3/6 vase", &StepArrow<3, 6, 0>, 4, "BuildPanel", "Button_Vase1"},
+        {"4/1 hire", &StepArrow<4, 0, 0>, 0, "MainPanelBuildings", "Button_Hire00"},
+        {"4/2 objectives", &StepArrow<4, 1, 0>, 0, "Objectives", nullptr},
+        {"4/3 builders", &StepArrow<4, 3, 0>, 0, "MainPanelBuildings", "Support_B"},
+        {"4/4 workforce", &StepArrow<4, 4, 0>, 0, "MiniforceUpgrades", "Button_Workforce"},
+        {"4/5 builders", &StepArrow<4, 6, 1>, 0, "MainPanelBuildings", "Support_B"},
         {"tip 01 materials", &TipArrow<CTutorialTip01, 0>, 0, "MainPanelMaterials", "Material02"},
         {"tip 02 money", &TipArrow<CTutorialTip02, 0>, 0, "Budget", "Text_Coins"},
     };

@@ -254,11 +254,11 @@ TEST_F(ScreenSwitchTest, OnTheFirstLevelTheTutorialRefusesWhatItsStepDoesNotExpe
 TEST(TutorialTest, StepsAndTutorialsBeyondTheirRoomAreDropped)
 {
     engine::CTutorial tutorial(2);
-    auto first = std::make_unique<tutorials::CTutorial4Step01_0>();
+    auto first = std::make_unique<tutorials::CCustomStep>(0x40100);
     engine::CTutorialStep* step = first.get();
     tutorial.AddStep(std::move(first));
-    tutorial.AddStep(std::make_unique<tutorials::CTutorial4Step02_0>());
-    tutorial.AddStep(std::make_unique<tutorials::CTutorial4Step02_1>());
+    tutorial.AddStep(std::make_unique<tutorials::CCustomStep>(0x40200));
+    tutorial.AddStep(std::make_unique<tutorials::CCustomStep>(0x40201));
     EXPECT_EQ(tutorial.GetStepCount(), 2);
     EXPECT_EQ(step->mTutorial, &tutorial);
 
