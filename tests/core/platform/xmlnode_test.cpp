@@ -251,8 +251,9 @@ TEST(Xml, AFileIsReadNoFurtherThanTheBound)
         const std::string log = folder.Read("logfile.txt");
         EXPECT_NE(log.find(std::string(name + 2) + "\" is longer than"), std::string::npos) << log;
         // What was read before the bound is kept; the cut root is left open.
-        if (const TXmlNode* top = root.FindChild("root"))
+        if (const TXmlNode* top = root.FindChild("root")) {
             EXPECT_FALSE(top->IsClosed());
+        }
     }
     ClearFileIndex();
 }

@@ -156,8 +156,9 @@ TEST_F(MetricsHandlerTest, ElapsedBlocksFallDueOnceOverAllRuns)
         Shutdown();
         const Rows rows = GameRows();
         ASSERT_EQ(rows.size(), c.rows) << c.name;
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(rows[0], (Row{"Progress-15", "09.01.2010", "08:05:03", "900", "7", "300"}));
+        }
         // The play time goes on to the next run.
         EXPECT_EQ(TimeFile(), (c.carried + 5) * kMinute) << c.name;
     }

@@ -161,8 +161,9 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
     // The medals whose parameters the rules read.
     for (int medal = 0; medal < CMedals::kCount; ++medal) {
         EXPECT_STRNE(core.mMedals.GetDescription(medal), "") << medal;
-        if (medal <= 14 || medal == 22)
+        if (medal <= 14 || medal == 22) {
             EXPECT_GT(core.mMedals.GetParameter(medal), 0) << medal;
+        }
     }
 
     // Every level's story loads with the game data: scenes before and after
@@ -277,8 +278,9 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
         }
         for (const CLevelMapSupport& support : level.mMap.mSupports) {
             ASSERT_NE(support.mDefinition, nullptr);
-            if (support.mConstructed)
+            if (support.mConstructed) {
                 EXPECT_LE(support.mUpgradeLevel, support.mDefinition->mSteps.GetCount());
+            }
         }
 
         // Objectives: bag members and triggers name structure objectives.
@@ -313,8 +315,9 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
             for (const CEvent& event : level.mEvents)
                 EXPECT_EQ(event.mMaxOccurrences, 0);
         }
-        if (number >= 2)
+        if (number >= 2) {
             EXPECT_GT(level.mRain.mMaxOccurrences * level.mRain.mProbability, 0);
+        }
     }
     EXPECT_EQ(eventTypes, (std::set<uint32_t>{kEventTransportCosts, kEventAdditionalTaxes, kEventClientPleased,
                                               kEventCityContribution}));

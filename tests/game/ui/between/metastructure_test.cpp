@@ -106,8 +106,9 @@ TEST_F(MetaStructureTest, EachPartsPlaceNamesItsLevelAndLocksTheLevelsNotOpenYet
             EXPECT_EQ(Label(Map(), TString::Format("Text_Part%.2d", part).CStr()), "Level " + std::to_string(part));
             const TRect place = Child("Chateau%.2d", part)->GetRect();
             EXPECT_GE(name->GetRect().mTop, place.mBottom);
-            if (part + 7 <= 35)
+            if (part + 7 <= 35) {
                 EXPECT_LE(name->GetRect().mBottom, Child("Chateau%.2d", part + 7)->GetRect().mTop);
+            }
         }
         Manager().OpenMainMenu();
     }
@@ -370,12 +371,14 @@ TEST_F(MetaStructureTest, ThePartOfALevelLeftWithACheckpointAsksWhetherToResume)
         ASSERT_NE(Load(), nullptr);
         RunLoad();
         EXPECT_EQ(engine::GetGameEngine().GetLevelNumber(), c.mPart);
-        if (c.mMoney >= 0)
+        if (c.mMoney >= 0) {
             EXPECT_EQ(engine::CGameEngine::GetLevel()->mBudget.mMoney, c.mMoney);
-        else
+        } else {
             EXPECT_NE(engine::CGameEngine::GetLevel()->mBudget.mMoney, 1234);
-        if (c.mCheckpoint >= 0)
+        }
+        if (c.mCheckpoint >= 0) {
             EXPECT_EQ(Player().GetInt("checkpoint", 0), c.mCheckpoint);
+        }
     }
 }
 

@@ -79,8 +79,9 @@ TEST_F(DamagedAssetsTest, AStartUpScriptThatFailsOrMakesNoWindowEndsWithTheMessa
         mDriver->mWaitForMainWindow = false;
         EXPECT_TRUE(RunToItsEnd());
         ExpectToldWithTheLogNaming(c.why);
-        if (c.scriptError)
+        if (c.scriptError) {
             EXPECT_NE(Log().find(c.scriptError), std::string::npos) << Log();
+        }
         mOwnedDriver = std::make_unique<TGameDriver>();
         mDriver = mOwnedDriver.get();
         std::filesystem::remove(mRoot / "data/Moonquill/the-quorvane-builder/logfile.txt");
