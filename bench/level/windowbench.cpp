@@ -22,6 +22,7 @@
 #include "bench/level/busylevel.h"
 #include "port/display/presenter.h"
 #include "tests/support/childprocess.h"
+#include "tests/support/xserver.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -136,38 +137,14 @@ public:
 
     bool Start()
     {
-        int ends[2];
-        if (pipe(ends) != 0)
+        mServer = StartVirtualServer("1280x1024x24", 30000, mName);
+        if (mName.empty())
             return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        mServer = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                        {"PATH=/usr/bin:/bin"}, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(ends[1]);
-        std::string number;
-        pollfd waiter{ends[0], POLLIN, 0};
-        while (mServer > 0 && poll(&waiter, 1, 30000) > 0) {
-            char c = 0;
-            if (read(ends[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(ends[0]);
-        if (number.empty())
-            return false;
-        mName = ":" + number;
         mDisplay = XOpenDisplay(mName.c_str());
         if (!mDisplay)
             return false;
         XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        mWindowManager = Spawn({"openbox"}, {"DISPLAY=" + mName, "PATH=/usr/bin:/bin", "HOME=/nonexistent"}, &actions);
-        posix_spawn_file_actions_destroy(&actions);
+        mWindowManager = StartWindowManager(mName);
         const Atom check = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
         for (int asked = 0; asked < 600; ++asked) {
             if (Property(DefaultRootWindow(mDisplay), check, XA_WINDOW) != 0)

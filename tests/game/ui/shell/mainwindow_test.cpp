@@ -6,6 +6,7 @@
 #include "tests/support/childprocess.h"
 #include "tests/support/linkedcopy.h"
 #include "tests/support/tempfolder.h"
+#include "tests/support/xserver.h"
 
 #include <gtest/gtest.h>
 
@@ -88,29 +89,9 @@ class TVirtualServer {
 public:
     bool Start(const std::string& screen = "1280x1024x24")
     {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
+        mServer = StartVirtualServer(screen, kWaitMilliseconds, mName);
+        if (mName.empty())
             return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        mServer = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp"},
-                        {"PATH=/usr/bin:/bin"}, &actions);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        std::string number;
-        pollfd waiter{pipeEnds[0], POLLIN, 0};
-        while (mServer > 0 && poll(&waiter, 1, kWaitMilliseconds) > 0) {
-            char c = 0;
-            if (read(pipeEnds[0], &c, 1) != 1 || c == '\n')
-                break;
-            number += c;
-        }
-        close(pipeEnds[0]);
-        if (number.empty())
-            return false;
-        mName = ":" + number;
         XSetErrorHandler(RecordError);
         mDisplay = XOpenDisplay(mName.c_str());
         return mDisplay != nullptr;
@@ -226,12 +207,7 @@ public:
     // Starts a window manager and waits until it has taken the screen.
     bool StartWindowManager()
     {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        mWindowManager = Spawn({"openbox"}, {"DISPLAY=" + mName, "PATH=/usr/bin:/bin", "HOME=/nonexistent"}, &actions);
-        posix_spawn_file_actions_destroy(&actions);
+        mWindowManager = ::StartWindowManager(mName);
         if (mWindowManager <= 0)
             return false;
         // The window manager tells the server nothing the test could wait
