@@ -469,6 +469,22 @@ void counthook(lua_State* L)
     }
 }
 
+// The top of a call's arguments: b - 1 of them above the function at ra, or
+// with b 0 all that the call before left above ra (at least the function).
+StkId argumentstop(const lua_State* L, StkId ra, int b)
+{
+    return b != 0 ? ra + b : (L->top > ra ? L->top : ra + 1);
+}
+
+// A call the loop does not enter itself: runs a C function (giving its
+// first result, or a position above top when it yielded), or sets up the
+// frame of a Lua function or of a value's "__call" (giving null). Kept
+// inline: every library function a script calls goes through it.
+[[gnu::always_inline]] inline StkId startcall(lua_State* L, StkId ra)
+{
+    return ttisfunction(ra) && clvalue(ra)->isC ? luaD_callC(L, ra) : luaD_precall(L, ra);
+}
+
 uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 {
     switch (op) {
@@ -538,6 +554,13 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
         else \
             Protect(luaV_arith(L, ra, rb, rc, tm)); \
     }
+// Calls count for the hook like backward jumps; only a hook that ran can
+// have moved the stack under ra.
+#define callhook() \
+    if (L->hookmask & LUA_MASKCOUNT) { \
+        Protect(counthook(L)); \
+        ra = RA(i); \
+    }
 // Jumps by offset; loops always pass through a backward jump.
 #define dojump(offset) \
     { \
@@ -549,13 +572,12 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 
     // Runs the frame of L->ci from its saved position: a new frame, one
     // resumed after a yield, or one set up out of the loop. Calls and
-    // returns that hold the frame's closure, base and position come in at
-    // enterframe.
+    // returns that hold the frame's closure, base and position switch
+    // frames within the loop.
 reentry:
     pc = L->ci->savedpc;
     cl = static_cast<LClosure*>(clvalue(L->base - 1));
     base = L->base;
-enterframe:
     L->ci->state = CI_HASFRAME;
     k = cl->p->k;
     for (;;) {
@@ -853,21 +875,10 @@ enterframe:
                 vmbreak;
             }
             vmcase(OP_CALL)
-            vmcase(OP_TAILCALL)
             {
-                // Calls count for the hook like backward jumps; only a hook
-                // that ran can have moved the stack under ra.
-                if (L->hookmask & LUA_MASKCOUNT) {
-                    Protect(counthook(L));
-                    ra = RA(i);
-                }
-                int b = GETARG_B(i);
-                if (b != 0)
-                    L->top = ra + b;
-                else if (L->top <= ra)
-                    L->top = ra + 1; // an open count after a call that left nothing above ra
-                savepc();
-                if (GET_OPCODE(i) == OP_CALL && ttisfunction(ra) && !clvalue(ra)->isC) {
+                callhook();
+                StkId argtop = argumentstop(L, ra, GETARG_B(i));
+                if (ttisfunction(ra) && !clvalue(ra)->isC) {
                     // A Lua function of fixed arguments with room for its
                     // frame is entered here, its arguments left where they
                     // are: the new call record gets what the machine and the
@@ -881,6 +892,7 @@ enterframe:
                     StkId ntop = nbase + p->maxstacksize;
                     CallInfo* ci = L->ci;
                     if (!p->is_vararg && ci != L->end_ci && ntop < L->stack_last) {
+                        ci->savedpc = pc;
                         ci->state = CI_SAVEDPC | CI_CALLING;
                         ++ci;
                         L->ci = ci;
@@ -888,7 +900,7 @@ enterframe:
                         ci->top = ntop;
                         ci->tailcalls = 0;
                         ci->state = CI_HASFRAME;
-                        for (StkId slot = L->top; slot < ntop; slot++)
+                        for (StkId slot = argtop; slot < ntop; slot++)
                             setnilvalue(slot);
                         L->base = nbase;
                         L->top = ntop;
@@ -899,44 +911,59 @@ enterframe:
                         vmbreak;
                     }
                 }
-                StkId firstResult = ttisfunction(ra) && clvalue(ra)->isC ? luaD_callC(L, ra) : luaD_precall(L, ra);
+                L->top = argtop;
+                savepc();
+                StkId firstResult = startcall(L, ra);
+                if (firstResult == nullptr) {
+                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
+                    goto reentry;
+                }
+                if (firstResult > L->top) {
+                    // Yielded: the frame resumes after this call.
+                    (L->ci - 1)->state = CI_SAVEDPC;
+                    return nullptr;
+                }
+                int nresults = GETARG_C(i) - 1;
+                luaD_poscall(L, nresults, firstResult);
+                if (nresults >= 0)
+                    L->top = L->ci->top;
+                base = L->base;
+                vmbreak;
+            }
+            vmcase(OP_TAILCALL)
+            {
+                callhook();
+                L->top = argumentstop(L, ra, GETARG_B(i));
+                savepc();
+                StkId firstResult = startcall(L, ra);
                 if (firstResult) {
                     if (firstResult > L->top) {
                         // Yielded: the frame resumes after this call.
                         (L->ci - 1)->state = CI_SAVEDPC;
                         return nullptr;
                     }
-                    // A C function ran; after a tail call its results stay
-                    // for the RETURN that follows.
-                    int nresults = GET_OPCODE(i) == OP_CALL ? GETARG_C(i) - 1 : LUA_MULTRET;
-                    luaD_poscall(L, nresults, firstResult);
-                    if (nresults >= 0)
-                        L->top = L->ci->top;
+                    // A C function ran; its results stay for the RETURN
+                    // that follows.
+                    luaD_poscall(L, LUA_MULTRET, firstResult);
                     base = L->base;
+                    vmbreak;
                 }
-                else if (GET_OPCODE(i) == OP_CALL) {
-                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
-                    goto reentry;
-                }
-                else {
-                    // Move the new frame down over the caller's.
-                    CallInfo* prev = L->ci - 1;
-                    StkId obase = prev->base;
-                    StkId nfunc = L->ci->base - 1;
-                    luaF_close(L, obase);
-                    int aux;
-                    for (aux = 0; nfunc + aux < L->top; aux++)
-                        setobj(obase - 1 + aux, nfunc + aux);
-                    prev->top = L->top = obase - 1 + aux;
-                    prev->savedpc = L->ci->savedpc;
-                    if (prev->tailcalls < INT_MAX)
-                        prev->tailcalls++;
-                    prev->state = CI_SAVEDPC;
-                    L->ci--;
-                    L->base = L->ci->base;
-                    goto reentry;
-                }
-                vmbreak;
+                // Move the new frame down over the caller's.
+                CallInfo* prev = L->ci - 1;
+                StkId obase = prev->base;
+                StkId nfunc = L->ci->base - 1;
+                luaF_close(L, obase);
+                int aux;
+                for (aux = 0; nfunc + aux < L->top; aux++)
+                    setobj(obase - 1 + aux, nfunc + aux);
+                prev->top = L->top = obase - 1 + aux;
+                prev->savedpc = L->ci->savedpc;
+                if (prev->tailcalls < INT_MAX)
+                    prev->tailcalls++;
+                prev->state = CI_SAVEDPC;
+                L->ci--;
+                L->base = L->ci->base;
+                goto reentry;
             }
             vmcase(OP_RETURN)
             {
@@ -972,10 +999,13 @@ enterframe:
                     luaD_poscall(L, nresults, ra);
                     if (nresults >= 0)
                         L->top = L->ci->top;
+                    ci = L->ci;
                     base = L->base;
                 }
+                ci->state = CI_HASFRAME;
                 cl = static_cast<LClosure*>(clvalue(base - 1));
-                goto enterframe;
+                k = cl->p->k;
+                vmbreak;
             }
             vmcase(OP_FORLOOP)
             {

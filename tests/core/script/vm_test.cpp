@@ -238,6 +238,14 @@ TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
          " local function read(a) local b, c, d return a, b, c, d end"
          " fill(1, 2, 3, 4, 5) print(read(9, 8, 7))",
          "9\tnil\tnil\tnil\n"},
+        // Arguments counted up to what the call before left, none or many, and
+        // tail calls into a C function and into a function of varying arguments.
+        {"local function g() end local function h() return 1, 2 end local function n(...) return arg.n end"
+         " print(n(g()), n(g(), g()), n(h()), n(1, h()))",
+         "0\t1\t2\t3\n"},
+        {"local function v(...) return arg.n, arg[arg.n] end local function tv(...) return v(unpack(arg)) end"
+         " local function tc(x) return tostring(x) end print(tv(4, 5, 6), tc(12), tv())",
+         "3\t12\t0\tnil\n"},
         // A metamethod called from a frame whose own call has returned goes back
         // to the machine that called it, not into that frame.
         {"local function id(x) return x end local t = setmetatable({}, {__index = function(t, k) return k .. '!' end})"
