@@ -322,15 +322,15 @@ bool Planar(float a0, float a1, float a2, float a3)
     return std::fabs(diff) <= scale * 1e-6f;
 }
 
-bool IsRectangle(const TRasterVertex* const* q, bool flat)
+// The quad's attributes lie in one plane: its corners make a parallelogram
+// on the screen, and every attribute changes across it as a plane does.
+bool IsPlanarQuad(const TRasterVertex* const* q, bool flat)
 {
-    bool rows = q[0]->y == q[1]->y && q[1]->x == q[2]->x && q[2]->y == q[3]->y && q[3]->x == q[0]->x;
-    bool cols = q[0]->x == q[1]->x && q[1]->y == q[2]->y && q[2]->x == q[3]->x && q[3]->y == q[0]->y;
-    if (!rows && !cols)
+    auto planar = [&](auto get) { return Planar(get(q[0]), get(q[1]), get(q[2]), get(q[3])); };
+    if (!planar([](const TRasterVertex* v) { return v->x; }) || !planar([](const TRasterVertex* v) { return v->y; }))
         return false;
     if (q[0]->w != q[1]->w || q[0]->w != q[2]->w || q[0]->w != q[3]->w)
         return false;
-    auto planar = [&](auto get) { return Planar(get(q[0]), get(q[1]), get(q[2]), get(q[3])); };
     if (!planar([](const TRasterVertex* v) { return v->u; }) || !planar([](const TRasterVertex* v) { return v->v; })
         || !planar([](const TRasterVertex* v) { return v->z; })) {
         return false;
@@ -346,6 +346,13 @@ bool IsRectangle(const TRasterVertex* const* q, bool flat)
             return false;
     }
     return true;
+}
+
+bool IsRectangle(const TRasterVertex* const* q)
+{
+    bool rows = q[0]->y == q[1]->y && q[1]->x == q[2]->x && q[2]->y == q[3]->y && q[3]->x == q[0]->x;
+    bool cols = q[0]->x == q[1]->x && q[1]->y == q[2]->y && q[2]->x == q[3]->x && q[3]->y == q[0]->y;
+    return rows || cols;
 }
 
 } // namespace
@@ -541,13 +548,26 @@ TDisplayResult TRenderDevice::DrawIndexed(TPrimitive primitive, TVertexKind kind
                 && impl.mInside[corners[1]] && impl.mInside[corners[2]] && impl.mInside[corners[3]]) {
                 const TRasterVertex* q[4] = {&impl.mScreen[corners[0]], &impl.mScreen[corners[1]],
                     &impl.mScreen[corners[2]], &impl.mScreen[corners[3]]};
-                if (IsRectangle(q, flat)) {
-                    if (!culled(*q[0], *q[1], *q[2])) {
-                        TRasterVertex quad[4] = {*q[0], *q[1], *q[2], *q[3]};
-                        impl.mRaster.Rectangle(quad);
+                if (IsPlanarQuad(q, flat)) {
+                    const int next = i + (primitive == TPrimitive::kTriangleList ? consumed : indexCount);
+                    const bool firstCulled = culled(*q[0], *q[1], *q[2]), secondCulled = culled(*q[0], *q[2], *q[3]);
+                    TRasterVertex quad[4] = {*q[0], *q[1], *q[2], *q[3]};
+                    if (IsRectangle(q)) {
+                        if (!firstCulled)
+                            impl.mRaster.Rectangle(quad);
+                        i = next;
+                        continue;
                     }
-                    i += primitive == TPrimitive::kTriangleList ? consumed : indexCount;
-                    continue;
+                    // Turned and scaled pictures: one span a row instead of
+                    // one for each triangle.
+                    if (firstCulled && secondCulled) {
+                        i = next;
+                        continue;
+                    }
+                    if (!firstCulled && !secondCulled && impl.mRaster.Quad(quad)) {
+                        i = next;
+                        continue;
+                    }
                 }
             }
             if (primitive == TPrimitive::kTriangleList) {

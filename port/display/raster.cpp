@@ -473,6 +473,12 @@ struct TRasteriser::TState {
     // The level whose texels come closest to one per pixel on the triangle.
     int MipLevelFor(const double* xs, const double* ys, const TRasterVertex* const* v) const;
     void SetPlanes(const double* xs, const double* ys, const TRasterVertex* const* v);
+    // The planes and mip level of a quad whose attributes lie in one plane,
+    // from its first three corners.
+    void SetQuadPlanes(const TRasterVertex* corners);
+    // The pixel centres inside a convex polygon of three or four snapped
+    // corners, in order with positive turns, one span a row.
+    void FillConvex(const int64_t* X, const int64_t* Y, int corners);
     void Span(int y, int x0, int x1);
     // Pixels [from, to) of the chunk at (x, y), whose texels are `t`.
     void ShadeAndBlend(int y, int x, const uint32_t* t, const TColourRun& run, int from, int to, uint32_t* target,
@@ -565,6 +571,18 @@ void TRasteriser::TState::SetPlanes(const double* xs, const double* ys, const TR
         p.py = det != 0 ? (x1 * a2 - x2 * a1) / det : 0;
         p.p0 = values[0][k] - p.px * xs[0] - p.py * ys[0];
     }
+}
+
+void TRasteriser::TState::SetQuadPlanes(const TRasterVertex* corners)
+{
+    const TRasterVertex* v[3] = {&corners[0], &corners[1], &corners[2]};
+    double xs[3], ys[3];
+    for (int i = 0; i < 3; ++i) {
+        xs[i] = static_cast<double>(Snap(v[i]->x)) / kSubPixels;
+        ys[i] = static_cast<double>(Snap(v[i]->y)) / kSubPixels;
+    }
+    UseMipLevel(MipLevelFor(xs, ys, v));
+    SetPlanes(xs, ys, v);
 }
 
 void TRasteriser::TState::Span(int y, int x0, int x1)
@@ -877,10 +895,48 @@ void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const
     }
     s.UseMipLevel(s.MipLevelFor(xs, ys, v));
     s.SetPlanes(xs, ys, v);
+    s.FillConvex(X, Y, 3);
+}
 
-    int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-    int64_t top = std::max<int64_t>(CeilDiv(minY, kSubPixels), s.mScissor.mTop);
-    int64_t bottom = std::min<int64_t>(FloorDiv(maxY, kSubPixels), s.mScissor.mBottom - 1);
+bool TRasteriser::Quad(const TRasterVertex* corners)
+{
+    TState& s = *mState;
+    int64_t X[4], Y[4];
+    for (int i = 0; i < 4; ++i) {
+        X[i] = Snap(corners[i].x);
+        Y[i] = Snap(corners[i].y);
+    }
+    // Convex once snapped: every corner turns the same way, none straight.
+    // Then the quad is the two triangles (a, b, c) and (a, c, d) together,
+    // and its four edges light the pixels those two light, each once.
+    int turns = 0;
+    for (int i = 0; i < 4; ++i) {
+        const int j = (i + 1) % 4, k = (i + 2) % 4;
+        const int64_t cross = (X[j] - X[i]) * (Y[k] - Y[j]) - (X[k] - X[j]) * (Y[j] - Y[i]);
+        if (cross == 0)
+            return false;
+        turns += cross > 0 ? 1 : -1;
+    }
+    if (turns != 4 && turns != -4)
+        return false;
+    if (turns < 0) {
+        std::swap(X[1], X[3]);
+        std::swap(Y[1], Y[3]);
+    }
+    s.SetQuadPlanes(corners);
+    s.FillConvex(X, Y, 4);
+    return true;
+}
+
+void TRasteriser::TState::FillConvex(const int64_t* X, const int64_t* Y, int corners)
+{
+    int64_t minY = Y[0], maxY = Y[0];
+    for (int i = 1; i < corners; ++i) {
+        minY = std::min(minY, Y[i]);
+        maxY = std::max(maxY, Y[i]);
+    }
+    int64_t top = std::max<int64_t>(CeilDiv(minY, kSubPixels), mScissor.mTop);
+    int64_t bottom = std::min<int64_t>(FloorDiv(maxY, kSubPixels), mScissor.mBottom - 1);
 
     // Edge p -> q: E = dx * (py - Yp) - dy * (px - Xp), positive inside. Top
     // and left edges own the pixel centres that lie exactly on them. On row
@@ -896,9 +952,9 @@ void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const
         int64_t bound, rest; // the bound on this row and the division's remainder
         int64_t boundStep, restStep; // a row's change of the divided value, divided
         int64_t k, kStep, bias; // level edges
-    } edges[3];
-    for (int i = 0; i < 3; ++i) {
-        int j = (i + 1) % 3;
+    } edges[4];
+    for (int i = 0; i < corners; ++i) {
+        int j = (i + 1) % corners;
         TEdge& e = edges[i];
         const int64_t dx = X[j] - X[i], dy = Y[j] - Y[i];
         const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
@@ -921,8 +977,9 @@ void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const
         e.restStep = step - e.boundStep * e.slope;
     }
     for (int64_t y = top; y <= bottom; ++y) {
-        int64_t lo = s.mScissor.mLeft, hi = s.mScissor.mRight - 1;
-        for (TEdge& e : edges) {
+        int64_t lo = mScissor.mLeft, hi = mScissor.mRight - 1;
+        for (int i = 0; i < corners; ++i) {
+            TEdge& e = edges[i];
             if (e.slope == 0) {
                 if (e.k < e.bias)
                     hi = lo - 1;
@@ -946,7 +1003,7 @@ void TRasteriser::Triangle(const TRasterVertex& a, const TRasterVertex& b, const
             }
         }
         if (lo <= hi)
-            s.Span(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi + 1));
+            Span(static_cast<int>(y), static_cast<int>(lo), static_cast<int>(hi + 1));
     }
 }
 
@@ -968,14 +1025,7 @@ void TRasteriser::Rectangle(const TRasterVertex* corners)
     int64_t bottom = std::min<int64_t>(CeilDiv(maxY, kSubPixels), s.mScissor.mBottom);
     if (left >= right || top >= bottom)
         return;
-    const TRasterVertex* v[3] = {&corners[0], &corners[1], &corners[2]};
-    double xs[3], ys[3];
-    for (int i = 0; i < 3; ++i) {
-        xs[i] = static_cast<double>(Snap(v[i]->x)) / kSubPixels;
-        ys[i] = static_cast<double>(Snap(v[i]->y)) / kSubPixels;
-    }
-    s.UseMipLevel(s.MipLevelFor(xs, ys, v));
-    s.SetPlanes(xs, ys, v);
+    s.SetQuadPlanes(corners);
     for (int64_t y = top; y < bottom; ++y)
         s.Span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
 }

@@ -34,6 +34,11 @@ public:
     // An axis-aligned rectangle given by its corners in order (any winding),
     // whose attributes lie in one plane: drawn as one span per row.
     void Rectangle(const TRasterVertex* corners);
+    // A quad given by its corners in order (any winding), whose attributes
+    // lie in one plane: the pixels of the triangles (a, b, c) and (a, c, d),
+    // drawn as one span per row. False, with nothing drawn, when the
+    // corners do not make a convex quad once snapped.
+    bool Quad(const TRasterVertex* corners);
     void Line(const TRasterVertex& a, const TRasterVertex& b);
     // Whether the states let a level line of one colour be blended as that
     // colour; then LevelLine draws the line Line would, from x = ax to bx

@@ -713,6 +713,88 @@ TEST_F(RasterTest, TrianglesLightThePixelCentresTheirEdgesHold)
     }
 }
 
+// A turned and scaled picture drawn as one quad lights the pixels its two
+// triangles drawn apart light, each once. Its texels and colours come from
+// the plane of its first three corners: the same as the triangles' where
+// the corners make a parallelogram on the 1/16 pixel grid, within the grid's
+// rounding of the corners elsewhere. A quad that is no parallelogram still
+// draws as its triangles.
+TEST_F(RasterTest, AQuadDrawsWhatItsTwoTrianglesDraw)
+{
+    std::shared_ptr<TSurface> target;
+    ASSERT_EQ(mSystem.CreateSurface(kSize, kSize, TPixelFormat::Xrgb8888(), kSurfaceRenderTarget, &target),
+        TDisplayResult::kOk);
+    TRenderDevice apart(target);
+    // Neighbouring texels far apart, so a texel coordinate a little off shows.
+    std::shared_ptr<TSurface> texture;
+    ASSERT_EQ(mSystem.CreateSurface(8, 8, TPixelFormat::Argb8888(), kSurfaceTexture, &texture), TDisplayResult::kOk);
+    uint8_t* bits;
+    int pitch;
+    ASSERT_EQ(texture->Lock(&bits, &pitch), TDisplayResult::kOk);
+    for (int i = 0; i < 64; ++i) {
+        const uint32_t texel = 0x80000000u | static_cast<uint32_t>(i * 0x030507);
+        std::memcpy(bits + (i / 8) * pitch + (i % 8) * 4, &texel, 4);
+    }
+    texture->Unlock();
+    for (TRenderDevice* device : {mDevice.get(), &apart}) {
+        device->States() = mDevice->States();
+        device->SetTexture(texture);
+        device->States().mFilter = TTextureFilter::kLinear;
+        device->States().mBlend = true;
+        device->States().mSrcBlend = TBlendFactor::kSrcAlpha;
+        device->States().mDstBlend = TBlendFactor::kInvSrcAlpha;
+    }
+    uint32_t seed = 11;
+    const auto next = [&seed](float lo, float hi) {
+        seed = seed * 1103515245u + 12345u;
+        return lo + (hi - lo) * static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
+    };
+    const auto onGrid = [](float v) { return std::round(v * 16) / 16; };
+    for (int round = 0; round < 300; ++round) {
+        const float cx = next(8, 40), cy = next(8, 40), angle = next(0, 6.3f), scale = next(0.2f, 3);
+        const float c = std::cos(angle) * scale, s = std::sin(angle) * scale;
+        // Thin quads like raindrops, squares like turned sprites.
+        const float w = round % 3 == 0 ? 0.6f : 4.0f, h = 4.0f;
+        const float u[4] = {0, 1, 1, 0}, v[4] = {0, 0, 1, 1};
+        const uint32_t colours[4] = {0xFFFFFFFF, 0xFF80FF40, 0xFF00FF80, 0xFF80FFC0};
+        const bool gridded = round % 4 != 0;
+        TDeviceVertex q[4];
+        for (int i = 0; i < 4; ++i) {
+            const float x = (u[i] - 0.5f) * 2 * w, y = (v[i] - 0.5f) * 2 * h;
+            q[i] = V(cx + c * x - s * y, cy + s * x + c * y, u[i], v[i], colours[round % 2 == 0 ? 0 : i]);
+            if (gridded) {
+                q[i].x = onGrid(q[i].x);
+                q[i].y = onGrid(q[i].y);
+            }
+        }
+        // The fourth corner that makes the parallelogram.
+        q[2].x = q[1].x + q[3].x - q[0].x;
+        q[2].y = q[1].y + q[3].y - q[0].y;
+        const bool parallelogram = round % 5 != 0;
+        if (!parallelogram)
+            q[2].x += 3;
+        mTarget->Fill(nullptr, kBackground);
+        target->Fill(nullptr, kBackground);
+        ASSERT_EQ(mDevice->Draw(TPrimitive::kTriangleFan, TVertexKind::kScreen, q, 4), TDisplayResult::kOk);
+        const TDeviceVertex first[3] = {q[0], q[1], q[2]}, second[3] = {q[0], q[2], q[3]};
+        ASSERT_EQ(apart.Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, first, 3), TDisplayResult::kOk);
+        ASSERT_EQ(apart.Draw(TPrimitive::kTriangleList, TVertexKind::kScreen, second, 3), TDisplayResult::kOk);
+        const int tolerance = gridded || !parallelogram ? 1 : 16;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const uint32_t quad = Pixel(x, y);
+                const uint32_t two = ReadPixel(target->Bits() + y * target->Pitch() + x * 4, 4) & 0x00FFFFFF;
+                ASSERT_EQ(quad == (kBackground & 0x00FFFFFF), two == (kBackground & 0x00FFFFFF))
+                    << "round " << round << " at " << x << "," << y;
+                for (int shift : {0, 8, 16}) {
+                    const int a = static_cast<int>((quad >> shift) & 0xFF), b = static_cast<int>((two >> shift) & 0xFF);
+                    ASSERT_LE(std::abs(a - b), tolerance) << "round " << round << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RasterTest, CullingFollowsScreenWinding)
 {
     TDeviceVertex clockwise[3] = {V(2, 2, 0, 0, 0xFFFF0000), V(12, 2, 0, 0, 0xFFFF0000), V(2, 12, 0, 0, 0xFFFF0000)};
