@@ -1,6 +1,7 @@
 #pragma once
 // The modal window at the bottom of the stack, "_screen_": it clears the
-// display while it is the top layer and shows the background cache.
+// display while it is the top layer, unless opaque windows paint over all
+// of it, and shows the background cache.
 #include "core/platform/color.h"
 #include "core/windows/modalwindow.h"
 
@@ -15,6 +16,10 @@ public:
     const TColor& GetClearColor() const { return mClearColor; }
 
 private:
+    // Whether the windows drawn over the screen paint every pixel the clear
+    // would, so that it can be left out.
+    bool IsPaintedOver() const;
+
     bool mAlwaysClear = false;
     bool mNeverClear = false;
     TColor mClearColor{0.0f, 0.0f, 0.0f, 0.0f};

@@ -2,7 +2,9 @@
 // pacing of the window manager, driven through the event pump.
 #include "core/graphics/imagefile.h"
 #include "core/graphics/platform.h"
+#include "core/graphics/texture.h"
 #include "core/platform/settings.h"
+#include "core/windows/image.h"
 #include "port/display/pixelformat.h"
 #include "port/display/surface.h"
 #include "tests/core/windows/goldenimage.h"
@@ -42,6 +44,32 @@ public:
 private:
     TColor mColour;
 };
+
+// A window that notes the back buffer's pixel at a point of the screen as
+// it is drawn, before the windows inside it.
+class TBackBufferProbe : public TWindow {
+public:
+    TBackBufferProbe(int x, int y) : mX(x), mY(y) { }
+    void Draw() override { mSeen = ReadBackBuffer(mX, mY, 1, 1)[0] & 0x00FFFFFFu; }
+    uint32_t mSeen = 0;
+
+private:
+    int mX, mY;
+};
+
+// A picture of one colour, with or without an alpha channel.
+std::shared_ptr<TTexture> OneColourPicture(int width, int height, bool alpha, uint32_t argb)
+{
+    std::shared_ptr<TTexture> texture = TTexture::CreateBlank(width, height, alpha);
+    uint32_t* pixels = nullptr;
+    int pitch = 0;
+    if (!texture || !texture->LockPixels(pixels, pitch))
+        return nullptr;
+    for (int y = 0; y < height; ++y)
+        std::fill_n(pixels + static_cast<size_t>(y) * pitch, width, argb);
+    texture->UnlockPixels();
+    return texture;
+}
 
 class WindowManagerTest : public TWindowSystemTest {
 protected:
@@ -402,6 +430,47 @@ TEST_F(WindowManagerTest, AWindowAttachedOpaqueAndFullSizeCoversItsLayerFromTheN
     EXPECT_FALSE(layer->GetFlags() & kWindowOpaque);
     Frame();
     EXPECT_EQ(beneath->mDraws, shown + 1);
+}
+
+// The screen's clear is left out only when opaque pictures inside it paint
+// every pixel of it: four tiles side by side. A gap, a hidden tile, one
+// with alpha or without a picture, or a parent that clips a tile, and the
+// clear comes back.
+TEST_F(WindowManagerTest, TheScreenIsClearedUnlessOpaquePicturesPaintAllOfIt)
+{
+    constexpr uint32_t kLeftOver = 0x123456, kTile = 0xFF20A040;
+    enum TChange { kNone, kGap, kHidden, kAlpha, kNoPicture, kClipped };
+    struct Case {
+        TChange change;
+        bool cleared;
+    };
+    for (Case c : {Case{kNone, false}, Case{kGap, true}, Case{kHidden, true}, Case{kAlpha, true},
+             Case{kNoPicture, true}, Case{kClipped, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.change));
+        // The probe at the bottom right, where the last tile lies.
+        auto* probe = Place(new TBackBufferProbe(799, 599), mScreen, 0, 0, 800, c.change == kClipped ? 599 : 600);
+        for (int i = 0; i < 4; ++i) {
+            const bool last = i == 3;
+            auto* tile = new TImage(false);
+            std::shared_ptr<TTexture> picture;
+            if (!(last && c.change == kNoPicture))
+                picture = OneColourPicture(400, 300, last && c.change == kAlpha, kTile);
+            tile->SetImage(picture, 1.0f);
+            Place(tile, probe, (i % 2) * 400, (i / 2) * 300, 400, 300);
+            if (last && c.change == kGap)
+                tile->MoveTo(400, 299);
+            if (last && c.change == kHidden)
+                tile->SetFlags(tile->GetFlags() & ~kWindowVisible);
+        }
+        TPlatform::Instance()->GetData()->mBackBuffer->Fill(nullptr, kLeftOver);
+        Frame();
+        EXPECT_EQ(probe->mSeen, c.cleared ? 0u : kLeftOver);
+        if (!c.cleared) {
+            EXPECT_EQ(ReadBackBuffer(799, 599, 1, 1)[0], kTile);
+        }
+        mScreen->RemoveChild(probe);
+        delete probe;
+    }
 }
 
 TEST_F(WindowManagerTest, NestedWindowsDrawClippedToTheirParents)
