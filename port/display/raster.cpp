@@ -480,6 +480,12 @@ struct TRasteriser::TState {
     // corners, in order with positive turns, one span a row.
     void FillConvex(const int64_t* X, const int64_t* Y, int corners);
     void Span(int y, int x0, int x1);
+    // Span's pixels when they fall 1:1 on one texture row, wholly inside
+    // it, and its texels reach the blender as they stand, the way pictures
+    // are drawn: the row is read in place, its clear ends skipped and its
+    // opaque middle copied, with none of a chunk's set-up. False, with
+    // nothing drawn, otherwise.
+    bool BlitRow(int y, int x0, int x1);
     // Pixels [from, to) of the chunk at (x, y), whose texels are `t`.
     void ShadeAndBlend(int y, int x, const uint32_t* t, const TColourRun& run, int from, int to, uint32_t* target,
         uint32_t* shaded, uint32_t* converted, uint8_t* mask) const;
@@ -583,6 +589,50 @@ void TRasteriser::TState::SetQuadPlanes(const TRasterVertex* corners)
     }
     UseMipLevel(MipLevelFor(xs, ys, v));
     SetPlanes(xs, ys, v);
+}
+
+bool TRasteriser::TState::BlitRow(int y, int x0, int x1)
+{
+    if (!mWholeRuns || mPerspective || mConstantBlender)
+        return false;
+    const double cx = x0, cy = y, offset = mTexelOffset;
+    if (RoundFixed(mPlanes[kU].px * 65536.0) != 65536 || RoundFixed(mPlanes[kV].px * 65536.0) != 0)
+        return false;
+    const int64_t u0 = RoundFixed((mPlanes[kU].At(cx, cy) - offset) * 65536.0);
+    const int64_t v0 = RoundFixed((mPlanes[kV].At(cx, cy) - offset) * 65536.0);
+    const int64_t round = offset != 0 ? 128 : 0;
+    const bool centred = offset == 0 || ((((u0 + round) >> 8) & 0xFF) == 0 && (((v0 + round) >> 8) & 0xFF) == 0);
+    const int64_t col = (u0 + round) >> 16, row = (v0 + round) >> 16;
+    const int n = x1 - x0;
+    if (!centred || col < 0 || row < 0 || row >= mSample.mHeight || col + n > mSample.mWidth)
+        return false;
+    const uint32_t* t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
+    uint32_t* target = mTarget + static_cast<size_t>(y) * mTargetPitch + x0;
+    int from = 0, to = n, copyFrom = n, copyTo = n;
+    if (mRowCovers) {
+        const TSurface::TRowCover& cover = mRowCovers[row];
+        const int at = static_cast<int>(col);
+        if (mTrimClear) {
+            from = std::clamp(cover.mBegin - at, 0, n);
+            to = std::clamp(cover.mEnd - at, from, n);
+        }
+        copyFrom = copyTo = to;
+        if (mCopyOpaque) {
+            copyFrom = std::clamp(cover.mOpaqueBegin - at, from, to);
+            copyTo = std::clamp(cover.mOpaqueEnd - at, copyFrom, to);
+        }
+    }
+    if (copyFrom > from)
+        mBlender(mBlend, t + from, nullptr, copyFrom - from, target + from);
+    if (copyTo > copyFrom) {
+        if (copyTo - copyFrom >= kChunk)
+            std::memcpy(target + copyFrom, t + copyFrom, static_cast<size_t>(copyTo - copyFrom) * 4);
+        else
+            CopyPixels(t + copyFrom, copyTo - copyFrom, target + copyFrom);
+    }
+    if (to > copyTo)
+        mBlender(mBlend, t + copyTo, nullptr, to - copyTo, target + copyTo);
+    return true;
 }
 
 void TRasteriser::TState::Span(int y, int x0, int x1)
@@ -1026,8 +1076,10 @@ void TRasteriser::Rectangle(const TRasterVertex* corners)
     if (left >= right || top >= bottom)
         return;
     s.SetQuadPlanes(corners);
-    for (int64_t y = top; y < bottom; ++y)
-        s.Span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+    for (int64_t y = top; y < bottom; ++y) {
+        if (!s.BlitRow(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right)))
+            s.Span(static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
+    }
 }
 
 namespace {
