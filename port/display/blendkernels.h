@@ -209,10 +209,37 @@ inline void BlendRegisters(const TBlendContext& c, const uint32_t* src, const ui
     }
 }
 
+// An untested run of at least a register's pixels, whose last pixels are
+// blended as one register laid over the end of the run: it is worked out
+// from the target as it was before the run, so the pixels it shares with
+// the register before come out the same twice. Source and target never
+// overlap.
+template <TBlendKind K, class U>
+inline void BlendRunWithLastRegister(const TBlendContext& c, const uint32_t* src, int n, uint32_t* dst)
+{
+    const typename U::V lastSource = U::Load(src + n - U::kLanes), lastTarget = U::Load(dst + n - U::kLanes);
+    int i = 0;
+    BlendRegisters<K, TBlendTest::kNone, U>(c, src, nullptr, n, dst, i);
+    if (i < n)
+        U::Store(dst + n - U::kLanes, BlendLanes<K, U>(lastSource, lastTarget));
+}
+
 template <TBlendKind K, TBlendTest Q, class U>
 void Blend(const TBlendContext& c, const uint32_t* src, const uint8_t* mask, int n, uint32_t* dst)
 {
     int i = 0;
+    if constexpr (K != TBlendKind::kGeneric && U::kLanes > 1 && Q == TBlendTest::kNone) {
+        // The ends of runs, and the short runs a picture's edges are made
+        // of, take no pixels one at a time.
+        if (n >= U::kLanes) {
+            BlendRunWithLastRegister<K, U>(c, src, n, dst);
+            return;
+        }
+        if (U::kLanes > TSse2::kLanes && n >= TSse2::kLanes) {
+            BlendRunWithLastRegister<K, TSse2>(c, src, n, dst);
+            return;
+        }
+    }
     if constexpr (K != TBlendKind::kGeneric && U::kLanes > 1) {
         BlendRegisters<K, Q, U>(c, src, mask, n, dst, i);
         // Short runs and the ends of long ones still go four at a time.

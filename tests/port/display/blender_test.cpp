@@ -57,7 +57,7 @@ TEST(BlenderTest, VectorKernelsMatchThePortableCodeForEveryBlendKind)
     for (TVectorUnit unit : VectorUnits()) {
         for (TBlendKind kind : kKinds) {
             for (TBlendTest test : kTests) {
-                for (int n : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 31, 64, 203}) {
+                for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 12, 15, 16, 17, 31, 64, 203}) {
                     TBlendContext context;
                     context.mSrc = factors[random() % 6];
                     context.mDst = factors[random() % 6];
