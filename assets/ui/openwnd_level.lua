@@ -6,6 +6,8 @@
 -- structure, person and firework), the marks and the construction preview;
 -- the tokens and heads-up displays lie above it. The panels, the
 -- letters and the level flow stay in place on the screen in front of it.
+-- The appeal and coin tokens fly to the counters on the top strip: once
+-- the screen is built they are moved in front of the strip.
 ReadFile("ui/screenparts.lua")
 ReadFile("ui/level_sidepanel.lua")
 ReadFile("ui/level_headsup.lua")

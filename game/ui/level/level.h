@@ -96,6 +96,9 @@ public:
     float GetConstructPanel() const { return mConstructPanel; }
     float GetCompletedAlpha() const { return mCompletedAlpha; }
     const CLevelFlyingMaterials& GetFlyingMaterials() const { return mFlyingMaterials; }
+    // The appeal tokens' window, which the screen moves in front of the top
+    // strip once the level screen is built.
+    TWindow* GetFlyingAppeals() const { return mFlyingAppeals; }
 
 private:
     // The slot's windows leave the map: the later slots move down and the

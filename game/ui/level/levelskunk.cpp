@@ -141,7 +141,7 @@ void CLevelSkunk::Notify(const engine::CGameEngineChanges& changes)
     }
     if (changes.mFlags & Changes::kAppealLost) {
         if (CLevel* view = GetWindowManager().GetLevel()) {
-            if (auto* appeals = WindowCast<CLevelFlyingAppeals>(view->FindChild("LevelFlyingAppeals", -1))) {
+            if (auto* appeals = WindowCast<CLevelFlyingAppeals>(view->GetFlyingAppeals())) {
                 TPoint point;
                 GetScreenPoint(point);
                 appeals->LaunchAppeal(point, -changes.mAppealLost);

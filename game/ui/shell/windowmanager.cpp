@@ -900,6 +900,19 @@ void CWindowManager::OpenLevelScreen()
     TWindow* objectivesPanel = GetCached(Slot::Objectives);
     if (TWindow* flow = GetCached(Slot::LevelFlow); flow && objectivesPanel)
         MoveWindowUnder(flow, objectivesPanel);
+    // The appeal and coin tokens end their flight on the counters of the
+    // top strip and pop there, so they are drawn in front of the strip and
+    // not under it with the rest of the level view.
+    TWindow* view = GetCached(Slot::Level);
+    TWindow* budget = GetCached(Slot::Budget);
+    if (view && budget && budget->GetParent()) {
+        for (const char* name : {"LevelFlyingPaydays", "LevelFlyingAppeals"}) {
+            if (TWindow* tokens = view->FindChild(name, -1)) {
+                MoveWindowUnder(budget->GetParent(), tokens);
+                tokens->MoveNextToSibling(budget);
+            }
+        }
+    }
     ShowSlot(Slot::Level);
 }
 

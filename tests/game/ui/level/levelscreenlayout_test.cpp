@@ -580,8 +580,9 @@ public:
             const std::string title = LabelOf(shop->FindChild("Text_Title", -1));
             EXPECT_FALSE(title.empty()) << name;
             TWindow* tooltip = Cached(Slot::Tooltip);
-            if (ui::IsWindowVisible(tooltip))
+            if (ui::IsWindowVisible(tooltip)) {
                 EXPECT_EQ(LabelOf(tooltip->FindChild("Text_Message", -1)), title) << name;
+            }
             Point(300, 300);
             Frames(12);
         }
