@@ -160,6 +160,7 @@ void f_parser(lua_State* L, void* ud)
         p->z->wide = 1;
     }
     Proto* tf = p->bin ? luaU_undump(L, p->z, &p->buff) : luaY_parser(L, p->z, &p->buff);
+    luaV_specialize(tf);
     Closure* cl = luaF_newLclosure(L, 0, gt(L));
     static_cast<LClosure*>(cl)->p = tf;
     setclvalue(L->top, cl);

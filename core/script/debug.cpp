@@ -38,7 +38,7 @@ Instruction findsetreg(const Proto* p, int lastpc, int reg)
 {
     int last = p->sizecode - 1;
     for (int pc = 0; pc < lastpc; pc++) {
-        Instruction i = p->code[pc];
+        Instruction i = luaP_stored(p->code[pc]);
         OpCode op = GET_OPCODE(i);
         if (op >= NUM_OPCODES)
             continue;
@@ -77,7 +77,7 @@ Instruction findsetreg(const Proto* p, int lastpc, int reg)
             break;
         }
     }
-    return p->code[last];
+    return luaP_stored(p->code[last]);
 }
 
 const char* kname(const Proto* p, int c)
@@ -152,7 +152,7 @@ const char* getfuncname(lua_State* L, CallInfo* ci, const char** name)
     int pc = currentpc(caller);
     if (pc < 0 || pc >= p->sizecode)
         return nullptr;
-    Instruction i = p->code[pc];
+    Instruction i = luaP_stored(p->code[pc]);
     if (GET_OPCODE(i) != OP_CALL && GET_OPCODE(i) != OP_TAILCALL)
         return nullptr;
     const char* kind = getobjname(caller, GETARG_A(i), name);

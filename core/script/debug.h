@@ -10,6 +10,7 @@
 [[noreturn]] void luaG_ordererror(lua_State* L, const TObject* p1, const TObject* p2);
 [[noreturn]] void luaG_runerror(lua_State* L, const char* fmt, ...);
 [[noreturn]] void luaG_errormsg(lua_State* L);
-// 1 when the prototype passes the checks that loaded code must pass.
+// 1 when the prototype passes the checks that loaded code must pass; it
+// holds none of the machine's specialized forms, which are never stored.
 int luaG_checkcode(const Proto* pt);
 int luaG_getline(const Proto* f, int pc);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "core/script/chunk.h"
 #include "core/script/compiler.h"
@@ -123,7 +125,14 @@ void dumpFunction(DumpState* D, const Proto* f, const LString* parentSource)
     for (int i = 0; i < f->sizep; ++i)
         dumpFunction(D, f->p[i], f->source);
     dumpInt(D, f->sizecode);
-    dumpBlock(D, f->code, sizeof(Instruction) * size_t(f->sizecode));
+    // The code as the compiler wrote it, a block of instructions at a time.
+    Instruction stored[256];
+    for (int pc = 0; pc < f->sizecode; pc += int(std::size(stored))) {
+        int n = std::min(f->sizecode - pc, int(std::size(stored)));
+        for (int j = 0; j < n; j++)
+            stored[j] = luaP_stored(f->code[pc + j]);
+        dumpBlock(D, stored, sizeof(Instruction) * size_t(n));
+    }
 }
 
 void dumpHeader(DumpState* D)

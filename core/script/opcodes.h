@@ -52,6 +52,32 @@ enum OpCode : int {
 
 inline constexpr int NUM_OPCODES = OP_CLOSURE + 1;
 
+// Forms of the instructions above for the operands they meet most, written
+// over the loaded code (luaV_specialize) so the machine tests less at run
+// time. They live only in memory: whatever reads code as the compiler wrote
+// it (the chunk writer, the debug reader) takes luaP_stored of it first, and
+// the chunk loader refuses them.
+enum SpecializedOpCode : int {
+    OP_GETFIELD = NUM_OPCODES, // GETTABLE, C a constant narrow string
+    OP_SETFIELD,               // SETTABLE, B a constant narrow string
+    OP_SELFFIELD,              // SELF, C a constant narrow string
+    OP_ADDNUM,                 // ADD, B a register and C a constant number
+    OP_SUBNUM,                 // SUB, likewise
+    OP_MULNUM,                 // MUL, likewise
+    OP_DIVNUM,                 // DIV, likewise
+    OP_EQNUM,                  // EQ, likewise
+    OP_LTNUM,                  // LT, likewise
+    OP_LENUM,                  // LE, likewise
+    OP_CALLFIXED,              // CALL, B not 0: a known number of arguments
+};
+
+inline constexpr int NUM_SPECIALIZED = OP_CALLFIXED + 1;
+
+// The compiler's opcode of each specialized one.
+inline constexpr OpCode luaP_generalop[NUM_SPECIALIZED - NUM_OPCODES] = {
+    OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_EQ, OP_LT, OP_LE, OP_CALL,
+};
+
 // Field widths and positions: OP in bits 0-5, C in 6-14, B in 15-23, A in
 // 24-31; Bx and sBx occupy B and C together, B high.
 inline constexpr int SIZE_OP = 6;
@@ -90,6 +116,18 @@ constexpr int GETARG_B(Instruction i) { return int((i >> POS_B) & maskBits(SIZE_
 constexpr int GETARG_C(Instruction i) { return int((i >> POS_C) & maskBits(SIZE_C, 0)); }
 constexpr int GETARG_Bx(Instruction i) { return int((i >> POS_Bx) & maskBits(SIZE_Bx, 0)); }
 constexpr int GETARG_sBx(Instruction i) { return GETARG_Bx(i) - MAXARG_sBx; }
+
+static_assert(NUM_SPECIALIZED <= 1 << SIZE_OP);
+
+// An instruction as the compiler wrote it: specialized forms keep the
+// operand fields, so only the opcode changes back.
+constexpr Instruction luaP_stored(Instruction i)
+{
+    int op = int((i >> POS_OP) & maskBits(SIZE_OP, 0));
+    if (op < NUM_OPCODES || op >= NUM_SPECIALIZED)
+        return i;
+    return (i & ~maskBits(SIZE_OP, POS_OP)) | (uint32_t(luaP_generalop[op - NUM_OPCODES]) << POS_OP);
+}
 
 constexpr Instruction setField(Instruction i, int value, int size, int pos)
 {

@@ -438,6 +438,9 @@ void luaV_concat(lua_State* L, int total, int last)
 #define RKB(i) (ISK(GETARG_B(i)) ? k + INDEXK(GETARG_B(i)) : base + GETARG_B(i))
 #define RKC(i) (ISK(GETARG_C(i)) ? k + INDEXK(GETARG_C(i)) : base + GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
+// The constant operand of a specialized instruction, known to be one.
+#define KB(i) (k + INDEXK(GETARG_B(i)))
+#define KC(i) (k + INDEXK(GETARG_C(i)))
 // The loop keeps pc in a register; the call record's copy is brought up to
 // date before anything that may raise, call out or read the position
 // (errors, hooks, metamethods, the collector, allocation).
@@ -485,6 +488,27 @@ StkId argumentstop(const lua_State* L, StkId ra, int b)
     return ttisfunction(ra) && clvalue(ra)->isC ? luaD_callC(L, ra) : luaD_precall(L, ra);
 }
 
+// Stores v in a slot of h found for a key or left by a removed value when
+// that needs no metamethod; false when the general path must store it.
+inline bool storeinslot(lua_State* L, Table* h, TObject* slot, const TObject* v)
+{
+    // A field that holds a value is replaced in place: neither __newindex nor
+    // the table's metamethod cache is concerned.
+    if (!ttisnil(slot)) {
+        setobj(slot, v);
+        return true;
+    }
+    // An empty slot the table already has (in the array part, or a key whose
+    // value was removed) is filled in place when no __newindex applies,
+    // clearing that cache as every new value in a table does.
+    if (slot != &luaO_nilobject && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
+        h->flags = 0;
+        setobj(slot, v);
+        return true;
+    }
+    return false;
+}
+
 uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 {
     switch (op) {
@@ -503,6 +527,58 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 
 } // namespace
 
+void luaV_specialize(Proto* f)
+{
+    auto constantof = [f](int operand, int tag) { return ISK(operand) && ttype(&f->k[INDEXK(operand)]) == tag; };
+    for (int pc = 0; pc < f->sizecode; pc++) {
+        Instruction& i = f->code[pc];
+        OpCode op = GET_OPCODE(i);
+        int b = GETARG_B(i);
+        int c = GETARG_C(i);
+        int special = op;
+        switch (op) {
+        case OP_GETTABLE:
+            if (constantof(c, LUA_TSTRING))
+                special = OP_GETFIELD;
+            break;
+        case OP_SETTABLE:
+            if (constantof(b, LUA_TSTRING))
+                special = OP_SETFIELD;
+            break;
+        case OP_SELF:
+            if (constantof(c, LUA_TSTRING))
+                special = OP_SELFFIELD;
+            break;
+        // The numeric forms follow the order of the general ones.
+        case OP_ADD:
+        case OP_SUB:
+        case OP_MUL:
+        case OP_DIV:
+            if (!ISK(b) && constantof(c, LUA_TNUMBER))
+                special = OP_ADDNUM + (op - OP_ADD);
+            break;
+        case OP_EQ:
+        case OP_LT:
+        case OP_LE:
+            if (!ISK(b) && constantof(c, LUA_TNUMBER))
+                special = OP_EQNUM + (op - OP_EQ);
+            break;
+        case OP_CALL:
+            if (b != 0)
+                special = OP_CALLFIXED;
+            break;
+        case OP_CLOSURE:
+            pc += f->p[GETARG_Bx(i)]->nups; // its pseudo-instructions stay as they are
+            break;
+        default:
+            break;
+        }
+        SET_OPCODE(i, OpCode(special));
+    }
+    for (int j = 0; j < f->sizep; j++)
+        luaV_specialize(f->p[j]);
+}
+
 // The loop's speed depends on where its busiest handlers fall against the
 // processor's instruction fetch blocks; starting it on a cache line keeps that
 // the same whatever the linker happens to place before it.
@@ -514,6 +590,7 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
     const Instruction* pc;
     Instruction i;
     StkId ra;
+    StkId argtop; // of the call being made
 #if MQ_VM_COMPUTED_GOTO
     static const void* const disptab[64] = {
         &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL,
@@ -523,10 +600,11 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
         &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP,
         &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_CALL,
         &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP,
-        &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_SKIP,
+        &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_OP_GETFIELD,
+        &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM,
+        &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_CALLFIXED,
         &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
-        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
-        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
+        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
     };
 #define vmdispatch(o) goto *disptab[o];
 #define vmcase(l) L_##l:
@@ -536,7 +614,7 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
     ra = RA(i); \
     goto *disptab[GET_OPCODE(i)];
 #else
-#define vmdispatch(o) switch (o)
+#define vmdispatch(o) switch (int(o))
 #define vmcase(l) case l:
 #define vmdefault default:
 #define vmbreak break;
@@ -544,15 +622,55 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 #define backwardjump() \
     if (L->hookmask & LUA_MASKCOUNT) \
         Protect(counthook(L))
-// Two numbers inline, anything else through conversions and metamethods.
-#define arith_op(op, tm) \
+// Two numbers inline, anything else through conversions and metamethods;
+// numbers tells whether the operands are numbers.
+#define arith_with(b, c, numbers, op, tm) \
     { \
-        TObject* rb = RKB(i); \
-        TObject* rc = RKC(i); \
-        if (ttisnumber(rb) && ttisnumber(rc)) \
+        TObject* rb = (b); \
+        TObject* rc = (c); \
+        if (numbers) \
             setnvalue(ra, nvalue(rb) op nvalue(rc)); \
         else \
             Protect(luaV_arith(L, ra, rb, rc, tm)); \
+    }
+#define arith_op(op, tm) arith_with(RKB(i), RKC(i), ttisnumber(rb) && ttisnumber(rc), op, tm)
+// The register operand of a numeric form is all there is to test.
+#define arith_num(op, tm) arith_with(RB(i), KC(i), ttisnumber(rb), op, tm)
+// A test, decided inline for two numbers, followed by its jump.
+#define compare_with(b, c, numbers, op, general) \
+    { \
+        TObject* rb = (b); \
+        TObject* rc = (c); \
+        int res; \
+        if (numbers) \
+            res = nvalue(rb) op nvalue(rc); \
+        else \
+            Protect(res = general(L, rb, rc)); \
+        if (res != GETARG_A(i)) \
+            pc++; \
+        else \
+            dojump(GETARG_sBx(*pc) + 1); \
+    }
+#define compare_op(op, general) compare_with(RKB(i), RKC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
+#define compare_num(op, general) compare_with(RB(i), KC(i), ttisnumber(rb), op, general)
+// A method looked up under a string key, the object passed along.
+#define self_op(c) \
+    { \
+        StkId rb = RB(i); \
+        TObject* rc = (c); \
+        setobj(ra + 1, rb); \
+        const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr; \
+        if (v == nullptr || ttisnil(v)) { \
+            /* Methods usually sit in the table the metatable's __index \
+               names: one level is looked up here, the rest by the full path. */ \
+            const TObject* tm = v != nullptr ? fasttm(L, hvalue(rb)->metatable, TM_INDEX) : nullptr; \
+            const TObject* m = tm != nullptr && ttistable(tm) ? luaH_getstrhinted(hvalue(tm), tsvalue(rc), G(L)->keyhints) : nullptr; \
+            if (m != nullptr && !ttisnil(m)) \
+                v = m; \
+            else \
+                Protect(v = luaV_gettable(L, rb, rc, v != nullptr)); \
+        } \
+        setobj(RA(i), v); \
     }
 // Calls count for the hook like backward jumps; only a hook that ran can
 // have moved the stack under ra.
@@ -651,6 +769,16 @@ reentry:
                 setobj(RA(i), v);
                 vmbreak;
             }
+            vmcase(OP_GETFIELD)
+            {
+                StkId rb = RB(i);
+                TObject* rc = KC(i);
+                const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr;
+                if (v == nullptr || ttisnil(v))
+                    Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
+                setobj(RA(i), v);
+                vmbreak;
+            }
             vmcase(OP_SETGLOBAL)
             {
                 Protect(luaV_settable(L, &cl->g, KBx(i), ra));
@@ -689,19 +817,20 @@ reentry:
                         else
                             slot = const_cast<TObject*>(luaH_get(h, rb));
                     }
-                    // A field that holds a value is replaced in place: neither
-                    // __newindex nor the table's metamethod cache is concerned.
-                    if (!ttisnil(slot)) {
-                        setobj(slot, rc);
+                    if (storeinslot(L, h, slot, rc)) {
                         vmbreak;
                     }
-                    // An empty slot the table already has (in the array part,
-                    // or a key whose value was removed) is filled in place
-                    // when no __newindex applies, clearing that cache as
-                    // every new value in a table does.
-                    if (slot != &luaO_nilobject && fasttm(L, h->metatable, TM_NEWINDEX) == nullptr) {
-                        h->flags = 0;
-                        setobj(slot, rc);
+                }
+                Protect(luaV_settable(L, ra, rb, rc));
+                vmbreak;
+            }
+            vmcase(OP_SETFIELD)
+            {
+                TObject* rb = KB(i);
+                TObject* rc = RKC(i);
+                if (ttistable(ra)) {
+                    Table* h = hvalue(ra);
+                    if (storeinslot(L, h, const_cast<TObject*>(luaH_getstr(h, tsvalue(rb))), rc)) {
                         vmbreak;
                     }
                 }
@@ -720,25 +849,16 @@ reentry:
             }
             vmcase(OP_SELF)
             {
-                StkId rb = RB(i);
-                TObject* rc = RKC(i);
-                if (!ttisstring(rc)) {
+                if (!ttisstring(RKC(i))) {
                     savepc();
                     luaG_runerror(L, "invalid method key");
                 }
-                setobj(ra + 1, rb);
-                const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr;
-                if (v == nullptr || ttisnil(v)) {
-                    // Methods usually sit in the table the metatable's __index
-                    // names: one level is looked up here, the rest by the full path.
-                    const TObject* tm = v != nullptr ? fasttm(L, hvalue(rb)->metatable, TM_INDEX) : nullptr;
-                    const TObject* m = tm != nullptr && ttistable(tm) ? luaH_getstrhinted(hvalue(tm), tsvalue(rc), G(L)->keyhints) : nullptr;
-                    if (m != nullptr && !ttisnil(m))
-                        v = m;
-                    else
-                        Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
-                }
-                setobj(RA(i), v);
+                self_op(RKC(i));
+                vmbreak;
+            }
+            vmcase(OP_SELFFIELD)
+            {
+                self_op(KC(i));
                 vmbreak;
             }
             vmcase(OP_ADD)
@@ -759,6 +879,26 @@ reentry:
             vmcase(OP_DIV)
             {
                 arith_op(/, TM_DIV);
+                vmbreak;
+            }
+            vmcase(OP_ADDNUM)
+            {
+                arith_num(+, TM_ADD);
+                vmbreak;
+            }
+            vmcase(OP_SUBNUM)
+            {
+                arith_num(-, TM_SUB);
+                vmbreak;
+            }
+            vmcase(OP_MULNUM)
+            {
+                arith_num(*, TM_MUL);
+                vmbreak;
+            }
+            vmcase(OP_DIVNUM)
+            {
+                arith_num(/, TM_DIV);
                 vmbreak;
             }
             vmcase(OP_BAND)
@@ -817,50 +957,34 @@ reentry:
                 dojump(GETARG_sBx(i));
                 vmbreak;
             }
-            // Comparisons of two numbers are decided inline, like arith_op.
             vmcase(OP_EQ)
             {
-                TObject* rb = RKB(i);
-                TObject* rc = RKC(i);
-                int res;
-                if (ttisnumber(rb) && ttisnumber(rc))
-                    res = nvalue(rb) == nvalue(rc);
-                else
-                    Protect(res = equalobj(L, rb, rc));
-                if (res != GETARG_A(i))
-                    pc++;
-                else
-                    dojump(GETARG_sBx(*pc) + 1);
+                compare_op(==, equalobj);
                 vmbreak;
             }
             vmcase(OP_LT)
             {
-                TObject* rb = RKB(i);
-                TObject* rc = RKC(i);
-                int res;
-                if (ttisnumber(rb) && ttisnumber(rc))
-                    res = nvalue(rb) < nvalue(rc);
-                else
-                    Protect(res = luaV_lessthan(L, rb, rc));
-                if (res != GETARG_A(i))
-                    pc++;
-                else
-                    dojump(GETARG_sBx(*pc) + 1);
+                compare_op(<, luaV_lessthan);
                 vmbreak;
             }
             vmcase(OP_LE)
             {
-                TObject* rb = RKB(i);
-                TObject* rc = RKC(i);
-                int res;
-                if (ttisnumber(rb) && ttisnumber(rc))
-                    res = nvalue(rb) <= nvalue(rc);
-                else
-                    Protect(res = luaV_lessequal(L, rb, rc));
-                if (res != GETARG_A(i))
-                    pc++;
-                else
-                    dojump(GETARG_sBx(*pc) + 1);
+                compare_op(<=, luaV_lessequal);
+                vmbreak;
+            }
+            vmcase(OP_EQNUM)
+            {
+                compare_num(==, equalobj);
+                vmbreak;
+            }
+            vmcase(OP_LTNUM)
+            {
+                compare_num(<, luaV_lessthan);
+                vmbreak;
+            }
+            vmcase(OP_LENUM)
+            {
+                compare_num(<=, luaV_lessequal);
                 vmbreak;
             }
             vmcase(OP_TEST)
@@ -877,7 +1001,16 @@ reentry:
             vmcase(OP_CALL)
             {
                 callhook();
-                StkId argtop = argumentstop(L, ra, GETARG_B(i));
+                argtop = argumentstop(L, ra, GETARG_B(i));
+                goto call;
+            }
+            vmcase(OP_CALLFIXED)
+            {
+                callhook();
+                argtop = ra + GETARG_B(i);
+            }
+        call:
+            {
                 if (ttisfunction(ra) && !clvalue(ra)->isC) {
                     // A Lua function of fixed arguments with room for its
                     // frame is entered here, its arguments left where they

@@ -24,6 +24,9 @@ size_t luaV_putunits(const TObject* o, char* out, bool wide);
 size_t luaV_unitcount(const TObject* o);
 void luaV_arith(lua_State* L, StkId ra, const TObject* rb, const TObject* rc, TMS op);
 StkId luaV_execute(lua_State* L);
+// Rewrites the code of f and the functions in it, verified or fresh from
+// the compiler, into the machine's specialized forms (see opcodes.h).
+void luaV_specialize(Proto* f);
 
 // Truncates toward zero to a 64-bit integer and keeps the low 32 bits; NaN
 // and values outside the 64-bit range give 0.

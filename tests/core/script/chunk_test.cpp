@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/script/lualib.h"
 #include "tests/core/script/compilerfixture.h"
@@ -142,6 +143,27 @@ TEST_F(Chunk, DumpAndLoadKeepEverything)
     ASSERT_EQ(loaded->sizep, 1);
     EXPECT_EQ(loaded->p[0]->source, loaded->source);
     EXPECT_EQ(Dump(), chunk);
+}
+
+// Loaded code runs in the machine's specialized forms, and is written and
+// read back as the compiler made it.
+TEST_F(Chunk, SpecializedCodeIsStoredAsCompiled)
+{
+    const Proto* f = Load("local t, x = {}, 1 t.a = x + 1 if x < 2 then t:m(x) end return t.a");
+    ASSERT_NE(f, nullptr) << mError;
+    std::vector<Instruction> running(f->code, f->code + f->sizecode);
+    auto specialized = [](Instruction i) { return GET_OPCODE(i) >= NUM_OPCODES; };
+    EXPECT_EQ(std::count_if(running.begin(), running.end(), specialized), 6) << Disassemble(f);
+    std::string chunk = Dump();
+    for (size_t i = 0; i < running.size(); i++) {
+        Instruction stored;
+        std::memcpy(&stored, chunk.data() + chunk.size() - 4 * (running.size() - i), 4);
+        EXPECT_EQ(stored, luaP_stored(running[i])) << i;
+        EXPECT_FALSE(specialized(stored)) << i;
+    }
+    const Proto* loaded = Load(chunk, "=loaded");
+    ASSERT_NE(loaded, nullptr) << mError;
+    EXPECT_TRUE(std::equal(running.begin(), running.end(), loaded->code, loaded->code + loaded->sizecode));
 }
 
 TEST_F(Chunk, ReloadedFunctionsBehaveTheSame)

@@ -59,7 +59,7 @@ std::string Disassemble(const Proto* f)
 {
     std::string listing;
     for (int pc = 0; pc < f->sizecode; ++pc) {
-        Instruction i = f->code[pc];
+        Instruction i = luaP_stored(f->code[pc]);
         OpCode op = GET_OPCODE(i);
         int a = GETARG_A(i), b = GETARG_B(i), c = GETARG_C(i);
         std::string line = Format("[%d] ", pc) + kOpNames[op];

@@ -77,6 +77,7 @@ TEST_F(TScriptVerifierTest, AcceptsAndRejects)
         {"concat range", {ABC(OP_CONCAT, 0, 2, 1), ret}, 0},
         {"generic loop registers", {ABC(OP_TFORLOOP, 0, 0, 0), AsBx(OP_JMP, 0, -2), ret}, 0},
         {"unknown opcode", {Instruction(45), ret}, 0},
+        {"a form only the machine writes", {ABC(OpCode(OP_GETFIELD), 0, 0, MAXSTACK + 1), ret}, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(luaG_checkcode(Make(c.code)), c.ok) << c.what;

@@ -182,6 +182,27 @@ TEST_F(TScriptVmTest, NumberComparisons)
     Check(cases, std::size(cases));
 }
 
+// Constant keys and number operands run in forms of their own; every other
+// operand still takes the general rules.
+TEST_F(TScriptVmTest, ConstantOperandsMeetingOtherKinds)
+{
+    const TCase cases[] = {
+        {"local s = '10' print(s + 1, s - 1, s * 2, s / 4)", "11\t9\t20\t2.5\n"},
+        {"local t = setmetatable({}, {__sub = function(a, b) return b end}) print(t - 5)", "5\n"},
+        {"local n print(n * 2)", "error: test:1: attempt to perform arithmetic on local `n' (a nil value)"},
+        {"local s, n = '1', 0/0 print(s == 1, s ~= 1, n == 1, n < 1, n <= 1)", "false\ttrue\tfalse\tfalse\tfalse\n"},
+        {"local s = '1' print(s < 2)", "error: test:1: attempt to compare string with number"},
+        {"local t = setmetatable({}, {__le = function() return true end}) print(t <= 1)",
+         "error: test:1: attempt to compare table with number"},
+        {"local n = 5 n.x = 1 print(n.x, (6).x)", "1\t1\n"},
+        {"local b b.x = 1", "error: test:1: attempt to index local `b' (a nil value)"},
+        {"local t = {} print(t.x.y)", "error: test:1: attempt to index field `x' (a nil value)"},
+        {"local s = 'abc' print(s.len == string.len, s:upper())", "true\tABC\n"},
+        {"local t = {x = 1} t.x = nil t.x = 2 print(t.x)", "2\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(TScriptVmTest, TablesShareThePerTypeTableAsMetatable)
 {
     EXPECT_EQ(Output("getmetatable({}).__index = function(t, k) return k .. '!' end print(({}).hi, rawget({}, 'hi'))"
