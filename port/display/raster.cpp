@@ -486,6 +486,10 @@ struct TRasteriser::TState {
     // opaque middle copied, with none of a chunk's set-up. False, with
     // nothing drawn, otherwise.
     bool BlitRow(int y, int x0, int x1);
+    // Of n texels read in place from (col, row): the part [from, to) that is
+    // shaded and blended, its clear ends left out, and within it the part
+    // [copyFrom, copyTo) of opaque texels that is copied.
+    void Cover(int64_t row, int64_t col, int n, int& from, int& to, int& copyFrom, int& copyTo) const;
     // Pixels [from, to) of the chunk at (x, y), whose texels are `t`.
     void ShadeAndBlend(int y, int x, const uint32_t* t, const TColourRun& run, int from, int to, uint32_t* target,
         uint32_t* shaded, uint32_t* converted, uint8_t* mask) const;
@@ -591,6 +595,25 @@ void TRasteriser::TState::SetQuadPlanes(const TRasterVertex* corners)
     SetPlanes(xs, ys, v);
 }
 
+void TRasteriser::TState::Cover(int64_t row, int64_t col, int n, int& from, int& to, int& copyFrom, int& copyTo) const
+{
+    from = 0;
+    to = copyFrom = copyTo = n;
+    if (!mRowCovers)
+        return;
+    const TSurface::TRowCover& cover = mRowCovers[row];
+    const int at = static_cast<int>(col);
+    if (mTrimClear) {
+        from = std::clamp(cover.mBegin - at, 0, n);
+        to = std::clamp(cover.mEnd - at, from, n);
+    }
+    copyFrom = copyTo = to;
+    if (mCopyOpaque) {
+        copyFrom = std::clamp(cover.mOpaqueBegin - at, from, to);
+        copyTo = std::clamp(cover.mOpaqueEnd - at, copyFrom, to);
+    }
+}
+
 bool TRasteriser::TState::BlitRow(int y, int x0, int x1)
 {
     if (!mWholeRuns || mPerspective || mConstantBlender)
@@ -608,20 +631,8 @@ bool TRasteriser::TState::BlitRow(int y, int x0, int x1)
         return false;
     const uint32_t* t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
     uint32_t* target = mTarget + static_cast<size_t>(y) * mTargetPitch + x0;
-    int from = 0, to = n, copyFrom = n, copyTo = n;
-    if (mRowCovers) {
-        const TSurface::TRowCover& cover = mRowCovers[row];
-        const int at = static_cast<int>(col);
-        if (mTrimClear) {
-            from = std::clamp(cover.mBegin - at, 0, n);
-            to = std::clamp(cover.mEnd - at, from, n);
-        }
-        copyFrom = copyTo = to;
-        if (mCopyOpaque) {
-            copyFrom = std::clamp(cover.mOpaqueBegin - at, from, to);
-            copyTo = std::clamp(cover.mOpaqueEnd - at, copyFrom, to);
-        }
-    }
+    int from, to, copyFrom, copyTo;
+    Cover(row, col, n, from, to, copyFrom, copyTo);
     if (copyFrom > from)
         mBlender(mBlend, t + from, nullptr, copyFrom - from, target + from);
     if (copyTo > copyFrom) {
@@ -679,20 +690,7 @@ void TRasteriser::TState::Span(int y, int x0, int x1)
                         n = whole;
                     if (inTexture && col + n <= mSample.mWidth) {
                         t = mSample.mTexels + static_cast<size_t>(row) * mSample.mPitch + col;
-                        to = copyFrom = copyTo = n;
-                        if (mRowCovers) {
-                            const TSurface::TRowCover& cover = mRowCovers[row];
-                            const int at = static_cast<int>(col);
-                            if (mTrimClear) {
-                                from = std::clamp(cover.mBegin - at, 0, n);
-                                to = std::clamp(cover.mEnd - at, from, n);
-                            }
-                            copyFrom = copyTo = to;
-                            if (mCopyOpaque) {
-                                copyFrom = std::clamp(cover.mOpaqueBegin - at, from, to);
-                                copyTo = std::clamp(cover.mOpaqueEnd - at, copyFrom, to);
-                            }
-                        }
+                        Cover(row, col, n, from, to, copyFrom, copyTo);
                     }
                 }
                 if (!t) {
