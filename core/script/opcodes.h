@@ -68,6 +68,14 @@ enum SpecializedOpCode : int {
     OP_EQNUM,                  // EQ, likewise
     OP_LTNUM,                  // LT, likewise
     OP_LENUM,                  // LE, likewise
+    OP_GTNUM,                  // LT, B a constant number and C a register (a `>' test)
+    OP_GENUM,                  // LE, likewise (a `>=' test)
+    OP_ADDREG,                 // ADD, B and C registers
+    OP_SUBREG,                 // SUB, likewise
+    OP_MULREG,                 // MUL, likewise
+    OP_DIVREG,                 // DIV, likewise
+    OP_LTREG,                  // LT, likewise
+    OP_LEREG,                  // LE, likewise
     OP_CALLFIXED,              // CALL, B not 0: a known number of arguments
 };
 
@@ -75,7 +83,8 @@ inline constexpr int NUM_SPECIALIZED = OP_CALLFIXED + 1;
 
 // The compiler's opcode of each specialized one.
 inline constexpr OpCode luaP_generalop[NUM_SPECIALIZED - NUM_OPCODES] = {
-    OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_EQ, OP_LT, OP_LE, OP_CALL,
+    OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_EQ, OP_LT, OP_LE, OP_LT, OP_LE,
+    OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_LT, OP_LE, OP_CALL,
 };
 
 // Field widths and positions: OP in bits 0-5, C in 6-14, B in 15-23, A in

@@ -435,6 +435,7 @@ void luaV_concat(lua_State* L, int total, int last)
 
 #define RA(i) (base + GETARG_A(i))
 #define RB(i) (base + GETARG_B(i))
+#define RC(i) (base + GETARG_C(i))
 #define RKB(i) (ISK(GETARG_B(i)) ? k + INDEXK(GETARG_B(i)) : base + GETARG_B(i))
 #define RKC(i) (ISK(GETARG_C(i)) ? k + INDEXK(GETARG_C(i)) : base + GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
@@ -549,19 +550,25 @@ void luaV_specialize(Proto* f)
             if (constantof(c, LUA_TSTRING))
                 special = OP_SELFFIELD;
             break;
-        // The numeric forms follow the order of the general ones.
+        // The numeric and register forms follow the order of the general ones.
         case OP_ADD:
         case OP_SUB:
         case OP_MUL:
         case OP_DIV:
             if (!ISK(b) && constantof(c, LUA_TNUMBER))
                 special = OP_ADDNUM + (op - OP_ADD);
+            else if (!ISK(b) && !ISK(c))
+                special = OP_ADDREG + (op - OP_ADD);
             break;
         case OP_EQ:
         case OP_LT:
         case OP_LE:
             if (!ISK(b) && constantof(c, LUA_TNUMBER))
                 special = OP_EQNUM + (op - OP_EQ);
+            else if (op != OP_EQ && constantof(b, LUA_TNUMBER) && !ISK(c))
+                special = OP_GTNUM + (op - OP_LT);
+            else if (op != OP_EQ && !ISK(b) && !ISK(c))
+                special = OP_LTREG + (op - OP_LT);
             break;
         case OP_CALL:
             if (b != 0)
@@ -602,9 +609,10 @@ void luaV_specialize(Proto* f)
         &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP,
         &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_OP_GETFIELD,
         &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM,
-        &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_CALLFIXED,
-        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
-        &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
+        &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM,
+        &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG,
+        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
+        &&L_SKIP,
     };
 #define vmdispatch(o) goto *disptab[o];
 #define vmcase(l) L_##l:
@@ -636,6 +644,7 @@ void luaV_specialize(Proto* f)
 #define arith_op(op, tm) arith_with(RKB(i), RKC(i), ttisnumber(rb) && ttisnumber(rc), op, tm)
 // The register operand of a numeric form is all there is to test.
 #define arith_num(op, tm) arith_with(RB(i), KC(i), ttisnumber(rb), op, tm)
+#define arith_reg(op, tm) arith_with(RB(i), RC(i), ttisnumber(rb) && ttisnumber(rc), op, tm)
 // A test, decided inline for two numbers, followed by its jump.
 #define compare_with(b, c, numbers, op, general) \
     { \
@@ -653,6 +662,8 @@ void luaV_specialize(Proto* f)
     }
 #define compare_op(op, general) compare_with(RKB(i), RKC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
 #define compare_num(op, general) compare_with(RB(i), KC(i), ttisnumber(rb), op, general)
+#define compare_numfirst(op, general) compare_with(KB(i), RC(i), ttisnumber(rc), op, general)
+#define compare_reg(op, general) compare_with(RB(i), RC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
 // A method looked up under a string key, the object passed along.
 #define self_op(c) \
     { \
@@ -901,6 +912,26 @@ reentry:
                 arith_num(/, TM_DIV);
                 vmbreak;
             }
+            vmcase(OP_ADDREG)
+            {
+                arith_reg(+, TM_ADD);
+                vmbreak;
+            }
+            vmcase(OP_SUBREG)
+            {
+                arith_reg(-, TM_SUB);
+                vmbreak;
+            }
+            vmcase(OP_MULREG)
+            {
+                arith_reg(*, TM_MUL);
+                vmbreak;
+            }
+            vmcase(OP_DIVREG)
+            {
+                arith_reg(/, TM_DIV);
+                vmbreak;
+            }
             vmcase(OP_BAND)
             vmcase(OP_BOR)
             vmcase(OP_SHL)
@@ -985,6 +1016,26 @@ reentry:
             vmcase(OP_LENUM)
             {
                 compare_num(<=, luaV_lessequal);
+                vmbreak;
+            }
+            vmcase(OP_GTNUM)
+            {
+                compare_numfirst(<, luaV_lessthan);
+                vmbreak;
+            }
+            vmcase(OP_GENUM)
+            {
+                compare_numfirst(<=, luaV_lessequal);
+                vmbreak;
+            }
+            vmcase(OP_LTREG)
+            {
+                compare_reg(<, luaV_lessthan);
+                vmbreak;
+            }
+            vmcase(OP_LEREG)
+            {
+                compare_reg(<=, luaV_lessequal);
                 vmbreak;
             }
             vmcase(OP_TEST)
@@ -1100,12 +1151,15 @@ reentry:
             }
             vmcase(OP_RETURN)
             {
+                // The top of the values is stored only where something
+                // reads it: a return to a Lua caller taking none or one
+                // does not.
                 int b = GETARG_B(i);
-                if (b != 0)
-                    L->top = ra + b - 1;
+                StkId top = b != 0 ? ra + b - 1 : L->top;
                 luaF_close(L, base);
                 CallInfo* ci = L->ci;
                 if (!((ci - 1)->state & CI_CALLING)) {
+                    L->top = top;
                     ci->state = CI_SAVEDPC;
                     ci->savedpc = pc;
                     return ra;
@@ -1118,7 +1172,7 @@ reentry:
                 int nresults = GETARG_C(*(pc - 1)) - 1;
                 if (unsigned(nresults) <= 1u) {
                     if (nresults == 1) {
-                        if (ra < L->top)
+                        if (ra < top)
                             setobj(base - 1, ra);
                         else
                             setnilvalue(base - 1);
@@ -1129,6 +1183,7 @@ reentry:
                     L->top = ci->top;
                 }
                 else {
+                    L->top = top;
                     luaD_poscall(L, nresults, ra);
                     if (nresults >= 0)
                         L->top = L->ci->top;

@@ -182,11 +182,18 @@ TEST_F(TScriptVmTest, NumberComparisons)
     Check(cases, std::size(cases));
 }
 
-// Constant keys and number operands run in forms of their own; every other
-// operand still takes the general rules.
-TEST_F(TScriptVmTest, ConstantOperandsMeetingOtherKinds)
+// Constant keys, number constants and register operands run in forms of
+// their own; every other kind of operand still takes the general rules.
+TEST_F(TScriptVmTest, OperandFormsMeetingOtherKinds)
 {
     const TCase cases[] = {
+        {"local a, b = '3', 4 print(a + b, a - b, a * b, a / b)", "7\t-1\t12\t0.75\n"},
+        {"local x, n = 5, 0/0 print(x > 1, x >= 5, x > 5, n > 1, n >= 1, x < n)",
+         "true\ttrue\tfalse\tfalse\tfalse\tfalse\n"},
+        {"local a, b = '10', '9' print(a < b, a <= b, a > b, b >= a)", "true\ttrue\tfalse\ttrue\n"},
+        {"local s = '5' print(s > 1)", "error: test:1: attempt to compare number with string"},
+        {"local a, b = 1, '2' print(a <= b)", "error: test:1: attempt to compare number with string"},
+        {"local a, b = {}, 2 print(a * b)", "error: test:1: attempt to perform arithmetic on local `a' (a table value)"},
         {"local s = '10' print(s + 1, s - 1, s * 2, s / 4)", "11\t9\t20\t2.5\n"},
         {"local t = setmetatable({}, {__sub = function(a, b) return b end}) print(t - 5)", "5\n"},
         {"local n print(n * 2)", "error: test:1: attempt to perform arithmetic on local `n' (a nil value)"},
