@@ -73,8 +73,8 @@ function MakeObjectives()
     for i = 0, 3 do
         table.insert(t, CObjectiveMain{ name = string.format("MainObjective%.2d", i), x = 25, y = 3 + i * 14,
                                         w = 250, h = 19,
-            Picture("Bitmap_Checked", "checked.png", 0, 3),
-            Picture("Bitmap_Unchecked", "unchecked.png", 0, 3),
+            Picture("Bitmap_Checked", "checked.png", 0, 4),
+            Picture("Bitmap_Unchecked", "unchecked.png", 0, 4),
             Picture("Bitmap_Coin", "coin.png", 16, 3),
             Label("Text_Description", 16, 0, 240, 19, 12, nil, kHAlignLeft + kVAlignCenter) })
     end

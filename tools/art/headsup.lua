@@ -63,8 +63,10 @@ image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 22, col
 
 -- Objectives.
 image{file = dir .. "objectives.png", shape = "panel", w = 284, h = 68, label = ""}
-image{file = dir .. "checked.png", shape = "token", w = 14, h = 14, label = "v", colour = "button"}
-image{file = dir .. "unchecked.png", shape = "plain", w = 14, h = 14}
+-- Boxes smaller than a line's pitch, so that two unchecked ones one above
+-- the other stay two boxes.
+image{file = dir .. "checked.png", shape = "token", w = 12, h = 12, label = "v", colour = "button"}
+image{file = dir .. "unchecked.png", shape = "plain", w = 12, h = 12}
 image{file = dir .. "coin.png", shape = "token", w = 14, h = 14, label = "$"}
 image{file = dir .. "notice.png", shape = "panel", w = 170, h = 18, colour = "royal"}
 
