@@ -125,23 +125,25 @@ local anims = {
   {"rubble", 4, 64, rubbledraw},
   {"burglar_hand", 4, 32, hand},
   -- The skunk's frames are drawn 75 pixels left of and 96 above its
-  -- standing point, and its broom's 43 left of and 32 above the pointer;
+  -- standing point, and the broom's 43 left of and 32 above the pointer;
   -- the registration points bring the skunk onto its standing point, with
   -- its feet a little below it so that even the highest spot it chooses
-  -- keeps it clear of the top strip, and the broom's head onto the pointer.
+  -- keeps it clear of the top strip, and the broom's bristles onto the
+  -- pointer.
   {"skunk_walk", 8, 48, function(c, w, h, i, n) skunk(c, w, h, math.sin(2 * math.pi * i / n), 0, 0) end, -51, -64},
+  -- The pointer over the skunk: a broom alone, its handle up to the right,
+  -- swinging about the handle's end.
   {"skunk_broom", 4, 48, function(c, w, h, i, n)
-    skunk(c, w, h, 0, 0, 0)
     c:save()
-    c:translate(w * 0.75, h * 0.5)
-    c:rotate(20 * sway(i))
-    c:move(0, -12)
-    c:line(0, 14)
+    c:translate(w * 0.8, h * 0.1)
+    c:rotate(35 + 20 * sway(i))
+    c:move(0, 0)
+    c:line(0, 26)
     c:stroke("wood", 2)
-    c:poly{-5, 12, 5, 12, 8, 22, -8, 22}
+    c:poly{-5, 24, 5, 24, 8, 34, -8, 34}
     c:fill("hay", shade("hay", 0.5), 0.8)
     c:restore()
-  end, -19, -12},
+  end, -22, -3},
   {"skunk_hitted", 4, 48, function(c, w, h, i, n)
     skunk(c, w, h, 0, 0, 15 * sway(i))
     twinkles("royal")(c, w, h, i, n)
