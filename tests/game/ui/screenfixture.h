@@ -130,6 +130,9 @@ protected:
         ui::GetWindowManager().ClearCache();
         ui::GetCursor().ResetDrag(true);
         ui::GetWindowManager().SetInputDisabled(false);
+        // The game's window manager outlives the test: a test that skipped
+        // the tutorials must not skip them for the next one.
+        ui::GetWindowManager().SetTutorialsSkipped(false);
         EndFade();
         ui::GetWindowManager().SelectWindow(nullptr);
         engine::GetGameEngine().Shutdown();
