@@ -82,7 +82,6 @@ public:
     bool IsDone() const { return mDone; }
     float GetSpawnCredit() const { return mSpawnCredit; }
     const std::vector<TParticleNode>& GetInitStream() const { return mInitStream; }
-    const std::vector<TParticleNode>& GetAnimStream() const { return mAnimStream; }
 
     bool mOwnsRenderer = false;
     TParticleRenderer* mRenderer = nullptr;

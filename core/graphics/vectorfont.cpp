@@ -137,8 +137,6 @@ float TVectorFont::RecordPixels(int index, int16_t Record::*field) const
 float TVectorFont::GetAdvance(int index) const { return RecordPixels(index, &Record::advance); }
 float TVectorFont::GetInkLeft(int index) const { return RecordPixels(index, &Record::inkLeft); }
 float TVectorFont::GetInkRight(int index) const { return RecordPixels(index, &Record::inkRight); }
-float TVectorFont::GetInkTop(int index) const { return RecordPixels(index, &Record::inkTop); }
-float TVectorFont::GetInkBottom(int index) const { return RecordPixels(index, &Record::inkBottom); }
 
 float TVectorFont::GetGlyphScale(int index) const
 {

@@ -33,8 +33,6 @@ public:
     float GetAdvance(int index) const;
     float GetInkLeft(int index) const;
     float GetInkRight(int index) const;
-    float GetInkTop(int index) const;
-    float GetInkBottom(int index) const;
     float GetGlyphScale(int index) const;
     float GetAscent() const { return mAscent; }
     float GetDescent() const { return mDescent; }

@@ -85,8 +85,6 @@ public:
     // hexadecimal, the descriptor of a stream socket the host handed down.
     // False when it names no open stream socket.
     bool OpenHostChannel(const TString& handle);
-    // True while a host channel is open and the host is still there.
-    bool HasHostChannel() const { return mHostChannel != nullptr; }
     bool IsHostLost() const { return mHostChannel && mHostChannel->IsLost(); }
 
     // Host bridge of the "-pq=" host mode and the portal hosts.

@@ -20,7 +20,6 @@ public:
     // layer 0 and leaves no layer chosen.
     void SelectLayer(int index);
     int GetCurrentLayer() const { return mCurrentLayer; }
-    unsigned GetLayerCount() const { return mLayerCount; }
 
 private:
     int mCurrentLayer = 0;

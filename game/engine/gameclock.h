@@ -29,7 +29,6 @@ public:
     float GetFrameDelta() const { return mFrameDelta; }
     float GetInterfaceTime() const { return mInterfaceTime; }
     float GetInterfaceFrameDelta() const { return mInterfaceFrameDelta; }
-    float GetScaleOffset() const { return mScaleOffset; }
 
     // The game-speed factor; the debug keys change it directly.
     float mTimeScale = 1.0f;

@@ -75,7 +75,6 @@ public:
 
     bool IsDemolishing() const { return mDemolishing; }
     int32_t GetAppeal() const { return mAppeal; }
-    float GetEfficiency() const { return mEfficiency; }
 
 private:
     const core::CStructureStep* GetPhase(int32_t index) const;

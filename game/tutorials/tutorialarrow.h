@@ -35,9 +35,7 @@ public:
     void Show() override;
     void Hide() override;
 
-    int32_t GetDirection() const { return mDirection; }
     float GetPhase() const { return mPhase; }
-    TWindow* GetTargetWindow() const { return mTargetWindow; }
 
 private:
     int32_t mDirection = 0;

@@ -49,7 +49,6 @@ public:
     const std::vector<tutorials::CCustomTip*>& GetPending() const { return mPending; }
     const tutorials::CCustomTip* GetCurrent() const { return mCurrent; }
     int GetQueuedCount() const { return mQueuedCount; }
-    int GetArrowCount() const { return mArrowCount; }
     CTutorialArrow* GetArrow(int index) const { return mArrows[index]; }
     float GetAlpha() const { return mAlpha; }
 

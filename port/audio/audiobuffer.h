@@ -39,7 +39,6 @@ public:
     TAudioBuffer(const TAudioBuffer&) = delete;
     TAudioBuffer& operator=(const TAudioBuffer&) = delete;
 
-    const TAudioFormat& GetFormat() const { return mFormat; }
     uint32_t GetSize() const { return mSize; }
 
     // Hands out a staging area for `bytes` bytes at `offset`; what the caller

@@ -59,7 +59,6 @@ public:
     bool Create(const char* titleUtf8, int width, int height);
     // Closes the SDL window; the handler receives kMsgDestroy.
     void Destroy();
-    bool IsCreated() const { return mWindow != nullptr; }
     static const char* GetLastError();
 
     // The SDL window, for the display layer that presents into it; null

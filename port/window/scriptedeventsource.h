@@ -23,7 +23,6 @@ public:
     TScriptedEventSource& Expose();
     TScriptedEventSource& Close();
 
-    bool IsDrained() const { return mSteps.empty(); }
     // The time each wait for input was allowed, in milliseconds, oldest first.
     const std::vector<unsigned>& GetWaits() const { return mWaits; }
 

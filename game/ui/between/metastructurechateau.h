@@ -16,7 +16,6 @@ public:
 
     // The part's number (its level); reads the level's seal.
     virtual void SetPart(int part);
-    int32_t GetPart() const { return mPart; }
 
     void Show() override;
     void Hide() override;

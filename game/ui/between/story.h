@@ -49,8 +49,6 @@ public:
     void Hide() override;
     void OnAction(TWindow*) override { }
 
-    const core::CStoryElement* GetElement() const { return mElement; }
-
 protected:
     // The piece played: a level's, or the closing one.
     virtual int GetPieceIndex() const = 0;

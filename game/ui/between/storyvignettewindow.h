@@ -56,7 +56,6 @@ public:
     // The record of the vignette shown last; null before the first.
     const core::CStoryVignette* GetCurrentRecord() const { return mCurrent; }
     int32_t GetVignetteIndex() const { return mVignetteIndex; }
-    float GetVignetteTimer() const { return mVignetteTimer; }
     float GetFade() const { return mFade; }
 
 protected:

@@ -52,10 +52,7 @@ public:
     void Hide() override;
 
     int GetCollected() const { return mCollected; }
-    float GetTimeLeft() const { return mTimeLeft; }
     const TVec2& GetBasket() const { return mBasket; }
-    const TVec2& GetFruit(int index) const { return mFruit[static_cast<size_t>(index)]; }
-    bool IsFalling(int index) const { return mFalling[static_cast<size_t>(index)]; }
     bool IsCaught(int index) const { return mCaught[static_cast<size_t>(index)]; }
     // Places a fruit and the basket (tests of the catch).
     void SetFruit(int index, const TVec2& position, bool falling);

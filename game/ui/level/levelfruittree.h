@@ -48,9 +48,6 @@ public:
 
     engine::CLevelMapFruitTree* GetEntity() const { return mEntity; }
     const TVec2& GetScale() const { return mScale; }
-    float GetFruitAlpha() const { return mFruitAlpha; }
-    bool IsSparkling() const { return mSparkling; }
-    bool IsHighlighted() const { return mHighlighted; }
 
 private:
     float mLastTime = 0.0f;

@@ -55,8 +55,6 @@ public:
     virtual bool CheckSpot();
 
     float GetAlpha() const { return mAlpha; }
-    float GetRetryWait() const { return mRetryWait; }
-    float GetStayTime() const { return mStayTime; }
     float GetWalkTime() const { return mWalkTime; }
     int GetWalkerKind() const { return mKind; }
     TPoint GetSpot() const { return TPoint{mOffsetX, mOffsetY}; }

@@ -68,7 +68,6 @@ public:
     bool IsClickPending() const { return mClicked; }
     TPoint GetSpot() const { return mSpot; }
     TPoint GetStandingPoint() const { return mStanding; }
-    TPoint GetSkunkOffset() const { return mSkunkOffset; }
     float GetAlpha() const { return mAlpha; }
 
 private:

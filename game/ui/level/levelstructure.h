@@ -69,7 +69,6 @@ public:
     bool IsHovered() const { return mHovered; }
     float GetAlpha() const { return mAlpha; }
     int GetFrame() const { return mFrame; }
-    int GetLastShownStep() const { return mLastShownStep; }
     CLevelStructureMiniHud* GetMiniHud() const { return mMiniHud; }
     // The two shortage states and the game time each began; the time stays
     // set until the event reporting the end has been posted.

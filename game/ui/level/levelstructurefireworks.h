@@ -34,7 +34,6 @@ public:
 
     bool IsPlaying() const { return mPlaying; }
     int GetNextStep() const { return mNextStep; }
-    float GetLabelAlpha() const { return mLabelAlpha; }
     const TRocket& GetRocket(int index) const { return mRockets[static_cast<size_t>(index)]; }
 
 private:

@@ -38,7 +38,6 @@ public:
     // Chooses the tab (0 to 2) for a tutorial and locks the tabs.
     void PressButton(int tab);
     void SetTabsLocked(bool locked) { mTabsLocked = locked; }
-    bool AreTabsLocked() const { return mTabsLocked; }
     void BuildStructure(int kind);
     void BuildSupport(int kind);
     void BuildProcessing(int kind);

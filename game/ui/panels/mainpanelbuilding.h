@@ -54,7 +54,6 @@ public:
 
     int GetKind() const { return mKind; }
     int GetIndex() const { return mIndex; }
-    int GetAvailable() const { return mAvailable; }
 
     // The support building on the map; null until one exists.
     engine::CStructure* mSupport = nullptr;

@@ -36,8 +36,6 @@ public:
     // The counter's top-left corner in screen pixels.
     virtual TPoint GetScreenPosition();
 
-    bool IsTooltipShown() const { return mTooltipShown; }
-
 private:
     // The hand cursor lies on the counter, every edge included.
     bool IsMouseOver() const;

@@ -59,7 +59,6 @@ public:
     int GetPendingUnits() const { return mPendingUnits; }
     int GetFrame() const { return mFrame; }
     int32_t GetCost() const { return mCost; }
-    bool IsSoundPlaying() const { return mSound != nullptr; }
 
 private:
     bool IsMouseOver() const;
