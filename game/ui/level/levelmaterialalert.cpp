@@ -30,22 +30,32 @@ std::shared_ptr<TTexture> FindAlertImage(const core::CImageContainer& images)
     return engine::GetGameEngine().GetAssets().GetTexture("");
 }
 
-void CLevelMaterialAlert::PostCreate(TWindowStyle& description)
+void TAlertChildren::Find(TWindow& alert, const char* pictureName)
 {
-    CWindow::PostCreate(description);
-    mMaterialBitmap = WindowCast<TImage>(FindChild("Bitmap_Material", -1), &TImage::Create);
-    mUnitsBitmap = WindowCast<TImage>(FindChild("Bitmap_Units", -1), &TImage::Create);
-    mUnitsText = WindowCast<TText>(FindChild("Text_Units", -1), &TText::Create);
+    mPicture = WindowCast<TImage>(alert.FindChild(pictureName, -1), &TImage::Create);
+    mUnitsBitmap = WindowCast<TImage>(alert.FindChild("Bitmap_Units", -1), &TImage::Create);
+    mUnitsText = WindowCast<TText>(alert.FindChild("Text_Units", -1), &TText::Create);
 }
 
-void CLevelMaterialAlert::SetSubtreeAlpha(float alpha)
+void TAlertChildren::SetAlpha(float alpha)
 {
-    for (TImage* image : {mMaterialBitmap, mUnitsBitmap}) {
+    for (TImage* image : {mPicture, mUnitsBitmap}) {
         if (image)
             image->SetAlpha(alpha);
     }
     if (mUnitsText)
         mUnitsText->SetAlpha(alpha);
+}
+
+void CLevelMaterialAlert::PostCreate(TWindowStyle& description)
+{
+    CWindow::PostCreate(description);
+    mChildren.Find(*this, "Bitmap_Material");
+}
+
+void CLevelMaterialAlert::SetSubtreeAlpha(float alpha)
+{
+    mChildren.SetAlpha(alpha);
 }
 
 void CLevelMaterialAlert::SetRequirement(const core::CCost* entry, engine::CStructure* entity)
@@ -54,12 +64,12 @@ void CLevelMaterialAlert::SetRequirement(const core::CCost* entry, engine::CStru
     mEntity = entity;
     if (!entry || !entry->mMaterial)
         return;
-    if (mMaterialBitmap)
-        mMaterialBitmap->SetImage(FindAlertImage(entry->mMaterial->mImages), 1.0f);
-    if (mUnitsText) {
+    if (mChildren.mPicture)
+        mChildren.mPicture->SetImage(FindAlertImage(entry->mMaterial->mImages), 1.0f);
+    if (mChildren.mUnitsText) {
         char text[16];
         std::snprintf(text, sizeof text, "%d", entry->mAmount);
-        mUnitsText->SetLabel(text);
+        mChildren.mUnitsText->SetLabel(text);
     }
 }
 

@@ -20,6 +20,17 @@ class CStructure;
 
 namespace ui {
 
+// The children an alert binds: its picture, named by the alert, and the
+// units' picture and text, which both alerts share.
+struct TAlertChildren {
+    void Find(TWindow& alert, const char* pictureName);
+    void SetAlpha(float alpha);
+
+    TImage* mPicture = nullptr;
+    TImage* mUnitsBitmap = nullptr;
+    TText* mUnitsText = nullptr;
+};
+
 class CLevelMaterialAlert : public CWindowClass<CLevelMaterialAlert, CWindow> {
 public:
     static constexpr char kClassName[] = "CLevelMaterialAlert";
@@ -31,9 +42,7 @@ public:
     virtual void SetRequirement(const core::CCost* entry, engine::CStructure* entity);
 
 private:
-    TImage* mMaterialBitmap = nullptr;
-    TImage* mUnitsBitmap = nullptr;
-    TText* mUnitsText = nullptr;
+    TAlertChildren mChildren;
     const core::CCost* mEntry = nullptr;
     engine::CStructure* mEntity = nullptr;
 };

@@ -1,12 +1,10 @@
 #pragma once
 // One worker a site still needs, inside a heads-up display: the worker
 // type's alert picture and the count 1.
+#include "game/ui/level/levelmaterialalert.h"
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
-
-class TImage;
-class TText;
 
 namespace core {
 class CCost;
@@ -31,9 +29,7 @@ public:
     virtual uint32_t GetWorkerType();
 
 private:
-    TImage* mWorkerBitmap = nullptr;
-    TImage* mUnitsBitmap = nullptr;
-    TText* mUnitsText = nullptr;
+    TAlertChildren mChildren;
     const core::CCost* mEntry = nullptr;
     engine::CStructure* mEntity = nullptr;
 };
