@@ -59,17 +59,18 @@ void CLevelOverlaylayer::PostCreate(TWindowStyle& description)
 }
 
 template <class Pool>
-int CLevelOverlaylayer::TakeSlot(Pool& pool, std::vector<int>& list)
+typename Pool::value_type* CLevelOverlaylayer::TakeSlot(Pool& pool, std::vector<int>& list, const TGlide& glide)
 {
     for (size_t i = 0; i < pool.size(); ++i) {
         if (!pool[i].mInUse) {
             pool[i] = {};
+            static_cast<TGlide&>(pool[i]) = glide;
             pool[i].mInUse = true;
             list.push_back(static_cast<int>(i));
-            return static_cast<int>(i);
+            return &pool[i];
         }
     }
-    return -1;
+    return nullptr;
 }
 
 void CLevelOverlaylayer::AddAnimation(std::shared_ptr<TAnimatedTexture> animation, TVec2 start, TVec2 end,
@@ -77,23 +78,19 @@ void CLevelOverlaylayer::AddAnimation(std::shared_ptr<TAnimatedTexture> animatio
                                       float frameTime, int restarts, bool screenSpace, int kind,
                                       IOverlayGraphicProvider* provider)
 {
-    const int slot = TakeSlot(mAnimations, mAnimationList);
-    if (slot < 0)
+    TAnimationItem* item = TakeSlot(mAnimations, mAnimationList,
+                                    {.mColour0 = colour0, .mColour1 = colour1, .mStart = start, .mEnd = end,
+                                     .mMoveRate = moveRate});
+    if (!item)
         return;
-    TAnimationItem& item = mAnimations[static_cast<size_t>(slot)];
-    item.mAnimation = std::move(animation);
-    item.mStart = start;
-    item.mEnd = end;
-    item.mColour0 = colour0;
-    item.mColour1 = colour1;
-    item.mMirror = mirror;
-    item.mFlag = flag;
-    item.mMoveRate = moveRate;
-    item.mFrameTime = frameTime;
-    item.mRestarts = restarts;
-    item.mScreenSpace = screenSpace;
-    item.mKind = kind;
-    item.mProvider = provider;
+    item->mAnimation = std::move(animation);
+    item->mMirror = mirror;
+    item->mFlag = flag;
+    item->mFrameTime = frameTime;
+    item->mRestarts = restarts;
+    item->mScreenSpace = screenSpace;
+    item->mKind = kind;
+    item->mProvider = provider;
 }
 
 void CLevelOverlaylayer::AddAnimation(std::shared_ptr<TAnimatedTexture> animation, TVec2 start, TVec2 end,
@@ -107,18 +104,14 @@ void CLevelOverlaylayer::AddAnimation(std::shared_ptr<TAnimatedTexture> animatio
 void CLevelOverlaylayer::AddImage(std::shared_ptr<TTexture> image, TVec2 start, TVec2 end, TColor colour0,
                                   TColor colour1, float moveRate, int kind, IOverlayGraphicProvider* provider)
 {
-    const int slot = TakeSlot(mImages, mImageList);
-    if (slot < 0)
+    TImageItem* item = TakeSlot(mImages, mImageList,
+                                {.mColour0 = colour0, .mColour1 = colour1, .mStart = start, .mEnd = end,
+                                 .mMoveRate = moveRate});
+    if (!item)
         return;
-    TImageItem& item = mImages[static_cast<size_t>(slot)];
-    item.mImage = std::move(image);
-    item.mStart = start;
-    item.mEnd = end;
-    item.mColour0 = colour0;
-    item.mColour1 = colour1;
-    item.mMoveRate = moveRate;
-    item.mKind = kind;
-    item.mProvider = provider;
+    item->mImage = std::move(image);
+    item->mKind = kind;
+    item->mProvider = provider;
 }
 
 void CLevelOverlaylayer::AddImage(std::shared_ptr<TTexture> image, TVec2 start, TVec2 end, TColor colour0,
@@ -130,17 +123,13 @@ void CLevelOverlaylayer::AddImage(std::shared_ptr<TTexture> image, TVec2 start, 
 void CLevelOverlaylayer::AddText(uint32_t fontId, const TString& text, TVec2 start, TVec2 end, TColor colour0,
                                  TColor colour1, float moveRate)
 {
-    const int slot = TakeSlot(mTexts, mTextList);
-    if (slot < 0)
+    TTextItem* item = TakeSlot(mTexts, mTextList,
+                               {.mColour0 = colour0, .mColour1 = colour1, .mStart = start, .mEnd = end,
+                                .mMoveRate = moveRate});
+    if (!item)
         return;
-    TTextItem& item = mTexts[static_cast<size_t>(slot)];
-    item.mFontId = fontId;
-    item.mText = text;
-    item.mStart = start;
-    item.mEnd = end;
-    item.mColour0 = colour0;
-    item.mColour1 = colour1;
-    item.mMoveRate = moveRate;
+    item->mFontId = fontId;
+    item->mText = text;
 }
 
 void CLevelOverlaylayer::PlaySingleAnimation(std::shared_ptr<TAnimatedTexture> animation, int x, int y,

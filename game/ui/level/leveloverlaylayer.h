@@ -116,8 +116,10 @@ private:
         bool mInUse = false;
     };
 
+    // The first free item of the pool, cleared, set to glide as given and
+    // listed last; null when the pool is full.
     template <class Pool>
-    static int TakeSlot(Pool& pool, std::vector<int>& list);
+    static typename Pool::value_type* TakeSlot(Pool& pool, std::vector<int>& list, const TGlide& glide);
     void UpdateImages(float step);
     void UpdateTexts(float step);
     void UpdateAnimations(float step);
