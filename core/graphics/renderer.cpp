@@ -16,6 +16,25 @@ TRect Intersect(const TRect& a, const TRect& b)
     return r;
 }
 
+// A 2-D or 3-D block (the mode, "2d" or "3d") begins only inside a frame
+// or a render target and never inside another block; a refusal is logged.
+bool MayBegin(const TRendererState& state, bool drawing, const char* mode)
+{
+    if (state.mIn2d) {
+        WriteLog("Begin%s called when already in Begin2d state", mode);
+        return false;
+    }
+    if (state.mIn3d) {
+        WriteLog("Begin%s called when already in Begin3d state", mode);
+        return false;
+    }
+    if (!drawing) {
+        WriteLog("ERROR: Calling Begin%s outside of a BeginDraw or BeginRenderTarget block!", mode);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 TDrawParams::TDrawParams(const TVec2& position, float alpha, float scale, int flags) : mAlpha(alpha), mFlags(flags)
@@ -103,36 +122,16 @@ void TRenderer::RecordFrameTime(uint32_t now)
 
 bool TRenderer::Begin2d()
 {
-    if (mState->mIn2d) {
-        WriteLog("Begin2d called when already in Begin2d state");
+    if (!MayBegin(*mState, IsDrawing(), "2d"))
         return false;
-    }
-    if (mState->mIn3d) {
-        WriteLog("Begin2d called when already in Begin3d state");
-        return false;
-    }
-    if (!IsDrawing()) {
-        WriteLog("ERROR: Calling Begin2d outside of a BeginDraw or BeginRenderTarget block!");
-        return false;
-    }
     mState->mIn2d = Platform()->Begin2d();
     return mState->mIn2d;
 }
 
 bool TRenderer::Begin3d()
 {
-    if (mState->mIn2d) {
-        WriteLog("Begin3d called when already in Begin2d state");
+    if (!MayBegin(*mState, IsDrawing(), "3d"))
         return false;
-    }
-    if (mState->mIn3d) {
-        WriteLog("Begin3d called when already in Begin3d state");
-        return false;
-    }
-    if (!IsDrawing()) {
-        WriteLog("ERROR: Calling Begin3d outside of a BeginDraw or BeginRenderTarget block!");
-        return false;
-    }
     mState->mIn3d = Platform()->Begin3d();
     return mState->mIn3d;
 }
