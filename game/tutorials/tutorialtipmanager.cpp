@@ -113,6 +113,11 @@ void CTutorialTipManager::ReadEnabledSetting()
 {
     const CProfile* profile = GetGameEngine().GetProfiles().GetCurrentProfile();
     mEnabled = (profile ? profile->GetInt("tipsenabled", 1) : 1) != 0;
+    ResetTips();
+}
+
+void CTutorialTipManager::ResetTips()
+{
     for (const auto& tip : mTips)
         tip->Reset();
 }

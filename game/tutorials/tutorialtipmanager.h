@@ -74,6 +74,8 @@ public:
     void SetTipShown(int32_t id, bool shown);
     // The current profile's "tipsenabled" (default 1), then every tip reset.
     void ReadEnabledSetting();
+    // Every tip reset: each lets go of the level's windows it watched.
+    void ResetTips();
     void SetEnabled(bool enabled) { mEnabled = enabled; }
     // Ticks every tip taking part, whatever the player's switch.
     void Update(CGameEngineChanges& changes, const CGameClock& clock);

@@ -71,11 +71,14 @@ engine::CStructure* EventStructure(const gamemaster::GMEvent& event)
 template <class Started>
 bool UpdateWatch(std::vector<ui::CLevelStructure*>& watched, ui::CLevelStructure* window, bool on, Started started)
 {
+    const auto found = std::find(watched.begin(), watched.end(), window);
     if (on) {
-        watched.push_back(window);
+        // A window set up afresh for another site reports its shortage
+        // again without having reported its end.
+        if (found == watched.end())
+            watched.push_back(window);
         return false;
     }
-    const auto found = std::find(watched.begin(), watched.end(), window);
     if (found == watched.end())
         return false;
     watched.erase(found);

@@ -771,7 +771,12 @@ void CWindowManager::ClearCache()
 
 void CWindowManager::TearDownScreen()
 {
-    engine::GetGameEngine().StopAllSounds();
+    engine::CGameEngine& engine = engine::GetGameEngine();
+    engine.StopAllSounds();
+    // A level runs only under its own screen, whose briefing starts its
+    // time again; the tips forget the windows that go with the screen.
+    engine.PauseGame();
+    engine.GetTips().ResetTips();
     for (std::list<CWindow*>& list : mListeners)
         list.clear();
     mInputDisabled = false;

@@ -318,6 +318,25 @@ TEST_F(TutorialTipsTest, TipOneClosesOnlyAfterALongShortage)
     EXPECT_EQ(mLog, (TLog{"show@40", "close@45"}));
 }
 
+// A window that reports its shortage twice (set up afresh for another site)
+// is watched once: the end of the shortage takes it off the list, and the
+// tip does not ask for a shortage that is over.
+TEST_F(TutorialTipsTest, AShortageReportedTwiceIsWatchedOnce)
+{
+    StartLevel(1);
+    Stock("MT01") = 0;
+    ui::CLevelStructure* chateau = Window(Build(1, 20, 20), "chateau");
+    Frame();
+    ASSERT_TRUE(chateau->HasMaterialShortage());
+    Post(1029, chateau);
+    const auto& watched = static_cast<tutorials::CTutorialTip01&>(Tip(1)).mWatched;
+    EXPECT_EQ(watched.size(), 1u);
+    Stock("MT01") = 5;
+    RunTo(45.0f);
+    EXPECT_TRUE(watched.empty());
+    EXPECT_TRUE(mLog.empty());
+}
+
 TEST_F(TutorialTipsTest, TipThreePointsAtTheSupportAndTheWaitingStructure)
 {
     StartLevel(2, false, true);

@@ -173,6 +173,20 @@ TEST_F(PausedTest, TheProgressMapStoresTheCheckpointOnlyWhileTheLevelRuns)
     }
 }
 
+// The level left for the progress map stands still behind it: its screen's
+// windows are gone, and its time waits for the level to be taken up again.
+TEST_F(PausedTest, ALevelLeftForTheProgressMapStandsStillBehindIt)
+{
+    OpenMenu();
+    Confirm("Button_ProgressMap", kYes);
+    ASSERT_EQ(ui::GetWindowManager().GetCached(Slot::Level), nullptr);
+    EXPECT_FALSE(Engine().IsAppPaused());
+    const float left = Engine().GetClock().GetGameTime();
+    Frame(5000);
+    EXPECT_TRUE(Engine().GetClock().IsPaused());
+    EXPECT_FLOAT_EQ(Engine().GetClock().GetGameTime(), left);
+}
+
 // The disk refuses the save (a file-size limit stands in for a full one):
 // the map opens, a box says the level was not kept, and the profile keeps
 // its older checkpoint marked as it was.
