@@ -269,14 +269,14 @@ bool CTutorial::OnTimer()
     if (level && level->IsOver() && !level->AreObjectivesDone()) {
         if (IsVisible()) {
             Hide();
-            mHiddenWhileStopped = true;
+            mShowWhenRunning = true;
         }
         return true;
     }
     // The level stands still behind its briefing too; once it runs, the
     // step that started meanwhile shows after all.
-    if (mHiddenWhileStopped) {
-        mHiddenWhileStopped = false;
+    if (mShowWhenRunning && !engine::GetGameEngine().GetClock().IsPaused()) {
+        mShowWhenRunning = false;
         if (engine::CTutorialStep* step = engine::GetGameEngine().GetTutorials().GetStartedStep())
             GetWindowManager().OpenTutorialPanel(step);
         return true;

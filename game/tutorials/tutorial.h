@@ -53,6 +53,8 @@ public:
     bool OnRightMouseDown(TPoint point) override;
 
     void Notify(const engine::CGameEngineChanges& changes) override;
+    // The step a checkpoint restored shows its panel once the level runs.
+    void ShowStepOnceRunning() { mShowWhenRunning = true; }
 
     float GetAlpha() const { return mAlpha; }
     int GetArrowsUsed() const { return mArrowsUsed; }
@@ -75,8 +77,9 @@ private:
     float mTimeStep = 0.0f;
     float mStepBackTime = 0.0f;
     bool mLevelHidden = false;
-    // Hidden because the level stood still without being won.
-    bool mHiddenWhileStopped = false;
+    // The started step's panel waits for the level to run: it was hidden
+    // while the level stood still without being won, or restored.
+    bool mShowWhenRunning = false;
     float mAlpha = 0.0f;
     float mFadeSpeed = 0.0f;
     engine::CTutorial* mTutorial = nullptr;

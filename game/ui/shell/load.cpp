@@ -6,6 +6,7 @@
 #include "core/platform/string.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/serializablebuffer.h"
+#include "game/tutorials/tutorial.h"
 #include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
@@ -133,7 +134,11 @@ void CLoad::OnLoadFinished()
     engine::CTutorialManager& tutorials = engine::GetGameEngine().GetTutorials();
     if (tutorials.GetCurrentTutorial()) {
         engine::CSerializableBuffer buffer("checkpoint");
-        tutorials.Load(buffer);
+        // The step goes on without starting again, so nothing else shows
+        // its panel.
+        auto* panel = WindowCast<CTutorial>(manager.GetWindow(CWindowManager::Slot::Tutorial));
+        if (tutorials.Load(buffer) && panel)
+            panel->ShowStepOnceRunning();
     }
 }
 

@@ -1172,8 +1172,10 @@ protected:
 
     // One worker of the kind from its panel to the structure: a click on
     // the panel picks the worker up, a click on the structure puts it down.
-    void SendWorker(const std::string& kind, TWindow* structure)
+    void SendWorker(const std::string& kind, TWindow* structure, bool drag = false)
     {
+        if (drag)
+            return DragWorker(kind, structure);
         Note("send worker " + kind + " to " + mPlan.mSites[structure].mOffer);
         Then([this, kind, structure] {
             TWindow* panel = WorkerPanel(kind);
@@ -1192,6 +1194,34 @@ protected:
                             });
                         });
                     }
+                });
+                CancelCarry();
+            });
+        });
+    }
+    // The same by a drag: the button held down on the panel picks the
+    // worker up, and let go over the structure it puts him down.
+    void DragWorker(const std::string& kind, TWindow* structure)
+    {
+        Note("drag worker " + kind + " to " + mPlan.mSites[structure].mOffer);
+        Then([this, kind, structure] {
+            TWindow* panel = WorkerPanel(kind);
+            TPoint at;
+            if (!panel || !TouchPoint(structure, at))
+                return;
+            const TPoint from = Middle(panel);
+            Now([&] {
+                MoveTo(from);
+                Then([from](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, from.x, from.y); });
+                Frames(1);
+                for (int step = 1; step <= 4; ++step)
+                    MoveTo(TPoint{from.x + (at.x - from.x) * step / 4, from.y + (at.y - from.y) * step / 4});
+                Then([at](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
+                Frames(1);
+                Pass(mActionPause);
+                Then([this, kind, structure] {
+                    if (Carried() == 0)
+                        ++mPlan.mTaken[kind + " " + mPlan.mSites[structure].mOffer + " by drag"];
                 });
                 CancelCarry();
             });
@@ -1385,12 +1415,12 @@ protected:
     }
     // One worker of the kind to the site of the button's building once the
     // sites have been looked at.
-    void SendTo(const std::string& kind, const std::string& button, bool obstacle = false)
+    void SendTo(const std::string& kind, const std::string& button, bool obstacle = false, bool drag = false)
     {
         Survey();
-        Then([this, kind, button, obstacle] {
+        Then([this, kind, button, obstacle, drag] {
             if (TWindow* site = SiteOf(button, obstacle); site && FreeWorkers(kind) > 0)
-                Now([&] { SendWorker(kind, site); });
+                Now([&] { SendWorker(kind, site, drag); });
             else
                 Now([&] { Pass(1000); });
         });
@@ -1458,7 +1488,12 @@ protected:
             {"then the fountain", [](T& t) { t.SendTo("A", "Button_Fountain"); }},
             {"architects to the new fountain", [](T& t) { t.SendTo("A", "Button_Fountain"); }},
             {"chateau needs architects", [](T& t) { t.SendTo("A", "Button_Chateau"); }},
-            {"builders to the chateau", [](T& t) { t.SendTo("B", "Button_Chateau"); }},
+            // By click and by drag in turn.
+            {"builders to the chateau",
+             [](T& t) {
+                 std::map<std::string, int>& taken = t.mPlan.mTaken;
+                 t.SendTo("B", "Button_Chateau", false, taken["B Button_Chateau"] > taken["B Button_Chateau by drag"]);
+             }},
             {"builders to clear it", [](T& t) { t.SendTo("B", "", true); }},
             {"builders to the work", [](T& t) { t.TendOnly({"B"}); }},
             {"builders and gardeners", [](T& t) { t.TendOnly({"B", "G"}); }},

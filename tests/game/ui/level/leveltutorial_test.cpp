@@ -197,3 +197,29 @@ TEST_F(LodgingsTutorialTest, AResumedLevelGoesOnWithItsTutorialAtTheStepItWasLef
     ASSERT_NE(panel, nullptr);
     EXPECT_FALSE(panel->IsVisible());
 }
+
+// The first level left at its first step and resumed: the step goes on,
+// and its panel comes back over the level once the briefing is accepted.
+TEST_F(LevelTutorialTest, AResumedLevelShowsThePanelOfItsStepOnceItRuns)
+{
+    AcceptBriefing();
+    ASSERT_TRUE(mPanel->IsVisible());
+    ASSERT_TRUE(Engine().SaveCheckpoint());
+
+    Manager().OpenProgressMap(-1);
+    Frames(2);
+    Manager().OpenLoadScreen(1, true);
+    for (int frame = 0; frame < 2000 && Cached(Slot::Load); ++frame)
+        Frames(1, 17);
+    ASSERT_NE(Cached(Slot::Level), nullptr);
+    auto* panel = Cached<ui::CTutorial>(Slot::Tutorial);
+    ASSERT_NE(panel, nullptr);
+    // Behind the briefing the level stands still, and so does the panel.
+    Frames(24);
+    EXPECT_FALSE(panel->IsVisible());
+    ClickOn(Cached(Slot::LevelFlow)->FindChild("Button_Accept", -1));
+    Frames(12);
+    EXPECT_EQ(Engine().GetTutorials().GetStepIndex(), 0);
+    ASSERT_TRUE(panel->IsVisible());
+    EXPECT_EQ(Label(panel->FindChild("Text_Message", -1)), panel->LookupString("IDS_TUTORIAL_TUTORIAL1_STEP1").CStr());
+}

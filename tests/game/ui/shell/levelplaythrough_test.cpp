@@ -100,9 +100,6 @@ TEST_P(LevelResumeTest, IsWonAfterResumingAtThreePoints)
 {
     const TResumeCase& resume = kResumeCases[static_cast<size_t>(GetParam())];
     const int level = resume.mLevel;
-    if (level == 2 || level == 4 || level == 12)
-        GTEST_SKIP() << "the program stops on a fault after the resume: the tip for sites waiting for workers "
-                        "looks at a structure window that is gone";
     Pass(1500);
     ExperiencedPlayer(level - 1);
     StartLevel(TString::Format("ChateauShadow%.2d", level).CStr());
@@ -128,8 +125,10 @@ TEST_P(LevelResumeTest, IsWonAfterResumingAtThreePoints)
     EXPECT_EQ(resumed, 3);
     ExpectWonInTime(win);
     if (level == 4) {
-        // The resumed chateau takes the builders the tutorial sends it.
-        EXPECT_GT(mPlan.mTaken["B Button_Chateau"], takenBefore["B Button_Chateau"]);
+        // The resumed chateau takes the builders the tutorial sends it, by
+        // click and by drag.
+        for (const char* how : {"B Button_Chateau", "B Button_Chateau by drag"})
+            EXPECT_GT(mPlan.mTaken[how], takenBefore[how]) << how;
     }
     ExpectCleanLog();
 }
