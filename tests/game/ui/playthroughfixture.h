@@ -1557,18 +1557,26 @@ protected:
 
     // The share of the level's time left, as the budget's time bar shows
     // it: the bar's lit part along its dark back.
+    // The bar's place and full length are those of its window, which the
+    // budget draws in part and keeps hidden itself.
     static float TimeLeft()
     {
-        constexpr int kBarLeft = 38;
-        constexpr int kBarWidth = 144;
-        const std::vector<uint32_t> row = ReadBackBuffer(kBarLeft, 56, kBarWidth, 1);
+        TWindow* budget = Shown("Budget");
+        TWindow* bar = budget ? budget->FindChild("Bitmap_Timebar", -1) : nullptr;
+        if (!bar)
+            return 1.0f;
+        const TRect rect = bar->GetScreenRect();
+        const int width = rect.mRight - rect.mLeft;
+        if (width <= 0)
+            return 1.0f;
+        const std::vector<uint32_t> row = ReadBackBuffer(rect.mLeft, (rect.mTop + rect.mBottom) / 2, width, 1);
         int lit = 0;
         for (uint32_t pixel : row) {
             const uint32_t red = (pixel >> 16) & 0xFF;
             const uint32_t green = (pixel >> 8) & 0xFF;
             lit += std::max(red, green) > 100 ? 1 : 0;
         }
-        return static_cast<float>(lit) / kBarWidth;
+        return static_cast<float>(lit) / static_cast<float>(width);
     }
 
     // Whether a building of the offer counts for the objective: one of a
