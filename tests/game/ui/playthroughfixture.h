@@ -986,8 +986,6 @@ protected:
         Note("build " + offer.mName + " for " + std::to_string(offer.mCost) + ", coins " + std::to_string(Money()) +
              (extra ? ", for its appeal" : "") + ", extras under way " + std::to_string(ExtrasUnderWay()) + " of " +
              std::to_string(mPlan.mSites.size()));
-        for (const auto& [w, site] : mPlan.mSites)
-            Note(std::string("    ") + w->GetName().CStr() + " mine " + std::to_string(site.mMine) + " finished " + std::to_string(site.mFinished) + " extra " + std::to_string(site.mExtra) + " " + site.mOffer);
         mPlan.mChosen = offer.mButton;
         mPlan.mChosenExtra = extra;
         OpenTab(offer.mTab);
