@@ -12,12 +12,9 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-extern char** environ;
+
+#include "tests/support/xserver.h"
 #endif
 
 #if MQ_HAVE_X11
@@ -261,42 +258,22 @@ TEST(PresenterTest, AChangedBandOfAScaledPictureShowsWhatTheWholePictureWould)
 }
 
 #if MQ_HAVE_X11
-// Starts a private X server for the test; skipped where there is none.
+// A private X server for the test; its display is empty where none starts.
 class XvfbServer {
 public:
-    XvfbServer()
-    {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        std::string fd = std::to_string(fds[1]);
-        const char* argv[]
-            = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&mPid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-            mPid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        char number[16] = {};
-        // Xvfb writes its display number once it accepts connections.
-        ssize_t n = mPid > 0 ? read(fds[0], number, sizeof number - 1) : 0;
-        close(fds[0]);
-        if (n > 0)
-            mDisplay = ":" + std::string(number, strcspn(number, "\n"));
-    }
+    XvfbServer() { mPid = StartVirtualServer("1024x768x24", kWaitMilliseconds, mDisplay); }
     ~XvfbServer()
     {
         if (mPid > 0) {
             kill(mPid, SIGTERM);
-            waitpid(mPid, nullptr, 0);
+            WaitForExit(mPid, kWaitMilliseconds);
         }
     }
     const std::string& Display() const { return mDisplay; }
 
 private:
+    // Generous: many servers start at once when the whole suite runs.
+    static constexpr int kWaitMilliseconds = 20000;
     pid_t mPid = -1;
     std::string mDisplay;
 };
