@@ -27,6 +27,18 @@ inline const TObject* fasttm(lua_State* L, Table* et, TMS e)
     return luaT_gettm(et, e, G(L)->tmname[e]);
 }
 
+// fasttm for TM_INDEX through the metatable's kept slot of it.
+inline const TObject* fastindextm(lua_State* L, Table* et)
+{
+    if (et == nullptr)
+        return nullptr;
+    if (const TObject* tm = et->indexslot; tm != nullptr && !ttisnil(tm))
+        return tm;
+    const TObject* tm = fasttm(L, et, TM_INDEX);
+    et->indexslot = const_cast<TObject*>(tm);
+    return tm;
+}
+
 // The metatable a value is indexed through: its own, else its type's table.
 Table* luaT_metatableof(lua_State* L, const TObject* o);
 

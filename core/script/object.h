@@ -150,6 +150,11 @@ struct Table : GCObject {
     uint8_t flags;    // bit e: no metamethod for event e (used as a metatable)
     uint32_t nodemask; // node count - 1: lookups mask a hash with it directly
     Table* metatable;
+    // Used as a metatable: the slot of its "__index" value once found. Every
+    // method call and inherited field reads it; it stays while no key enters
+    // the table and its nodes are not rebuilt, which are the only times a
+    // node can change its key or place.
+    TObject* indexslot;
     TObject* array;
     Node* node;
     Node* firstfree;

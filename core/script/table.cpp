@@ -84,6 +84,7 @@ void setnodevector(lua_State* L, Table* t, int lsize)
         t->node = G(L)->dummynode;
     else
         t->node = luaM_newvectorzero<Node>(L, 1 << lsize);
+    t->indexslot = nullptr;
     t->nodemask = (1u << lsize) - 1;
     t->firstfree = &t->node[(1 << lsize) - 1];
 }
@@ -196,6 +197,7 @@ TObject* newkey(lua_State* L, Table* t, const TObject* key)
         rehash(L, t, key);
         return placekey(L, t, key);
     }
+    t->indexslot = nullptr;
     Node* mp = mainposition(t, key);
     if (!ttisnil(gval(mp))) {
         Node* othern = mainposition(t, gkey(mp));
@@ -324,6 +326,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash)
     t->border = 0;
     t->nodemask = 0;
     t->node = G(L)->dummynode;
+    t->indexslot = nullptr;
     t->firstfree = t->node;
     t->gclist = nullptr;
     setarrayvector(L, t, narray);

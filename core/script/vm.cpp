@@ -253,7 +253,7 @@ const TObject* luaV_gettable(lua_State* L, const TObject* t, TObject* key, bool 
             rawmissed = false;
             if (!ttisnil(v))
                 return v;
-            tm = fasttm(L, h->metatable, TM_INDEX);
+            tm = fastindextm(L, h->metatable);
             if (tm == nullptr)
                 return v;
         }
@@ -674,7 +674,7 @@ void luaV_specialize(Proto* f)
         if (v == nullptr || ttisnil(v)) { \
             /* Methods usually sit in the table the metatable's __index \
                names: one level is looked up here, the rest by the full path. */ \
-            const TObject* tm = v != nullptr ? fasttm(L, hvalue(rb)->metatable, TM_INDEX) : nullptr; \
+            const TObject* tm = v != nullptr ? fastindextm(L, hvalue(rb)->metatable) : nullptr; \
             const TObject* m = tm != nullptr && ttistable(tm) ? luaH_getstrhinted(hvalue(tm), tsvalue(rc), G(L)->keyhints) : nullptr; \
             if (m != nullptr && !ttisnil(m)) \
                 v = m; \

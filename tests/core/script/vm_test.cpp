@@ -210,6 +210,35 @@ TEST_F(TScriptVmTest, OperandFormsMeetingOtherKinds)
     Check(cases, std::size(cases));
 }
 
+// A metatable keeps where its __index sits: replacing, removing and
+// re-adding it, a new key taking its node, and a rebuilt node part must all
+// show through to methods and inherited fields at once.
+TEST_F(TScriptVmTest, InheritanceFollowsChangesToTheMetatable)
+{
+    const std::string classes = "local A = {f = function() return 'a' end, v = 'a'}"
+                                " local B = {f = function() return 'b' end, v = 'b'}"
+                                " local mt = {__index = A} local o = setmetatable({}, mt)"
+                                " local function show() return pcall(function() return o:f() .. o.v end) end"
+                                " print(show()) ";
+    const TCase changes[] = {
+        {"mt.__index = B print(show())", "true\taa\ntrue\tbb\n"},
+        {"mt.__index = nil print(o.v, show())",
+         "true\taa\nnil\tfalse\ttest:1: attempt to call method `f' (a nil value)\n"},
+        {"mt.__index = nil print(o.v) mt.__index = B print(show())", "true\taa\nnil\ntrue\tbb\n"},
+        // The only node of the metatable, left with a nil value, goes to the
+        // next key stored.
+        {"mt.__index = nil mt.other = B print(o.v, rawget(mt, 'other') == B)", "true\taa\nnil\ttrue\n"},
+        {"for i = 1, 100 do mt['k' .. i] = i end print(show()) mt.__index = B print(show())",
+         "true\taa\ntrue\taa\ntrue\tbb\n"},
+        {"mt.__index = function(t, k) return k == 'f' and function() return k end or k end print(show())",
+         "true\taa\ntrue\tfv\n"},
+        {"A.f = nil B.f = function() return 'c' end setmetatable(A, {__index = B}) print(show())",
+         "true\taa\ntrue\tca\n"},
+    };
+    for (const TCase& change : changes)
+        EXPECT_EQ(Output(classes + change.source), change.expected) << change.source;
+}
+
 TEST_F(TScriptVmTest, TablesShareThePerTypeTableAsMetatable)
 {
     EXPECT_EQ(Output("getmetatable({}).__index = function(t, k) return k .. '!' end print(({}).hi, rawget({}, 'hi'))"
