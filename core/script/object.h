@@ -68,6 +68,7 @@ using StkId = TObject*; // index into a thread's stack
 struct LString : GCObject {
     uint8_t reserved; // reserved-word index 1..22 set by the lexer, else 0
     uint8_t interned; // 1: the one string of its text in the string table
+    uint8_t hashed;   // 0: hash not yet worked out (see luaS_hash)
     uint32_t hash;
     uint32_t len;     // in units: bytes or 16-bit units
 

@@ -101,6 +101,7 @@ LString* newstring(lua_State* L, size_t l, uint32_t h, int tt, size_t unitsize)
     ts->marked = 0;
     ts->reserved = 0;
     ts->interned = 1;
+    ts->hashed = 1;
     ts->hash = h;
     ts->len = uint32_t(l);
     std::memset(ts->data() + bytes, 0, unitsize);
@@ -320,10 +321,16 @@ LString* luaS_newblank(lua_State* L, size_t l)
     return newstring(L, l, 0, LUA_TSTRING, 1);
 }
 
+uint32_t luaS_hashtext(const LString* s)
+{
+    return hashUnits(s->str(), s->len);
+}
+
 LString* luaS_endblank(lua_State* L, LString* blank)
 {
-    blank->hash = hashUnits(blank->str(), blank->len);
     blank->interned = 0;
+    blank->hashed = 0;
+    blank->hash = 0;
     stringtable* tb = &G(L)->strt;
     blank->next = tb->uninterned;
     tb->uninterned = blank;
@@ -342,7 +349,7 @@ LString* luaS_findinterned(lua_State* L, LString* s)
     if (s->interned)
         return s;
     StringSlot* place;
-    return find(&G(L)->strt, s->str(), s->len, s->hash, LUA_TSTRING, 1, &place);
+    return find(&G(L)->strt, s->str(), s->len, luaS_hash(s), LUA_TSTRING, 1, &place);
 }
 
 LString* luaS_intern(lua_State* L, LString* s)
@@ -350,7 +357,7 @@ LString* luaS_intern(lua_State* L, LString* s)
     if (s->interned)
         return s;
     StringSlot* place;
-    if (LString* ts = find(&G(L)->strt, s->str(), s->len, s->hash, LUA_TSTRING, 1, &place))
+    if (LString* ts = find(&G(L)->strt, s->str(), s->len, luaS_hash(s), LUA_TSTRING, 1, &place))
         return ts;
     // It stays on the list of strings not interned until the next sweep.
     s->interned = 1;

@@ -14,19 +14,33 @@ LString* luaS_newlwstr(lua_State* L, const lua_WChar* str, size_t l);
 // Narrow strings made by running code (number text, joins, library results)
 // are not interned when made: most are never compared or used as keys, and
 // interning each costs a probe of a table far larger than the caches, its
-// rebuilds while growing and a place in every sweep of it. Such a string
-// carries its hash; equality compares the text when either side is not
-// interned, and a table key is always the interned string of its text.
+// rebuilds while growing and a place in every sweep of it. Equality compares
+// the text when either side is not interned, and a table key is always the
+// interned string of its text.
 LString* luaS_newuninterned(lua_State* L, const char* str, size_t l);
 // The interned string of s's text: s itself, entered in the table, when the
 // text has none yet.
 LString* luaS_intern(lua_State* L, LString* s);
 // The interned string of s's text, or null when the text has none.
 LString* luaS_findinterned(lua_State* L, LString* s);
+// A narrow string made by running code is hashed only when it is first sought as a
+// key or interned: most are joined, printed or dropped without either, and
+// an interned string is always hashed. Until then its hash is 0, which a
+// lookup by identity may read as a starting place: no node holds a string
+// that is not interned, so the walk misses and the lookup by text follows.
+uint32_t luaS_hashtext(const LString* s);
+inline uint32_t luaS_hash(LString* s)
+{
+    if (!s->hashed) {
+        s->hash = luaS_hashtext(s);
+        s->hashed = 1;
+    }
+    return s->hash;
+}
 inline bool luaS_equal(const LString* a, const LString* b)
 {
-    return a == b || ((a->interned & b->interned) == 0 && a->hash == b->hash && a->len == b->len &&
-                      a->tt == b->tt && std::memcmp(a->str(), b->str(), a->len) == 0);
+    return a == b || ((a->interned & b->interned) == 0 && a->len == b->len && a->tt == b->tt &&
+                      std::memcmp(a->str(), b->str(), a->len) == 0);
 }
 // A narrow string of l bytes built in place: luaS_newblank gives the record,
 // whose text the caller writes and then hands to luaS_endblank, which

@@ -354,9 +354,9 @@ const TObject* luaH_getnumnode(Table* t, int key)
     return &luaO_nilobject;
 }
 
-const TObject* luaH_getuninterned(Table* t, const LString* key)
+const TObject* luaH_getuninterned(Table* t, LString* key)
 {
-    Node* n = hashpow2(t, key->hash);
+    Node* n = hashpow2(t, luaS_hash(key));
     do {
         // A node whose value is nil may keep a key the collector freed: its
         // text is read only while its value holds the key alive.

@@ -38,7 +38,7 @@ inline const TObject* luaH_arrayslot(const Table* t, const TObject* key)
 // Narrow string keys. Keys in a table are interned, so an interned key is
 // compared by identity; one that is not matches no node by identity and is
 // looked up again by its text, only when the first walk misses.
-const TObject* luaH_getuninterned(Table* t, const LString* key);
+const TObject* luaH_getuninterned(Table* t, LString* key);
 inline const TObject* luaH_getstr(Table* t, LString* key)
 {
     Node* n = &t->node[key->hash & t->nodemask];

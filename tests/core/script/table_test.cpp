@@ -252,6 +252,11 @@ TEST_F(TScriptTableTest, MadeStringsActAsTheStringOfTheirText)
                   "2\t2\tu\tu\t3\t2\tnil\n")
             << maker;
     }
+    // Made strings among themselves: of one length, the text decides, also
+    // once one of them was hashed as a key.
+    EXPECT_EQ(Output("local a, b, c = 'a' .. 'b', 'b' .. 'a', 'a' .. 'b' print(a == b, a == c, a < b, a ~= c)"
+                     " local t = {} t[c] = 1 print(a == c, b == c, t[a], t[b])"),
+              "false\ttrue\ttrue\tfalse\ntrue\tfalse\t1\tnil\n");
     // Numbers made into text by code.
     EXPECT_EQ(Output("local t = {['12'] = 'n', ['1.5'] = 'f'} local s = 1.5 .. ''"
                      " print(t[tostring(12)], t[12 .. ''], t[s], tostring(12) == '12', string.format('%d', 12) == '12')"),
