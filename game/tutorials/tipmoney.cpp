@@ -37,7 +37,7 @@ void CTipMoney::HideNow()
 
 float CTipMoney::GetTime()
 {
-    return engine::GetGameEngine().GetClock().GetGameTime();
+    return GameTime();
 }
 
 void CTipMoney::Show()

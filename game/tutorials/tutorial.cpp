@@ -170,7 +170,7 @@ float CTutorial::GetTime()
 {
     if (IsSlotShown(CWindowManager::Slot::Paused) || IsSlotShown(CWindowManager::Slot::Quit))
         return mTimeNow;
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+    return InterfaceTime();
 }
 
 void CTutorial::Show()

@@ -31,11 +31,6 @@ bool IsSlotShown(CWindowManager::Slot slot)
     return IsWindowVisible(GetWindowManager().GetCached(slot));
 }
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 } // namespace
 
 CTutorialTip::CTutorialTip()
@@ -81,7 +76,7 @@ float CTutorialTip::GetTime()
 {
     if (IsSlotShown(CWindowManager::Slot::Paused) || IsSlotShown(CWindowManager::Slot::Quit))
         return mNow;
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+    return InterfaceTime();
 }
 
 void CTutorialTip::Notify(const engine::CGameEngineChanges& changes)

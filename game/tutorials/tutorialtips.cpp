@@ -30,11 +30,6 @@ constexpr int32_t kUp = 3;
 constexpr int32_t kRightUp = 4;
 constexpr int32_t kDown = 7;
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 engine::CLevelMap* Map()
 {
     engine::CLevel* level = engine::CGameEngine::GetLevel();
@@ -82,7 +77,7 @@ bool UpdateWatch(std::vector<ui::CLevelStructure*>& watched, ui::CLevelStructure
     if (found == watched.end())
         return false;
     watched.erase(found);
-    return GameTime() - started() >= kLongWait;
+    return ui::GameTime() - started() >= kLongWait;
 }
 
 // The support kind that hires workers of the type; 0 for none.
@@ -173,7 +168,7 @@ COnceTip::COnceTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY, 
 
 void COnceTip::Update()
 {
-    if (mTrigger == 0 && !mDone && GameTime() >= kOnceDelay) {
+    if (mTrigger == 0 && !mDone && ui::GameTime() >= kOnceDelay) {
         RequestShow();
         mDone = true;
     }
@@ -202,7 +197,7 @@ void CTutorialTip01::OnEvent(const gamemaster::GMEvent& event)
 
 void CTutorialTip01::Update()
 {
-    const float now = GameTime();
+    const float now = ui::GameTime();
     if (now - mTimeShown < kLongWait)
         return;
     for (ui::CLevelStructure* window : mWatched) {
@@ -280,7 +275,7 @@ void CTutorialTip03::Update()
 {
     if (mDone)
         return;
-    const float now = GameTime();
+    const float now = ui::GameTime();
     for (ui::CLevelStructure* window : mWatched) {
         char letter = 0;
         if (!Qualifies(*window, now, letter))
@@ -327,7 +322,7 @@ CTutorialTip05::CTutorialTip05() : CGameTip(5, 5, 140, 320)
 
 void CTutorialTip05::Update()
 {
-    if (!mDone && GameTime() - mTimeShown >= kLongWait)
+    if (!mDone && ui::GameTime() - mTimeShown >= kLongWait)
         RequestShow();
 }
 

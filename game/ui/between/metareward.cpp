@@ -33,11 +33,6 @@ constexpr float kCreditsSpeed = 20.0f;
 constexpr float kEffectOffsetX = 118.0f;
 constexpr float kEffectOffsetY = 114.0f;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 void SetImageAlpha(TWindow* window, float alpha)
 {
     if (auto* image = WindowCast<TImage>(window, &TImage::Create))
@@ -156,7 +151,7 @@ void CMetaReward::Show()
         mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
         mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
         mFadeRate = 1.0f;
-        mLastTime = mNow = RealTime();
+        mLastTime = mNow = InterfaceTime();
         mCreditsY = kCreditsStart;
     }
     CWindow::Open();
@@ -207,7 +202,7 @@ void CMetaReward::Leave()
 
 bool CMetaReward::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     CWindowManager& manager = GetWindowManager();

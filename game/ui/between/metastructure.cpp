@@ -38,11 +38,6 @@ constexpr int kDebugMedal = 16;
 constexpr int kLastLevelMedal = 23;
 constexpr int kGameCompletedMedal = 24;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 engine::CProfile* CurrentProfile()
 {
     return engine::GetGameEngine().GetProfiles().GetCurrentProfile();
@@ -66,7 +61,7 @@ void CMetaStructure::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = engine.GetClock().GetGameTime();
+    mLastTime = GameTime();
     mMedalCheckTime = -1.0f;
     mNextAction = kNextLevel;
     BindButton("Button_MainMenu");
@@ -133,7 +128,7 @@ void CMetaStructure::Show()
     mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
     mBounce = 0.0f;
     mBounceRate = kBounceRate;
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     mMedalCheckTime = mNow + kMedalCheckDelay;
     mNextAction = kNextLevel;
     CWindow::Open();
@@ -247,7 +242,7 @@ bool CMetaStructure::IsStill()
 
 bool CMetaStructure::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     if (!IsVisible())

@@ -21,11 +21,6 @@ constexpr float kBurstTime = 2.5f;
 // Where the rockets burst again, in the window, both ends included.
 constexpr TRect kBurstArea{190, 140, 280, 200};
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 // An integer from a to b, both included, from the platform's generator:
 // a 53-bit real made of two of its outputs.
 int PlatformRandomRange(int a, int b)
@@ -51,7 +46,7 @@ void CMetaStructureFireworks::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = RealTime();
+    mLastTime = InterfaceTime();
     mTarget = nullptr;
     mBlueFirstStage = FindChild("Bitmap_Firework_Blue_FirstStage", -1);
     mRedFirstStage = FindChild("Bitmap_Firework_Red_FirstStage", -1);
@@ -91,7 +86,7 @@ void CMetaStructureFireworks::Start(TWindow* part)
         }
     }
     Show();
-    mLastTime = RealTime();
+    mLastTime = InterfaceTime();
     mLaunchSound = true;
     mRunning = false;
     SetTimer(16, true, false, false);
@@ -99,7 +94,7 @@ void CMetaStructureFireworks::Start(TWindow* part)
 
 bool CMetaStructureFireworks::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!mTarget || !IsVisible() || IsGameHeld())

@@ -22,11 +22,6 @@ constexpr float kUpperRule = 123.0f;
 constexpr float kLowerRule = 426.0f;
 constexpr float kRuleGrey = 0.8f;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 } // namespace
 
 void CStoryPlayer::PostEvent(tutorials::EGameEvent code)
@@ -63,7 +58,7 @@ void CStoryPlayer::Show()
     mFadeRate = 1.0f;
     mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
     mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     CWindow::Open();
     OnTimer();
     SetTimer(16, true, false, false);
@@ -74,7 +69,7 @@ void CStoryPlayer::Show()
 
 void CStoryPlayer::Hide()
 {
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     mFade = 1.0f;
     mFadeRate = -1.0f;
     GetWindowManager().StartFadeOut(-1.0f, true);
@@ -152,7 +147,7 @@ float CStoryPlayer::GetFadeValue()
 
 bool CStoryPlayer::StepClock()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     return IsVisible();

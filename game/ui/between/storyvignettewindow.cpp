@@ -16,11 +16,6 @@ namespace {
 constexpr float kVignetteRate = 2.0f;
 constexpr float kGrey = 25.0f / 255.0f;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 // A true modulo: the offset wrapped into 0..size-1; 0 for an empty size.
 int Wrap(int offset, int size)
 {
@@ -55,7 +50,7 @@ bool IsLooping(const core::CStoryVignette& record, uint32_t sound)
 void CStoryVignetteWindow::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = engine::GetGameEngine().GetClock().GetGameTime();
+    mLastTime = GameTime();
     mSkip = WindowCast<CButton>(BindButton("Button_Skip"));
     mNext = WindowCast<CButton>(BindButton("Button_Next"));
     mCurrent = mPrevious = nullptr;
@@ -109,7 +104,7 @@ void CStoryVignetteWindow::Show()
     mFadeRate = 1.0f;
     mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
     mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     CWindow::Open();
     OnTimer();
     GetWindowManager().SetCursorKind(2);
@@ -191,7 +186,7 @@ void CStoryVignetteWindow::OnVignetteEnd()
 
 bool CStoryVignetteWindow::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

@@ -13,11 +13,6 @@ namespace ui {
 
 namespace {
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 float BonusDuration()
 {
     const core::CCore* data = engine::CGameEngine::GetCore();

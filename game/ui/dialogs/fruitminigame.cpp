@@ -198,7 +198,7 @@ void CFruitMiniGame::Show()
         mTimeLeft = Data().mMinigameDuration;
         SetTimer(16, true, false, false);
     }
-    mLastTime = mNow = Engine().GetClock().GetGameTime();
+    mLastTime = mNow = GameTime();
     Open();
     OnTimer();
     Engine().PlaySound(kSoundTune, true);
@@ -217,7 +217,7 @@ void CFruitMiniGame::Hide()
 
 bool CFruitMiniGame::OnTimer()
 {
-    mNow = Engine().GetClock().GetGameTime();
+    mNow = GameTime();
     mDelta = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     if (!IsVisible())

@@ -21,11 +21,6 @@ TPoint ViewOrigin()
 
 } // namespace
 
-float CMapBubble::GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 void CMapBubble::ReserveWorkers(uint32_t type, int count)
 {
     if (auto* panel = WindowCast<CPanelSupport>(GetWindowManager().GetWindow(CWindowManager::Slot::PanelSupport)))

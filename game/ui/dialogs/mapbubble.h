@@ -33,7 +33,6 @@ protected:
     static constexpr int kTopStrip = 70;
     static constexpr float kFadeRate = 3.0f;
 
-    static float GameTime();
     // The support panel shows the workers of the type reserved for the
     // bubble's object.
     static void ReserveWorkers(uint32_t type, int count);

@@ -18,11 +18,6 @@ constexpr uint32_t kPreviewSound = core::MakeId("OPTP");
 // The row of the values of no profile.
 constexpr int kGlobalRow = -1;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 TColor FromBytes(int red, int green, int blue, int alpha)
 {
     TColor colour;
@@ -91,7 +86,7 @@ void COptions::Show()
     if (mSliderMusic)
         mSliderMusic->SetValue(static_cast<float>(mMusicVolume) / 1000.0f, false);
     mFade.StartOpening(2.0f, FromBytes(128, 136, 150, 0), FromBytes(77, 85, 99, 210));
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     Open();
     OnTimer();
     mPreviewPlaying = false;
@@ -152,7 +147,7 @@ bool COptions::IsStill()
 
 bool COptions::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     if (!IsVisible())

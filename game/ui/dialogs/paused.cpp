@@ -15,11 +15,6 @@ constexpr TColor kVeil(0.0f, 0.0f, 0.0f, 0.6f);
 // The answer Yes of a confirmation box.
 constexpr int kYes = 2;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 void Post(tutorials::EGameEvent code)
 {
     engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
@@ -40,7 +35,7 @@ void CPaused::Show()
 {
     if (mFade.IsClosing()) {
         mFade.StartOpening(3.0f, kVeil);
-        mLastTime = mNow = RealTime();
+        mLastTime = mNow = InterfaceTime();
         GetWindowManager().StartFadeOut(-3.0f, true);
     }
     Open();
@@ -72,7 +67,7 @@ bool CPaused::IsStill()
 
 bool CPaused::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (IsVisible() && mFade.Advance(mDelta))

@@ -17,11 +17,6 @@ using Slot = CWindowManager::Slot;
 
 constexpr TColor kVeil(0.0f, 0.0f, 0.0f, 0.6f);
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 void Post(tutorials::EGameEvent code)
 {
     engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(code, nullptr));
@@ -83,7 +78,7 @@ void CQuit::Show()
     engine::CGameEngine& engine = engine::GetGameEngine();
     if (mFade.IsClosing()) {
         mFade.StartOpening(2.0f, kVeil);
-        mLastTime = mNow = RealTime();
+        mLastTime = mNow = InterfaceTime();
         mSoundsWerePaused = engine.AreSoundsPaused();
         engine.SetSoundsPaused(true);
         mPausedGame = GetWindowManager().GetLevel() && !IsPauseMenuVisible();
@@ -122,7 +117,7 @@ bool CQuit::IsStill()
 
 bool CQuit::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

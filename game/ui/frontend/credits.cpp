@@ -16,11 +16,6 @@ constexpr float kScrollSpeed = 20.0f;
 constexpr float kScrollEnd = -1880.0f;
 constexpr float kCreditsTop = 400.0f;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 bool IsQuitVisible()
 {
     auto* quit = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Quit));
@@ -63,7 +58,7 @@ void CRollingCredits::StartShowing(float textTop, bool withMusic)
     if (mCreditsText)
         mCreditsText->MoveTo(0, static_cast<int>(textTop));
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     CWindow::Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, withMusic);
@@ -98,7 +93,7 @@ void CCredits::Finish()
 
 bool CRollingCredits::Step()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible() || IsQuitVisible())

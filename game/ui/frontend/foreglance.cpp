@@ -6,15 +6,6 @@
 
 namespace ui {
 
-namespace {
-
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
-} // namespace
-
 void CForeglance::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
@@ -38,7 +29,7 @@ void CForeglance::Leave()
 void CForeglance::Show()
 {
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     Open();
     OnTimer();
     SetTimer(16, true, false, false);
@@ -60,7 +51,7 @@ void CForeglance::OnAction(TWindow* button)
 
 bool CForeglance::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     auto* quit = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Quit));

@@ -1,7 +1,6 @@
 #include "game/ui/frontend/help.h"
 
 #include "core/windows/text.h"
-#include "game/engine/gameengine.h"
 #include "game/ui/frontend/mainmenu.h"
 #include "game/ui/widgets/button.h"
 
@@ -10,11 +9,6 @@
 namespace ui {
 
 namespace {
-
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
 
 void SetText(TWindow* window, const TString& text)
 {
@@ -64,7 +58,7 @@ void CHelp::Show()
 {
     SetPage(0);
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
@@ -95,7 +89,7 @@ void CHelp::OnAction(TWindow* button)
 
 bool CHelp::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

@@ -14,11 +14,6 @@ constexpr float kSlide = 20.0f;
 constexpr float kFadeRate = 2.0f;
 constexpr char kEmptyRow[] = "--------------------------------";
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 } // namespace
 
 void CHighScores::PostCreate(TWindowStyle& description)
@@ -73,7 +68,7 @@ void CHighScores::Show()
     from.SetFromBytes(128, 136, 150, 0);
     to.SetFromBytes(77, 85, 99, 210);
     mFade.StartOpening(kFadeRate, from, to);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(kFadeRate, false);
@@ -96,7 +91,7 @@ void CHighScores::OnAction(TWindow* button)
 
 bool CHighScores::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

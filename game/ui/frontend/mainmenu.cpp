@@ -31,11 +31,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float RealTime()
-{
-    return Engine().GetClock().GetInterfaceTime();
-}
-
 TPoint Position(const TWindow* window)
 {
     return window ? TPoint{window->GetRect().mLeft, window->GetRect().mTop} : TPoint{};
@@ -134,7 +129,7 @@ void CMainMenu::StartFadeIn(bool withMusic)
     mFade.StartFromBlack(1.0f);
     CWindow::Show();
     Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventMainMenuOpened, this));
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     GetWindowManager().StartFadeIn(1.0f, withMusic);
     mProfileShown = false;
     Update();
@@ -272,7 +267,7 @@ bool CMainMenu::OnTimer()
 
 void CMainMenu::Update()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

@@ -91,9 +91,7 @@ void CMedalAchieved::Notify(const engine::CGameEngineChanges& changes)
 
 float CMedalAchieved::GetTime()
 {
-    const engine::CGameClock& clock = engine::GetGameEngine().GetClock();
-    return GetWindowManager().GetCached(CWindowManager::Slot::MetaStructure) ? clock.GetInterfaceTime()
-                                                                              : clock.GetGameTime();
+    return GetWindowManager().GetCached(CWindowManager::Slot::MetaStructure) ? InterfaceTime() : GameTime();
 }
 
 void CMedalAchieved::ShowMedal(int32_t medal)

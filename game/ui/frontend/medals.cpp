@@ -10,15 +10,6 @@
 
 namespace ui {
 
-namespace {
-
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
-} // namespace
-
 void CMedals::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
@@ -52,7 +43,7 @@ void CMedals::Refresh()
 void CMedals::Show()
 {
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
@@ -88,7 +79,7 @@ void CMedals::OnFadedOut()
 
 bool CMedals::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

@@ -19,11 +19,6 @@ namespace {
 constexpr float kSlide = 20.0f;
 constexpr float kFadeRate = 2.0f;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 bool IsBlankCharacter(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -91,7 +86,7 @@ void CName::Show()
 {
     SetWindowVisible(mAcceptButton, mProfile != nullptr);
     mFade.StartOpening(kFadeRate, TColor(0.0f, 0.0f, 0.0f, 0.6f));
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     Open();
     Update();
     Focus(mEdit);
@@ -104,7 +99,7 @@ void CName::Hide()
     if (!mFade.IsOpening())
         return;
     mFade.mFadeRate = -kFadeRate;
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
 }
 
 void CName::Refresh()
@@ -216,7 +211,7 @@ bool CName::OnTimer()
 
 void CName::Update()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     if (!IsVisible())

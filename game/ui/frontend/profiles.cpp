@@ -20,11 +20,6 @@ engine::CProfiles& Profiles()
     return engine::GetGameEngine().GetProfiles();
 }
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 } // namespace
 
 void CProfiles::PostCreate(TWindowStyle& description)
@@ -75,7 +70,7 @@ void CProfiles::Show()
     from.SetFromBytes(128, 136, 150, 0);
     to.SetFromBytes(77, 85, 99, 210);
     mFade.StartOpening(kFadeRate, from, to);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     const engine::CProfile* current = Profiles().GetCurrentProfile();
     SetSelected(current ? current->GetRow() : -1);
     Open();
@@ -193,7 +188,7 @@ bool CProfiles::OnTimer()
 
 void CProfiles::Update()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

@@ -59,16 +59,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float ClockTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
-float InterfaceTime()
-{
-    return Engine().GetClock().GetInterfaceTime();
-}
-
 // Shows or hides a window, through the game's side when it is a game window.
 void Reveal(TWindow* window, bool shown)
 {
@@ -132,7 +122,7 @@ void CLevel::PostCreate(TWindowStyle& description)
     CWindow::PostCreate(description);
     engine::CLevel* level = engine::CGameEngine::GetLevel();
     mPlacing = false;
-    mLastTime = mNow = ClockTime();
+    mLastTime = mNow = GameTime();
     mLastInterfaceTime = InterfaceTime();
     mClosing = false;
     mVeil = 0.0f;
@@ -271,7 +261,7 @@ void CLevel::Show()
         mVeilRate = 1.0f;
         mVeilFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
         mVeilTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-        mLastTime = mNow = ClockTime();
+        mLastTime = mNow = GameTime();
         GetWindowManager().StartFadeIn(1.0f, true);
     }
     CWindow::Show();
@@ -309,7 +299,7 @@ void CLevel::Hide()
     if (mVeilRate <= 0.0f)
         return;
     mVeilRate = -1.0f;
-    mLastTime = mNow = ClockTime();
+    mLastTime = mNow = GameTime();
     GetWindowManager().StartFadeOut(-1.0f, true);
 }
 
@@ -386,7 +376,7 @@ bool CLevel::RunClosingFade(float step)
 
 bool CLevel::OnTimer()
 {
-    mNow = ClockTime();
+    mNow = GameTime();
     mDt = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     const float interfaceNow = InterfaceTime();

@@ -34,11 +34,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 void SetText(TWindow* window, const TString& text)
 {
     if (TText* label = WindowCast<TText>(window, &TText::Create))

@@ -47,11 +47,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float InterfaceTime()
-{
-    return Engine().GetClock().GetInterfaceTime();
-}
-
 void Dispatch(tutorials::EGameEvent code, TWindow* window)
 {
     Engine().DispatchEvent(tutorials::CCustomEvent(code, window));

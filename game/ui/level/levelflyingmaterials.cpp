@@ -25,11 +25,6 @@ namespace {
 // A flight takes half a second.
 constexpr float kFlightRate = 2.0f;
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 } // namespace
 
 void CLevelFlyingMaterials::Reset(CPanelWarehouse* warehouse, CPanelProcessing* processing)

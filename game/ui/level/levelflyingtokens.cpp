@@ -26,11 +26,6 @@ constexpr float kAcceleration = 5.0f;
 constexpr float kPopRate = 25.0f;
 constexpr float kPopGrowth = 0.25f;
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 } // namespace
 
 CBudget* GetLevelBudget()

@@ -33,11 +33,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 bool IsBoostRunning()
 {
     const engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager();

@@ -78,7 +78,7 @@ void CLevelInvalidMark::Attach(engine::CLevel* level)
     const core::CLevel* data = engine::CGameEngine::GetLevelData();
     if (data)
         SetSize(data->mMapWidth, data->mMapHeight);
-    mLastTime = mNow = engine::GetGameEngine().GetClock().GetGameTime();
+    mLastTime = mNow = GameTime();
     SetTimer(16, true, false, false);
 }
 
@@ -100,7 +100,7 @@ void CLevelInvalidMark::FadeOut()
 
 bool CLevelInvalidMark::OnTimer()
 {
-    mNow = engine::GetGameEngine().GetClock().GetGameTime();
+    mNow = GameTime();
     mDelta = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     mFade = std::clamp(mFade + mFadeRate * mDelta, 0.0f, 1.0f);

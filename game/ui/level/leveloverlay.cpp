@@ -29,17 +29,12 @@ constexpr int kBurstMargin = 150;
 // Three bursts per 0.04 s at most.
 constexpr float kBurstPeriod = 0.04f;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 } // namespace
 
 void CLevelOverlay::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mClock.Start(RealTime());
+    mClock.Start(InterfaceTime());
     mModalAnimation = false;
     mFireworksOn = false;
     mFireworksEnding = false;
@@ -163,7 +158,7 @@ void CLevelOverlay::EndFireworks()
 
 bool CLevelOverlay::OnTimer()
 {
-    mDelta = mClock.Step(RealTime());
+    mDelta = mClock.Step(InterfaceTime());
     const CCursor& cursor = GetCursor();
     if (mUnitsBitmap) {
         mUnitsBitmap->MoveTo(cursor.mX - 10, cursor.mY + 28);

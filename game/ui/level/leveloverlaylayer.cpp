@@ -24,11 +24,6 @@ float Lerp(float from, float to, float t)
     return from + (to - from) * t;
 }
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 } // namespace
 
 TVec2 CLevelOverlaylayer::TGlide::Position() const

@@ -45,12 +45,12 @@ engine::CGameEngine& Engine()
 void CLevelPeople::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = Engine().GetClock().GetGameTime();
+    mLastTime = mNow = GameTime();
 }
 
 void CLevelPeople::Init(CLevelStructure* structure, engine::CLevelMapPeople* entity)
 {
-    mLastTime = mNow = Engine().GetClock().GetGameTime();
+    mLastTime = mNow = GameTime();
     mAnimTime = 0.0f;
     mAlpha = 0.0f;
     mFadeSpeed = 2.0f;
@@ -138,7 +138,7 @@ bool CLevelPeople::CheckSpot()
 bool CLevelPeople::OnTimer()
 {
     const engine::CStructure* site = mStructure ? mStructure->GetStructure() : nullptr;
-    mNow = Engine().GetClock().GetGameTime();
+    mNow = GameTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     mAnimTime += mDelta;

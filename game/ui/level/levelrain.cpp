@@ -32,11 +32,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 engine::CLevelRain* Rain()
 {
     engine::CLevel* level = engine::CGameEngine::GetLevel();

@@ -3,7 +3,6 @@
 #include "core/windows/image.h"
 #include "core/windows/text.h"
 #include "game/core/objectives.h"
-#include "game/engine/gameengine.h"
 #include "game/engine/objective.h"
 
 namespace ui {
@@ -14,17 +13,12 @@ constexpr float kFadeSpeed = 2.0f;
 const TColor kVeilFrom(128.0f / 255.0f, 136.0f / 255.0f, 150.0f / 255.0f, 0.0f);
 const TColor kVeilTo(128.0f / 255.0f, 136.0f / 255.0f, 150.0f / 255.0f, 210.0f / 255.0f);
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 } // namespace
 
 void CLevelRequest::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mClock.Start(RealTime());
+    mClock.Start(InterfaceTime());
     mText = WindowCast<TText>(FindChild("Text_Chat_Bobble", -1), &TText::Create);
     mBubble = WindowCast<TImage>(FindChild("Bitmap_Chat_Bubble", -1), &TImage::Create);
     mNoble = WindowCast<TImage>(FindChild("Bitmap_Noble_Neutral", -1), &TImage::Create);
@@ -47,7 +41,7 @@ void CLevelRequest::Show()
     mFadeSpeed = kFadeSpeed;
     mColourFrom = kVeilFrom;
     mColourTo = kVeilTo;
-    mClock.Start(RealTime());
+    mClock.Start(InterfaceTime());
     OnTimer();
     SetTimer(16, true, false, false);
 }
@@ -67,7 +61,7 @@ void CLevelRequest::OnAction(TWindow* button)
 
 bool CLevelRequest::OnTimer()
 {
-    const float step = mClock.Step(RealTime());
+    const float step = mClock.Step(InterfaceTime());
     if (!IsWindowVisible(this))
         return true;
     mT += mFadeSpeed * step;

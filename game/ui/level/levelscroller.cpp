@@ -21,11 +21,6 @@ constexpr int kKeyArrowDown = 0x81;
 constexpr int kKeyArrowLeft = 0x82;
 constexpr int kKeyArrowRight = 0x83;
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 TPoint MapSize()
 {
     const core::CLevel* data = engine::CGameEngine::GetLevelData();
@@ -52,7 +47,7 @@ const core::CCore& Tuning()
 void CLevelScroller::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     mTarget = nullptr;
     mDragStarted = mEnabled = mDragging = false;
     mKeyLeft = mKeyUp = mKeyRight = mKeyDown = false;
@@ -272,7 +267,7 @@ void CLevelScroller::Move()
 
 bool CLevelScroller::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = LimitFrameStep(mNow - mLastTime);
     mLastTime = mNow;
     mEnabled = IsUnblocked();

@@ -79,7 +79,7 @@ CLevelSkunk::~CLevelSkunk()
 void CLevelSkunk::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = Engine().GetClock().GetGameTime();
+    mLastTime = GameTime();
     for (int i = 0; i < kAnimationCount; ++i) {
         TAnimation& animation = mAnimations[static_cast<size_t>(i)];
         animation.mTexture = Engine().GetAssets().GetAnimation(kAnimationFiles[i]);
@@ -152,7 +152,7 @@ void CLevelSkunk::Notify(const engine::CGameEngineChanges& changes)
 
 void CLevelSkunk::Show()
 {
-    mLastTime = Engine().GetClock().GetGameTime();
+    mLastTime = GameTime();
     if (mFadeSpeed < 0.0f)
         mFadeSpeed = 2.0f;
     CWindow::Show();
@@ -322,7 +322,7 @@ void CLevelSkunk::ChooseSpot()
 
 bool CLevelSkunk::OnTimer()
 {
-    const float now = Engine().GetClock().GetGameTime();
+    const float now = GameTime();
     mStep = LimitFrameStep(now - mLastTime);
     mLastTime = now;
     mDelay -= mStep;

@@ -56,11 +56,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 bool Post(tutorials::EGameEvent code, TWindow* window)
 {
     return Engine().DispatchEvent(tutorials::CCustomEvent(code, window));

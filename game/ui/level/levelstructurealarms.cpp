@@ -21,7 +21,7 @@ void CLevelStructureAlarms::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = mNow = engine.GetClock().GetGameTime();
+    mLastTime = mNow = GameTime();
     mAlpha = 1.0f;
     mAlertBitmap = WindowCast<TImage>(FindChild("Bitmap_Alert", -1), &TImage::Create);
     SetWindowVisible(mAlertBitmap, false);
@@ -33,7 +33,7 @@ void CLevelStructureAlarms::PostCreate(TWindowStyle& description)
 
 bool CLevelStructureAlarms::OnTimer()
 {
-    mNow = engine::GetGameEngine().GetClock().GetGameTime();
+    mNow = GameTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     const engine::CLevel* level = engine::CGameEngine::GetLevel();

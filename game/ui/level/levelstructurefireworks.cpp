@@ -38,7 +38,7 @@ void CLevelStructureFireworks::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = mNow = engine.GetClock().GetGameTime();
+    mLastTime = mNow = GameTime();
     mPlaying = false;
     mNextStep = 1;
     mStepText = WindowCast<TText>(FindChild("Text_Step_Completed", -1), &TText::Create);
@@ -110,7 +110,7 @@ bool CLevelStructureFireworks::OnTimer()
     const engine::CStructure* entity = mStructure ? mStructure->GetStructure() : nullptr;
     if (!entity)
         return true;
-    mNow = engine::GetGameEngine().GetClock().GetGameTime();
+    mNow = GameTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (entity->GetPhaseIndex() < mNextStep)

@@ -41,11 +41,6 @@ constexpr int kGlowMargin = 5;
 constexpr int kHitThreshold = 30;
 constexpr TColor kGlow(1.0f, 130.0f / 255.0f, 0.0f, 1.0f);
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 bool IsPlacing()
 {
     const CLevel* level = GetWindowManager().GetLevel();

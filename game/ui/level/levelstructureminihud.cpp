@@ -82,7 +82,7 @@ CLevelStructureMiniHud::~CLevelStructureMiniHud() = default;
 void CLevelStructureMiniHud::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = Engine().GetClock().GetGameTime();
+    mLastTime = mNow = GameTime();
     mLiveSparkles = mLivePuffs = mBlockSparkles = 0;
     mStructure = nullptr;
     mUnitsText = WindowCast<TText>(FindChild("Text_Units", -1), &TText::Create);
@@ -206,7 +206,7 @@ void CLevelStructureMiniHud::ShowTrade(const core::CCostContainer& resources)
 bool CLevelStructureMiniHud::OnTimer()
 {
     const engine::CStructure* entity = mStructure ? mStructure->GetStructure() : nullptr;
-    mNow = Engine().GetClock().GetGameTime();
+    mNow = GameTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!entity)

@@ -63,11 +63,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 const engine::CBudget* LevelBudget()
 {
     const engine::CLevel* level = engine::CGameEngine::GetLevel();

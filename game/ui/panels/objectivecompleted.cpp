@@ -16,11 +16,6 @@ constexpr uint32_t kSoundNotice = core::MakeId("OBJO");
 // Seconds the notice stays fully shown.
 constexpr float kHold = 3.0f;
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 } // namespace
 
 CObjectiveCompleted::CObjectiveCompleted()

@@ -24,11 +24,6 @@ constexpr int kRowOverlap = 5;
 constexpr float kSocialDelay = 1.0f;
 constexpr float kSocialFadeRate = 2.0f;
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
 } // namespace
 
 void CObjectives::PostCreate(TWindowStyle& description)

@@ -57,11 +57,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 CWoodProcessingMiniGame* MiniGame()
 {
     return WindowCast<CWoodProcessingMiniGame>(GetWindowManager().GetCached(Slot::WoodProcessingMiniGame));

@@ -68,11 +68,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 bool IsShown(Slot slot)
 {
     return IsWindowVisible(GetWindowManager().GetCached(slot));

@@ -33,11 +33,6 @@ engine::CGameEngine& Engine()
     return engine::GetGameEngine();
 }
 
-float GameTime()
-{
-    return Engine().GetClock().GetGameTime();
-}
-
 TVec2 Lerp(TVec2 from, TVec2 to, float t)
 {
     return TVec2(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);

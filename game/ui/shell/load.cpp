@@ -13,15 +13,6 @@
 
 namespace ui {
 
-namespace {
-
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
-} // namespace
-
 void CLoad::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
@@ -45,7 +36,7 @@ void CLoad::Show()
     mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
     mElapsed = 0.0f;
     mSandClockFrame = 0;
-    mLastTime = mNow = RealTime();
+    mLastTime = mNow = InterfaceTime();
     CWindow::Open();
     mGameDataStep = mCommonAssetsStep = mLevelStep = mLevelAssetsStep = 0;
     mFailuresAtStart = engine.GetLoadFailureCount();
@@ -71,7 +62,7 @@ void CLoad::Hide()
 
 bool CLoad::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible() || GetWindowManager().IsShown(CWindowManager::Slot::Quit) || mFailed)

@@ -197,7 +197,7 @@ bool CMainWindow::OnTimer()
     engine::CGameEngine& engine = engine::GetGameEngine();
     if (IsFacebookPauseActive()) {
         DropWaitingPress();
-    } else if (!mNoPendingPress && engine.GetClock().GetInterfaceTime() - mPressTime >= kLongPressSeconds) {
+    } else if (!mNoPendingPress && InterfaceTime() - mPressTime >= kLongPressSeconds) {
         mNoPendingPress = true;
         Dispatch(mPressPoint, kEventOtherButton, kLongPress);
     }
@@ -255,7 +255,7 @@ bool CMainWindow::OnMouseDown(const TPoint& point)
     if (IsInFacebookPost(screen))
         return true;
     if (!GetWindowManager().IsFading() && mNoPendingPress) {
-        mPressTime = engine::GetGameEngine().GetClock().GetInterfaceTime();
+        mPressTime = InterfaceTime();
         mPressPoint = screen;
         mNoPendingPress = false;
     }

@@ -164,11 +164,6 @@ void MoveToScreen(TWindow* window, int x, int y)
     window->MoveTo(point.x, point.y);
 }
 
-float InterfaceTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 // The levels of the current profile finished with the royal seal.
 int CountSealedLevels()
 {

@@ -1,6 +1,5 @@
 #include "game/ui/widgets/infobox.h"
 
-#include "game/engine/gameengine.h"
 #include "game/ui/widgets/screencover.h"
 
 namespace ui {
@@ -15,11 +14,6 @@ constexpr int kBelowGap = 80;
 constexpr int kScreenWidth = 800;
 
 enum Place { kLeft, kAbove, kRight, kBelow };
-
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
 
 } // namespace
 
@@ -36,7 +30,7 @@ void CInfoBox::Show()
     if (mFadeRate < 0.0f) {
         mFade = 0.0f;
         mFadeRate = kFadeRate;
-        mLastTime = mNow = RealTime();
+        mLastTime = mNow = InterfaceTime();
     }
     CWindow::Show();
     OnTimer();
@@ -53,7 +47,7 @@ void CInfoBox::Hide()
 
 bool CInfoBox::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

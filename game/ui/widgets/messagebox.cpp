@@ -18,11 +18,6 @@ constexpr float kSlide = 20.0f;
 constexpr TColor kDimClear(0.0f, 0.0f, 0.0f, 0.0f);
 constexpr TColor kDimOpen(0.0f, 0.0f, 0.0f, 0.6f);
 
-float RealTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
 float Between(float from, float to, float t)
 {
     return from + (to - from) * t;
@@ -96,7 +91,7 @@ void CMessagebox::Show()
     mFadeRate = kFadeRate;
     mDimFrom = kDimClear;
     mDimTo = kDimOpen;
-    mLastTime = RealTime();
+    mLastTime = InterfaceTime();
     mNow = mLastTime;
     Open();
     OnTimer();
@@ -141,7 +136,7 @@ void CMessagebox::CloseAndNotify()
 
 bool CMessagebox::OnTimer()
 {
-    mNow = RealTime();
+    mNow = InterfaceTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (!IsVisible())

@@ -6,11 +6,22 @@
 #include "core/windows/image.h"
 #include "core/windows/slider.h"
 #include "core/windows/text.h"
+#include "game/engine/gameengine.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
 #include "game/ui/widgets/scrollbar.h"
 
 namespace ui {
+
+float GameTime()
+{
+    return engine::GetGameEngine().GetClock().GetGameTime();
+}
+
+float InterfaceTime()
+{
+    return engine::GetGameEngine().GetClock().GetInterfaceTime();
+}
 
 float LimitFrameStep(float step)
 {

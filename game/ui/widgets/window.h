@@ -117,6 +117,12 @@ T* WindowCast(TWindow* window, TWindowCreator id = T::GetFactory())
     return window && window->IsKindOf(id) ? static_cast<T*>(window) : nullptr;
 }
 
+// The engine clock's two times in seconds, which the game windows step by:
+// game time stands still while the game is paused, interface time never
+// stops.
+float GameTime();
+float InterfaceTime();
+
 // Frame steps of the game windows: a stall or a pause of 0.6 s or more
 // counts as one ordinary frame of 0.16 s, so that animations do not jump.
 float LimitFrameStep(float step);
