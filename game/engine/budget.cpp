@@ -107,33 +107,16 @@ int32_t CBudget::AddMoney(int32_t amount)
 
 bool CBudget::Save(CSerializableBuffer& buffer)
 {
-    buffer.WriteInt(mMoney);
-    buffer.WriteFloat(mElapsedMonths);
-    buffer.WriteFloat(mLastBookedMonth);
-    buffer.WriteFloat(mLastMonth);
-    buffer.WriteInt(mMonthDuration);
-    buffer.WriteInt(mMonthlyIncome);
-    buffer.WriteInt(mMonthlyWages);
+    buffer.WriteFields(mMoney, mElapsedMonths, mLastBookedMonth, mLastMonth, mMonthDuration, mMonthlyIncome,
+                       mMonthlyWages);
     return CommitRecord(buffer, "budget");
 }
 
 bool CBudget::Load(CSerializableBuffer& buffer)
 {
-    if (!FetchRecord(buffer, "budget"))
-        return false;
-    int32_t money, duration, income, wages;
-    float elapsed, booked, last;
-    if (!buffer.ReadInt(money) || !buffer.ReadFloat(elapsed) || !buffer.ReadFloat(booked) ||
-        !buffer.ReadFloat(last) || !buffer.ReadInt(duration) || !buffer.ReadInt(income) || !buffer.ReadInt(wages))
-        return false;
-    mMoney = money;
-    mElapsedMonths = elapsed;
-    mLastBookedMonth = booked;
-    mLastMonth = last;
-    mMonthDuration = duration;
-    mMonthlyIncome = income;
-    mMonthlyWages = wages;
-    return true;
+    return FetchRecord(buffer, "budget") &&
+           buffer.ReadFields(mMoney, mElapsedMonths, mLastBookedMonth, mLastMonth, mMonthDuration, mMonthlyIncome,
+                             mMonthlyWages);
 }
 
 } // namespace engine

@@ -36,28 +36,16 @@ void CGameClock::Update()
 
 bool CGameClock::Save(CSerializableBuffer& buffer)
 {
-    buffer.WriteInt(static_cast<int32_t>(mGameTimer.GetElapsed()));
-    buffer.WriteFloat(mGameTime);
-    buffer.WriteFloat(mFrameDelta);
-    buffer.WriteFloat(mScaleOffset);
-    buffer.WriteFloat(mTimeScale);
+    buffer.WriteFields(static_cast<int32_t>(mGameTimer.GetElapsed()), mGameTime, mFrameDelta, mScaleOffset, mTimeScale);
     return CommitRecord(buffer, "clock");
 }
 
 bool CGameClock::Load(CSerializableBuffer& buffer)
 {
-    if (!FetchRecord(buffer, "clock"))
-        return false;
-    int32_t elapsed;
-    float gameTime, frameDelta, scaleOffset, timeScale;
-    if (!buffer.ReadInt(elapsed) || !buffer.ReadFloat(gameTime) || !buffer.ReadFloat(frameDelta) ||
-        !buffer.ReadFloat(scaleOffset) || !buffer.ReadFloat(timeScale))
+    int32_t elapsed = 0;
+    if (!FetchRecord(buffer, "clock") || !buffer.ReadFields(elapsed, mGameTime, mFrameDelta, mScaleOffset, mTimeScale))
         return false;
     mGameTimer.SetElapsed(static_cast<unsigned>(elapsed));
-    mGameTime = gameTime;
-    mFrameDelta = frameDelta;
-    mScaleOffset = scaleOffset;
-    mTimeScale = timeScale;
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/serializablebuffer.h"
 
+#include <array>
+
 namespace engine {
 
 void CLevel::Reset()
@@ -89,6 +91,14 @@ namespace {
 bool IsPlaceable(CLevelMap& map, CLevelMapStructure* structure)
 {
     return structure && structure->GetDefinition() && map.FindStructure(structure);
+}
+
+// The parts with a record each, after the level's own and in the
+// checkpoint's order; the objectives and the pending effects follow them.
+std::array<CGameEngineComponent*, 10> RecordedParts(CLevel& level)
+{
+    return {&level.mBudget, &level.mMaterials, &level.mWorkers, &level.mMap, &level.mFlow,
+            &level.mEvents, &level.mRain, &level.mSkunk, &level.mPlague, &level.mBurglar};
 }
 
 } // namespace
@@ -220,48 +230,21 @@ bool CLevel::DiscardCommitable(CLevelCommitable* commitable)
 
 bool CLevel::SaveLevelRecord(CSerializableBuffer& buffer)
 {
-    buffer.WriteInt(mLevelNumber);
-    buffer.WriteInt(mViewLeft);
-    buffer.WriteInt(mViewTop);
-    buffer.WriteInt(mViewRight);
-    buffer.WriteInt(mViewBottom);
-    buffer.WriteInt(mAppeal);
-    buffer.WriteBool(mOver);
+    buffer.WriteFields(mLevelNumber, mViewLeft, mViewTop, mViewRight, mViewBottom, mAppeal, mOver);
     return CommitRecord(buffer, "level");
 }
 
 bool CLevel::LoadLevelRecord(CSerializableBuffer& buffer)
 {
-    if (!FetchRecord(buffer, "level"))
-        return false;
-    int32_t number, left, top, right, bottom, appeal;
-    bool over;
-    if (!buffer.ReadInt(number) || !buffer.ReadInt(left) || !buffer.ReadInt(top) || !buffer.ReadInt(right) ||
-        !buffer.ReadInt(bottom) || !buffer.ReadInt(appeal) || !buffer.ReadBool(over))
-        return false;
-    mLevelNumber = number;
-    mViewLeft = left;
-    mViewTop = top;
-    mViewRight = right;
-    mViewBottom = bottom;
-    mAppeal = appeal;
-    mOver = over;
-    return true;
+    return FetchRecord(buffer, "level") &&
+           buffer.ReadFields(mLevelNumber, mViewLeft, mViewTop, mViewRight, mViewBottom, mAppeal, mOver);
 }
 
 bool CLevel::Save(CSerializableBuffer& buffer)
 {
     bool saved = SaveLevelRecord(buffer);
-    saved = mBudget.Save(buffer) && saved;
-    saved = mMaterials.Save(buffer) && saved;
-    saved = mWorkers.Save(buffer) && saved;
-    saved = mMap.Save(buffer) && saved;
-    saved = mFlow.Save(buffer) && saved;
-    saved = mEvents.Save(buffer) && saved;
-    saved = mRain.Save(buffer) && saved;
-    saved = mSkunk.Save(buffer) && saved;
-    saved = mPlague.Save(buffer) && saved;
-    saved = mBurglar.Save(buffer) && saved;
+    for (CGameEngineComponent* part : RecordedParts(*this))
+        saved = part->Save(buffer) && saved;
     // The record of the pending effects begins with the objectives' word.
     saved = mObjectives.Save(buffer) && saved;
     saved = mCommitables.Save(buffer) && saved;
@@ -271,16 +254,8 @@ bool CLevel::Save(CSerializableBuffer& buffer)
 bool CLevel::Load(CSerializableBuffer& buffer)
 {
     bool loaded = LoadLevelRecord(buffer);
-    loaded = mBudget.Load(buffer) && loaded;
-    loaded = mMaterials.Load(buffer) && loaded;
-    loaded = mWorkers.Load(buffer) && loaded;
-    loaded = mMap.Load(buffer) && loaded;
-    loaded = mFlow.Load(buffer) && loaded;
-    loaded = mEvents.Load(buffer) && loaded;
-    loaded = mRain.Load(buffer) && loaded;
-    loaded = mSkunk.Load(buffer) && loaded;
-    loaded = mPlague.Load(buffer) && loaded;
-    loaded = mBurglar.Load(buffer) && loaded;
+    for (CGameEngineComponent* part : RecordedParts(*this))
+        loaded = part->Load(buffer) && loaded;
     // The objectives take the first word of the pending effects' record;
     // they are rebuilt from the map loaded above.
     loaded = FetchRecord(buffer, "commitable") && mObjectives.Load(buffer) && mCommitables.Load(buffer) && loaded;

@@ -68,20 +68,15 @@ bool CLevelBurglar::Steal(CGameEngineChanges& changes)
 
 bool CLevelBurglar::Save(CSerializableBuffer& buffer)
 {
-    buffer.WriteFloat(mNextTime);
-    buffer.WriteInt(mThefts);
+    buffer.WriteFields(mNextTime, mThefts);
     return CommitRecord(buffer, "burglar");
 }
 
 bool CLevelBurglar::Load(CSerializableBuffer& buffer)
 {
-    float nextTime;
-    int32_t thefts;
-    if (!FetchRecord(buffer, "burglar") || !buffer.ReadFloat(nextTime) || !buffer.ReadInt(thefts))
+    if (!FetchRecord(buffer, "burglar") || !buffer.ReadFields(mNextTime, mThefts))
         return false;
     mDefinition = Definition();
-    mNextTime = nextTime;
-    mThefts = thefts;
     return true;
 }
 

@@ -20,11 +20,7 @@ bool CLevelFlow::Save(CSerializableBuffer& buffer)
 
 bool CLevelFlow::Load(CSerializableBuffer& buffer)
 {
-    bool show = false;
-    if (!FetchRecord(buffer, "flow") || !buffer.ReadBool(show))
-        return false;
-    mShowFlow = show;
-    return true;
+    return FetchRecord(buffer, "flow") && buffer.ReadFields(mShowFlow);
 }
 
 } // namespace engine

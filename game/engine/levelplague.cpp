@@ -57,24 +57,15 @@ void CLevelPlague::Strike()
 
 bool CLevelPlague::Save(CSerializableBuffer& buffer)
 {
-    buffer.WriteBool(mStopped);
-    buffer.WriteFloat(mNextTime);
-    buffer.WriteInt(mOccurrences);
+    buffer.WriteFields(mStopped, mNextTime, mOccurrences);
     return CommitRecord(buffer, "plague");
 }
 
 bool CLevelPlague::Load(CSerializableBuffer& buffer)
 {
-    bool stopped;
-    float nextTime;
-    int32_t occurrences;
-    if (!FetchRecord(buffer, "plague") || !buffer.ReadBool(stopped) || !buffer.ReadFloat(nextTime) ||
-        !buffer.ReadInt(occurrences))
+    if (!FetchRecord(buffer, "plague") || !buffer.ReadFields(mStopped, mNextTime, mOccurrences))
         return false;
     mDefinition = Definition();
-    mStopped = stopped;
-    mNextTime = nextTime;
-    mOccurrences = occurrences;
     return true;
 }
 

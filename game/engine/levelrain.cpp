@@ -55,28 +55,16 @@ void CLevelRain::Update(CGameEngineChanges& changes, const CGameClock& clock)
 
 bool CLevelRain::Save(CSerializableBuffer& buffer)
 {
-    buffer.WriteBool(mRaining);
-    buffer.WriteFloat(mNextTime);
-    buffer.WriteInt(mOccurrences);
-    buffer.WriteFloat(mViewValue1);
-    buffer.WriteFloat(mViewValue2);
+    buffer.WriteFields(mRaining, mNextTime, mOccurrences, mViewValue1, mViewValue2);
     return CommitRecord(buffer, "rain");
 }
 
 bool CLevelRain::Load(CSerializableBuffer& buffer)
 {
-    bool raining;
-    float nextTime, value1, value2;
-    int32_t occurrences;
-    if (!FetchRecord(buffer, "rain") || !buffer.ReadBool(raining) || !buffer.ReadFloat(nextTime) ||
-        !buffer.ReadInt(occurrences) || !buffer.ReadFloat(value1) || !buffer.ReadFloat(value2))
+    if (!FetchRecord(buffer, "rain") ||
+        !buffer.ReadFields(mRaining, mNextTime, mOccurrences, mViewValue1, mViewValue2))
         return false;
     mDefinition = Definition();
-    mRaining = raining;
-    mNextTime = nextTime;
-    mOccurrences = occurrences;
-    mViewValue1 = value1;
-    mViewValue2 = value2;
     return true;
 }
 

@@ -71,31 +71,16 @@ void CLevelSkunk::Shoo()
 
 bool CLevelSkunk::Save(CSerializableBuffer& buffer)
 {
-    buffer.WriteBool(mPresent);
-    buffer.WriteBool(mArmed);
-    buffer.WriteFloat(mNextTime);
-    buffer.WriteInt(mOccurrences);
-    buffer.WriteInt(mClicks);
-    buffer.WriteFloat(mNextAppealLoss);
+    buffer.WriteFields(mPresent, mArmed, mNextTime, mOccurrences, mClicks, mNextAppealLoss);
     return CommitRecord(buffer, "skunk");
 }
 
 bool CLevelSkunk::Load(CSerializableBuffer& buffer)
 {
-    bool present, armed;
-    float nextTime, nextAppealLoss;
-    int32_t occurrences, clicks;
-    if (!FetchRecord(buffer, "skunk") || !buffer.ReadBool(present) || !buffer.ReadBool(armed) ||
-        !buffer.ReadFloat(nextTime) || !buffer.ReadInt(occurrences) || !buffer.ReadInt(clicks) ||
-        !buffer.ReadFloat(nextAppealLoss))
+    if (!FetchRecord(buffer, "skunk") ||
+        !buffer.ReadFields(mPresent, mArmed, mNextTime, mOccurrences, mClicks, mNextAppealLoss))
         return false;
     mDefinition = Definition();
-    mPresent = present;
-    mArmed = armed;
-    mNextTime = nextTime;
-    mOccurrences = occurrences;
-    mClicks = clicks;
-    mNextAppealLoss = nextAppealLoss;
     return true;
 }
 

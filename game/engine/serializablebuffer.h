@@ -7,6 +7,7 @@
 #include "core/platform/string.h"
 
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 namespace engine {
@@ -31,6 +32,24 @@ public:
     bool ReadByte(uint8_t& value);
     bool ReadBool(bool& value);
 
+    // A record's plain fields (int32_t, float, bool), in order.
+    template <class... T>
+    void WriteFields(const T&... fields)
+    {
+        (WriteField(fields), ...);
+    }
+    // Reads them back in the same order, all or nothing: when the record
+    // ends early, no field changes.
+    template <class... T>
+    bool ReadFields(T&... fields)
+    {
+        std::tuple<T...> values;
+        if (!std::apply([this](auto&... value) { return (ReadField(value) && ...); }, values))
+            return false;
+        std::tie(fields...) = values;
+        return true;
+    }
+
     // Stores the record's bytes under the key in the row (-1 is the
     // database's global row) without writing the database file, then
     // empties the buffer. False when there is no preferences store.
@@ -47,6 +66,13 @@ public:
     const uint8_t* GetData() const { return mData.data(); }
 
 private:
+    void WriteField(int32_t value) { WriteInt(value); }
+    void WriteField(float value) { WriteFloat(value); }
+    void WriteField(bool value) { WriteBool(value); }
+    bool ReadField(int32_t& value) { return ReadInt(value); }
+    bool ReadField(float& value) { return ReadFloat(value); }
+    bool ReadField(bool& value) { return ReadBool(value); }
+
     int mPosition = 0;
     int mLength = 0;
     TString mName;

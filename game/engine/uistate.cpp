@@ -13,27 +13,14 @@ void CUiState::Reset()
 
 bool CUiState::Save(CSerializableBuffer& buffer)
 {
-    buffer.WriteInt(mBuildTab);
-    buffer.WriteBool(mConstructionMode);
-    buffer.WriteInt(mLevelId);
-    buffer.WriteInt(mStructureType);
+    buffer.WriteFields(mBuildTab, mConstructionMode, mLevelId, mStructureType);
     return CommitRecord(buffer, "uistate");
 }
 
 bool CUiState::Load(CSerializableBuffer& buffer)
 {
-    if (!FetchRecord(buffer, "uistate"))
-        return false;
-    int32_t tab, levelId, structureType;
-    bool constructionMode;
-    if (!buffer.ReadInt(tab) || !buffer.ReadBool(constructionMode) || !buffer.ReadInt(levelId) ||
-        !buffer.ReadInt(structureType))
-        return false;
-    mBuildTab = tab;
-    mConstructionMode = constructionMode;
-    mLevelId = levelId;
-    mStructureType = structureType;
-    return true;
+    return FetchRecord(buffer, "uistate") &&
+           buffer.ReadFields(mBuildTab, mConstructionMode, mLevelId, mStructureType);
 }
 
 } // namespace engine
