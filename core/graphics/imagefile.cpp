@@ -102,6 +102,27 @@ struct TJpegError {
 
 void JpegSilent(j_common_ptr) { }
 
+// The library's standard error manager, except that a fatal error jumps back
+// into the reader or writer and messages are dropped.
+jpeg_error_mgr* JpegErrors(TJpegError& error)
+{
+    jpeg_error_mgr* manager = jpeg_std_error(&error.mManager);
+    manager->error_exit = JpegError;
+    manager->output_message = JpegSilent;
+    return manager;
+}
+
+// A source or destination on the file, with its block buffer, both in the
+// library's pool, so that they go with the decompressor or compressor.
+template <class TStream>
+TStream* AllocateJpegStream(j_common_ptr info, TFile* file)
+{
+    auto* stream = static_cast<TStream*>(info->mem->alloc_small(info, JPOOL_PERMANENT, sizeof(TStream)));
+    stream->mBuffer = static_cast<JOCTET*>(info->mem->alloc_small(info, JPOOL_PERMANENT, kJpegBlock));
+    stream->mFile = file;
+    return stream;
+}
+
 struct TJpegSource {
     jpeg_source_mgr mManager;
     TFile* mFile;
@@ -395,20 +416,14 @@ bool LoadJpeg(const TString& name, TDecodedImage& image)
         return false;
     jpeg_decompress_struct info;
     TJpegError error;
-    info.err = jpeg_std_error(&error.mManager);
-    error.mManager.error_exit = JpegError;
-    error.mManager.output_message = JpegSilent;
+    info.err = JpegErrors(error);
     if (setjmp(error.mJump)) {
         jpeg_destroy_decompress(&info);
         return false;
     }
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = 0x1000000;
-    auto* source = static_cast<TJpegSource*>(
-        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(TJpegSource)));
-    source->mBuffer = static_cast<JOCTET*>(
-        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kJpegBlock));
-    source->mFile = file.get();
+    auto* source = AllocateJpegStream<TJpegSource>(reinterpret_cast<j_common_ptr>(&info), file.get());
     source->mManager.init_source = JpegInitSource;
     source->mManager.fill_input_buffer = JpegFill;
     source->mManager.skip_input_data = JpegSkip;
@@ -447,9 +462,7 @@ bool SaveJpeg(const TString& name, float quality, int width, int height, int str
         return false;
     jpeg_compress_struct info;
     TJpegError error;
-    info.err = jpeg_std_error(&error.mManager);
-    error.mManager.error_exit = JpegError;
-    error.mManager.output_message = JpegSilent;
+    info.err = JpegErrors(error);
     if (setjmp(error.mJump)) {
         jpeg_destroy_compress(&info);
         return false;
@@ -461,11 +474,7 @@ bool SaveJpeg(const TString& name, float quality, int width, int height, int str
     info.in_color_space = JCS_EXT_BGRX;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, static_cast<int>(quality * 100.0f), TRUE);
-    auto* destination = static_cast<TJpegDestination*>(
-        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, sizeof(TJpegDestination)));
-    destination->mBuffer = static_cast<JOCTET*>(
-        info.mem->alloc_small(reinterpret_cast<j_common_ptr>(&info), JPOOL_PERMANENT, kJpegBlock));
-    destination->mFile = file.get();
+    auto* destination = AllocateJpegStream<TJpegDestination>(reinterpret_cast<j_common_ptr>(&info), file.get());
     destination->mManager.init_destination = JpegInitDestination;
     destination->mManager.empty_output_buffer = JpegEmpty;
     destination->mManager.term_destination = JpegTermDestination;
