@@ -91,4 +91,23 @@ private:
     int mId;
 };
 
+// Every request class is TFacebookRequestClass<itself>: its name comes from
+// Self::kClassName, and its type id is its own, which IsKindOf accepts along
+// with the base's.
+template <class Self>
+class TFacebookRequestClass : public TFacebookRequest {
+public:
+    static const void* TypeId()
+    {
+        static const char id = 0;
+        return &id;
+    }
+
+    const char* GetClassName() const override { return Self::kClassName; }
+    bool IsKindOf(const void* typeId) const override
+    {
+        return typeId == TypeId() || TFacebookRequest::IsKindOf(typeId);
+    }
+};
+
 } // namespace WYFacebook

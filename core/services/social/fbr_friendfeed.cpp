@@ -25,12 +25,6 @@ bool IsNewer(const TFeedStory& a, const TFeedStory& b)
 
 } // namespace
 
-const void* TFBR_FriendFeed::TypeId()
-{
-    static const char id = 0;
-    return &id;
-}
-
 TFBR_FriendFeed::TFBR_FriendFeed(const TString& fanPageId, int limit) : mFanPageId(fanPageId), mLimit(limit)
 {
     TFacebookManager* manager = TFacebookManager::Instance();
@@ -55,16 +49,6 @@ TFBR_FriendFeed::TFBR_FriendFeed(const TString& fanPageId, int limit) : mFanPage
     GetParameters()["method"] = "Fql.multiquery";
     GetParameters()["session_key"] = manager->GetSessionKey();
     GetParameters()["queries"] = query;
-}
-
-const char* TFBR_FriendFeed::GetClassName() const
-{
-    return "TFBR_FriendFeed";
-}
-
-bool TFBR_FriendFeed::IsKindOf(const void* typeId) const
-{
-    return typeId == TypeId() || TFacebookRequest::IsKindOf(typeId);
 }
 
 void TFBR_FriendFeed::OnResponse()

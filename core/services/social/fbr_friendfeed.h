@@ -19,14 +19,12 @@ struct TFeedStory {
     int mKind = 0;  // 0 a friend's story, 1 a fan's on the fan page, 2 the fan page's own
 };
 
-class TFBR_FriendFeed : public TFacebookRequest {
+class TFBR_FriendFeed : public TFacebookRequestClass<TFBR_FriendFeed> {
 public:
-    static const void* TypeId();
+    static constexpr char kClassName[] = "TFBR_FriendFeed";
 
     // An empty fan-page id asks for friends' stories only.
     TFBR_FriendFeed(const TString& fanPageId, int limit);
-    const char* GetClassName() const override;
-    bool IsKindOf(const void* typeId) const override;
     void OnResponse() override;
     // Adds the stories of a reply text.
     void ReadReply(const char* text);

@@ -7,12 +7,6 @@
 
 namespace WYFacebook {
 
-const void* TFBR_FriendList::TypeId()
-{
-    static const char id = 0;
-    return &id;
-}
-
 TFBR_FriendList::TFBR_FriendList(const std::set<TString>& fieldNames) : mFieldNames(fieldNames)
 {
     TFacebookManager* manager = TFacebookManager::Instance();
@@ -27,16 +21,6 @@ TFBR_FriendList::TFBR_FriendList(const std::set<TString>& fieldNames) : mFieldNa
     GetParameters()["query"] =
         TString::Format("SELECT %s FROM user WHERE uid IN (select uid2 FROM friend WHERE uid1=%s)", fields.CStr(),
                         manager->GetUserId().CStr());
-}
-
-const char* TFBR_FriendList::GetClassName() const
-{
-    return "TFBR_FriendList";
-}
-
-bool TFBR_FriendList::IsKindOf(const void* typeId) const
-{
-    return typeId == TypeId() || TFacebookRequest::IsKindOf(typeId);
 }
 
 void TFBR_FriendList::OnResponse()

@@ -8,15 +8,12 @@
 
 namespace WYFacebook {
 
-class TFBR_FriendList : public TFacebookRequest {
+class TFBR_FriendList : public TFacebookRequestClass<TFBR_FriendList> {
 public:
+    static constexpr char kClassName[] = "TFBR_FriendList";
     using TRow = std::map<TString, TString>;
 
-    static const void* TypeId();
-
     explicit TFBR_FriendList(const std::set<TString>& fieldNames);
-    const char* GetClassName() const override;
-    bool IsKindOf(const void* typeId) const override;
     void OnResponse() override;
     // One row per friend in a reply text: every field asked for, empty when
     // the reply lacks it.

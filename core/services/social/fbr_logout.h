@@ -4,14 +4,12 @@
 
 namespace WYFacebook {
 
-class TFBR_Logout : public TFacebookRequest {
+class TFBR_Logout : public TFacebookRequestClass<TFBR_Logout> {
 public:
-    static const void* TypeId();
+    static constexpr char kClassName[] = "TFBR_Logout";
 
     // Captures the manager's session key of the moment.
     TFBR_Logout();
-    const char* GetClassName() const override;
-    bool IsKindOf(const void* typeId) const override;
     void OnResponse() override;
 };
 

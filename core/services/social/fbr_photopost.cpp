@@ -18,12 +18,6 @@ constexpr char kScreenshotFile[] = "user:screenshot.jpg";
 
 } // namespace
 
-const void* TFBR_PhotoPost::TypeId()
-{
-    static const char id = 0;
-    return &id;
-}
-
 TFBR_PhotoPost::TFBR_PhotoPost(const TString& caption, TLuaTable* table)
 {
     const TString fileName = table ? table->GetString("filename_to_upload", TString()) : TString();
@@ -38,16 +32,6 @@ TFBR_PhotoPost::TFBR_PhotoPost(const TString& caption, TLuaTable* table)
     std::vector<uint8_t> bytes;
     if (!fileName.IsEmpty() && FileReadAll(fileName, bytes))
         part.mData.assign(bytes.begin(), bytes.end());
-}
-
-const char* TFBR_PhotoPost::GetClassName() const
-{
-    return "TFBR_PhotoPost";
-}
-
-bool TFBR_PhotoPost::IsKindOf(const void* typeId) const
-{
-    return typeId == TypeId() || TFacebookRequest::IsKindOf(typeId);
 }
 
 void TFBR_PhotoPost::OnResponse() {}

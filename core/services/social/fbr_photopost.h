@@ -8,16 +8,14 @@ class TWindow;
 
 namespace WYFacebook {
 
-class TFBR_PhotoPost : public TFacebookRequest {
+class TFBR_PhotoPost : public TFacebookRequestClass<TFBR_PhotoPost> {
 public:
-    static const void* TypeId();
+    static constexpr char kClassName[] = "TFBR_PhotoPost";
 
     // The file named by the table's "filename_to_upload" is read whole into
     // the request; a file that cannot be read leaves the part empty and the
     // request is still sent.
     TFBR_PhotoPost(const TString& caption, TLuaTable* table);
-    const char* GetClassName() const override;
-    bool IsKindOf(const void* typeId) const override;
     void OnResponse() override;
 };
 

@@ -28,12 +28,6 @@ TString TextOf(lua_State* L, int index)
 
 } // namespace
 
-const void* TFBR_StreamPost::TypeId()
-{
-    static const char id = 0;
-    return &id;
-}
-
 TFBR_StreamPost::TFBR_StreamPost(const TString& message, const TParameterMap& parameters)
 {
     TParameterMap& own = GetParameters();
@@ -41,16 +35,6 @@ TFBR_StreamPost::TFBR_StreamPost(const TString& message, const TParameterMap& pa
     own["method"] = "stream.publish";
     own["session_key"] = TFacebookManager::Instance()->GetSessionKey();
     own["message"] = message;
-}
-
-const char* TFBR_StreamPost::GetClassName() const
-{
-    return "TFBR_StreamPost";
-}
-
-bool TFBR_StreamPost::IsKindOf(const void* typeId) const
-{
-    return typeId == TypeId() || TFacebookRequest::IsKindOf(typeId);
 }
 
 void TFBR_StreamPost::OnResponse() {}

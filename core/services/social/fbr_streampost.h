@@ -7,14 +7,12 @@ class TLuaTable;
 
 namespace WYFacebook {
 
-class TFBR_StreamPost : public TFacebookRequest {
+class TFBR_StreamPost : public TFacebookRequestClass<TFBR_StreamPost> {
 public:
-    static const void* TypeId();
+    static constexpr char kClassName[] = "TFBR_StreamPost";
 
     // The parameters are the given map plus the method, session and message.
     TFBR_StreamPost(const TString& message, const TParameterMap& parameters);
-    const char* GetClassName() const override;
-    bool IsKindOf(const void* typeId) const override;
     void OnResponse() override;
 };
 
