@@ -6,8 +6,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/workermanager.h"
-
-#include <algorithm>
+#include "game/ui/widgets/screencover.h"
 
 namespace ui {
 
@@ -91,11 +90,8 @@ bool CFruitBoost::OnTimer()
     mNow = GameTime();
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (StepFade(mFade, mFadeRate, mDelta))
         OnFadedOut();
-    }
     const float duration = BonusDuration();
     const float left = duration > 0.0f ? GetTime() / duration : 0.0f;
     if (mBar)
