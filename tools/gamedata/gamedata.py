@@ -48,6 +48,10 @@ FOOTPRINT_ANGLE = -0.1186823770403862
 FOOTPRINT_SHEAR = 0.22719441
 # How far a building's picture rises over the back edge of its footprint.
 PICTURE_RISE = 48
+# The engine widens a site's footprint beyond its cells by a margin of 6
+# towards the back and 3 to each side, and reaches 15 further back for the
+# building's own back: the footprint it places and hits with.
+SITE_BACK_MARGIN, SITE_SIDE_MARGIN = 6 + 15, 3
 # Supports and processing buildings stand in the panels, not on the map:
 # their pictures are the panels' size.
 PANEL_PICTURE = (96, 96)
@@ -1361,6 +1365,57 @@ def map_to_cell(x, y):
     return int((e * cos - f * sin + g * FOOTPRINT_SHEAR) / CELL_WIDTH), int(g / CELL_HEIGHT)
 
 
+def cell_corners(column, row):
+    """The four corners of a ground cell on the map, as the level map lays
+    its cells out."""
+    cos, sin = math.cos(FOOTPRINT_ANGLE), math.sin(FOOTPRINT_ANGLE)
+
+    def corner(c, r):
+        d = (r + 1) * CELL_HEIGHT
+        e = c * CELL_WIDTH - d * FOOTPRINT_SHEAR
+        return e * cos + d * sin - 180, d * cos - e * sin - 145
+    return [corner(column, row - 1), corner(column, row), corner(column + 1, row - 1), corner(column + 1, row)]
+
+
+def footprint_cells(x, y, size):
+    """The ground cells under a footprint of the size whose entity stands
+    at (x, y)."""
+    cos, sin = math.cos(FOOTPRINT_ANGLE), math.sin(FOOTPRINT_ANGLE)
+    place = footprint(size)
+    q = footprint_corners(size, None)
+    columns, rows = [], []
+    for k in (0, 2, 4, 6):
+        e, f = x + q[k] - place["regx"] + 180, y + q[k + 1] - place["regy"] + 145
+        g = f * cos + e * sin
+        columns.append((e * cos - f * sin + g * FOOTPRINT_SHEAR) / CELL_WIDTH)
+        rows.append(g / CELL_HEIGHT)
+    # A cell the footprint only touches counts as under it.
+    return {(column, row) for column in range(math.floor(min(columns) - 0.01), math.ceil(max(columns) + 0.01))
+            for row in range(math.floor(min(rows) - 0.01), math.ceil(max(rows) + 0.01))}
+
+
+def top_band_cells(width):
+    """The cells of the map, width pixels wide, that a site standing on them
+    would reach above the first view's top with its footprint: the budget
+    bar covers them while the view is at the top, so nothing may stand on
+    them. A site's footprint reaches higher up the screen than its cells by
+    its back margin, turned and sheared with it, and by its side margin
+    along its slanted back edge. Further right the grid's first row lies
+    lower than the band, and no footprint can reach above it."""
+    cos, sin = math.cos(FOOTPRINT_ANGLE), math.sin(FOOTPRINT_ANGLE)
+    back_x, back_y = FOOTPRINT_SHEAR * cos - sin, cos + FOOTPRINT_SHEAR * sin
+    rise = SITE_BACK_MARGIN * back_y / math.hypot(back_x, back_y) - SITE_SIDE_MARGIN * sin
+    line = FIRST_VIEW[1] + rise
+    cells = []
+    for column in range(0, 300):
+        for row in range(0, 40):
+            corners = cell_corners(column, row)
+            xs, ys = [x for x, _ in corners], [y for _, y in corners]
+            if max(xs) > 0 and min(xs) < width and max(ys) > 0 and min(ys) < line:
+                cells.append((column, row))
+    return cells
+
+
 def footprint_middle(size):
     """The middle of a footprint of the size, from the position of its
     entity on the map."""
@@ -1576,16 +1631,30 @@ def level_file(number, level):
             trees.add("fruittree", {"id": number_for(type_name), "type": type_name, "pos_x": fx, "pos_y": fy})
             fx += step
     layers = map_element.add("tilelayers")
-    # Blocked ground: water along the top edge; a second layer of paths.
-    water = layers.add("layer")
-    for column in range(0, width // CELL_WIDTH, 2):
-        water.add("tile", {"posx": column, "posy": 0})
+    # Blocked ground: water along the top edge, which the ground draws, and
+    # the band under the budget bar; a second layer of paths.
+    blocked = layers.add("layer")
+    water = [(column, 0) for column in range(0, width // CELL_WIDTH, 2)]
+    # What stands on the map from the start keeps its ground: the ruins, the
+    # obstacles, the fruit trees and the chateau, which is built where it
+    # stands. The other sites go where the player places them.
+    placed_on = set()
+    for group, table, index in (("structures", STRUCTURE_BY_TYPE, 7), ("obstacles", OBSTACLE_BY_TYPE, 5),
+                                ("fruittrees", FRUITTREE_BY_TYPE, 5)):
+        placed = child(map_element, group)
+        for entity in placed.children if placed else ():
+            if group == "structures" and not is_yes(entity, "constructed") and values(entity)["type"] != "chateau":
+                continue
+            placed_on |= footprint_cells(values(entity)["pos_x"], values(entity)["pos_y"],
+                                         table[values(entity)["type"]][index])
+    band = [cell for cell in top_band_cells(width) if cell not in water and cell not in placed_on]
+    for column, row_index in water + band:
+        blocked.add("tile", {"posx": column, "posy": row_index})
     path = layers.add("layer")
     walk = path_cells(number, width, height)
     for column, row_index in walk:
         path.add("tile", {"posx": column, "posy": row_index})
-    PLACES[number] = place_of(number, columns, rows, [(dict(t.attributes)["posx"], dict(t.attributes)["posy"])
-                                                      for t in water.children], walk, standing)
+    PLACES[number] = place_of(number, columns, rows, water, walk, standing)
 
     # Objectives: the sites, one bag of the first site's type, the type group.
     # The objectives panel lists the main objectives only, and a level is won

@@ -445,11 +445,19 @@ void CLevelStructureHud::PlaceStep(TPoint at)
     if (!mStepBitmap)
         return;
     mStepBitmap->MoveTo(at.x, at.y);
+    if (!mStepText)
+        return;
     // The step's name reads beside its sign wherever the sign goes, rather
-    // than staying behind over whatever site lies there.
-    if (mStepText)
-        mStepText->MoveTo(at.x + mStepBitmap->GetWidth(),
-                          at.y + (mStepBitmap->GetHeight() - mStepText->GetHeight()) / 2);
+    // than staying behind over whatever site lies there: after the sign, or
+    // before it where the name would run off the screen's right edge.
+    TRect ink;
+    mStepText->MeasureText(ink);
+    int x = at.x + mStepBitmap->GetWidth();
+    TPoint end{x + ink.mRight, 0};
+    ClientToScreen(end);
+    if (end.x > engine::CLevel::kViewWidth)
+        x = at.x - ink.mRight;
+    mStepText->MoveTo(x, at.y + (mStepBitmap->GetHeight() - mStepText->GetHeight()) / 2);
 }
 
 void CLevelStructureHud::Draw()

@@ -804,6 +804,14 @@ protected:
         std::set<std::string> mMet;
         int mPaydays = 0;
         bool mPaydayShown = false;
+        // The coins the last round read, and the most they fell from one
+        // round to the next while a pay day's frame was on its way down or
+        // down: the workers' wages go at once, while the month's income
+        // still flies to the counter.
+        int mCoinsRead = 0;
+        int mMonthCost = 0;
+        // The frame's top while it rests behind the budget's board.
+        int mPaydayFrameHome = 1 << 30;
         // The obstacles are in the way: builders go to clear them.
         bool mClearing = false;
         // The text of the tutorial panel the player read last.
@@ -1642,6 +1650,17 @@ protected:
         return reserve;
     }
     static constexpr int kMargin = 150;
+    // The coins the pay days still to come may take, at the most a pay day
+    // took so far: the months passed against the share of the time bar
+    // they used give the months left. The seal is chased only with what
+    // they leave over.
+    int CostsToCome() const
+    {
+        const float left = TimeLeft();
+        if (mPlan.mPaydays == 0 || left >= 1.0f)
+            return 0;
+        return static_cast<int>(static_cast<float>(mPlan.mMonthCost * mPlan.mPaydays) * left / (1.0f - left));
+    }
 
     // The appeal the objective asks for.
     static int AppealObjective()
@@ -1747,7 +1766,7 @@ protected:
         if (hold.mReady)
             return hold;
         // Extras for the gap, within the coins left over.
-        const int spare = Money() - Reserve(Wanted()) - HeldMaterials(hold);
+        const int spare = Money() - Reserve(Wanted()) - HeldMaterials(hold) - CostsToCome();
         const TOffer* best = BestForAppeal(spare, hold);
         if (!best || before + gap > hold.mCeiling)
             return std::nullopt;
@@ -2048,7 +2067,7 @@ protected:
         const int goal = hold ? SealAppeal() : AppealObjective();
         if (AppealToCome() >= goal || ExtrasUnderWay() >= kExtrasAtOnce)
             return false;
-        const int spare = money - Reserve(Wanted()) - HeldMaterials(hold);
+        const int spare = money - Reserve(Wanted()) - HeldMaterials(hold) - (hold ? CostsToCome() : 0);
         if (const TOffer* offer = BestForAppeal(spare, hold)) {
             Choose(*offer, true);
             return true;
@@ -2077,10 +2096,15 @@ protected:
         TWindow* board = Shown("Budget");
         if (!frame || !board)
             return;
-        const bool out = frame->GetScreenRect().mTop > 50;
+        const int top = frame->GetScreenRect().mTop;
+        mPlan.mPaydayFrameHome = std::min(mPlan.mPaydayFrameHome, top);
+        const bool out = top > 50;
         if (out && !mPlan.mPaydayShown)
             ++mPlan.mPaydays;
+        if (top > mPlan.mPaydayFrameHome)
+            mPlan.mMonthCost = std::max(mPlan.mMonthCost, mPlan.mCoinsRead - Money());
         mPlan.mPaydayShown = out;
+        mPlan.mCoinsRead = Money();
     }
 
     // One round of play on the running level: what stands in the way is

@@ -735,32 +735,77 @@ public:
         Check("a burglar");
     }
 
-    // The skunk sent to spots in the highest band it chooses from is drawn
-    // below the top strip, where the player can see it and reach it with
-    // the broom.
+    // Buildings placed as high on the view as the ground lets them, along
+    // the top strip from one end of the screen to the other: each site's
+    // plot and its mini display (the workers' count, the clock and the
+    // alert) stand below the strip, where the player sees them, and the
+    // pinned box of the last, at the screen's right edge, reads whole.
+    void HighestSites(int level)
+    {
+        OpenAndPlay(level);
+        Level().mBudget.AddMoney(50000);
+        const int stripBottom = StripBottom();
+        int placed = 0;
+        for (int x = 60; x <= 680; x += 155) {
+            engine::CLevelMapStructure* site = PlaceAt(TPoint{x, stripBottom});
+            if (!site)
+                continue;
+            ++placed;
+            Frames(4);
+            const std::string where = "the site placed from " + std::to_string(x) + "," + std::to_string(stripBottom);
+            for (const auto corner : {engine::CMapEntity::kBackLeft, engine::CMapEntity::kBackRight}) {
+                EXPECT_GE(site->mFootprint[corner].y - static_cast<float>(Level().mViewTop),
+                          static_cast<float>(stripBottom))
+                    << where;
+            }
+            auto* window = ui::WindowCast<ui::CLevelStructure>(SiteWindow(site));
+            ASSERT_NE(window, nullptr) << where;
+            ASSERT_NE(window->GetMiniHud(), nullptr) << where;
+            EXPECT_GE(window->GetMiniHud()->GetScreenRect().mTop, stripBottom) << where;
+            Check(where);
+        }
+        EXPECT_GE(placed, 3);
+    }
+
+    // The lower edge of the top strip: the budget's board and the
+    // objectives beside it.
+    int StripBottom()
+    {
+        return std::max(Find("Objectives")->GetScreenRect().mBottom,
+                        Find("Budget")->GetParent()->FindChild("Bitmap_Background", 1)->GetScreenRect().mBottom);
+    }
+
+    // The skunk sent to the highest spots it takes, of the many it chooses
+    // from, is drawn below the top strip, where the player can see it and
+    // reach it with the broom. The ground under the strip refuses it, so the
+    // spots are found first and each is then chosen again from the same seed.
     void ExpectTheSkunkBelowTheTopStrip()
     {
         auto* skunk = ui::WindowCast<ui::CLevelSkunk>(Find("LevelSkunk"));
         ASSERT_NE(skunk, nullptr);
-        const int stripBottom = std::max(Find("Objectives")->GetScreenRect().mBottom,
-                                         Find("Budget")->GetParent()->FindChild("Bitmap_Background", 1)
-                                             ->GetScreenRect().mBottom);
-        Engine().GetRandom().Seed(7);
-        int spots = 0;
-        for (int i = 0; i < 2000 && spots < 3; ++i) {
+        const int stripBottom = StripBottom();
+        constexpr uint32_t kSeed = 7;
+        std::vector<std::pair<int, int>> taken; // the spot's height, the choice
+        Engine().GetRandom().Seed(kSeed);
+        for (int choice = 0; choice < 2000; ++choice) {
             skunk->ChooseSpot();
-            if (skunk->GetSpot().y == ui::CLevelSkunk::kNoSpot || skunk->GetSpot().y >= 80)
-                continue;
-            ++spots;
+            if (skunk->GetSpot().y != ui::CLevelSkunk::kNoSpot)
+                taken.emplace_back(skunk->GetSpot().y, choice);
+        }
+        ASSERT_GE(taken.size(), 3u);
+        std::partial_sort(taken.begin(), taken.begin() + 3, taken.end());
+        for (int highest = 0; highest < 3; ++highest) {
+            Engine().GetRandom().Seed(kSeed);
+            for (int choice = 0; choice <= taken[static_cast<size_t>(highest)].second; ++choice)
+                skunk->ChooseSpot();
             Frames(2);
             TPoint picture;
             skunk->GetScreenPoint(picture);
-            EXPECT_GE(picture.y, stripBottom) << "the skunk at the spot " << skunk->GetSpot().x << ","
-                                              << skunk->GetSpot().y;
-            EXPECT_GE(picture.x, 0) << "the skunk at the spot " << skunk->GetSpot().x << ","
-                                    << skunk->GetSpot().y;
+            const std::string where =
+                "the skunk at the spot " + std::to_string(skunk->GetSpot().x) + "," + std::to_string(skunk->GetSpot().y);
+            EXPECT_GE(picture.y, stripBottom) << where;
+            EXPECT_GE(picture.x, 0) << where;
         }
-        EXPECT_EQ(spots, 3);
     }
 
     // The wood game over the sawmill's panel, the demolition question over
@@ -1006,6 +1051,10 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"Notices", 1, false, &LevelReadingTest::Notices},
                     TLevelStates{"Results", 1, false, &LevelReadingTest::Results},
                     TLevelStates{"Hazards", 23, false, &LevelReadingTest::Hazards},
+                    // Maps three and four background tiles wide.
+                    TLevelStates{"HighestSites1", 1, false, &LevelReadingTest::HighestSites},
+                    TLevelStates{"HighestSites18", 18, false, &LevelReadingTest::HighestSites},
+                    TLevelStates{"HighestSites30", 30, false, &LevelReadingTest::HighestSites},
                     TLevelStates{"MiniGames", 23, false, &LevelReadingTest::MiniGames},
                     TLevelStates{"FruitGame", 6, false, &LevelReadingTest::FruitGame},
                     TLevelStates{"Tutorial1", 1, true, &LevelReadingTest::Tutorial},

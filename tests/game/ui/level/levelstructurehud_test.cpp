@@ -2,6 +2,8 @@
 // fixture level.
 #include "core/graphics/texture.h"
 #include "core/windows/image.h"
+#include "core/windows/text.h"
+#include "game/engine/level.h"
 #include "tests/game/ui/structurefixture.h"
 
 #include <cstdio>
@@ -154,25 +156,36 @@ TEST_F(StructureHudTest, FourNeedsLeaveThePanelUnchanged)
 }
 
 // The step's sign goes to the other side of the mini display, its name
-// beside it.
+// beside it: after the sign, or before it where the name would run off the
+// screen's right edge.
 TEST_F(StructureHudTest, APanelWithoutRoomAboveGoesBelowTheMiniDisplay)
 {
-    for (const int y : {400, 80}) {
-        SCOPED_TRACE(y);
-        const TSiteWindows windows = Show(mPinned, Build(6, 300 + y, y));
+    struct TCase {
+        int x, y;
+        bool nameBefore;
+    };
+    for (const TCase& site : {TCase{700, 400, true}, TCase{380, 80, false}}) {
+        SCOPED_TRACE(site.y);
+        const TSiteWindows windows = Show(mPinned, Build(6, site.x, site.y));
         SiteFrame(16);
         ASSERT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kSmall);
         const TPoint anchor = windows.mMiniHud->GetCentre();
         EXPECT_EQ(mPinned->GetAnchor().x, anchor.x - 50);
-        EXPECT_EQ(mPinned->GetAnchor().y, y == 400 ? anchor.y - 40 - 30 : anchor.y + 20);
+        EXPECT_EQ(mPinned->GetAnchor().y, site.y == 400 ? anchor.y - 40 - 30 : anchor.y + 20);
         TWindow* sign = mPinned->FindChild("Bitmap_Step", -1);
-        TWindow* name = mPinned->FindChild("Text_Step", -1);
+        auto* name = ui::WindowCast<TText>(mPinned->FindChild("Text_Step", -1), &TText::Create);
         ASSERT_NE(sign, nullptr);
         ASSERT_NE(name, nullptr);
         const TRect signRect = sign->GetRect();
         const TRect nameRect = name->GetRect();
-        EXPECT_EQ(signRect.mTop, y == 400 ? anchor.y + 10 : anchor.y - 2 - 10);
-        EXPECT_EQ(nameRect.mLeft, signRect.mRight);
+        TRect ink;
+        name->MeasureText(ink);
+        EXPECT_EQ(signRect.mTop, site.y == 400 ? anchor.y + 10 : anchor.y - 2 - 10);
+        if (site.nameBefore)
+            EXPECT_EQ(nameRect.mLeft + ink.mRight, signRect.mLeft);
+        else
+            EXPECT_EQ(nameRect.mLeft, signRect.mRight);
+        EXPECT_LE(nameRect.mLeft + ink.mRight, engine::CLevel::kViewWidth);
         EXPECT_EQ(nameRect.mTop + nameRect.mBottom, signRect.mTop + signRect.mBottom);
     }
 }
