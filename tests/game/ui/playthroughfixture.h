@@ -1370,7 +1370,15 @@ protected:
         skunk->GetScreenPoint(at);
         at.x += kSkunkMiddle.x;
         at.y += kSkunkMiddle.y;
-        if (at.x < 0 || at.x >= 800 || at.y < kHudBottom || at.y >= kPanelTop)
+        // Wherever the pointer reaches it, also in the strip of the estate
+        // under the budget's board, but not through the board.
+        if (at.x < 0 || at.x >= 800 || at.y < 0 || at.y >= kPanelTop)
+            return false;
+        const std::vector<ui::CWindow*>& hits = ui::GetWindowManager().CollectWindowsAt(at, false);
+        const auto touched = [&hits](TWindow* window) {
+            return std::find(hits.begin(), hits.end(), window) != hits.end();
+        };
+        if (!touched(skunk) || touched(Shown("Budget")))
             return false;
         mPlan.mMet.insert("skunk");
         Note("sweep the skunk at " + std::to_string(at.x) + "," + std::to_string(at.y));
@@ -1686,7 +1694,7 @@ protected:
         // The appeal the works before the last may bring: under the
         // appeal's objective, else no limit.
         int mCeiling = 1 << 30;
-        // The works under way bring the seal: the waiting site may go on.
+        // The finished works bring the seal: the waiting site may go on.
         bool mReady = false;
     };
     // The offer that brings the most appeal for its coins, of those that
@@ -1762,8 +1770,11 @@ protected:
         }
         const int before = AppealWithout(hold.mSite);
         const int gap = seal - last - before;
-        hold.mReady = gap <= 0;
-        if (hold.mReady)
+        // The waiting site goes on once the finished works bring the seal
+        // with its own appeal: done before the works under way, it would
+        // end the level short of the seal.
+        hold.mReady = Appeal() + last >= seal;
+        if (hold.mReady || gap <= 0)
             return hold;
         // Extras for the gap, within the coins left over.
         const int spare = Money() - Reserve(Wanted()) - HeldMaterials(hold) - CostsToCome();
@@ -1898,17 +1909,22 @@ protected:
         });
         Rest();
     }
-    // The objective to upgrade the supports: each worker panel in turn,
-    // while the objective is open and the coins allow it.
+    // The objective to upgrade the supports does not say which: each
+    // worker panel in turn, one upgrade at a time, while the objective is
+    // still open once the last one is done and the coins allow it.
     bool UpgradeSupports()
     {
+        static constexpr const char* kKinds[] = {"B", "A", "G", "S"};
+        for (const char* kind : kKinds) {
+            if (ShownChild(WorkerPanel(kind), "Bitmap_Progressbar"))
+                return false;
+        }
         for (const TObjective& objective : OpenGoals()) {
             if (!Contains(objective.mText, "upgrade") || mPlan.mRounds < mPlan.mNextUpgrade)
                 continue;
-            static constexpr const char* kKinds[] = {"B", "A", "G", "S"};
             for (int i = 0; i < 4; ++i) {
                 const char* kind = kKinds[(mPlan.mUpgradeTurn + i) % 4];
-                if (!WorkerPanel(kind) || ShownChild(WorkerPanel(kind), "Bitmap_Progressbar"))
+                if (!WorkerPanel(kind))
                     continue;
                 mPlan.mUpgradeTurn = (mPlan.mUpgradeTurn + i + 1) % 4;
                 mPlan.mNextUpgrade = mPlan.mRounds + 3;
@@ -2050,13 +2066,11 @@ protected:
     // the player holds the last objective back; as the coins allow.
     bool BuildNext(const std::optional<THold>& hold)
     {
-        const TObjective* kept = hold && hold->mGoal ? &*hold->mGoal : nullptr;
         const int money = Money();
+        // The objectives' buildings are placed first, the kept objective's
+        // too, while the estate has room for them: the one held back waits
+        // on its site for its workers.
         for (const TOffer* offer : Wanted()) {
-            // The kept objective's building is placed when the player has
-            // none under way: it waits there for its workers.
-            if (kept && CountsFor(*kept, *offer) && hold->mSite)
-                continue;
             if (offer->mCost <= money) {
                 Choose(*offer);
                 return true;

@@ -13,12 +13,6 @@
 
 namespace {
 
-// Levels the player does not win through the screen yet, with what stops
-// him there.
-const std::map<int, const char*> kBlocked = {
-    {35, "the player fills the view with small ornaments before the appeal reaches the seal's"},
-};
-
 class LevelPlayThroughTest : public TPlayThroughTest, public ::testing::WithParamInterface<int> {
 protected:
     // The won level's results counted, the estate map reached with the
@@ -46,8 +40,6 @@ protected:
 TEST_P(LevelPlayThroughTest, IsWonThroughTheScreen)
 {
     const int level = GetParam();
-    if (const auto blocked = kBlocked.find(level); blocked != kBlocked.end())
-        GTEST_SKIP() << blocked->second;
     Pass(1500);
     ExperiencedPlayer(level - 1);
     StartLevel(TString::Format("ChateauShadow%.2d", level).CStr());
