@@ -11,8 +11,10 @@
 #include "game/engine/profiles.h"
 #include "game/ui/level/levelconstructionpreview.h"
 #include "game/ui/level/levelflow.h"
+#include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelskunk.h"
 #include "game/ui/level/levelstructure.h"
+#include "game/ui/level/levelstructurehud.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "game/ui/shell/windowmanager.h"
 #include "tests/game/ui/gamefixture.h"
@@ -22,6 +24,7 @@
 #include <cctype>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -663,9 +666,8 @@ protected:
         return preview && (preview->ShowsGhost() || preview->IsChateau());
     }
 
-    // The structures drawn on the estate: the windows named "structure" and
-    // a number, each with the small display of its works.
-    static std::vector<TWindow*> StructureWindows()
+    // The things drawn on the estate whose windows' names begin so.
+    static std::vector<TWindow*> MapWindows(const std::string& prefix)
     {
         std::vector<TWindow*> windows;
         TWindow* map = Shown("LevelMap");
@@ -673,11 +675,14 @@ protected:
             return windows;
         for (TWindow* child : map->GetChildren()) {
             const std::string name = child->GetName().CStr();
-            if (name.rfind("structure", 0) == 0 && (child->GetFlags() & kWindowVisible) != 0)
+            if (name.rfind(prefix, 0) == 0 && (child->GetFlags() & kWindowVisible) != 0)
                 windows.push_back(child);
         }
         return windows;
     }
+    // The structures drawn on the estate: the windows named "structure" and
+    // a number, each with the small display of its works.
+    static std::vector<TWindow*> StructureWindows() { return MapWindows("structure"); }
     // The small display of the works stands on a structure under work.
     static bool MiniHudOn(TWindow* structure)
     {
@@ -694,20 +699,29 @@ protected:
         }
         return false;
     }
-    // A point where the pointer touches the structure: inside the screen,
-    // above the panels, where no other window stands in front of it.
-    static bool TouchPoint(TWindow* structure, TPoint& at)
+    // What the hand takes at the point of the map, of the windows under
+    // the pointer: the structure in front, else a heads-up display, else a
+    // fruit tree.
+    static TWindow* HandTarget(TPoint at)
     {
-        const TRect rect = structure->GetScreenRect();
+        const std::vector<ui::CWindow*>& hits = ui::GetWindowManager().CollectWindowsAt(at, false);
+        for (TWindowCreator kind : {ui::CLevelStructure::GetFactory(), ui::CLevelStructureHud::GetFactory(),
+                                    ui::CLevelFruitTree::GetFactory()}) {
+            for (ui::CWindow* hit : hits) {
+                if (hit->IsKindOf(kind))
+                    return hit;
+            }
+        }
+        return nullptr;
+    }
+    // A point where the pointer touches the structure or tree: inside the
+    // screen, above the panels, where no other window stands in front of it.
+    static bool TouchPoint(TWindow* target, TPoint& at)
+    {
+        const TRect rect = target->GetScreenRect();
         for (int y = std::max(rect.mTop, kHudBottom); y < std::min(rect.mBottom, kPanelTop - 10); y += 3) {
             for (int x = std::max(rect.mLeft, 0); x < std::min(rect.mRight, 800); x += 3) {
-                // The first structure among the windows the pointer would
-                // touch there is the one in front.
-                for (const ui::CWindow* hit : ui::GetWindowManager().CollectWindowsAt(TPoint{x, y}, false)) {
-                    if (!hit->IsKindOf(ui::CLevelStructure::GetFactory()))
-                        continue;
-                    if (static_cast<const TWindow*>(hit) != structure)
-                        break;
+                if (HandTarget(TPoint{x, y}) == target) {
                     at = TPoint{x, y};
                     return true;
                 }
@@ -828,6 +842,9 @@ protected:
         int mLastViewLeft = 1;
         // A builder was sent to build the sawmill.
         bool mSawmillManned = false;
+        // The round from which the player tries each fruit tree again, by
+        // its place on the estate; a tree picked once is left.
+        std::map<std::pair<int, int>, int> mNextPick;
         // The sites of a level left for the estate map, by their places on
         // the estate, until the resumed level's windows show them again.
         std::map<std::pair<int, int>, TSite> mLeftSites;
@@ -1895,6 +1912,84 @@ protected:
         Rest();
     }
 
+    // The fruit trees on the estate: a gardener carried to a tree in fruit
+    // opens the question whether to pick it, and Yes starts the fruit game,
+    // whose fruit makes the workers faster for a while. A tree without
+    // fruit sends the gardener back; the player tries it again later. No
+    // tree takes gardeners while the boost of the last harvest lasts.
+    bool PickFruit()
+    {
+        if (Shown("FruitBoost") || FreeWorkers("G") <= 0)
+            return false;
+        for (TWindow* tree : MapWindows("fruittree")) {
+            const std::pair<int, int> place = PlaceOnEstate(tree);
+            TPoint at;
+            if (mPlan.mRounds < mPlan.mNextPick[place] || !TouchPoint(tree, at))
+                continue;
+            mPlan.mNextPick[place] = mPlan.mRounds + kPickAgain;
+            Note("carry a gardener to the fruit tree at " + std::to_string(at.x) + "," + std::to_string(at.y));
+            ClickPoint(Middle(WorkerPanel("G")));
+            ClickPoint(at);
+            // The question fades in before it takes the answer.
+            Pass(500);
+            Then([this, place] {
+                TWindow* yes = ShownChild(Shown("Gathering"), "Button_Accept");
+                if (!yes)
+                    return Note("  the tree bears no fruit");
+                mPlan.mMet.insert("fruit trees");
+                mPlan.mNextPick[place] = std::numeric_limits<int>::max();
+                Now([&] {
+                    ClickPoint(Middle(yes));
+                    PlayFruitGame();
+                });
+            });
+            CancelCarry();
+            Rest();
+            return true;
+        }
+        return false;
+    }
+    static constexpr int kPickAgain = 30;
+    // The fruit game: the basket follows the pointer along the bottom of
+    // the game, and the player sweeps it to and fro under the tree until
+    // the time is up.
+    void PlayFruitGame()
+    {
+        struct TSweep {
+            TPlayThroughTest* test;
+            int step;
+            void operator()(TNativeWindow& window)
+            {
+                TWindow* game = Shown("FruitMiniGame");
+                if (!game)
+                    return;
+                if (step == kFruitGameFrames)
+                    return test->Stop("the fruit game does not end: " + ShownText("FruitMiniGame", "Text_Time"));
+                const TRect rect = game->GetScreenRect();
+                const int swing = (step * kBasketStep) % (2 * kBasketSwing);
+                const int x = rect.mLeft + kBasketLeft + (swing < kBasketSwing ? swing : 2 * kBasketSwing - swing);
+                window.InputPointerMoved(x, (rect.mTop + rect.mBottom) / 2);
+                // The game moves on in a frame of its own, after the move.
+                TSweep next{test, step + 1};
+                test->Now([&] {
+                    test->Then([](TNativeWindow&) { AdvanceManualTime(kFruitFrame); });
+                    test->Then(next);
+                });
+            }
+        };
+        Until("the fruit game", [] { return Shown("FruitMiniGame") != nullptr; }, 2000);
+        Then(TSweep{this, 0});
+        Frames(2);
+        Then([this] { Note(Shown("FruitBoost") ? "  the workers hurry" : "  no fruit caught"); });
+    }
+    // The basket's left edge within the game runs from 180 to 440 pixels;
+    // the fruit hangs over the first three quarters of that.
+    static constexpr int kBasketLeft = 180;
+    static constexpr int kBasketSwing = 200;
+    static constexpr int kBasketStep = 10;
+    static constexpr uint32_t kFruitFrame = 40;
+    static constexpr int kFruitGameFrames = 1000;
+
     // The workforce pop-up over a worker panel: the pointer rests on the
     // panel, and the pop-up's button for more workers or for umbrellas is
     // pressed when its price shows.
@@ -2163,7 +2258,7 @@ protected:
             return Catalogue();
         if (Carried() > 0)
             return CancelCarry();
-        if (CallDoctors() || ChaseSkunk() || BuyUmbrellas())
+        if (CallDoctors() || ChaseSkunk() || BuyUmbrellas() || PickFruit())
             return;
         Survey();
         DrawFrame();
