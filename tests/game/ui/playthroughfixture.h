@@ -1677,15 +1677,18 @@ protected:
     static constexpr int kMargin = 150;
     // The coins the pay days still to come may take, at the most a pay day
     // took so far: the months passed against the share of the time bar
-    // they used give the months left. The seal is chased only with what
-    // they leave over.
+    // they used give the months left, of which the player expects to play
+    // a few more at most before the seal is his. The seal is chased only
+    // with what they leave over.
     int CostsToCome() const
     {
         const float left = TimeLeft();
         if (mPlan.mPaydays == 0 || left >= 1.0f)
             return 0;
-        return static_cast<int>(static_cast<float>(mPlan.mMonthCost * mPlan.mPaydays) * left / (1.0f - left));
+        const float months = static_cast<float>(mPlan.mPaydays) * left / (1.0f - left);
+        return static_cast<int>(static_cast<float>(mPlan.mMonthCost) * std::min(months, kMonthsAhead));
     }
+    static constexpr float kMonthsAhead = 2.0f;
 
     // The appeal the objective asks for.
     static int AppealObjective()
