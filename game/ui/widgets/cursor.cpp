@@ -133,7 +133,10 @@ CWindow* CCursor::FindCandidate(TPoint point) const
 {
     if (mScrolling)
         return nullptr;
-    const std::vector<CWindow*>& hits = GetWindowManager().CollectWindowsAt(point, false);
+    // The precise test: a site is under the hand only where its picture
+    // is drawn, not over the clear corners of its rectangle, where a
+    // visitor may walk or a coin fly past.
+    const std::vector<CWindow*>& hits = GetWindowManager().CollectWindowsAt(point, true);
     const auto first = [&hits](TWindowCreator id) -> CWindow* {
         for (CWindow* window : hits) {
             if (window->IsKindOf(id))

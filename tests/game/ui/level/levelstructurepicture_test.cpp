@@ -1,12 +1,14 @@
 // A site's picture stands on the ground it occupies: drawn on a shipped
 // level with the shipped art, the picture's lowest row lies on the front of
 // the footprint and the picture is centred across it, for buildings,
-// obstacles and fruit trees of several sizes.
+// obstacles and fruit trees of several sizes; a click takes a worker off a
+// site only on its picture.
 #include "game/engine/levelmapfruittree.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelscroller.h"
 #include "game/ui/level/levelstructure.h"
+#include "game/ui/widgets/cursor.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <algorithm>
@@ -153,3 +155,55 @@ INSTANTIATE_TEST_SUITE_P(
                     TSiteCase{"an auditorium of four by three cells placed and built", 24,
                               engine::CMapEntity::kStructure, 4, 3, "SAUD"},
                     TSiteCase{"a fruit tree", 6, engine::CMapEntity::kFruitTree, 1, 1, nullptr}));
+
+// A click on a site's picture takes one of its workers back onto the hand;
+// a click beside the picture, within the window's rectangle, where a
+// visitor walks or a coin flies past, leaves the workers at their work.
+using SitePictureClickTest = TShippedLevelTest;
+
+TEST_F(SitePictureClickTest, AClickTakesAWorkerOffASiteOnlyOnItsPicture)
+{
+    OpenAndPlay(5);
+    Level().mBudget.AddMoney(1000);
+    engine::CLevelMapStructure* site = PlaceFromTheMenu("Tab2", "Garden");
+    ASSERT_NE(site, nullptr);
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    auto* window = ui::WindowCast<ui::CLevelStructure>(view->FindStructureWindow(site));
+    ASSERT_NE(window, nullptr);
+    // The pinned display that opened on the new site out of the way.
+    view->HideHudA();
+    Frames(20);
+
+    // A point on the picture and one beside it, both in the window's
+    // rectangle and in the first view.
+    const TRect rect = window->GetScreenRect();
+    TPoint on{-1, -1};
+    TPoint beside{-1, -1};
+    for (int y = std::max(rect.mTop, 80); y < std::min(rect.mBottom, 470); y += 2) {
+        for (int x = std::max(rect.mLeft, 0); x < std::min(rect.mRight, 800); x += 2) {
+            const TPoint point{x, y};
+            if (window->ContainsPoint(point, true)) {
+                if (on.x < 0 && ReachedAt<ui::CLevelStructure>(point) == window)
+                    on = point;
+            } else if (beside.x < 0 && ReachedAt<ui::CLevelStructure>(point) == window) {
+                beside = point;
+            }
+        }
+    }
+    ASSERT_GE(on.x, 0);
+    ASSERT_GE(beside.x, 0);
+
+    CarryWorkers(core::MakeId("GARD"), 1, on);
+    ASSERT_EQ(site->GetWorkers().size(), 1u);
+    view->HideHudA();
+    Frames(20);
+    ClickAt(beside.x, beside.y);
+    Frames(2);
+    EXPECT_EQ(site->GetWorkers().size(), 1u);
+    EXPECT_FALSE(ui::GetCursor().mAttachment.IsCarrying());
+
+    ClickAt(on.x, on.y);
+    Frames(2);
+    EXPECT_TRUE(site->GetWorkers().empty());
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 1);
+}
