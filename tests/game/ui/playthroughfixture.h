@@ -699,12 +699,12 @@ protected:
         }
         return false;
     }
-    // What the hand takes at the point of the map, of the windows under
-    // the pointer: the structure in front, else a heads-up display, else a
-    // fruit tree.
+    // What the hand takes at the point of the map, of the windows it
+    // touches there (a site only where its picture is drawn): the structure
+    // in front, else a heads-up display, else a fruit tree.
     static TWindow* HandTarget(TPoint at)
     {
-        const std::vector<ui::CWindow*>& hits = ui::GetWindowManager().CollectWindowsAt(at, false);
+        const std::vector<ui::CWindow*>& hits = ui::GetWindowManager().CollectWindowsAt(at, true);
         for (TWindowCreator kind : {ui::CLevelStructure::GetFactory(), ui::CLevelStructureHud::GetFactory(),
                                     ui::CLevelFruitTree::GetFactory()}) {
             for (ui::CWindow* hit : hits) {

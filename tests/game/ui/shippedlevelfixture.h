@@ -17,6 +17,7 @@
 #include "tests/support/goldenimage.h"
 #include "tests/support/supplysite.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -133,15 +134,29 @@ protected:
         return true;
     }
     // The window of the kind that the player's pointer reaches at the
-    // screen point.
+    // screen point: the hand finds a window only where it is drawn.
     template <class T>
     static T* ReachedAt(TPoint point)
     {
-        for (ui::CWindow* window : Manager().CollectWindowsAt(point, false)) {
+        for (ui::CWindow* window : Manager().CollectWindowsAt(point, true)) {
             if (T* found = ui::WindowCast<T>(window))
                 return found;
         }
         return nullptr;
+    }
+    // A point of the area where the pointer reaches the window, before any
+    // other of its kind; (-1, -1) when there is none.
+    template <class T>
+    static TPoint ReachPoint(TWindow* window, const TRect& area = TRect{0, 0, 800, 600})
+    {
+        const TRect rect = window->GetScreenRect();
+        for (int y = std::max(rect.mTop, area.mTop); y < std::min(rect.mBottom, area.mBottom); y += 2) {
+            for (int x = std::max(rect.mLeft, area.mLeft); x < std::min(rect.mRight, area.mRight); x += 2) {
+                if (ReachedAt<T>(TPoint{x, y}) == window)
+                    return TPoint{x, y};
+            }
+        }
+        return TPoint{-1, -1};
     }
     static TPoint Middle(TWindow* window)
     {

@@ -26,8 +26,8 @@ constexpr TRect kFirstView{0, 70, 800, 480};
 
 class LevelFeaturesTest : public TShippedLevelTest, public ::testing::WithParamInterface<int> {
 protected:
-    // The window stands wholly in the first view, and the pointer at its
-    // middle reaches it rather than a panel over it.
+    // The window stands wholly in the first view, and the pointer reaches
+    // its picture there rather than a panel over it.
     template <class T>
     void ExpectInTheFirstView(TWindow* window)
     {
@@ -38,7 +38,7 @@ protected:
         EXPECT_GE(rect.mTop, kFirstView.mTop);
         EXPECT_LE(rect.mRight, kFirstView.mRight);
         EXPECT_LE(rect.mBottom, kFirstView.mBottom);
-        EXPECT_EQ(ReachedAt<T>(Middle(window)), window);
+        EXPECT_GE(ReachPoint<T>(window, kFirstView).x, 0);
     }
 
     // The fruit tree's window among the view's windows.
@@ -109,7 +109,9 @@ TEST_P(RuinLevelTest, EveryRuinStandsInTheFirstViewAndABuilderOffersItsDemolitio
     for (engine::CLevelMapStructure* structure : structures) {
         if (!structure->IsComplete() || structure->IsPlayerBuilt())
             continue;
-        CarryWorkers(kBuilders, 1, Middle(view->FindStructureWindow(structure)));
+        const TPoint ruin = ReachPoint<ui::CLevelStructure>(view->FindStructureWindow(structure), kFirstView);
+        ASSERT_GE(ruin.x, 0);
+        CarryWorkers(kBuilders, 1, ruin);
         TWindow* demolish = Cached(Slot::Demolish);
         EXPECT_TRUE(IsOnScreen(demolish));
         break;

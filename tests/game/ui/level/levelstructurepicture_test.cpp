@@ -156,9 +156,6 @@ INSTANTIATE_TEST_SUITE_P(
                               engine::CMapEntity::kStructure, 4, 3, "SAUD"},
                     TSiteCase{"a fruit tree", 6, engine::CMapEntity::kFruitTree, 1, 1, nullptr}));
 
-// A click on a site's picture takes one of its workers back onto the hand;
-// a click beside the picture, within the window's rectangle, where a
-// visitor walks or a coin flies past, leaves the workers at their work.
 using SitePictureClickTest = TShippedLevelTest;
 
 TEST_F(SitePictureClickTest, AClickTakesAWorkerOffASiteOnlyOnItsPicture)
@@ -174,23 +171,28 @@ TEST_F(SitePictureClickTest, AClickTakesAWorkerOffASiteOnlyOnItsPicture)
     view->HideHudA();
     Frames(20);
 
-    // A point on the picture and one beside it, both in the window's
-    // rectangle and in the first view.
+    // A point on the picture, and one beside it in the window's rectangle
+    // that no other structure's rectangle covers, both in the first view.
+    const TRect firstView{0, 80, 800, 470};
+    const TPoint on = ReachPoint<ui::CLevelStructure>(window, firstView);
+    ASSERT_GE(on.x, 0);
     const TRect rect = window->GetScreenRect();
-    TPoint on{-1, -1};
     TPoint beside{-1, -1};
-    for (int y = std::max(rect.mTop, 80); y < std::min(rect.mBottom, 470); y += 2) {
-        for (int x = std::max(rect.mLeft, 0); x < std::min(rect.mRight, 800); x += 2) {
+    for (int y = std::max(rect.mTop, firstView.mTop); y < std::min(rect.mBottom, firstView.mBottom) && beside.x < 0;
+         y += 2) {
+        for (int x = std::max(rect.mLeft, 0); x < std::min(rect.mRight, 800) && beside.x < 0; x += 2) {
             const TPoint point{x, y};
-            if (window->ContainsPoint(point, true)) {
-                if (on.x < 0 && ReachedAt<ui::CLevelStructure>(point) == window)
-                    on = point;
-            } else if (beside.x < 0 && ReachedAt<ui::CLevelStructure>(point) == window) {
-                beside = point;
+            if (window->ContainsPoint(point, true))
+                continue;
+            for (ui::CWindow* hit : Manager().CollectWindowsAt(point, false)) {
+                if (ui::WindowCast<ui::CLevelStructure>(hit)) {
+                    if (hit == window)
+                        beside = point;
+                    break;
+                }
             }
         }
     }
-    ASSERT_GE(on.x, 0);
     ASSERT_GE(beside.x, 0);
 
     CarryWorkers(core::MakeId("GARD"), 1, on);
