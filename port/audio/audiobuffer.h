@@ -26,7 +26,6 @@ struct TAudioFormat {
     int mBitsPerSample = 16;
 
     int BlockAlign() const { return mBitsPerSample / 8 * mChannels; }
-    int BytesPerSecond() const { return mSampleRate * BlockAlign(); }
     bool IsSupported() const;
 };
 

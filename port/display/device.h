@@ -119,7 +119,6 @@ public:
 
     TDisplayResult BeginScene();
     TDisplayResult EndScene();
-    bool InScene() const { return mInScene; }
 
     // Refuses a viewport that leaves the render target.
     TDisplayResult SetViewport(const TDeviceViewport& viewport);

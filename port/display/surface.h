@@ -45,7 +45,6 @@ public:
     int Height() const { return mHeight; }
     int Pitch() const { return mPitch; } // bytes per row
     const TPixelFormat& Format() const { return mFormat; }
-    uint32_t Use() const { return mUse; }
     TRectI Bounds() const { return {0, 0, mWidth, mHeight}; }
     // The size that texture coordinates span, the surface's own unless set.
     // A picture keeps only its own pixels in the top-left corner of a larger
@@ -84,13 +83,11 @@ public:
     void UpdateMipLevels();
 
     void AttachDepth(std::shared_ptr<TSurface> depth) { mDepth = std::move(depth); }
-    void DetachDepth() { mDepth.reset(); }
     const std::shared_ptr<TSurface>& Depth() const { return mDepth; }
 
     // For the rasteriser: raw storage and a change counter.
     uint8_t* Bits() { return mPixels.get(); }
     const uint8_t* Bits() const { return mPixels.get(); }
-    uint32_t Generation() const { return mGeneration; }
     void Touch() { ++mGeneration; }
     // The pixels as 8-bit ARGB words for sampling; surfaces in another layout
     // (or without alpha) are converted into a cache kept until they change.
