@@ -25,13 +25,30 @@ std::string Label(TWindow* window)
     return text ? text->GetLabel().CStr() : std::string();
 }
 
-class LevelTutorialTest : public TShippedLevelTest {
+// A new player's level, left for the estate map and resumed from it.
+class TResumedTutorialTest : public TShippedLevelTest {
 protected:
-    LevelTutorialTest() { mNewPlayer = true; }
+    TResumedTutorialTest() { mNewPlayer = true; }
+
+    // Leaves for the estate map, whose Continue resumes the level through
+    // the loading screen, and waits until the level stands again.
+    void ResumeThroughTheEstateMap(int level)
+    {
+        Manager().OpenProgressMap(-1);
+        Frames(2);
+        Manager().OpenLoadScreen(level, true);
+        for (int frame = 0; frame < 2000 && Cached(Slot::Load); ++frame)
+            Frames(1, 17);
+        ASSERT_NE(Cached(Slot::Level), nullptr);
+    }
+};
+
+class LevelTutorialTest : public TResumedTutorialTest {
+protected:
 
     void SetUp() override
     {
-        TShippedLevelTest::SetUp();
+        TResumedTutorialTest::SetUp();
         if (HasFatalFailure())
             return;
         OpenLevel(1);
@@ -55,10 +72,7 @@ protected:
     ui::CTutorial* mPanel = nullptr;
 };
 
-class LodgingsTutorialTest : public TShippedLevelTest {
-protected:
-    LodgingsTutorialTest() { mNewPlayer = true; }
-};
+using LodgingsTutorialTest = TResumedTutorialTest;
 
 } // namespace
 
@@ -180,14 +194,7 @@ TEST_F(LodgingsTutorialTest, AResumedLevelGoesOnWithItsTutorialAtTheStepItWasLef
     Frames(2);
     ASSERT_TRUE(Engine().SaveCheckpoint());
 
-    // Left for the estate map, whose Continue resumes the level through the
-    // loading screen.
-    Manager().OpenProgressMap(-1);
-    Frames(2);
-    Manager().OpenLoadScreen(4, true);
-    for (int frame = 0; frame < 2000 && Cached(Slot::Load); ++frame)
-        Frames(1, 17);
-    ASSERT_NE(Cached(Slot::Level), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ResumeThroughTheEstateMap(4));
     Frames(24);
     ClickOn(Cached(Slot::LevelFlow)->FindChild("Button_Accept", -1));
     Frames(12);
@@ -206,12 +213,7 @@ TEST_F(LevelTutorialTest, AResumedLevelShowsThePanelOfItsStepOnceItRuns)
     ASSERT_TRUE(mPanel->IsVisible());
     ASSERT_TRUE(Engine().SaveCheckpoint());
 
-    Manager().OpenProgressMap(-1);
-    Frames(2);
-    Manager().OpenLoadScreen(1, true);
-    for (int frame = 0; frame < 2000 && Cached(Slot::Load); ++frame)
-        Frames(1, 17);
-    ASSERT_NE(Cached(Slot::Level), nullptr);
+    ASSERT_NO_FATAL_FAILURE(ResumeThroughTheEstateMap(1));
     auto* panel = Cached<ui::CTutorial>(Slot::Tutorial);
     ASSERT_NE(panel, nullptr);
     // Behind the briefing the level stands still, and so does the panel.
