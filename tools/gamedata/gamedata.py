@@ -63,6 +63,10 @@ FIRST_VIEW = (0, 70, 800, 480)
 # obstacles' row and of the chateau's site.
 RUIN_ROW = (120, 330, 160)
 FRUIT_ROW = (440, 420, 90)
+# Where the chateau's outline waits for it: in the first view, its plot and
+# its mini display below the band of ground under the budget bar, above the
+# obstacles and the tutorials' panels and clear of the paths.
+CHATEAU_PLACE = (200, 255)
 # The number of the fruit tree that the fruit tip points at.
 FRUIT_TIP_TREE = 98
 # How soon a hazard or a letter that a level promises arrives: its first
@@ -1598,8 +1602,9 @@ def level_file(number, level):
         for _ in range(count):
             entity = number_for(type_name)
             sites.append((entity, type_name))
-            structures.add("structure", {"id": entity, "type": type_name, "pos_x": x, "pos_y": y, "constructed": "no",
-                                         "hudx": 0, "hudy": -80})
+            pos_x, pos_y = CHATEAU_PLACE if type_name == "chateau" else (x, y)
+            structures.add("structure", {"id": entity, "type": type_name, "pos_x": pos_x, "pos_y": pos_y,
+                                         "constructed": "no", "hudx": 0, "hudy": -80})
             x += 160
             if x > width - 200:
                 x, y = 200, y + 140
@@ -1647,7 +1652,13 @@ def level_file(number, level):
                 continue
             placed_on |= footprint_cells(values(entity)["pos_x"], values(entity)["pos_y"],
                                          table[values(entity)["type"]][index])
-    band = [cell for cell in top_band_cells(width) if cell not in water and cell not in placed_on]
+    band = top_band_cells(width)
+    for entity in child(map_element, "structures").children:
+        if values(entity)["type"] == "chateau":
+            assert not footprint_cells(values(entity)["pos_x"], values(entity)["pos_y"],
+                                       STRUCTURE_BY_TYPE["chateau"][7]) & set(band), \
+                "level %d: the chateau's plot reaches under the budget bar" % number
+    band = [cell for cell in band if cell not in water and cell not in placed_on]
     for column, row_index in water + band:
         blocked.add("tile", {"posx": column, "posy": row_index})
     path = layers.add("layer")

@@ -753,18 +753,61 @@ public:
             ++placed;
             Frames(4);
             const std::string where = "the site placed from " + std::to_string(x) + "," + std::to_string(stripBottom);
-            for (const auto corner : {engine::CMapEntity::kBackLeft, engine::CMapEntity::kBackRight}) {
-                EXPECT_GE(site->mFootprint[corner].y - static_cast<float>(Level().mViewTop),
-                          static_cast<float>(stripBottom))
-                    << where;
-            }
-            auto* window = ui::WindowCast<ui::CLevelStructure>(SiteWindow(site));
-            ASSERT_NE(window, nullptr) << where;
-            ASSERT_NE(window->GetMiniHud(), nullptr) << where;
-            EXPECT_GE(window->GetMiniHud()->GetScreenRect().mTop, stripBottom) << where;
+            ExpectBelowTheStrip(site, where);
             Check(where);
         }
         EXPECT_GE(placed, 3);
+    }
+
+    // The chateau bought from the build panel's first tab goes where the
+    // level outlines it: in the first view, with its plot and its mini
+    // display (and the alert for the drafters its first step waits for)
+    // below the top strip.
+    void Chateau(int level)
+    {
+        OpenAndPlay(level);
+        Level().mBudget.AddMoney(5000);
+        ClickOn(Cached(Slot::PanelSupport)->FindChild("Button_Build", -1));
+        Frames(2);
+        TWindow* menu = Cached(Slot::BuildPanel);
+        ClickOn(menu->FindChild("Button_Tab1", -1));
+        Frames(2);
+        ClickOn(menu->FindChild("Button_Chateau", -1));
+        Frames(1);
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->IsPlacing());
+        for (int frame = 0; frame < 200 && view->IsPlacing(); ++frame)
+            Frames(1);
+        Frames(4);
+        std::vector<engine::CLevelMapStructure*> sites;
+        Level().mMap.GetStructures(&sites, true);
+        const auto chateau = std::find_if(sites.begin(), sites.end(), [](engine::CLevelMapStructure* site) {
+            return site->IsStructureType(engine::CLevelMapStructure::kChateauType);
+        });
+        ASSERT_NE(chateau, sites.end());
+        ASSERT_TRUE((*chateau)->IsActive());
+        EXPECT_EQ(Level().mViewLeft, 0);
+        EXPECT_EQ(Level().mViewTop, 0);
+        const int panelTop = Cached(Slot::PanelSupport)->GetScreenRect().mTop;
+        for (const auto corner : {engine::CMapEntity::kFrontLeft, engine::CMapEntity::kFrontRight})
+            EXPECT_LE((*chateau)->mFootprint[corner].y, static_cast<float>(panelTop));
+        ExpectBelowTheStrip(*chateau, "the chateau");
+        Check("the chateau placed");
+    }
+
+    // The site's plot and its mini display stand below the top strip.
+    void ExpectBelowTheStrip(engine::CLevelMapStructure* site, const std::string& where)
+    {
+        const int stripBottom = StripBottom();
+        for (const auto corner : {engine::CMapEntity::kBackLeft, engine::CMapEntity::kBackRight}) {
+            EXPECT_GE(site->mFootprint[corner].y - static_cast<float>(Level().mViewTop), static_cast<float>(stripBottom))
+                << where;
+        }
+        auto* window = ui::WindowCast<ui::CLevelStructure>(SiteWindow(site));
+        ASSERT_NE(window, nullptr) << where;
+        ASSERT_NE(window->GetMiniHud(), nullptr) << where;
+        EXPECT_GE(window->GetMiniHud()->GetScreenRect().mTop, stripBottom) << where;
     }
 
     // The lower edge of the top strip: the budget's board and the
@@ -1055,6 +1098,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"HighestSites1", 1, false, &LevelReadingTest::HighestSites},
                     TLevelStates{"HighestSites18", 18, false, &LevelReadingTest::HighestSites},
                     TLevelStates{"HighestSites30", 30, false, &LevelReadingTest::HighestSites},
+                    TLevelStates{"Chateau3", 3, false, &LevelReadingTest::Chateau},
+                    TLevelStates{"Chateau4", 4, false, &LevelReadingTest::Chateau},
                     TLevelStates{"MiniGames", 23, false, &LevelReadingTest::MiniGames},
                     TLevelStates{"FruitGame", 6, false, &LevelReadingTest::FruitGame},
                     TLevelStates{"Tutorial1", 1, true, &LevelReadingTest::Tutorial},
