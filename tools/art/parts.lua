@@ -800,24 +800,60 @@ local function cell_middle(column, row)
   return (x0 + x1) / 2, (y0 + y1) / 2
 end
 
--- The middles of a list of cells, in order, each averaged with its
--- neighbours so that a line through them runs smooth across the cells'
--- steps.
-local function cell_middles(cells)
-  local points, out = {}, {}
-  for k = 1, table.getn(cells), 2 do
-    local x, y = cell_middle(cells[k], cells[k + 1])
-    table.insert(points, {x, y})
-  end
-  local n = table.getn(points)
+-- The points, each averaged with those up to reach places before and after
+-- it (as many on each side, fewer at the ends), so that a line through them
+-- runs smooth across the cells' steps.
+local function smoothed(points, reach)
+  local out, n = {}, table.getn(points)
   for k = 1, n do
     local sx, sy, m = 0, 0, 0
-    for j = math.max(1, k - 2), math.min(n, k + 2) do
+    local r = math.min(reach, k - 1, n - k)
+    for j = k - r, k + r do
       sx, sy, m = sx + points[j][1], sy + points[j][2], m + 1
     end
     table.insert(out, {sx / m, sy / m})
   end
   return out
+end
+
+-- The middles of a list of cells, in order, smoothed.
+local function cell_middles(cells)
+  local points = {}
+  for k = 1, table.getn(cells), 2 do
+    local x, y = cell_middle(cells[k], cells[k + 1])
+    table.insert(points, {x, y})
+  end
+  return smoothed(points, 2)
+end
+
+-- The front of the blocked ground along the top of the map, left to right:
+-- at each x the lowest lower edge of a blocked cell there, or of the grid's
+-- edge where no cell is blocked, smoothed so that the band reads as one
+-- hedge, wall or bank.
+local function band_front(blocked, mapw)
+  local edges = {}
+  for k = 1, table.getn(blocked), 2 do
+    local column, row = blocked[k], blocked[k + 1]
+    local x0, y0 = cell_point(column, row)
+    local x1, y1 = cell_point(column + 1, row)
+    table.insert(edges, {x0, y0, x1, y1})
+  end
+  for column = 0, math.ceil(mapw / 36) + 8 do
+    local x0, y0 = cell_point(column, -1)
+    local x1, y1 = cell_point(column + 1, -1)
+    table.insert(edges, {x0, y0, x1, y1})
+  end
+  local points = {}
+  for x = -36, mapw + 36, 12 do
+    local lowest = -400
+    for _, e in ipairs(edges) do
+      if e[1] <= x and x < e[3] then
+        lowest = math.max(lowest, e[2] + (e[4] - e[2]) * (x - e[1]) / (e[3] - e[1]))
+      end
+    end
+    table.insert(points, {x, lowest})
+  end
+  return smoothed(points, 10)
 end
 
 -- A smooth line through the points, bending at their midpoints.
@@ -837,14 +873,14 @@ end
 local looks = {
   meadow = {grass = {98, 150, 68}, light = {140, 186, 86}, dark = {70, 120, 52}, tufts = {{150, 196, 96}, {62, 112, 46}},
             path = {{150, 130, 96}, {196, 176, 128}}, flowers = 60,
-            blooms = {{240, 240, 230}, {240, 210, 70}, {220, 90, 120}, {150, 120, 220}}, band = "hedge",
+            blooms = {{240, 240, 230}, {240, 210, 70}, {220, 90, 120}, {150, 120, 220}}, band = "fence",
             floor = {86, 112, 50}},
   parkland = {grass = {86, 156, 70}, light = {118, 182, 92}, dark = {66, 130, 56}, tufts = {{120, 184, 96}, {64, 124, 54}},
               path = {{170, 160, 140}, {222, 212, 186}}, flowers = 8, blooms = {{240, 240, 230}, {220, 60, 70}},
               band = "clipped", stripes = true, floor = {70, 110, 56}},
   orchard = {grass = {118, 152, 70}, light = {160, 178, 90}, dark = {92, 128, 56}, tufts = {{168, 184, 96}, {86, 118, 48}},
              path = {{140, 110, 72}, {186, 150, 102}}, flowers = 14, blooms = {{250, 250, 240}, {240, 190, 200}},
-             band = "fence", fallen = {{200, 50, 40}, {230, 160, 40}}, floor = {96, 110, 52}},
+             band = "clipped", fallen = {{200, 50, 40}, {230, 160, 40}}, floor = {96, 110, 52}},
   woodland = {grass = {62, 110, 52}, light = {92, 136, 64}, dark = {40, 84, 42}, tufts = {{96, 140, 66}, {36, 76, 36}},
               path = {{92, 68, 44}, {124, 96, 64}}, flowers = 6, blooms = {{240, 240, 230}, {120, 100, 200}},
               band = "wood", fallen = {{150, 96, 40}, {186, 120, 44}, {110, 70, 36}}, floor = {58, 74, 38}},
@@ -856,94 +892,170 @@ local looks = {
            heather = {{150, 90, 150}, {176, 110, 170}}, stones = true, floor = {112, 108, 72}},
 }
 
--- The blocked ground of each kind, drawn along the band of its cells.
+-- The blocked ground along the top of the map, in each kind: drawn behind
+-- the front of its band (left to right), so that its face shows under the
+-- budget bar where nothing can be built. g draws where things fall.
+
+-- The band's ground from its front back to the map's top.
+local function behind(c, front, paint)
+  through(c, front)
+  local n = table.getn(front)
+  c:line(front[n][1], -400)
+  c:line(front[1][1], -400)
+  c:close()
+  c:fill(paint)
+end
+
+-- The point of the front at x.
+local function front_at(front, x)
+  for k = 2, table.getn(front) do
+    local p, q = front[k - 1], front[k]
+    if q[1] >= x then
+      local t = (x - p[1]) / math.max(q[1] - p[1], 1)
+      return p[2] + (q[2] - p[2]) * t
+    end
+  end
+  return front[table.getn(front)][2]
+end
+
 local bands = {}
 
-bands.hedge = function(c, points, g)
-  for _, thick in ipairs({18, 14}) do
-    through(c, points)
-    c:stroke(thick == 18 and shade("hedge", 0.6) or "hedge", thick, {cap = "round", join = "round"})
+-- A post-and-rail fence before the meadow's uncut grass.
+bands.fence = function(c, front, g, look)
+  behind(c, front, shade(look.grass, 0.85))
+  for k = 1, 16 * table.getn(front) do
+    local x = front[1][1] + g() * (front[table.getn(front)][1] - front[1][1])
+    local y = front_at(front, x) - 4 - g() * 60
+    local lean, tall = g(-4, 4), 8 + g() * 10
+    c:move(x, y)
+    c:curve(x, y - tall * 0.6, x + lean, y - tall * 0.8, x + lean, y - tall)
+    c:stroke(look.tufts[math.mod(k, 2) + 1], 1.2)
+    if math.mod(k, 9) == 0 then
+      c:ellipse(x + lean, y - tall, 1.8)
+      c:fill(look.blooms[math.mod(k, table.getn(look.blooms)) + 1])
+    end
   end
-  for k, p in ipairs(points) do
+  for _, rail in ipairs({20, 11}) do
+    c:move(front[1][1], front[1][2] - 2 - rail)
+    for k = 2, table.getn(front) do
+      c:line(front[k][1], front[k][2] - 2 - rail)
+    end
+    c:stroke(shade("wood", 0.45), 4.5, {join = "round"})
+    c:move(front[1][1], front[1][2] - 3 - rail)
+    for k = 2, table.getn(front) do
+      c:line(front[k][1], front[k][2] - 3 - rail)
+    end
+    c:stroke("wood_light", 2.5, {join = "round"})
+  end
+  for x = front[1][1], front[table.getn(front)][1], 30 do
+    local y = front_at(front, x)
+    c:rect(x - 2, y - 28, 4.5, 28, 1)
+    c:fill(lit("wood", x - 2, x + 2.5, 1.2, 0.6), shade("wood", 0.4), 0.8)
+    c:ellipse(x + 0.25, y, 5, 1.8)
+    c:fill(alpha({30, 50, 20}, 0.35))
+  end
+end
+
+-- A clipped hedge: a flat top, a face lit from the left, its cut shoots.
+bands.clipped = function(c, front, g)
+  behind(c, front, shade("hedge", 0.5))
+  through(c, front)
+  c:stroke(alpha({20, 40, 20}, 0.45), 8, {cap = "round", join = "round"})
+  local n = table.getn(front)
+  local face = {}
+  for k = 1, n do
+    table.insert(face, {front[k][1], front[k][2] - 2})
+  end
+  for k = n, 1, -1 do
+    table.insert(face, {front[k][1], front[k][2] - 30})
+  end
+  local flat = {}
+  for _, p in ipairs(face) do
+    table.insert(flat, p[1])
+    table.insert(flat, p[2])
+  end
+  c:poly(flat)
+  c:fill(toplit("hedge", front[1][2] - 30, front[1][2], 1.15, 0.7))
+  c:move(front[1][1], front[1][2] - 30)
+  for k = 2, n do
+    c:line(front[k][1], front[k][2] - 30)
+  end
+  c:stroke(shade("hedge", 1.4), 3, {join = "round"})
+  for k = 1, 12 * n do
+    local x = front[1][1] + g() * (front[n][1] - front[1][1])
+    local y = front_at(front, x) - 5 - g() * 24
+    c:ellipse(x, y, 2 + g() * 2, 1.5)
+    c:fill(alpha(shade("hedge", math.mod(k, 2) == 0 and 1.35 or 0.6), 0.7))
+  end
+end
+
+-- The edge of a wood: dark ground under its trees, pines and oaks standing
+-- at its front.
+bands.wood = function(c, front, g, look)
+  behind(c, front, look.floor)
+  for k, p in ipairs(front) do
+    c:ellipse(p[1], p[2] - 4, 30, 10)
+    c:fill({radial = {p[1], p[2] - 4, 30}, stops = {{0, {30, 50, 26, 170}}, {1, {30, 50, 26, 0}}}})
+  end
+  for x = front[1][1], front[table.getn(front)][1], 22 do
+    local k = math.floor(x / 22)
+    local y = front_at(front, x) - 2 - g() * 10
     if math.mod(k, 3) == 0 then
-      bush(c, p[1], p[2] - 6, 9 + g() * 5, "tree", k)
-      flowers(c, p[1] - 8, p[2] + 6, 16, 5, k, 1)
-    end
-  end
-end
-
-bands.clipped = function(c, points)
-  for _, thick in ipairs({16, 12}) do
-    through(c, points)
-    c:stroke(thick == 16 and shade("hedge", 0.55) or shade("hedge", 1.1), thick, {cap = "butt", join = "round"})
-  end
-  for k, p in ipairs(points) do
-    if math.mod(k, 4) == 2 then
-      c:ellipse(p[1], p[2] - 12, 7, 12)
-      c:fill(lit("hedge", p[1] - 7, p[1] + 7, 1.3, 0.6), shade("hedge", 0.5), 1)
-    end
-  end
-end
-
-bands.fence = function(c, points, g)
-  for k = 1, table.getn(points) - 1 do
-    local p, q = points[k], points[k + 1]
-    fence(c, p[1], p[2] + 14, q[1] - p[1], 10)
-  end
-  for k, p in ipairs(points) do
-    if math.mod(k, 2) == 0 then
-      c:save()
-      c:translate(p[1] - 20, p[2] - 50)
-      fruit_tree(({{220, 60, 40}, {230, 170, 40}})[math.mod(k, 4) / 2 + 1], k)(c, 40, 56, 3)
-      c:restore()
-    end
-  end
-end
-
-bands.wood = function(c, points, g)
-  for k, p in ipairs(points) do
-    c:ellipse(p[1], p[2], 26, 12)
-    c:fill({radial = {p[1], p[2], 26}, stops = {{0, {30, 50, 26, 160}}, {1, {30, 50, 26, 0}}}})
-  end
-  for k, p in ipairs(points) do
-    local h = 54 + g() * 26
-    if math.mod(k, 3) == 0 then
-      oak(c, p[1] + g(-6, 6), p[2] + 8, h, k)
+      oak(c, x + g(-5, 5), y, 64 + g() * 24, k)
     else
-      pine(c, p[1] + g(-6, 6), p[2] + 8, h, k)
+      pine(c, x + g(-5, 5), y, 70 + g() * 30, k)
     end
   end
 end
 
-bands.river = function(c, points, g)
-  for _, layer in ipairs({{"sand", 46}, {"water_dark", 36}, {"water", 26}}) do
-    through(c, points)
-    c:stroke(layer[1], layer[2], {cap = "round", join = "round"})
+-- A river: its water back to the map's top, a sandy bank at its front,
+-- reeds along the bank.
+bands.river = function(c, front, g)
+  behind(c, front, "sand")
+  local water = {}
+  for _, p in ipairs(front) do
+    table.insert(water, {p[1], p[2] - 9})
   end
-  for k, p in ipairs(points) do
-    c:move(p[1] - 6, p[2] - 2)
-    c:line(p[1] + 6, p[2] - 1)
-    c:stroke(alpha("cloth_white", 0.45), 1.2)
-    if math.mod(k, 2) == 0 then
+  behind(c, water, toplit("water", water[1][2] - 40, water[1][2], 0.8, 1.05))
+  for k = 1, 2 * table.getn(front) do
+    local x = front[1][1] + g() * (front[table.getn(front)][1] - front[1][1])
+    local y = front_at(front, x) - 14 - g() * 30
+    c:move(x - 7, y)
+    c:curve(x - 3, y - 1.5, x + 3, y - 1.5, x + 7, y)
+    c:stroke(alpha("cloth_white", 0.5), 1.2)
+  end
+  for k, p in ipairs(front) do
+    if math.mod(k, 4) == 0 then
       for r = 0, 2 do
-        reed(c, p[1] - 6 + r * 5, p[2] + 20 + math.mod(r, 2) * 2, 12 + r * 2, k + r)
+        reed(c, p[1] - 6 + r * 5, p[2] - 6 + math.mod(r, 2) * 2, 14 + r * 3, k + r)
       end
     end
   end
 end
 
-bands.wall = function(c, points, g)
-  through(c, points)
-  c:stroke(shade("stone_grey", 0.5), 14, {cap = "round", join = "round"})
-  through(c, points)
-  c:stroke("stone_grey", 10, {cap = "round", join = "round"})
-  for k, p in ipairs(points) do
-    for s = 0, 2 do
-      local x, y = p[1] - 10 + s * 8 + g(-2, 2), p[2] - 3 + math.mod(s + k, 2) * 4
-      c:rect(x, y, 7, 4, 1.5)
-      c:fill(shade("stone_grey", 0.85 + 0.3 * g()), shade("stone_grey", 0.45), 0.6)
+-- A dry-stone wall before the open heath: rough stones in courses, a row of
+-- capstones on edge along its top.
+bands.wall = function(c, front, g, look)
+  behind(c, front, shade(look.grass, 0.9))
+  local n = table.getn(front)
+  local x, last = front[1][1], front[n][1]
+  while x < last do
+    local w = 9 + g() * 7
+    local y = front_at(front, x + w / 2)
+    for course = 0, 2 do
+      local shift = math.mod(course, 2) * w * 0.5
+      c:rect(x - shift, y - 6 - course * 6, w - 1, 6, 2)
+      c:fill(shade("stone_grey", 0.75 + 0.4 * g()), shade("stone_grey", 0.4), 0.7)
     end
+    for cap = 0, 2 do
+      local cx = x + cap * w / 3
+      c:poly{cx, y - 18, cx + 1.5, y - 25, cx + w / 3 + 0.5, y - 24, cx + w / 3, y - 18}
+      c:fill(shade("stone_grey", 0.8 + 0.35 * g()), shade("stone_grey", 0.4), 0.6)
+    end
+    x = x + w
   end
+  through(c, front)
+  c:stroke(alpha({40, 40, 30}, 0.35), 3, {cap = "round", join = "round"})
 end
 
 -- What stands along the map's sides and foot, one thing at x, y (its foot);
@@ -1107,10 +1219,9 @@ function ground_tile(place, column, row)
         c:fill(look.blooms[math.mod(k, blooms) + 1])
       end
     end
-    -- The blocked ground along its cells.
-    local band = cell_middles(place.blocked)
-    if table.getn(band) > 1 then
-      bands[look.band](c, band, g)
+    -- The blocked ground along the top, which nothing is built on.
+    if y0 < 200 then
+      bands[look.band](c, band_front(place.blocked, mapw), random(seed + 7), look)
     end
     -- The sides and the foot of the map, dressed as the place is.
     local k = 0

@@ -1636,8 +1636,9 @@ def level_file(number, level):
             trees.add("fruittree", {"id": number_for(type_name), "type": type_name, "pos_x": fx, "pos_y": fy})
             fx += step
     layers = map_element.add("tilelayers")
-    # Blocked ground: water along the top edge, which the ground draws, and
-    # the band under the budget bar; a second layer of paths.
+    # Blocked ground, which the ground draws as its place's border (a hedge,
+    # a wall, a river...): every other cell of the grid's first row and the
+    # band under the budget bar; a second layer of paths.
     blocked = layers.add("layer")
     water = [(column, 0) for column in range(0, width // CELL_WIDTH, 2)]
     # What stands on the map from the start keeps its ground: the ruins, the
@@ -1665,7 +1666,7 @@ def level_file(number, level):
     walk = path_cells(number, width, height)
     for column, row_index in walk:
         path.add("tile", {"posx": column, "posy": row_index})
-    PLACES[number] = place_of(number, columns, rows, water, walk, standing)
+    PLACES[number] = place_of(number, columns, rows, water + band, walk, standing)
 
     # Objectives: the sites, one bag of the first site's type, the type group.
     # The objectives panel lists the main objectives only, and a level is won
