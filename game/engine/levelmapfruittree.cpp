@@ -5,9 +5,6 @@
 #include "game/engine/gameclock.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/serializablebuffer.h"
-#include "game/engine/workermanager.h"
-
-#include <algorithm>
 
 namespace engine {
 
@@ -50,12 +47,8 @@ void CLevelMapFruitTree::RebuildMissingWorkers()
 
 bool CLevelMapFruitTree::AcceptWorker(CWorker* worker)
 {
-    if (!worker || !mRipe || !mHarvestResources)
-        return false;
-    const uint32_t type = worker->GetTypeCode();
-    const bool listed = std::any_of(mHarvestResources->begin(), mHarvestResources->end(),
-                                    [type](const core::CCost& entry) { return entry.mWorker && entry.mWorker->mType == type; });
-    if (!listed)
+    if (!worker || !mRipe || !mHarvestResources ||
+        !CStructure::NeedsWorkerType(*mHarvestResources, worker->GetTypeCode()))
         return false;
     mWorkers.push_back(worker);
     if (!mMissingWorkers.empty())
@@ -65,9 +58,7 @@ bool CLevelMapFruitTree::AcceptWorker(CWorker* worker)
 
 bool CLevelMapFruitTree::ReleaseWorker(CWorker* worker)
 {
-    mWorkers.erase(std::remove(mWorkers.begin(), mWorkers.end(), worker), mWorkers.end());
-    if (CWorkerManager* workers = CGameEngine::GetWorkerManager())
-        workers->FreeWorker(worker, this);
+    CStructure::HandBackWorker(mWorkers, worker, this);
     RebuildMissingWorkers();
     return true;
 }

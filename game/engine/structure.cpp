@@ -89,12 +89,8 @@ int CStructure::GetMissingWorkers(TCostList* out, bool clearFirst) const
 
 bool CStructure::AcceptWorker(CWorker* worker)
 {
-    if (!worker || !IsActive() || IsComplete() || !mPhaseResources)
-        return false;
-    const uint32_t type = worker->GetTypeCode();
-    const bool needed = std::any_of(mPhaseResources->begin(), mPhaseResources->end(),
-                                    [type](const core::CCost& entry) { return WorkerTypeOf(entry) == type; });
-    if (!needed)
+    if (!worker || !IsActive() || IsComplete() || !mPhaseResources ||
+        !NeedsWorkerType(*mPhaseResources, worker->GetTypeCode()))
         return false;
     mWorkers.push_back(worker);
     if (!mMissingWorkers.empty())
@@ -104,11 +100,23 @@ bool CStructure::AcceptWorker(CWorker* worker)
 
 bool CStructure::ReleaseWorker(CWorker* worker)
 {
-    mWorkers.erase(std::remove(mWorkers.begin(), mWorkers.end(), worker), mWorkers.end());
-    if (CWorkerManager* workers = CGameEngine::GetWorkerManager())
-        workers->FreeWorker(worker, this);
+    HandBackWorker(mWorkers, worker, this);
     RebuildMissingWorkers();
     return true;
+}
+
+bool CStructure::NeedsWorkerType(const core::CCostContainer& resources, uint32_t typeCode)
+{
+    return std::any_of(resources.begin(), resources.end(), [typeCode](const core::CCost& entry) {
+        return entry.mWorker && entry.mWorker->mType == typeCode;
+    });
+}
+
+void CStructure::HandBackWorker(TWorkerList& workers, CWorker* worker, CMapEntity* site)
+{
+    workers.erase(std::remove(workers.begin(), workers.end(), worker), workers.end());
+    if (CWorkerManager* manager = CGameEngine::GetWorkerManager())
+        manager->FreeWorker(worker, site);
 }
 
 float CStructure::WorkerContribution(EWorkColumn column, int count, float efficiency)

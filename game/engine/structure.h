@@ -91,6 +91,11 @@ public:
     static bool ReadWorkers(CSerializableBuffer& buffer, TWorkerList& workers);
     // Takes loaded workers as working at the site.
     static void AdoptWorkers(TWorkerList& into, const TWorkerList& loaded, CMapEntity* site);
+    // Whether a list of costs asks for workers of the type.
+    static bool NeedsWorkerType(const core::CCostContainer& resources, uint32_t typeCode);
+    // Takes the worker off a site's list and hands it back to the free
+    // workforce.
+    static void HandBackWorker(TWorkerList& workers, CWorker* worker, CMapEntity* site);
 
 protected:
     // Takes the phase's texts and resources; null takes none.
