@@ -146,11 +146,9 @@ void CMetaReward::Open(int level, bool gameCompleted, bool newlyEarned, int seal
 
 void CMetaReward::Show()
 {
-    if (mFadeRate < 0.0f) {
-        mFade = 0.0f;
+    if (StartFadeIn(mFade, mFadeRate, 1.0f)) {
         mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
         mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-        mFadeRate = 1.0f;
         mLastTime = mNow = InterfaceTime();
         mCreditsY = kCreditsStart;
     }
@@ -162,10 +160,7 @@ void CMetaReward::Show()
 
 void CMetaReward::Hide()
 {
-    if (mFadeRate > 0.0f) {
-        mFade = 1.0f;
-        mFadeRate = -1.0f;
-    }
+    StartFadeOut(mFade, mFadeRate, 1.0f);
 }
 
 void CMetaReward::OnAction(TWindow* button)

@@ -139,11 +139,8 @@ void CMetaStructure::Show()
 
 void CMetaStructure::Hide()
 {
-    if (mFadeRate > 0.0f) {
-        mFade = 1.0f;
-        mFadeRate = -1.0f;
+    if (StartFadeOut(mFade, mFadeRate, 1.0f))
         GetWindowManager().StartFadeOut(-1.0f, true);
-    }
     engine::GetGameEngine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventProgressMapHidden, nullptr));
 }
 

@@ -63,10 +63,7 @@ void CFruitBoost::Notify(const engine::CGameEngineChanges& changes)
 
 void CFruitBoost::Show()
 {
-    if (mFadeRate < 0.0f) {
-        mFade = 0.0f;
-        mFadeRate = 3.0f;
-    }
+    StartFadeIn(mFade, mFadeRate, 3.0f);
     mLastTime = mNow = GameTime();
     CWindow::Show();
     OnTimer();
@@ -74,10 +71,7 @@ void CFruitBoost::Show()
 
 void CFruitBoost::Hide()
 {
-    if (mFadeRate > 0.0f) {
-        mFade = 1.0f;
-        mFadeRate = -3.0f;
-    }
+    StartFadeOut(mFade, mFadeRate, 3.0f);
 }
 
 void CFruitBoost::OnFadedOut()

@@ -14,6 +14,7 @@
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
+#include "game/ui/widgets/screencover.h"
 
 #include <algorithm>
 #include <cmath>
@@ -192,9 +193,7 @@ void CFruitMiniGame::SetFruit(int index, const TVec2& position, bool falling)
 
 void CFruitMiniGame::Show()
 {
-    if (mFadeRate < 0.0f) {
-        mFade = 0.0f;
-        mFadeRate = 3.0f;
+    if (StartFadeIn(mFade, mFadeRate, 3.0f)) {
         mTimeLeft = Data().mMinigameDuration;
         SetTimer(16, true, false, false);
     }

@@ -5,6 +5,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/ui/panels/objectives.h"
+#include "game/ui/widgets/screencover.h"
 
 #include <vector>
 
@@ -51,9 +52,7 @@ void CObjectiveCompleted::Notify(const engine::CGameEngineChanges& changes)
 
 void CObjectiveCompleted::Show()
 {
-    if (mFadeRate < 0.0f) {
-        mAlpha = 0.0f;
-        mFadeRate = 1.0f;
+    if (StartFadeIn(mAlpha, mFadeRate, 1.0f)) {
         mHold = kHold;
         engine::GetGameEngine().PlaySound(kSoundNotice, false);
         mNow = mLastTime = GameTime();
@@ -64,10 +63,7 @@ void CObjectiveCompleted::Show()
 
 void CObjectiveCompleted::Hide()
 {
-    if (mFadeRate > 0.0f) {
-        mAlpha = 1.0f;
-        mFadeRate = -1.0f;
-    }
+    StartFadeOut(mAlpha, mFadeRate, 1.0f);
 }
 
 void CObjectiveCompleted::Close()
@@ -81,17 +77,14 @@ bool CObjectiveCompleted::OnTimer()
     mDelta = mNow - mLastTime;
     mLastTime = mNow;
     if (IsWindowVisible(this)) {
-        mAlpha += mFadeRate * mDelta;
-        if (mAlpha >= 1.0f) {
-            mAlpha = 1.0f;
+        if (StepFade(mAlpha, mFadeRate, mDelta)) {
+            Close();
+        } else if (mAlpha >= 1.0f) {
             mHold -= mDelta;
             if (mHold <= 0.0f) {
                 mHold = 0.0f;
                 Hide();
             }
-        } else if (mAlpha < 0.0f) {
-            mAlpha = 0.0f;
-            Close();
         }
         SetSubtreeAlpha(mAlpha);
         return true;

@@ -27,9 +27,7 @@ void CInfoBox::PostCreate(TWindowStyle& description)
 
 void CInfoBox::Show()
 {
-    if (mFadeRate < 0.0f) {
-        mFade = 0.0f;
-        mFadeRate = kFadeRate;
+    if (StartFadeIn(mFade, mFadeRate, kFadeRate)) {
         mLastTime = mNow = InterfaceTime();
     }
     CWindow::Show();
@@ -39,10 +37,7 @@ void CInfoBox::Show()
 
 void CInfoBox::Hide()
 {
-    if (mFadeRate > 0.0f) {
-        mFade = 1.0f;
-        mFadeRate = -kFadeRate;
-    }
+    StartFadeOut(mFade, mFadeRate, kFadeRate);
 }
 
 bool CInfoBox::OnTimer()

@@ -21,6 +21,24 @@ bool StepFade(float& fade, float rate, float delta)
     return true;
 }
 
+bool StartFadeIn(float& fade, float& rate, float speed)
+{
+    if (rate >= 0.0f)
+        return false;
+    fade = 0.0f;
+    rate = speed;
+    return true;
+}
+
+bool StartFadeOut(float& fade, float& rate, float speed)
+{
+    if (rate <= 0.0f)
+        return false;
+    fade = 1.0f;
+    rate = -speed;
+    return true;
+}
+
 void DriftCloudBands(float& offset, float delta, TWindow* first, TWindow* second)
 {
     if (!first)
