@@ -378,17 +378,13 @@ bool CTutorial1Step10_0::Decide(const CCustomEvent& event)
 bool CTutorial1Step10_0::Save(engine::CSerializableBuffer& buffer)
 {
     CTutorialStep::Save(buffer);
-    buffer.WriteInt(mGardenSends);
+    buffer.WriteFields(mGardenSends);
     return true;
 }
 
 bool CTutorial1Step10_0::Load(engine::CSerializableBuffer& buffer)
 {
-    int32_t sends;
-    if (!CTutorialStep::Load(buffer) || !buffer.ReadInt(sends))
-        return false;
-    mGardenSends = sends;
-    return true;
+    return CTutorialStep::Load(buffer) && buffer.ReadFields(mGardenSends);
 }
 
 int32_t CTutorial2Step06_0::sWorkStarted = 0;
@@ -441,19 +437,13 @@ bool CTutorial2Step06_0::Decide(const CCustomEvent& event)
 bool CTutorial2Step06_0::Save(engine::CSerializableBuffer& buffer)
 {
     CTutorialStep::Save(buffer);
-    buffer.WriteInt(sWorkStarted);
-    buffer.WriteInt(sStructuresLeft);
+    buffer.WriteFields(sWorkStarted, sStructuresLeft);
     return true;
 }
 
 bool CTutorial2Step06_0::Load(engine::CSerializableBuffer& buffer)
 {
-    int32_t workStarted, structuresLeft;
-    if (!CTutorialStep::Load(buffer) || !buffer.ReadInt(workStarted) || !buffer.ReadInt(structuresLeft))
-        return false;
-    sWorkStarted = workStarted;
-    sStructuresLeft = structuresLeft;
-    return true;
+    return CTutorialStep::Load(buffer) && buffer.ReadFields(sWorkStarted, sStructuresLeft);
 }
 
 CTutorial2Step07_0::CTutorial2Step07_0(const CStepScript& script) : CCustomStep(script) {}
@@ -527,17 +517,13 @@ bool CTutorial3Step01_0::Decide(const CCustomEvent& event)
 bool CTutorial3Step01_0::Save(engine::CSerializableBuffer& buffer)
 {
     CTutorialStep::Save(buffer);
-    buffer.WriteBool(sHadQuality);
+    buffer.WriteFields(sHadQuality);
     return true;
 }
 
 bool CTutorial3Step01_0::Load(engine::CSerializableBuffer& buffer)
 {
-    bool hadQuality;
-    if (!CTutorialStep::Load(buffer) || !buffer.ReadBool(hadQuality))
-        return false;
-    sHadQuality = hadQuality;
-    return true;
+    return CTutorialStep::Load(buffer) && buffer.ReadFields(sHadQuality);
 }
 
 CTutorial3Step04_0::CTutorial3Step04_0(const CStepScript& script) : CCustomStep(script) {}
@@ -600,19 +586,13 @@ bool CTutorial4Step01_0::Decide(const CCustomEvent& event)
 bool CTutorial4Step01_0::Save(engine::CSerializableBuffer& buffer)
 {
     CTutorialStep::Save(buffer);
-    buffer.WriteBool(mPlanningRoomDone);
-    buffer.WriteBool(mGardenerRoomDone);
+    buffer.WriteFields(mPlanningRoomDone, mGardenerRoomDone);
     return true;
 }
 
 bool CTutorial4Step01_0::Load(engine::CSerializableBuffer& buffer)
 {
-    bool planningRoomDone, gardenerRoomDone;
-    if (!CTutorialStep::Load(buffer) || !buffer.ReadBool(planningRoomDone) || !buffer.ReadBool(gardenerRoomDone))
-        return false;
-    mPlanningRoomDone = planningRoomDone;
-    mGardenerRoomDone = gardenerRoomDone;
-    return true;
+    return CTutorialStep::Load(buffer) && buffer.ReadFields(mPlanningRoomDone, mGardenerRoomDone);
 }
 
 CTutorial4Step02_1::CTutorial4Step02_1(const CStepScript& script) : CCustomStep(script) {}
@@ -644,17 +624,13 @@ bool CTutorial4Step02_1::Decide(const CCustomEvent& event)
 bool CTutorial4Step02_1::Save(engine::CSerializableBuffer& buffer)
 {
     CTutorialStep::Save(buffer);
-    buffer.WriteBool(mChateauStepDone);
+    buffer.WriteFields(mChateauStepDone);
     return true;
 }
 
 bool CTutorial4Step02_1::Load(engine::CSerializableBuffer& buffer)
 {
-    bool chateauStepDone;
-    if (!CTutorialStep::Load(buffer) || !buffer.ReadBool(chateauStepDone))
-        return false;
-    mChateauStepDone = chateauStepDone;
-    return true;
+    return CTutorialStep::Load(buffer) && buffer.ReadFields(mChateauStepDone);
 }
 
 CTutorial4Step03_0::CTutorial4Step03_0(const CStepScript& script) : CCustomStep(script) {}
