@@ -46,19 +46,3 @@ const TObject* luaT_gettmbyobj(lua_State* L, const TObject* o, TMS event)
     }
     return mt ? luaH_getstr(mt, G(L)->tmname[event]) : &luaO_nilobject;
 }
-
-Table* luaT_metatableof(lua_State* L, const TObject* o)
-{
-    switch (ttype(o)) {
-    case LUA_TTABLE:
-        return hvalue(o)->metatable;
-    case LUA_TUSERDATA:
-        return uvalue(o)->metatable;
-    default: {
-        if (ttype(o) < 0 || ttype(o) >= NUM_TYPETABLES)
-            return nullptr;
-        const TObject* t = &G(L)->typetables[ttype(o)];
-        return ttistable(t) ? hvalue(t) : nullptr;
-    }
-    }
-}

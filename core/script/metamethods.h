@@ -40,6 +40,21 @@ inline const TObject* fastindextm(lua_State* L, Table* et)
 }
 
 // The metatable a value is indexed through: its own, else its type's table.
-Table* luaT_metatableof(lua_State* L, const TObject* o);
+// Inline: tostring asks it for every value it converts.
+inline Table* luaT_metatableof(lua_State* L, const TObject* o)
+{
+    switch (ttype(o)) {
+    case LUA_TTABLE:
+        return hvalue(o)->metatable;
+    case LUA_TUSERDATA:
+        return uvalue(o)->metatable;
+    default: {
+        if (ttype(o) < 0 || ttype(o) >= NUM_TYPETABLES)
+            return nullptr;
+        const TObject* t = &G(L)->typetables[ttype(o)];
+        return ttistable(t) ? hvalue(t) : nullptr;
+    }
+    }
+}
 
 extern const char* const luaT_typenames[];

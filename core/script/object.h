@@ -75,7 +75,6 @@ struct LString : GCObject {
     const char* str() const { return reinterpret_cast<const char*>(this + 1); }
     char* data() { return reinterpret_cast<char*>(this + 1); }
     const lua_WChar* wstr() const { return reinterpret_cast<const lua_WChar*>(this + 1); }
-    lua_WChar* wdata() { return reinterpret_cast<lua_WChar*>(this + 1); }
 };
 
 // Full userdata; the block follows the record, aligned for any type.

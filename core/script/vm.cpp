@@ -1084,8 +1084,17 @@ reentry:
                         ci->top = ntop;
                         ci->tailcalls = 0;
                         ci->state = CI_HASFRAME;
-                        for (StkId slot = argtop; slot < ntop; slot++)
+                        // Four slots at a time: ntop is below stack_last,
+                        // past which the stack keeps EXTRA_STACK spare
+                        // slots, and nothing above ntop is live (the
+                        // caller's registers from ra up belong to the call).
+                        static_assert(EXTRA_STACK >= 3);
+                        for (StkId slot = argtop; slot < ntop; slot += 4) {
                             setnilvalue(slot);
+                            setnilvalue(slot + 1);
+                            setnilvalue(slot + 2);
+                            setnilvalue(slot + 3);
+                        }
                         L->base = nbase;
                         L->top = ntop;
                         cl = callee;
