@@ -148,6 +148,7 @@ struct Node {
 
 struct Table : GCObject {
     uint8_t flags;    // bit e: no metamethod for event e (used as a metatable)
+    uint8_t methodsource; // 1: a method call's site may point into the nodes
     uint32_t nodemask; // node count - 1: lookups mask a hash with it directly
     Table* metatable;
     // Used as a metatable: the slot of its "__index" value once found. Every

@@ -78,8 +78,19 @@ struct GCState;
 // stack was just traversed; luaC_markvalue marks what it reaches.
 typedef void (*lua_GCHook)(GCState* st, lua_State* thread);
 
-// Node-index guesses kept for string-key lookups (see luaH_getstrhinted).
-inline constexpr int KEYHINTS = 256;
+// What a method call found last, one entry per group of call sites (by the
+// address of the call's instruction): the table its object's "__index" named
+// and the node of the method there. An entry holds while methodepoch is what
+// it was when the entry was made: a table an entry points into moves the
+// epoch on when its nodes are rebuilt or it is freed. The table, the node's
+// key and its value are checked on every use, so a node another key took
+// over and sites sharing an entry merely miss.
+struct MethodSite {
+    Table* cls;
+    Node* node;
+    uint64_t epoch;
+};
+inline constexpr int METHODSITES = 64;
 
 struct global_State {
     stringtable strt;
@@ -97,7 +108,8 @@ struct global_State {
     lua_State* mainthread;
     Node dummynode[1];
     LString* tmname[TM_N];
-    uint32_t keyhints[KEYHINTS]; // of method lookups (luaH_getstrhinted)
+    MethodSite methodsites[METHODSITES];
+    uint64_t methodepoch;
     TObject typetables[NUM_TYPETABLES];
     lua_GCHook gchook;
     lua_StateHooks hooks;

@@ -76,6 +76,15 @@ void setarrayvector(lua_State* L, Table* t, int size)
     t->sizearray = size;
 }
 
+// The table's nodes are about to be freed.
+void dropmethodsites(lua_State* L, Table* t)
+{
+    if (t->methodsource) {
+        t->methodsource = 0;
+        G(L)->methodepoch++;
+    }
+}
+
 void setnodevector(lua_State* L, Table* t, int lsize)
 {
     if (lsize > MAXBITS)
@@ -85,6 +94,7 @@ void setnodevector(lua_State* L, Table* t, int lsize)
     else
         t->node = luaM_newvectorzero<Node>(L, 1 << lsize);
     t->indexslot = nullptr;
+    dropmethodsites(L, t);
     t->nodemask = (1u << lsize) - 1;
     t->firstfree = &t->node[(1 << lsize) - 1];
 }
@@ -321,6 +331,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash)
     const TObject* mt = &G(L)->typetables[LUA_TTABLE];
     t->metatable = ttistable(mt) ? hvalue(mt) : nullptr;
     t->flags = uint8_t(~0);
+    t->methodsource = 0;
     t->array = nullptr;
     t->sizearray = 0;
     t->border = 0;
@@ -336,6 +347,7 @@ Table* luaH_new(lua_State* L, int narray, int lnhash)
 
 void luaH_free(lua_State* L, Table* t)
 {
+    dropmethodsites(L, t);
     if (t->node != G(L)->dummynode)
         luaM_freearray(L, t->node, sizenode(t));
     luaM_freearray(L, t->array, t->sizearray);

@@ -49,28 +49,6 @@ inline const TObject* luaH_getstr(Table* t, LString* key)
     } while (n);
     return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
 }
-// Places where narrow string keys were last found, one node index per
-// group of tables and keys: a method deep in a collision chain of its class
-// table is then read at its node directly. An index is only a guess, checked
-// against the table at hand, so a stale or shared one merely misses.
-inline const TObject* luaH_getstrhinted(Table* t, LString* key, uint32_t* hints)
-{
-    uint32_t* hint = &hints[(uint32_t(reinterpret_cast<uintptr_t>(t) >> 4) ^ key->hash) & (KEYHINTS - 1)];
-    if (*hint <= t->nodemask) {
-        const Node* n = &t->node[*hint];
-        if (n->i_key.tt == LUA_TSTRING && n->i_key.value.gc == key)
-            return &n->i_val;
-    }
-    Node* n = &t->node[key->hash & t->nodemask];
-    do {
-        if (n->i_key.tt == LUA_TSTRING && n->i_key.value.gc == key) {
-            *hint = uint32_t(n - t->node);
-            return &n->i_val;
-        }
-        n = n->next;
-    } while (n);
-    return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
-}
 const TObject* luaH_getwstr(Table* t, LString* key); // wide keys
 // Slot for key, created (with a nil value) when absent. A whole-number key
 // just past the array part (an element appended to a list) extends the

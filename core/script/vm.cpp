@@ -1,6 +1,7 @@
 #include "core/script/vm.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 #include "core/script/calls.h"
@@ -510,6 +511,27 @@ inline bool storeinslot(lua_State* L, Table* h, TObject* slot, const TObject* v)
     return false;
 }
 
+// The field key of cls for the method call at pc (past its instruction),
+// read at the node the call site's entry names while that entry holds (see
+// MethodSite). While the nodes stay where they are, a node that holds the
+// key and a value is the key's own: a new key that takes a node over or
+// moves one elsewhere changes the key of the node it leaves.
+inline const TObject* sitemethod(global_State* g, const Instruction* pc, Table* cls, LString* key)
+{
+    MethodSite* site = &g->methodsites[(reinterpret_cast<uintptr_t>(pc) >> 2) & (METHODSITES - 1)];
+    if (site->cls == cls && site->epoch == g->methodepoch && site->node->i_key.value.gc == key &&
+        !ttisnil(&site->node->i_val))
+        return &site->node->i_val;
+    const TObject* m = luaH_getstr(cls, key);
+    if (!ttisnil(m)) {
+        cls->methodsource = 1;
+        site->cls = cls;
+        site->node = reinterpret_cast<Node*>(reinterpret_cast<char*>(const_cast<TObject*>(m)) - offsetof(Node, i_val));
+        site->epoch = g->methodepoch;
+    }
+    return m;
+}
+
 uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 {
     switch (op) {
@@ -675,7 +697,7 @@ void luaV_specialize(Proto* f)
             /* Methods usually sit in the table the metatable's __index \
                names: one level is looked up here, the rest by the full path. */ \
             const TObject* tm = v != nullptr ? fastindextm(L, hvalue(rb)->metatable) : nullptr; \
-            const TObject* m = tm != nullptr && ttistable(tm) ? luaH_getstrhinted(hvalue(tm), tsvalue(rc), G(L)->keyhints) : nullptr; \
+            const TObject* m = tm != nullptr && ttistable(tm) ? sitemethod(G(L), pc, hvalue(tm), tsvalue(rc)) : nullptr; \
             if (m != nullptr && !ttisnil(m)) \
                 v = m; \
             else \

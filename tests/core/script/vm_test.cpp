@@ -239,6 +239,33 @@ TEST_F(TScriptVmTest, InheritanceFollowsChangesToTheMetatable)
         EXPECT_EQ(Output(classes + change.source), change.expected) << change.source;
 }
 
+// A call site keeps where it found its method last; every change to the
+// class or the object must still be seen by the next call from that site.
+TEST_F(TScriptVmTest, MethodCallsFollowChangesToTheClass)
+{
+    const std::string classes = "local A = {f = function() return 'a' end}"
+                                " local o = setmetatable({}, {__index = A})"
+                                " local function show() return pcall(function() return o:f() end) end"
+                                " print(show()) ";
+    const TCase changes[] = {
+        {"A.f = function() return 'x' end print(show())", "true\ta\ntrue\tx\n"},
+        {"A.f = nil print(show())", "true\ta\nfalse\ttest:1: attempt to call method `f' (a nil value)\n"},
+        {"A.f = nil A.g = 1 A.f = function() return 'y' end print(show())", "true\ta\ntrue\ty\n"},
+        {"o.f = function() return 'own' end print(show()) o.f = nil print(show())", "true\ta\ntrue\town\ntrue\ta\n"},
+        // Each new key may move the method's node or rebuild the nodes.
+        {"local same = true for i = 1, 60 do A['k' .. i] = i local ok, r = show() same = same and r == 'a' end print(same)",
+         "true\ta\ntrue\n"},
+        {"A = {f = function() return 'new' end} setmetatable(o, {__index = A}) collectgarbage() print(show())",
+         "true\ta\ntrue\tnew\n"},
+        // Two classes through one site, turn by turn.
+        {"local B = {f = function() return 'b' end} local p = setmetatable({}, {__index = B})"
+         " local s = '' for _, x in ipairs({o, p, o, p}) do s = s .. x:f() end print(s)",
+         "true\ta\nabab\n"},
+    };
+    for (const TCase& change : changes)
+        EXPECT_EQ(Output(classes + change.source), change.expected) << change.source;
+}
+
 TEST_F(TScriptVmTest, TablesShareThePerTypeTableAsMetatable)
 {
     EXPECT_EQ(Output("getmetatable({}).__index = function(t, k) return k .. '!' end print(({}).hi, rawget({}, 'hi'))"
