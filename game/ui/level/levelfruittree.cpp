@@ -205,14 +205,14 @@ bool CLevelFruitTree::OnDragLeave(IWindow*, IWindow*)
 
 bool CLevelFruitTree::OnDrop(IWindow*, IWindow*)
 {
-    const CCursor& cursor = GetCursor();
-    if (cursor.mAttachment.mCount <= 0)
+    const CCursorWorkerAttachment& hand = GetCursor().mAttachment;
+    if (!hand.IsCarrying())
         return false;
-    if (mEntity && mEntity->IsRipe() && !IsBoostRunning() && cursor.mAttachment.mTypeCode == kGardeners) {
-        GetWindowManager().OpenGathering(this, cursor.mAttachment.mCount);
+    if (mEntity && mEntity->IsRipe() && !IsBoostRunning() && hand.GetTypeCode() == kGardeners) {
+        GetWindowManager().OpenGathering(this, hand.mCount);
         return true;
     }
-    if (!SendWorkers(cursor.mAttachment.mTypeCode, cursor.mAttachment.mCount))
+    if (!SendWorkers(hand.GetTypeCode(), hand.mCount))
         Post(tutorials::kEventDropNotCarriedOut, nullptr);
     return true;
 }
