@@ -12,8 +12,8 @@ inline constexpr size_t MAX_SIZET = 4294967293u;
 
 void* luaM_realloc(lua_State* L, void* block, size_t oldsize, size_t newsize);
 // luaM_realloc with the bytes past oldsize zero. Where the allocator hands
-// them out zero already they are not written: that would touch fresh pages
-// (which the system must clear first) that a growing vector may never use.
+// them out zero already they are not written: the system has just cleared
+// them, and a growing vector may never use most of them.
 void* luaM_realloczero(lua_State* L, void* block, size_t oldsize, size_t newsize);
 // Grows an array: double the size, at least 4; up to limit, else raises errormsg.
 void* luaM_growaux(lua_State* L, void* block, int* size, size_t elemsize, int limit, const char* errormsg);
