@@ -76,12 +76,13 @@ public:
 private:
     static constexpr size_t kGranule = 16;
     static constexpr size_t kLargest = 256;
-    // Slabs and mapped blocks stay on small pages. A huge page is cleared
-    // whole at its first touch, and on a virtual machine that hands free
-    // memory back to its host a fresh one costs several times the small
-    // pages it spans (about 0.4 against 2.5 GB/s measured), or stalls while
-    // the system compacts memory to find one; that outweighs the
-    // address-translation misses huge pages would save.
+    // Slabs after the first and mapped blocks lie on huge pages, populated
+    // as soon as they are made (see populate). On a virtual machine the first
+    // touch of each page costs far more than the system's own work for it,
+    // so the count of pages is what matters: writing 32 MB page by page took
+    // 75 to 250 ms here on small pages populated first, 120 to 260 ms on huge
+    // pages left to fault in, and 4 to 20 ms on huge pages populated first.
+    // Slabs are aligned to their size, the huge page's.
     static constexpr size_t kSlabSize = 2 * 1024 * 1024;
     // Blocks from this size on (long arrays, the string table) are mapped
     // whole: they grow by moving their pages instead of being copied into
@@ -140,6 +141,7 @@ private:
         void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block == MAP_FAILED)
             return nullptr;
+        madvise(block, bytes, MADV_HUGEPAGE);
         LargeHeader* h = static_cast<LargeHeader*>(block);
         h->mMapped = bytes;
         link(h);
@@ -224,11 +226,13 @@ private:
         }
         size_t bytes = c * kGranule;
         if (size_t(mLimit - mCursor) < bytes) {
-            char* slab = static_cast<char*>(std::malloc(kSlabSize));
+            char* slab = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
             if (slab == nullptr)
                 return nullptr;
-            if (!mSlabs.empty())
+            if (!mSlabs.empty()) {
+                madvise(slab, kSlabSize, MADV_HUGEPAGE);
                 populate(slab, kSlabSize);
+            }
             mSlabs.push_back(slab);
             ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
             mCursor = slab;
@@ -243,8 +247,8 @@ private:
     // Maps the whole pages of a range writable in one call: the system takes
     // one trap for the range instead of one per page, and on a virtual
     // machine a page faulted in on its own costs several times more (32 MB
-    // written page by page took about 170 ms here, populated first about
-    // 75 ms in all). It serves memory about to be written:
+    // written page by page took 170 to 450 ms here, populated first 75 to
+    // 250 ms in all). It serves memory about to be written:
     // - slabs after the first: a state that needs a second one is making
     //   objects in bulk and fills each new slab front to back soon after. The
     //   first stays on demand, as most states (short scripts) touch only a
