@@ -76,13 +76,13 @@ public:
 private:
     static constexpr size_t kGranule = 16;
     static constexpr size_t kLargest = 256;
-    // Slabs after the first and mapped blocks lie on huge pages, populated
-    // as soon as they are made (see populate). On a virtual machine the first
-    // touch of each page costs far more than the system's own work for it,
-    // so the count of pages is what matters: writing 32 MB page by page took
-    // 75 to 250 ms here on small pages populated first, 120 to 260 ms on huge
-    // pages left to fault in, and 4 to 20 ms on huge pages populated first.
-    // Slabs are aligned to their size, the huge page's.
+    // Slabs and mapped blocks lie on huge pages, populated as soon as they
+    // are made (see populate). On a virtual machine the first touch of each
+    // page costs far more than the system's own work for it, so the count of
+    // pages is what matters: writing 32 MB page by page took 75 to 250 ms
+    // here on small pages populated first, 120 to 260 ms on huge pages left
+    // to fault in, and 4 to 20 ms on huge pages populated first. Slabs are
+    // aligned to their size, the huge page's.
     static constexpr size_t kSlabSize = 2 * 1024 * 1024;
     // Blocks from this size on (long arrays, the string table) are mapped
     // whole: they grow by moving their pages instead of being copied into
@@ -229,10 +229,8 @@ private:
             char* slab = static_cast<char*>(std::aligned_alloc(kSlabSize, kSlabSize));
             if (slab == nullptr)
                 return nullptr;
-            if (!mSlabs.empty()) {
-                madvise(slab, kSlabSize, MADV_HUGEPAGE);
-                populate(slab, kSlabSize);
-            }
+            madvise(slab, kSlabSize, MADV_HUGEPAGE);
+            populate(slab, kSlabSize);
             mSlabs.push_back(slab);
             ASAN_POISON_MEMORY_REGION(slab, kSlabSize);
             mCursor = slab;
@@ -249,10 +247,10 @@ private:
     // machine a page faulted in on its own costs several times more (32 MB
     // written page by page took 170 to 450 ms here, populated first 75 to
     // 250 ms in all). It serves memory about to be written:
-    // - slabs after the first: a state that needs a second one is making
-    //   objects in bulk and fills each new slab front to back soon after. The
-    //   first stays on demand, as most states (short scripts) touch only a
-    //   few of its pages.
+    // - slabs, filled front to back. Even the first, of which a short script
+    //   touches only a few pages: one huge page populated costs no more than
+    //   those few faulted in (an empty script's run took the same time), and
+    //   a script that fills the slab ran 10 to 15% faster.
     // - huge blocks and the bytes a huge block grows by: a long string written
     //   whole, or a vector that grows by doubling and is filled in order. At
     //   worst half of a vector waits unused; the collector reads even that
