@@ -698,6 +698,10 @@ int str_gsub(lua_State* L)
     // The result grows in one native area, as table.concat's does: a script
     // buffer would make and rejoin its pieces as strings level by level.
     LuaBytes b{TStateAllocator<char>(L)};
+    // A replacement mostly leaves the text about as long as it was: the
+    // result starts with room for the whole source instead of growing to it
+    // step by step, each step a copy into fresh memory.
+    b.reserve(srcl);
     const int first = anchor ? -1 : FirstLiteral(p);
     int n = 0;
     while (n < maxN) {
