@@ -35,7 +35,9 @@ public:
     ~SmallBlockPool()
     {
         while (mLarge.mNext != &mLarge)
-            freelarge(mLarge.mNext);
+            freeheap(mLarge.mNext);
+        for (const Mapping& m : mMappings)
+            munmap(m.mBlock, m.mBytes);
         for (void* slab : mSlabs)
             std::free(slab);
     }
@@ -92,12 +94,19 @@ private:
 
     enum class Tier { Small, Medium, Huge };
 
-    // Heads every block above the small sizes: the ring of them, and the
-    // bytes mapped for a huge one (0 for a heap block).
+    // Heads every heap block: the ring of them.
     struct alignas(16) LargeHeader {
         LargeHeader* mPrev;
         LargeHeader* mNext;
-        size_t mMapped;
+    };
+
+    // A huge block starts its mapping, which the system aligns to a huge
+    // page: one whose size is a power of two (an array, the string table)
+    // then fills whole huge pages, where a header in front of it would spill
+    // its last bytes into one more, cleared whole when they are touched.
+    struct Mapping {
+        void* mBlock;
+        size_t mBytes;
     };
 
     static Tier tierof(size_t size)
@@ -105,7 +114,7 @@ private:
         return size <= kLargest ? Tier::Small : size < kHuge ? Tier::Medium : Tier::Huge;
     }
 
-    static size_t hugebytes(size_t size) { return (size + sizeof(LargeHeader) + kSlabSize - 1) / kSlabSize * kSlabSize; }
+    static size_t hugebytes(size_t size) { return (size + kSlabSize - 1) / kSlabSize * kSlabSize; }
 
     static LargeHeader* headerof(void* block) { return static_cast<LargeHeader*>(block) - 1; }
 
@@ -117,14 +126,21 @@ private:
         mLarge.mNext = h;
     }
 
-    static void freelarge(LargeHeader* h)
+    static void freeheap(LargeHeader* h)
     {
         h->mPrev->mNext = h->mNext;
         h->mNext->mPrev = h->mPrev;
-        if (h->mMapped != 0)
-            munmap(h, h->mMapped);
-        else
-            std::free(h);
+        std::free(h);
+    }
+
+    // Huge blocks are few (each takes a megabyte at least) and each of their
+    // calls costs the system far more than this walk.
+    Mapping* mappingof(void* block)
+    {
+        Mapping* m = mMappings.data();
+        while (m->mBlock != block)
+            ++m;
+        return m;
     }
 
     // The ring's neighbours follow a block that moved.
@@ -138,34 +154,43 @@ private:
     void* map(size_t size)
     {
         size_t bytes = hugebytes(size);
+        // The entry is made first: once the memory is mapped nothing may fail.
+        mMappings.push_back(Mapping{nullptr, 0});
         void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (block == MAP_FAILED)
+        if (block == MAP_FAILED) {
+            mMappings.pop_back();
             return nullptr;
+        }
+        mMappings.back() = Mapping{block, bytes};
         madvise(block, bytes, MADV_HUGEPAGE);
-        LargeHeader* h = static_cast<LargeHeader*>(block);
-        h->mMapped = bytes;
-        link(h);
-        populate(reinterpret_cast<char*>(h + 1), size);
-        return h + 1;
+        populate(static_cast<char*>(block), size);
+        return block;
+    }
+
+    void unmap(void* block)
+    {
+        Mapping* m = mappingof(block);
+        munmap(m->mBlock, m->mBytes);
+        *m = mMappings.back();
+        mMappings.pop_back();
     }
 
     // A shrinking block clears the bytes it gives up but keeps mapped, so the
     // mapping stays zero past the block. A growing one has its added bytes
     // populated, as a new block has all of them.
-    static void* remap(void* block, size_t oldsize, size_t newsize)
+    void* remap(void* block, size_t oldsize, size_t newsize)
     {
-        LargeHeader* h = headerof(block);
+        Mapping* m = mappingof(block);
         size_t bytes = hugebytes(newsize);
-        if (bytes != h->mMapped) {
-            void* fresh = mremap(h, h->mMapped, bytes, MREMAP_MAYMOVE);
+        if (bytes != m->mBytes) {
+            void* fresh = mremap(block, m->mBytes, bytes, MREMAP_MAYMOVE);
             if (fresh == MAP_FAILED)
                 return nullptr;
-            h = static_cast<LargeHeader*>(fresh);
-            h->mMapped = bytes;
-            block = moved(h);
+            *m = Mapping{fresh, bytes};
+            block = fresh;
         }
         if (newsize < oldsize) {
-            size_t kept = std::min(oldsize, bytes - sizeof(LargeHeader));
+            size_t kept = std::min(oldsize, bytes);
             std::memset(static_cast<char*>(block) + newsize, 0, kept - newsize);
         }
         else
@@ -178,7 +203,6 @@ private:
         LargeHeader* h = static_cast<LargeHeader*>(std::malloc(sizeof(LargeHeader) + size));
         if (h == nullptr)
             return nullptr;
-        h->mMapped = 0;
         link(h);
         return h + 1;
     }
@@ -204,10 +228,17 @@ private:
 
     void dispose(void* block, size_t size)
     {
-        if (tierof(size) == Tier::Small)
+        switch (tierof(size)) {
+        case Tier::Small:
             release(block, size);
-        else
-            freelarge(headerof(block));
+            break;
+        case Tier::Medium:
+            freeheap(headerof(block));
+            break;
+        case Tier::Huge:
+            unmap(block);
+            break;
+        }
     }
 
     struct FreeBlock {
@@ -280,7 +311,8 @@ private:
     char* mCursor = nullptr;
     char* mLimit = nullptr;
     std::vector<void*> mSlabs;
-    LargeHeader mLarge{&mLarge, &mLarge, 0};
+    std::vector<Mapping> mMappings;
+    LargeHeader mLarge{&mLarge, &mLarge};
 };
 
 void* defaultAlloc(void* ud, void* block, size_t oldsize, size_t newsize, int, int)
