@@ -437,12 +437,16 @@ void luaV_concat(lua_State* L, int total, int last)
 #define RA(i) (base + GETARG_A(i))
 #define RB(i) (base + GETARG_B(i))
 #define RC(i) (base + GETARG_C(i))
-#define RKB(i) (ISK(GETARG_B(i)) ? k + INDEXK(GETARG_B(i)) : base + GETARG_B(i))
-#define RKC(i) (ISK(GETARG_C(i)) ? k + INDEXK(GETARG_C(i)) : base + GETARG_C(i))
+// A constant named by an RK operand. The operand is widened before MAXSTACK
+// is taken off: the offset then needs no sign extension on every constant
+// read.
+#define RKK(x) (k + (ptrdiff_t(x) - MAXSTACK))
+#define RKB(i) (ISK(GETARG_B(i)) ? RKK(GETARG_B(i)) : base + GETARG_B(i))
+#define RKC(i) (ISK(GETARG_C(i)) ? RKK(GETARG_C(i)) : base + GETARG_C(i))
 #define KBx(i) (k + GETARG_Bx(i))
 // The constant operand of a specialized instruction, known to be one.
-#define KB(i) (k + INDEXK(GETARG_B(i)))
-#define KC(i) (k + INDEXK(GETARG_C(i)))
+#define KB(i) RKK(GETARG_B(i))
+#define KC(i) RKK(GETARG_C(i))
 // The loop keeps pc in a register; the call record's copy is brought up to
 // date before anything that may raise, call out or read the position
 // (errors, hooks, metamethods, the collector, allocation).
@@ -532,6 +536,14 @@ inline const TObject* sitemethod(global_State* g, const Instruction* pc, Table* 
     return m;
 }
 
+// The closure of the running Lua frame, in the slot below the frame. The loop
+// reads it there when it needs it rather than keeping it across calls and
+// returns, which then have one value less to keep.
+inline LClosure* frameclosure(StkId base)
+{
+    return static_cast<LClosure*>(clvalue(base - 1));
+}
+
 uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 {
     switch (op) {
@@ -613,7 +625,6 @@ void luaV_specialize(Proto* f)
 // the same whatever the linker happens to place before it.
 [[gnu::aligned(64)]] StkId luaV_execute(lua_State* L)
 {
-    LClosure* cl;
     TObject* k;
     StkId base;
     const Instruction* pc;
@@ -658,7 +669,7 @@ void luaV_specialize(Proto* f)
     { \
         TObject* rb = (b); \
         TObject* rc = (c); \
-        if (numbers) \
+        if (numbers) [[likely]] \
             setnvalue(ra, nvalue(rb) op nvalue(rc)); \
         else \
             Protect(luaV_arith(L, ra, rb, rc, tm)); \
@@ -673,7 +684,7 @@ void luaV_specialize(Proto* f)
         TObject* rb = (b); \
         TObject* rc = (c); \
         int res; \
-        if (numbers) \
+        if (numbers) [[likely]] \
             res = nvalue(rb) op nvalue(rc); \
         else \
             Protect(res = general(L, rb, rc)); \
@@ -700,10 +711,13 @@ void luaV_specialize(Proto* f)
             const TObject* m = tm != nullptr && ttistable(tm) ? sitemethod(G(L), pc, hvalue(tm), tsvalue(rc)) : nullptr; \
             if (m != nullptr && !ttisnil(m)) \
                 v = m; \
-            else \
+            else { \
                 Protect(v = luaV_gettable(L, rb, rc, v != nullptr)); \
+                setobj(RA(i), v); \
+                vmbreak; \
+            } \
         } \
-        setobj(RA(i), v); \
+        setobj(ra, v); \
     }
 // Calls count for the hook like backward jumps; only a hook that ran can
 // have moved the stack under ra.
@@ -723,14 +737,13 @@ void luaV_specialize(Proto* f)
 
     // Runs the frame of L->ci from its saved position: a new frame, one
     // resumed after a yield, or one set up out of the loop. Calls and
-    // returns that hold the frame's closure, base and position switch
+    // returns that hold the frame's base, constants and position switch
     // frames within the loop.
 reentry:
     pc = L->ci->savedpc;
-    cl = static_cast<LClosure*>(clvalue(L->base - 1));
     base = L->base;
     L->ci->state = CI_HASFRAME;
-    k = cl->p->k;
+    k = frameclosure(base)->p->k;
     for (;;) {
         i = *pc++;
         ra = RA(i);
@@ -763,15 +776,19 @@ reentry:
             }
             vmcase(OP_GETUPVAL)
             {
-                setobj(ra, cl->upvals()[GETARG_B(i)]->v);
+                setobj(ra, frameclosure(base)->upvals()[GETARG_B(i)]->v);
                 vmbreak;
             }
             vmcase(OP_GETGLOBAL)
             {
                 TObject* rb = KBx(i);
-                const TObject* v = ttistable(&cl->g) ? rawget(hvalue(&cl->g), rb) : nullptr;
-                if (v == nullptr || ttisnil(v))
-                    Protect(v = luaV_gettable(L, &cl->g, rb, v != nullptr));
+                TObject* g = &frameclosure(base)->g;
+                const TObject* v = ttistable(g) ? rawget(hvalue(g), rb) : nullptr;
+                if (v != nullptr && !ttisnil(v)) {
+                    setobj(ra, v);
+                    vmbreak;
+                }
+                Protect(v = luaV_gettable(L, g, rb, v != nullptr));
                 setobj(RA(i), v);
                 vmbreak;
             }
@@ -807,19 +824,22 @@ reentry:
                 StkId rb = RB(i);
                 TObject* rc = KC(i);
                 const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr;
-                if (v == nullptr || ttisnil(v))
-                    Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
+                if (v != nullptr && !ttisnil(v)) {
+                    setobj(ra, v);
+                    vmbreak;
+                }
+                Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
                 setobj(RA(i), v);
                 vmbreak;
             }
             vmcase(OP_SETGLOBAL)
             {
-                Protect(luaV_settable(L, &cl->g, KBx(i), ra));
+                Protect(luaV_settable(L, &frameclosure(base)->g, KBx(i), ra));
                 vmbreak;
             }
             vmcase(OP_SETUPVAL)
             {
-                setobj(cl->upvals()[GETARG_B(i)]->v, ra);
+                setobj(frameclosure(base)->upvals()[GETARG_B(i)]->v, ra);
                 vmbreak;
             }
             vmcase(OP_SETTABLE)
@@ -1090,8 +1110,8 @@ reentry:
                     // are: the new call record gets what the machine and the
                     // collector read from it, nothing more (its position is
                     // saved before anything reads it), and the frame's
-                    // closure, base and constants are taken from what is at
-                    // hand rather than read back from the record.
+                    // base and constants are taken from what is at hand
+                    // rather than read back from the record.
                     LClosure* callee = static_cast<LClosure*>(clvalue(ra));
                     const Proto* p = callee->p;
                     StkId nbase = ra + 1;
@@ -1119,7 +1139,6 @@ reentry:
                         }
                         L->base = nbase;
                         L->top = ntop;
-                        cl = callee;
                         base = nbase;
                         pc = p->code;
                         k = p->k;
@@ -1202,8 +1221,8 @@ reentry:
                 pc = (ci - 1)->savedpc;
                 int nresults = GETARG_C(*(pc - 1)) - 1;
                 if (unsigned(nresults) <= 1u) {
-                    if (nresults == 1) {
-                        if (ra < top)
+                    if (nresults == 1) [[likely]] {
+                        if (ra < top) [[likely]]
                             setobj(base - 1, ra);
                         else
                             setnilvalue(base - 1);
@@ -1222,8 +1241,7 @@ reentry:
                     base = L->base;
                 }
                 ci->state = CI_HASFRAME;
-                cl = static_cast<LClosure*>(clvalue(base - 1));
-                k = cl->p->k;
+                k = frameclosure(base)->p->k;
                 vmbreak;
             }
             vmcase(OP_FORLOOP)
@@ -1308,6 +1326,7 @@ reentry:
             }
             vmcase(OP_CLOSURE)
             {
+                LClosure* cl = frameclosure(base);
                 Proto* p = cl->p->p[GETARG_Bx(i)];
                 int nup = p->nups;
                 savepc();
