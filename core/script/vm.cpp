@@ -434,19 +434,59 @@ void luaV_concat(lua_State* L, int total, int last)
 
 // The interpreter loop.
 
+namespace {
+
+// Operands are taken as byte offsets, each field shifted straight to its
+// place times the size of a value: a shift and a mask instead of a shift, a
+// mask and a multiplication. A constant's offset loses MAXSTACK as part of
+// its address.
+constexpr int VALUESHIFT = 4;
+static_assert(sizeof(TObject) == 1 << VALUESHIFT);
+constexpr size_t KOFFSET = size_t(MAXSTACK) << VALUESHIFT; // of the first constant in RK operands
+
+inline size_t offsetB(Instruction i)
+{
+    return (i >> (POS_B - VALUESHIFT)) & (size_t(MAXARG_B) << VALUESHIFT);
+}
+
+inline size_t offsetC(Instruction i)
+{
+    return (i >> (POS_C - VALUESHIFT)) & (size_t(MAXARG_C) << VALUESHIFT);
+}
+
+inline size_t offsetBx(Instruction i)
+{
+    return (i >> (POS_Bx - VALUESHIFT)) & (size_t(MAXARG_Bx) << VALUESHIFT);
+}
+
+// The jump of instruction j in bytes, likewise: from the instruction after j.
+inline ptrdiff_t jumpbytes(Instruction j)
+{
+    static_assert(sizeof(Instruction) == 4);
+    return ptrdiff_t((j >> (POS_Bx - 2)) & (size_t(MAXARG_Bx) << 2)) - (ptrdiff_t(MAXARG_sBx) << 2);
+}
+
+inline TObject* valueat(TObject* first, size_t offset)
+{
+    return reinterpret_cast<TObject*>(reinterpret_cast<char*>(first) + offset);
+}
+
+inline TObject* constantat(TObject* k, size_t offset)
+{
+    return reinterpret_cast<TObject*>(reinterpret_cast<char*>(k) + (ptrdiff_t(offset) - ptrdiff_t(KOFFSET)));
+}
+
+} // namespace
+
 #define RA(i) (base + GETARG_A(i))
-#define RB(i) (base + GETARG_B(i))
-#define RC(i) (base + GETARG_C(i))
-// A constant named by an RK operand. The operand is widened before MAXSTACK
-// is taken off: the offset then needs no sign extension on every constant
-// read.
-#define RKK(x) (k + (ptrdiff_t(x) - MAXSTACK))
-#define RKB(i) (ISK(GETARG_B(i)) ? RKK(GETARG_B(i)) : base + GETARG_B(i))
-#define RKC(i) (ISK(GETARG_C(i)) ? RKK(GETARG_C(i)) : base + GETARG_C(i))
-#define KBx(i) (k + GETARG_Bx(i))
+#define RB(i) valueat(base, offsetB(i))
+#define RC(i) valueat(base, offsetC(i))
+#define RKB(i) (offsetB(i) >= KOFFSET ? constantat(k, offsetB(i)) : valueat(base, offsetB(i)))
+#define RKC(i) (offsetC(i) >= KOFFSET ? constantat(k, offsetC(i)) : valueat(base, offsetC(i)))
+#define KBx(i) valueat(k, offsetBx(i))
 // The constant operand of a specialized instruction, known to be one.
-#define KB(i) RKK(GETARG_B(i))
-#define KC(i) RKK(GETARG_C(i))
+#define KB(i) constantat(k, offsetB(i))
+#define KC(i) constantat(k, offsetC(i))
 // The loop keeps pc in a register; the call record's copy is brought up to
 // date before anything that may raise, call out or read the position
 // (errors, hooks, metamethods, the collector, allocation).
@@ -691,7 +731,7 @@ void luaV_specialize(Proto* f)
         if (res != GETARG_A(i)) \
             pc++; \
         else \
-            dojump(GETARG_sBx(*pc) + 1); \
+            testjump(); \
     }
 #define compare_op(op, general) compare_with(RKB(i), RKC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
 #define compare_num(op, general) compare_with(RB(i), KC(i), ttisnumber(rb), op, general)
@@ -726,14 +766,16 @@ void luaV_specialize(Proto* f)
         Protect(counthook(L)); \
         ra = RA(i); \
     }
-// Jumps by offset; loops always pass through a backward jump.
-#define dojump(offset) \
+// Jumps by a number of bytes; loops always pass through a backward jump.
+#define dojump(bytes) \
     { \
-        int offset_ = (offset); \
-        pc += offset_; \
-        if (offset_ < 0) \
+        ptrdiff_t bytes_ = (bytes); \
+        pc = reinterpret_cast<const Instruction*>(reinterpret_cast<const char*>(pc) + bytes_); \
+        if (bytes_ < 0) \
             backwardjump(); \
     }
+// The jump of the instruction that follows a test, taken from past it.
+#define testjump() dojump(jumpbytes(*pc) + ptrdiff_t(sizeof(Instruction)))
 
     // Runs the frame of L->ci from its saved position: a new frame, one
     // resumed after a yield, or one set up out of the loop. Calls and
@@ -1027,7 +1069,7 @@ reentry:
             }
             vmcase(OP_JMP)
             {
-                dojump(GETARG_sBx(i));
+                dojump(jumpbytes(i));
                 vmbreak;
             }
             vmcase(OP_EQ)
@@ -1087,7 +1129,7 @@ reentry:
                     pc++;
                 else {
                     setobj(ra, rb);
-                    dojump(GETARG_sBx(*pc) + 1);
+                    testjump();
                 }
                 vmbreak;
             }
@@ -1100,7 +1142,7 @@ reentry:
             vmcase(OP_CALLFIXED)
             {
                 callhook();
-                argtop = ra + GETARG_B(i);
+                argtop = valueat(ra, offsetB(i));
             }
         call:
             {
@@ -1204,8 +1246,8 @@ reentry:
                 // The top of the values is stored only where something
                 // reads it: a return to a Lua caller taking none or one
                 // does not.
-                int b = GETARG_B(i);
-                StkId top = b != 0 ? ra + b - 1 : L->top;
+                size_t b = offsetB(i);
+                StkId top = b != 0 ? valueat(ra, b) - 1 : L->top;
                 luaF_close(L, base);
                 CallInfo* ci = L->ci;
                 if (!((ci - 1)->state & CI_CALLING)) {
@@ -1263,7 +1305,7 @@ reentry:
                 lua_Number limit = nvalue(ra + 1);
                 if (step > 0 ? idx <= limit : idx >= limit) {
                     setnvalue(ra, idx);
-                    dojump(GETARG_sBx(i));
+                    dojump(jumpbytes(i));
                 }
                 vmbreak;
             }
@@ -1286,7 +1328,7 @@ reentry:
                 if (ttisnil(ra))
                     pc++;
                 else
-                    dojump(GETARG_sBx(*pc) + 1);
+                    testjump();
                 vmbreak;
             }
             vmcase(OP_TFORPREP)

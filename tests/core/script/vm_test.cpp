@@ -210,6 +210,42 @@ TEST_F(TScriptVmTest, OperandFormsMeetingOtherKinds)
     Check(cases, std::size(cases));
 }
 
+// Operands at the far ends of their fields: the last constant an RK operand
+// can name (261, in B and in C), constants and globals past the RK range,
+// the highest registers of a frame, and jumps longer than one operand field.
+TEST_F(TScriptVmTest, OperandsAtTheEndsOfTheirFields)
+{
+    // Assignments of 1..n make the constants 0..n-1; what the script
+    // mentions next takes the constants from n on.
+    auto constants = [](int n) {
+        std::string text = "local a\n";
+        for (int i = 1; i <= n; ++i)
+            text += "a = " + std::to_string(i) + "\n";
+        return text;
+    };
+    EXPECT_EQ(Output(constants(261) + "local b, c = a + 0.5, 0.5 - a print(b, c, a < 0.5, 0.5 < a, a <= 0.5, 0.5 <= a)"),
+              "261.5\t-260.5\tfalse\ttrue\tfalse\ttrue\n");
+    EXPECT_EQ(Output(constants(261) + "local t = {} t.k = function(self, x) return x + a end print(t:k(1), t.k(t, 2))"),
+              "262\t263\n");
+    EXPECT_EQ(Output(constants(600) + "local t = {x = 0.25} print(a + 0.25, t.x, t.y)"), "600.25\t0.25\tnil\n");
+
+    std::string locals = "local v1";
+    for (int i = 2; i <= 200; ++i)
+        locals += ", v" + std::to_string(i);
+    locals += " = 1";
+    for (int i = 2; i <= 200; ++i)
+        locals += ", " + std::to_string(i);
+    EXPECT_EQ(Output(locals + " print(v200 - v199, v199 * v200, v200 < v1, ({v200})[1])"), "1\t39800\tfalse\t200\n");
+
+    std::string body;
+    for (int i = 0; i < 400; ++i)
+        body += "s = s + 1 ";
+    EXPECT_EQ(Output("local s, n = 0, 0 for i = 1, 3 do " + body + "end"
+                     " while n < 2 do n = n + 1 " + body + "end"
+                     " if s < 0 then " + body + "end print(s, n)"),
+              "2000\t2\n");
+}
+
 // A metatable keeps where its __index sits: replacing, removing and
 // re-adding it, a new key taking its node, and a rebuilt node part must all
 // show through to methods and inherited fields at once.
