@@ -100,10 +100,11 @@ private:
         LargeHeader* mNext;
     };
 
-    // A huge block starts its mapping, which the system aligns to a huge
-    // page: one whose size is a power of two (an array, the string table)
-    // then fills whole huge pages, where a header in front of it would spill
-    // its last bytes into one more, cleared whole when they are touched.
+    // A huge block starts its mapping, which recent systems align to a huge
+    // page (since Linux 6.7; older ones may not): one whose size is a power
+    // of two (an array, the string table) then fills whole huge pages, where
+    // a header in front of it would spill its last bytes into one more,
+    // cleared whole when they are touched.
     struct Mapping {
         void* mBlock;
         size_t mBytes;
