@@ -672,28 +672,35 @@ void luaV_specialize(Proto* f)
     StkId ra;
     StkId argtop; // of the call being made
 #if MQ_VM_COMPUTED_GOTO
-    static const void* const disptab[64] = {
-        &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL,
-        &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE,
-        &&L_OP_NEWTABLE, &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL,
-        &&L_OP_DIV, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR,
-        &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP,
-        &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_CALL,
-        &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP,
-        &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_OP_GETFIELD,
-        &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM,
-        &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM,
-        &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG,
-        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP,
-        &&L_SKIP,
+    // Indexed by an instruction's low byte, its opcode with the two low bits
+    // of C above it: taking the byte as it is saves masking the opcode out
+    // at every dispatch, for four copies of the table.
+#define MQ_VM_OPCODE_LABELS \
+    &&L_OP_MOVE, &&L_OP_LOADK, &&L_OP_LOADBOOL, &&L_OP_LOADNIL, &&L_OP_GETUPVAL, \
+        &&L_OP_GETGLOBAL, &&L_OP_GETTABLE, &&L_OP_SETGLOBAL, &&L_OP_SETUPVAL, &&L_OP_SETTABLE, \
+        &&L_OP_NEWTABLE, &&L_OP_SELF, &&L_OP_ADD, &&L_OP_SUB, &&L_OP_MUL, \
+        &&L_OP_DIV, &&L_OP_BAND, &&L_OP_BOR, &&L_OP_SHL, &&L_OP_SHR, \
+        &&L_OP_POW, &&L_OP_UNM, &&L_OP_NOT, &&L_OP_CONCAT, &&L_OP_JMP, \
+        &&L_OP_EQ, &&L_OP_LT, &&L_OP_LE, &&L_OP_TEST, &&L_OP_CALL, \
+        &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, \
+        &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_OP_GETFIELD, \
+        &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM, \
+        &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
+        &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG, \
+        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, \
+        &&L_SKIP
+    static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
+    static const void* const disptab[4 << SIZE_OP] = {
+        MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS,
     };
+#undef MQ_VM_OPCODE_LABELS
 #define vmdispatch(o) goto *disptab[o];
 #define vmcase(l) L_##l:
 #define vmdefault L_SKIP:
 #define vmbreak \
     i = *pc++; \
     ra = RA(i); \
-    goto *disptab[GET_OPCODE(i)];
+    goto *disptab[uint8_t(i)];
 #else
 #define vmdispatch(o) switch (int(o))
 #define vmcase(l) case l:
