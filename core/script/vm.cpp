@@ -1,5 +1,6 @@
 #include "core/script/vm.h"
 
+#include <bit>
 #include <climits>
 #include <cstddef>
 #include <cstring>
@@ -466,6 +467,14 @@ inline ptrdiff_t jumpbytes(Instruction j)
     return ptrdiff_t((j >> (POS_Bx - 2)) & (size_t(MAXARG_Bx) << 2)) - (ptrdiff_t(MAXARG_sBx) << 2);
 }
 
+// A of the instruction at p, read as the byte it fills: one load instead of
+// copying the instruction and shifting the copy.
+inline int fieldA(const Instruction* p)
+{
+    static_assert(POS_A == 24 && SIZE_A == 8 && std::endian::native == std::endian::little);
+    return reinterpret_cast<const uint8_t*>(p)[3];
+}
+
 inline TObject* valueat(TObject* first, size_t offset)
 {
     return reinterpret_cast<TObject*>(reinterpret_cast<char*>(first) + offset);
@@ -698,8 +707,9 @@ void luaV_specialize(Proto* f)
 #define vmcase(l) L_##l:
 #define vmdefault L_SKIP:
 #define vmbreak \
-    i = *pc++; \
-    ra = RA(i); \
+    i = *pc; \
+    ra = base + fieldA(pc); \
+    pc++; \
     goto *disptab[uint8_t(i)];
 #else
 #define vmdispatch(o) switch (int(o))
