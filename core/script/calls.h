@@ -47,8 +47,9 @@ inline void luaD_openframe(lua_State* L, CallInfo* ci, StkId func, const Proto* 
     L->base = ci->base = base;
     ci->top = base + p->maxstacksize;
     ci->savedpc = p->code;
+    ci->state = 0;
     ci->tailcalls = 0;
-    ci->state = CI_SAVEDPC;
+    ci->call = NO_CALL;
     while (L->top < ci->top)
         setnilvalue(L->top++);
     L->top = ci->top;

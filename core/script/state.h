@@ -21,19 +21,26 @@ inline constexpr int LUA_MAXCCALLS = 200;
 inline constexpr int MINSTRTABSIZE = 32;
 
 // CallInfo state bits.
-inline constexpr int CI_C = 1;        // a C function
-inline constexpr int CI_HASFRAME = 2; // a Lua function with its frame entered
-inline constexpr int CI_CALLING = 4;  // running a call instruction
-inline constexpr int CI_SAVEDPC = 8;  // savedpc is current
-inline constexpr int CI_YIELD = 16;   // yielded
+inline constexpr int CI_C = 1;     // a C function
+inline constexpr int CI_YIELD = 2; // yielded
+
+// CallInfo::call of a frame entered from C.
+inline constexpr Instruction NO_CALL = 0;
 
 struct CallInfo {
     StkId base; // frame start
     StkId top;  // frame limit
-    int state;
     // Lua functions only.
     const Instruction* savedpc; // past the running instruction
-    int tailcalls;          // calls lost by tail calls
+    int state;
+    // Lua functions only. The record is written field by field at every
+    // call the machine makes, these two next to each other.
+    int tailcalls; // calls lost by tail calls
+    // The call instruction of the Lua frame below that the machine entered
+    // this one from, within the same run of its loop: the return goes back
+    // there with the results that instruction asks for. NO_CALL when the
+    // frame was entered from C, which the return goes back to.
+    Instruction call;
 };
 
 // The events whose metamethods the machine consults. The first six are

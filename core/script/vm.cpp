@@ -801,7 +801,6 @@ void luaV_specialize(Proto* f)
 reentry:
     pc = L->ci->savedpc;
     base = L->base;
-    L->ci->state = CI_HASFRAME;
     k = frameclosure(base)->p->k;
     for (;;) {
         i = *pc++;
@@ -1178,13 +1177,13 @@ reentry:
                     CallInfo* ci = L->ci;
                     if (!p->is_vararg && ci != L->end_ci && ntop < L->stack_last) {
                         ci->savedpc = pc;
-                        ci->state = CI_SAVEDPC | CI_CALLING;
                         ++ci;
                         L->ci = ci;
                         ci->base = nbase;
                         ci->top = ntop;
+                        ci->state = 0;
                         ci->tailcalls = 0;
-                        ci->state = CI_HASFRAME;
+                        ci->call = i;
                         // Four slots at a time: ntop is below stack_last,
                         // past which the stack keeps EXTRA_STACK spare
                         // slots, and nothing above ntop is live (the
@@ -1208,14 +1207,11 @@ reentry:
                 savepc();
                 StkId firstResult = startcall(L, ra);
                 if (firstResult == nullptr) {
-                    (L->ci - 1)->state = CI_SAVEDPC | CI_CALLING;
+                    L->ci->call = i;
                     goto reentry;
                 }
-                if (firstResult > L->top) {
-                    // Yielded: the frame resumes after this call.
-                    (L->ci - 1)->state = CI_SAVEDPC;
-                    return nullptr;
-                }
+                if (firstResult > L->top)
+                    return nullptr; // yielded: the frame resumes after this call
                 int nresults = GETARG_C(i) - 1;
                 luaD_poscall(L, nresults, firstResult);
                 if (nresults >= 0)
@@ -1230,18 +1226,16 @@ reentry:
                 savepc();
                 StkId firstResult = startcall(L, ra);
                 if (firstResult) {
-                    if (firstResult > L->top) {
-                        // Yielded: the frame resumes after this call.
-                        (L->ci - 1)->state = CI_SAVEDPC;
-                        return nullptr;
-                    }
+                    if (firstResult > L->top)
+                        return nullptr; // yielded: the frame resumes after this call
                     // A C function ran; its results stay for the RETURN
                     // that follows.
                     luaD_poscall(L, LUA_MULTRET, firstResult);
                     base = L->base;
                     vmbreak;
                 }
-                // Move the new frame down over the caller's.
+                // Move the new frame down over the caller's, whose record
+                // keeps where the results go.
                 CallInfo* prev = L->ci - 1;
                 StkId obase = prev->base;
                 StkId nfunc = L->ci->base - 1;
@@ -1253,7 +1247,6 @@ reentry:
                 prev->savedpc = L->ci->savedpc;
                 if (prev->tailcalls < INT_MAX)
                     prev->tailcalls++;
-                prev->state = CI_SAVEDPC;
                 L->ci--;
                 L->base = L->ci->base;
                 goto reentry;
@@ -1267,39 +1260,40 @@ reentry:
                 StkId top = b != 0 ? valueat(ra, b) - 1 : L->top;
                 luaF_close(L, base);
                 CallInfo* ci = L->ci;
-                if (!((ci - 1)->state & CI_CALLING)) {
+                Instruction call = ci->call;
+                if (call == NO_CALL) {
                     L->top = top;
-                    ci->state = CI_SAVEDPC;
                     ci->savedpc = pc;
                     return ra;
                 }
-                // Back into the calling Lua frame, after its call
-                // instruction, which tells how many results it takes. None
-                // or one, the most common counts, are moved without the
-                // loops of the general case.
-                pc = (ci - 1)->savedpc;
-                int nresults = GETARG_C(*(pc - 1)) - 1;
-                if (unsigned(nresults) <= 1u) {
-                    if (nresults == 1) [[likely]] {
-                        if (ra < top) [[likely]]
-                            setobj(base - 1, ra);
-                        else
-                            setnilvalue(base - 1);
-                    }
-                    L->ci = --ci;
-                    base = ci->base;
-                    L->base = base;
-                    L->top = ci->top;
+                // Back into the calling Lua frame, after the call
+                // instruction whose C tells how many results it takes (one
+                // more than their number). None or one, the most common
+                // counts, are moved without the loops of the general case;
+                // C is compared where it sits in the instruction.
+                Instruction wanted = call & maskBits(SIZE_C, POS_C);
+                if (wanted == 2u << POS_C) [[likely]] {
+                    if (ra < top) [[likely]]
+                        setobj(base - 1, ra);
+                    else
+                        setnilvalue(base - 1);
                 }
-                else {
+                else if (wanted != 1u << POS_C) {
+                    int nresults = GETARG_C(call) - 1;
                     L->top = top;
                     luaD_poscall(L, nresults, ra);
                     if (nresults >= 0)
                         L->top = L->ci->top;
-                    ci = L->ci;
                     base = L->base;
+                    pc = L->ci->savedpc;
+                    k = frameclosure(base)->p->k;
+                    vmbreak;
                 }
-                ci->state = CI_HASFRAME;
+                L->ci = --ci;
+                base = ci->base;
+                L->base = base;
+                L->top = ci->top;
+                pc = ci->savedpc;
                 k = frameclosure(base)->p->k;
                 vmbreak;
             }

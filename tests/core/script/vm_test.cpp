@@ -366,6 +366,16 @@ TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
         {"local function v(...) return arg.n, arg[arg.n] end local function tv(...) return v(unpack(arg)) end"
          " local function tc(x) return tostring(x) end print(tv(4, 5, 6), tc(12), tv())",
          "3\t12\t0\tnil\n"},
+        // A tail call returns where the frame it replaces would have: into the
+        // calling frame with the results that call takes, or to C.
+        {"local function two() return 1, 2 end local function t() return two() end local function tt(...) return t() end"
+         " local a = t() local b, c = t() local d, e = tt() t() print(a, b, c, d, e, pcall(t)) print((pcall(t)))",
+         "1\t1\t2\t1\t2\ttrue\t1\t2\ntrue\n"},
+        // Functions entered outside the loop's own call (through __call, or of
+        // varying arguments) return into the calling frame likewise.
+        {"local c = setmetatable({}, {__call = function(self, x) return x, x * 2 end}) local function v(...) return arg.n, arg[1] end"
+         " c(1) local a = c(2) local b1, b2 = c(3) print(a, b1, b2, c(4)) v(1) local n = v(5, 6) local m1, m2, m3 = v(7) print(n, m1, m2, m3, v(8))",
+         "2\t3\t6\t4\t8\n2\t1\t7\tnil\t1\t8\n"},
         // A metamethod called from a frame whose own call has returned goes back
         // to the machine that called it, not into that frame.
         {"local function id(x) return x end local t = setmetatable({}, {__index = function(t, k) return k .. '!' end})"
