@@ -657,6 +657,10 @@ void luaV_specialize(Proto* f)
             if (b != 0)
                 special = OP_CALLFIXED;
             break;
+        case OP_RETURN:
+            if (b == 1 || b == 2)
+                special = OP_RETURN0 + (b - 1);
+            break;
         case OP_CLOSURE:
             pc += f->p[GETARG_Bx(i)]->nups; // its pseudo-instructions stay as they are
             break;
@@ -696,7 +700,7 @@ void luaV_specialize(Proto* f)
         &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM, \
         &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
         &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG, \
-        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, &&L_SKIP, \
+        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_SKIP, &&L_SKIP, &&L_SKIP, \
         &&L_SKIP
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
     static const void* const disptab[4 << SIZE_OP] = {
@@ -782,6 +786,50 @@ void luaV_specialize(Proto* f)
     if (L->hookmask & LUA_MASKCOUNT) { \
         Protect(counthook(L)); \
         ra = RA(i); \
+    }
+// Returns the values from ra up to top. Their top is stored only where
+// something reads it: a return to a Lua caller taking none or one does not.
+// The call instruction that entered the frame tells how many results the
+// calling frame takes, one more than their number in its C, compared where
+// it sits in the instruction. None or one, the most common counts, are
+// moved without the loops of the general case; the forms for no value and
+// for one know without a test whether there is a value to move.
+#define return_op(valuestop) \
+    { \
+        StkId top = (valuestop); \
+        luaF_close(L, base); \
+        CallInfo* ci = L->ci; \
+        Instruction call = ci->call; \
+        if (call == NO_CALL) { \
+            L->top = top; \
+            ci->savedpc = pc; \
+            return ra; \
+        } \
+        Instruction wanted = call & maskBits(SIZE_C, POS_C); \
+        if (wanted == 2u << POS_C) [[likely]] { \
+            if (ra < top) [[likely]] \
+                setobj(base - 1, ra); \
+            else \
+                setnilvalue(base - 1); \
+        } \
+        else if (wanted != 1u << POS_C) { \
+            int nresults = GETARG_C(call) - 1; \
+            L->top = top; \
+            luaD_poscall(L, nresults, ra); \
+            if (nresults >= 0) \
+                L->top = L->ci->top; \
+            base = L->base; \
+            pc = L->ci->savedpc; \
+            k = frameclosure(base)->p->k; \
+            vmbreak; \
+        } \
+        L->ci = --ci; \
+        base = ci->base; \
+        L->base = base; \
+        L->top = ci->top; \
+        pc = ci->savedpc; \
+        k = frameclosure(base)->p->k; \
+        vmbreak; \
     }
 // Jumps by a number of bytes; loops always pass through a backward jump.
 #define dojump(bytes) \
@@ -1253,49 +1301,16 @@ reentry:
             }
             vmcase(OP_RETURN)
             {
-                // The top of the values is stored only where something
-                // reads it: a return to a Lua caller taking none or one
-                // does not.
                 size_t b = offsetB(i);
-                StkId top = b != 0 ? valueat(ra, b) - 1 : L->top;
-                luaF_close(L, base);
-                CallInfo* ci = L->ci;
-                Instruction call = ci->call;
-                if (call == NO_CALL) {
-                    L->top = top;
-                    ci->savedpc = pc;
-                    return ra;
-                }
-                // Back into the calling Lua frame, after the call
-                // instruction whose C tells how many results it takes (one
-                // more than their number). None or one, the most common
-                // counts, are moved without the loops of the general case;
-                // C is compared where it sits in the instruction.
-                Instruction wanted = call & maskBits(SIZE_C, POS_C);
-                if (wanted == 2u << POS_C) [[likely]] {
-                    if (ra < top) [[likely]]
-                        setobj(base - 1, ra);
-                    else
-                        setnilvalue(base - 1);
-                }
-                else if (wanted != 1u << POS_C) {
-                    int nresults = GETARG_C(call) - 1;
-                    L->top = top;
-                    luaD_poscall(L, nresults, ra);
-                    if (nresults >= 0)
-                        L->top = L->ci->top;
-                    base = L->base;
-                    pc = L->ci->savedpc;
-                    k = frameclosure(base)->p->k;
-                    vmbreak;
-                }
-                L->ci = --ci;
-                base = ci->base;
-                L->base = base;
-                L->top = ci->top;
-                pc = ci->savedpc;
-                k = frameclosure(base)->p->k;
-                vmbreak;
+                return_op(b != 0 ? valueat(ra, b) - 1 : L->top);
+            }
+            vmcase(OP_RETURN0)
+            {
+                return_op(ra);
+            }
+            vmcase(OP_RETURN1)
+            {
+                return_op(ra + 1);
             }
             vmcase(OP_FORLOOP)
             {

@@ -366,6 +366,11 @@ TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
         {"local function v(...) return arg.n, arg[arg.n] end local function tv(...) return v(unpack(arg)) end"
          " local function tc(x) return tostring(x) end print(tv(4, 5, 6), tc(12), tv())",
          "3\t12\t0\tnil\n"},
+        // Returns of no value and of one, to each count a call may take and to C.
+        {"local function none() end local function one() return 'x' end local function n(...) return arg.n end"
+         " local a, b = one() local c = none() one() none() print(a, b, c, one(), none())"
+         " print(n(none()), n(one()), n(none(), one()), pcall(one)) print(pcall(none))",
+         "x\tnil\tnil\tx\n0\t1\t2\ttrue\tx\ntrue\n"},
         // A tail call returns where the frame it replaces would have: into the
         // calling frame with the results that call takes, or to C.
         {"local function two() return 1, 2 end local function t() return two() end local function tt(...) return t() end"
