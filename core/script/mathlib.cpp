@@ -39,8 +39,11 @@ double Remainder(double x, double y)
         const int64_t a = int64_t(x);
         const int64_t b = int64_t(y);
         if (double(a) == x && double(b) == y && b != 0) {
-            const int64_t r = a % b;
-            return r == 0 ? std::copysign(0.0, x) : double(r);
+            // The integer remainder is zero or of the dividend's sign: the
+            // sign of x completes it, a zero's included. A test of the result
+            // instead would follow the data (a wrapping counter is zero every
+            // few calls) and mispredict more often than not.
+            return std::copysign(double(a % b), x);
         }
     }
     return std::fmod(x, y);
