@@ -165,6 +165,11 @@ struct Table : GCObject {
     // elements starts past them. Anything that may store nil at or below
     // it lowers it (luaH_dropborder).
     int border;
+    // Bit hash % 64 of each narrow string key that entered the nodes since
+    // they were built: a clear bit shows such a key absent without a walk.
+    // A method call looks in its object first, where the method mostly is
+    // not. The table stays within its allocation size class.
+    uint64_t stringkeys;
 };
 
 // Tag tests and accessors.

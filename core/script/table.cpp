@@ -94,6 +94,7 @@ void setnodevector(lua_State* L, Table* t, int lsize)
     else
         t->node = luaM_newvectorzero<Node>(L, 1 << lsize);
     t->indexslot = nullptr;
+    t->stringkeys = 0;
     dropmethodsites(L, t);
     t->nodemask = (1u << lsize) - 1;
     t->firstfree = &t->node[(1 << lsize) - 1];
@@ -228,6 +229,8 @@ TObject* newkey(lua_State* L, Table* t, const TObject* key)
         }
     }
     setobj(gkey(mp), key);
+    if (ttisstring(key))
+        t->stringkeys |= uint64_t(1) << (tsvalue(key)->hash % 64);
     for (;;) {
         if (ttisnil(gkey(t->firstfree)))
             return gval(mp);

@@ -49,6 +49,12 @@ inline const TObject* luaH_getstr(Table* t, LString* key)
     } while (n);
     return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
 }
+// False when t holds no value under the interned narrow string key: see
+// Table::stringkeys.
+inline bool luaH_mayhold(const Table* t, const LString* key)
+{
+    return (t->stringkeys >> (key->hash % 64)) & 1;
+}
 const TObject* luaH_getwstr(Table* t, LString* key); // wide keys
 // Slot for key, created (with a nil value) when absent. A whole-number key
 // just past the array part (an element appended to a list) extends the

@@ -758,27 +758,34 @@ void luaV_specialize(Proto* f)
 #define compare_num(op, general) compare_with(RB(i), KC(i), ttisnumber(rb), op, general)
 #define compare_numfirst(op, general) compare_with(KB(i), RC(i), ttisnumber(rc), op, general)
 #define compare_reg(op, general) compare_with(RB(i), RC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
-// A method looked up under a string key, the object passed along.
-#define self_op(c) \
+// A method looked up under a string key, the object passed along; filtered
+// when the key is interned, so its hash tells whether the object may hold it.
+#define self_op(c, filtered) \
     { \
         StkId rb = RB(i); \
         TObject* rc = (c); \
         setobj(ra + 1, rb); \
-        const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr; \
-        if (v == nullptr || ttisnil(v)) { \
+        if (ttistable(rb)) { \
+            Table* h = hvalue(rb); \
+            if (!(filtered) || luaH_mayhold(h, tsvalue(rc))) { \
+                const TObject* v = luaH_getstr(h, tsvalue(rc)); \
+                if (!ttisnil(v)) { \
+                    setobj(ra, v); \
+                    vmbreak; \
+                } \
+            } \
             /* Methods usually sit in the table the metatable's __index \
                names: one level is looked up here, the rest by the full path. */ \
-            const TObject* tm = v != nullptr ? fastindextm(L, hvalue(rb)->metatable) : nullptr; \
+            const TObject* tm = fastindextm(L, h->metatable); \
             const TObject* m = tm != nullptr && ttistable(tm) ? sitemethod(G(L), pc, hvalue(tm), tsvalue(rc)) : nullptr; \
-            if (m != nullptr && !ttisnil(m)) \
-                v = m; \
-            else { \
-                Protect(v = luaV_gettable(L, rb, rc, v != nullptr)); \
-                setobj(RA(i), v); \
+            if (m != nullptr && !ttisnil(m)) { \
+                setobj(ra, m); \
                 vmbreak; \
             } \
         } \
-        setobj(ra, v); \
+        const TObject* v; \
+        Protect(v = luaV_gettable(L, rb, rc, ttistable(rb))); \
+        setobj(RA(i), v); \
     }
 // Calls count for the hook like backward jumps; only a hook that ran can
 // have moved the stack under ra.
@@ -1012,12 +1019,12 @@ reentry:
                     savepc();
                     luaG_runerror(L, "invalid method key");
                 }
-                self_op(RKC(i));
+                self_op(RKC(i), false);
                 vmbreak;
             }
             vmcase(OP_SELFFIELD)
             {
-                self_op(KC(i));
+                self_op(KC(i), true);
                 vmbreak;
             }
             vmcase(OP_ADD)

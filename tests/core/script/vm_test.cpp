@@ -288,6 +288,14 @@ TEST_F(TScriptVmTest, MethodCallsFollowChangesToTheClass)
         {"A.f = nil print(show())", "true\ta\nfalse\ttest:1: attempt to call method `f' (a nil value)\n"},
         {"A.f = nil A.g = 1 A.f = function() return 'y' end print(show())", "true\ta\ntrue\ty\n"},
         {"o.f = function() return 'own' end print(show()) o.f = nil print(show())", "true\ta\ntrue\town\ntrue\ta\n"},
+        // The object's own method is found however it got there and after
+        // its nodes are rebuilt; many other keys do not hide the class's.
+        {"rawset(o, 'f', function() return 'raw' end) print(show())", "true\ta\ntrue\traw\n"},
+        {"o.f = function() return 'own' end for i = 1, 60 do o['k' .. i] = i end print(show())",
+         "true\ta\ntrue\town\n"},
+        {"for i = 1, 200 do o['k' .. i] = i end print(show()) o.f = function() return 'own' end print(show())",
+         "true\ta\ntrue\ta\ntrue\town\n"},
+        {"o = setmetatable({f = function() return 'made' end}, getmetatable(o)) print(show())", "true\ta\ntrue\tmade\n"},
         // Each new key may move the method's node or rebuild the nodes.
         {"local same = true for i = 1, 60 do A['k' .. i] = i local ok, r = show() same = same and r == 'a' end print(same)",
          "true\ta\ntrue\n"},
