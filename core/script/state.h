@@ -87,15 +87,13 @@ typedef void (*lua_GCHook)(GCState* st, lua_State* thread);
 
 // What a method call found last, one entry per group of call sites (by the
 // address of the call's instruction): the table its object's "__index" named
-// and the node of the method there. An entry holds while methodepoch is what
-// it was when the entry was made: a table an entry points into moves the
-// epoch on when its nodes are rebuilt or it is freed. The table, the node's
-// key and its value are checked on every use, so a node another key took
-// over and sites sharing an entry merely miss.
+// and the node of the method there. A table an entry points into clears the
+// entries naming it when its nodes are rebuilt or it is freed, so a call
+// checks no more than the table, the node's key and its value: a node
+// another key took over and sites sharing an entry merely miss.
 struct MethodSite {
     Table* cls;
     Node* node;
-    uint64_t epoch;
 };
 inline constexpr int METHODSITES = 64;
 
@@ -116,7 +114,6 @@ struct global_State {
     Node dummynode[1];
     LString* tmname[TM_N];
     MethodSite methodsites[METHODSITES];
-    uint64_t methodepoch;
     TObject typetables[NUM_TYPETABLES];
     lua_GCHook gchook;
     lua_StateHooks hooks;

@@ -81,7 +81,10 @@ void dropmethodsites(lua_State* L, Table* t)
 {
     if (t->methodsource) {
         t->methodsource = 0;
-        G(L)->methodepoch++;
+        for (MethodSite& site : G(L)->methodsites) {
+            if (site.cls == t)
+                site.cls = nullptr;
+        }
     }
 }
 

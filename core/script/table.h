@@ -49,8 +49,8 @@ inline const TObject* luaH_getstr(Table* t, LString* key)
     } while (n);
     return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
 }
-// False when t holds no value under the interned narrow string key: see
-// Table::stringkeys.
+// False only when t surely holds no value under the interned narrow string
+// key (see Table::stringkeys); true tells nothing.
 inline bool luaH_mayhold(const Table* t, const LString* key)
 {
     return (t->stringkeys >> (key->hash % 64)) & 1;

@@ -571,16 +571,18 @@ inline bool storeinslot(lua_State* L, Table* h, TObject* slot, const TObject* v)
 // moves one elsewhere changes the key of the node it leaves.
 inline const TObject* sitemethod(global_State* g, const Instruction* pc, Table* cls, LString* key)
 {
-    MethodSite* site = &g->methodsites[(reinterpret_cast<uintptr_t>(pc) >> 2) & (METHODSITES - 1)];
-    if (site->cls == cls && site->epoch == g->methodepoch && site->node->i_key.value.gc == key &&
-        !ttisnil(&site->node->i_val))
+    // The entry of instruction (pc >> 2) % METHODSITES, its byte offset taken
+    // straight from pc.
+    static_assert(sizeof(Instruction) == 4 && sizeof(MethodSite) == 16);
+    const uintptr_t offset = (reinterpret_cast<uintptr_t>(pc) << 2) & ((METHODSITES - 1) * sizeof(MethodSite));
+    MethodSite* site = reinterpret_cast<MethodSite*>(reinterpret_cast<char*>(g->methodsites) + offset);
+    if (site->cls == cls && site->node->i_key.value.gc == key && !ttisnil(&site->node->i_val))
         return &site->node->i_val;
     const TObject* m = luaH_getstr(cls, key);
     if (!ttisnil(m)) {
         cls->methodsource = 1;
         site->cls = cls;
         site->node = reinterpret_cast<Node*>(reinterpret_cast<char*>(const_cast<TObject*>(m)) - offsetof(Node, i_val));
-        site->epoch = g->methodepoch;
     }
     return m;
 }
@@ -764,11 +766,13 @@ void luaV_specialize(Proto* f)
     { \
         StkId rb = RB(i); \
         TObject* rc = (c); \
+        LString* key = tsvalue(rc); \
+        const bool table = ttistable(rb); \
+        Table* h = hvalue(rb); \
         setobj(ra + 1, rb); \
-        if (ttistable(rb)) { \
-            Table* h = hvalue(rb); \
-            if (!(filtered) || luaH_mayhold(h, tsvalue(rc))) { \
-                const TObject* v = luaH_getstr(h, tsvalue(rc)); \
+        if (table) { \
+            if (!(filtered) || luaH_mayhold(h, key)) { \
+                const TObject* v = luaH_getstr(h, key); \
                 if (!ttisnil(v)) { \
                     setobj(ra, v); \
                     vmbreak; \
@@ -777,14 +781,14 @@ void luaV_specialize(Proto* f)
             /* Methods usually sit in the table the metatable's __index \
                names: one level is looked up here, the rest by the full path. */ \
             const TObject* tm = fastindextm(L, h->metatable); \
-            const TObject* m = tm != nullptr && ttistable(tm) ? sitemethod(G(L), pc, hvalue(tm), tsvalue(rc)) : nullptr; \
+            const TObject* m = tm != nullptr && ttistable(tm) ? sitemethod(G(L), pc, hvalue(tm), key) : nullptr; \
             if (m != nullptr && !ttisnil(m)) { \
                 setobj(ra, m); \
                 vmbreak; \
             } \
         } \
         const TObject* v; \
-        Protect(v = luaV_gettable(L, rb, rc, ttistable(rb))); \
+        Protect(v = luaV_gettable(L, rb, rc, table)); \
         setobj(RA(i), v); \
     }
 // Calls count for the hook like backward jumps; only a hook that ran can

@@ -299,6 +299,8 @@ TEST_F(TScriptVmTest, MethodCallsFollowChangesToTheClass)
         // Each new key may move the method's node or rebuild the nodes.
         {"local same = true for i = 1, 60 do A['k' .. i] = i local ok, r = show() same = same and r == 'a' end print(same)",
          "true\ta\ntrue\n"},
+        {"for i = 1, 60 do A['k' .. i] = i end A.f = function() return 'moved' end print(show())",
+         "true\ta\ntrue\tmoved\n"},
         {"A = {f = function() return 'new' end} setmetatable(o, {__index = A}) collectgarbage() print(show())",
          "true\ta\ntrue\tnew\n"},
         // Two classes through one site, turn by turn.
