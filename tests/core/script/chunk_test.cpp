@@ -153,7 +153,7 @@ TEST_F(Chunk, SpecializedCodeIsStoredAsCompiled)
     ASSERT_NE(f, nullptr) << mError;
     std::vector<Instruction> running(f->code, f->code + f->sizecode);
     auto specialized = [](Instruction i) { return GET_OPCODE(i) >= NUM_OPCODES; };
-    EXPECT_EQ(std::count_if(running.begin(), running.end(), specialized), 6) << Disassemble(f);
+    EXPECT_EQ(std::count_if(running.begin(), running.end(), specialized), 8) << Disassemble(f);
     std::string chunk = Dump();
     for (size_t i = 0; i < running.size(); i++) {
         Instruction stored;
