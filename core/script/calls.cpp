@@ -161,9 +161,7 @@ void f_parser(lua_State* L, void* ud)
     }
     Proto* tf = p->bin ? luaU_undump(L, p->z, &p->buff) : luaY_parser(L, p->z, &p->buff);
     luaV_specialize(tf);
-    Closure* cl = luaF_newLclosure(L, 0, gt(L));
-    static_cast<LClosure*>(cl)->p = tf;
-    setclvalue(L->top, cl);
+    setclvalue(L->top, luaF_newLclosure(L, tf, 0, gt(L)));
     incr_top(L);
 }
 

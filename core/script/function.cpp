@@ -16,14 +16,16 @@ Closure* luaF_newCclosure(lua_State* L, int nelems)
     return c;
 }
 
-Closure* luaF_newLclosure(lua_State* L, int nelems, const TObject* e)
+Closure* luaF_newLclosure(lua_State* L, Proto* p, int nelems, const TObject* e)
 {
     LClosure* c = static_cast<LClosure*>(luaM_realloc(L, nullptr, 0, sizeLclosure(nelems)));
     luaC_link(L, c, LUA_TFUNCTION);
     c->isC = 0;
     c->nupvalues = uint8_t(nelems);
     c->gclist = nullptr;
-    c->p = nullptr;
+    c->p = p;
+    c->code = p->code;
+    c->k = p->k;
     c->g = *e;
     for (int i = 0; i < nelems; i++)
         c->upvals()[i] = nullptr;

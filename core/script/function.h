@@ -8,7 +8,7 @@ inline size_t sizeLclosure(int n) { return sizeof(LClosure) + sizeof(UpVal*) * s
 
 Proto* luaF_newproto(lua_State* L);
 Closure* luaF_newCclosure(lua_State* L, int nelems);
-Closure* luaF_newLclosure(lua_State* L, int nelems, const TObject* e);
+Closure* luaF_newLclosure(lua_State* L, Proto* p, int nelems, const TObject* e);
 UpVal* luaF_findupval(lua_State* L, StkId level);
 // Closes the open upvalues at level and above. Open upvalues are listed from
 // the highest stack slot down, so the common case (none that high: every

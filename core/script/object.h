@@ -136,6 +136,10 @@ struct CClosure : Closure {
 
 struct LClosure : Closure {
     Proto* p;
+    // p's code and constants, which a call reaches one load sooner here than
+    // through p: all the new frame's work waits for them.
+    const Instruction* code;
+    TObject* k;
     TObject g; // the environment
     UpVal** upvals() { return reinterpret_cast<UpVal**>(this + 1); }
 };

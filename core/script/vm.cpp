@@ -831,7 +831,7 @@ void luaV_specialize(Proto* f)
                 L->top = L->ci->top; \
             base = L->base; \
             pc = L->ci->savedpc; \
-            k = frameclosure(base)->p->k; \
+            k = frameclosure(base)->k; \
             vmbreak; \
         } \
         L->ci = --ci; \
@@ -839,7 +839,7 @@ void luaV_specialize(Proto* f)
         L->base = base; \
         L->top = ci->top; \
         pc = ci->savedpc; \
-        k = frameclosure(base)->p->k; \
+        k = frameclosure(base)->k; \
         vmbreak; \
     }
 // Jumps by a number of bytes; loops always pass through a backward jump.
@@ -860,7 +860,7 @@ void luaV_specialize(Proto* f)
 reentry:
     pc = L->ci->savedpc;
     base = L->base;
-    k = frameclosure(base)->p->k;
+    k = frameclosure(base)->k;
     for (;;) {
         i = *pc++;
         ra = RA(i);
@@ -1257,8 +1257,8 @@ reentry:
                         L->base = nbase;
                         L->top = ntop;
                         base = nbase;
-                        pc = p->code;
-                        k = p->k;
+                        pc = callee->code;
+                        k = callee->k;
                         vmbreak;
                     }
                 }
@@ -1409,8 +1409,7 @@ reentry:
                 Proto* p = cl->p->p[GETARG_Bx(i)];
                 int nup = p->nups;
                 savepc();
-                LClosure* ncl = static_cast<LClosure*>(luaF_newLclosure(L, nup, &cl->g));
-                ncl->p = p;
+                LClosure* ncl = static_cast<LClosure*>(luaF_newLclosure(L, p, nup, &cl->g));
                 for (int j = 0; j < nup; j++, pc++) {
                     if (GET_OPCODE(*pc) == OP_GETUPVAL)
                         ncl->upvals()[j] = cl->upvals()[GETARG_B(*pc)];
