@@ -30,12 +30,10 @@ inline constexpr Instruction NO_CALL = 0;
 struct CallInfo {
     StkId base; // frame start
     StkId top;  // frame limit
-    // Lua functions only.
-    const Instruction* savedpc; // past the running instruction
+    const Instruction* savedpc; // Lua functions only: past the running instruction
+    // Beside the count below: a call the machine makes clears both.
     int state;
-    // Lua functions only. The record is written field by field at every
-    // call the machine makes, these two next to each other.
-    int tailcalls; // calls lost by tail calls
+    int tailcalls; // Lua functions only: calls lost by tail calls
     // The call instruction of the Lua frame below that the machine entered
     // this one from, within the same run of its loop: the return goes back
     // there with the results that instruction asks for. NO_CALL when the
