@@ -77,16 +77,18 @@ enum SpecializedOpCode : int {
     OP_LTREG,                  // LT, likewise
     OP_LEREG,                  // LE, likewise
     OP_CALLFIXED,              // CALL, B not 0: a known number of arguments
-    OP_RETURN0,                // RETURN, B 1: no value
-    OP_RETURN1,                // RETURN, B 2: one value
+    OP_RETURN0,                // RETURN, B 1: no value, of a function that opens no upvalues
+    OP_RETURN1,                // RETURN, B 2: one value, likewise
+    OP_RETURN0CLOSE,           // RETURN, B 1, of a function that may open upvalues into its frame
+    OP_RETURN1CLOSE,           // RETURN, B 2, likewise
 };
 
-inline constexpr int NUM_SPECIALIZED = OP_RETURN1 + 1;
+inline constexpr int NUM_SPECIALIZED = OP_RETURN1CLOSE + 1;
 
 // The compiler's opcode of each specialized one.
 inline constexpr OpCode luaP_generalop[NUM_SPECIALIZED - NUM_OPCODES] = {
     OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_EQ, OP_LT, OP_LE, OP_LT, OP_LE,
-    OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN,
+    OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN, OP_RETURN, OP_RETURN,
 };
 
 // Field widths and positions: OP in bits 0-5, C in 6-14, B in 15-23, A in

@@ -616,6 +616,7 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
 void luaV_specialize(Proto* f)
 {
     auto constantof = [f](int operand, int tag) { return ISK(operand) && ttype(&f->k[INDEXK(operand)]) == tag; };
+    bool opensupvalues = false;
     for (int pc = 0; pc < f->sizecode; pc++) {
         Instruction& i = f->code[pc];
         OpCode op = GET_OPCODE(i);
@@ -663,13 +664,28 @@ void luaV_specialize(Proto* f)
             if (b == 1 || b == 2)
                 special = OP_RETURN0 + (b - 1);
             break;
-        case OP_CLOSURE:
-            pc += f->p[GETARG_Bx(i)]->nups; // its pseudo-instructions stay as they are
+        case OP_CLOSURE: {
+            // Its pseudo-instructions stay as they are; one that takes a
+            // local opens an upvalue into the frame.
+            int nups = f->p[GETARG_Bx(i)]->nups;
+            for (int j = 0; j < nups; j++)
+                opensupvalues |= GET_OPCODE(f->code[++pc]) != OP_GETUPVAL;
             break;
+        }
         default:
             break;
         }
         SET_OPCODE(i, OpCode(special));
+    }
+    // Only a closure made here that takes one of the function's locals opens
+    // an upvalue into its frame: the returns of a function that makes none
+    // have nothing to close.
+    if (opensupvalues) {
+        for (int pc = 0; pc < f->sizecode; pc++) {
+            OpCode op = GET_OPCODE(f->code[pc]);
+            if (op == OP_RETURN0 || op == OP_RETURN1)
+                SET_OPCODE(f->code[pc], OpCode(OP_RETURN0CLOSE + (op - OP_RETURN0)));
+        }
     }
     for (int j = 0; j < f->sizep; j++)
         luaV_specialize(f->p[j]);
@@ -702,8 +718,8 @@ void luaV_specialize(Proto* f)
         &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM, \
         &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
         &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG, \
-        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_SKIP, &&L_SKIP, &&L_SKIP, \
-        &&L_SKIP
+        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURN0CLOSE, \
+        &&L_OP_RETURN1CLOSE, &&L_SKIP, &&L_SKIP
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
     static const void* const disptab[4 << SIZE_OP] = {
         MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS,
@@ -804,11 +820,14 @@ void luaV_specialize(Proto* f)
 // calling frame takes, one more than their number in its C, compared where
 // it sits in the instruction. None or one, the most common counts, are
 // moved without the loops of the general case; the forms for no value and
-// for one know without a test whether there is a value to move.
-#define return_op(valuestop) \
+// for one know without a test whether there is a value to move, and are
+// made apart for functions that may open upvalues into their frame: only
+// those have any to close (close).
+#define return_op(valuestop, close) \
     { \
         StkId top = (valuestop); \
-        luaF_close(L, base); \
+        if (close) \
+            luaF_close(L, base); \
         CallInfo* ci = L->ci; \
         Instruction call = ci->call; \
         if (call == NO_CALL) { \
@@ -1313,15 +1332,23 @@ reentry:
             vmcase(OP_RETURN)
             {
                 size_t b = offsetB(i);
-                return_op(b != 0 ? valueat(ra, b) - 1 : L->top);
+                return_op(b != 0 ? valueat(ra, b) - 1 : L->top, true);
             }
             vmcase(OP_RETURN0)
             {
-                return_op(ra);
+                return_op(ra, false);
             }
             vmcase(OP_RETURN1)
             {
-                return_op(ra + 1);
+                return_op(ra + 1, false);
+            }
+            vmcase(OP_RETURN0CLOSE)
+            {
+                return_op(ra, true);
+            }
+            vmcase(OP_RETURN1CLOSE)
+            {
+                return_op(ra + 1, true);
             }
             vmcase(OP_FORLOOP)
             {

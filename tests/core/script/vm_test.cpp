@@ -353,6 +353,14 @@ TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
         {"local fs = {} for i = 1, 3 do local j = i fs[i] = function() j = j + 10 return j end end print(fs[1](), fs[1](), fs[3]())",
          "11\t21\t13\n"},
         {"local t = {} for k, v in {10, 20, x = 1} do t[k] = v end print(t[1], t[2], t.x)", "10\t20\t1\n"},
+        // Returning, of one value or none, closes the locals a closure took,
+        // also when it took an upvalue of the enclosing function first.
+        {"local up = 1 local function make(n) local x = n return function() return up + x end end"
+         " local function keep(t, n) local y = n t[1] = function() return up + y end end"
+         " local function clobber(a, b, c, d) return a end"
+         " local function run() local g = make(10) clobber(7, 8, 9, 10) local t = {} keep(t, 20) clobber(7, 8, 9, 10)"
+         " return g(), t[1]() end print(run())",
+         "11\t21\n"},
         // Deep calls outgrow the stack and the call list many times over.
         {"local function sum(n) if n == 0 then return 0 end return n + sum(n - 1) end print(sum(3000))", "4501500\n"},
         {"local function count(...) return arg.n end local function down(n, a, b) if n == 0 then return count(a, b, n) end"
