@@ -259,6 +259,15 @@ void luaD_growCI(lua_State* L)
         luaG_runerror(L, "stack overflow");
 }
 
+StkId luaD_roomforC(lua_State* L, StkId func)
+{
+    ptrdiff_t funcr = savestack(L, func);
+    luaD_checkstack(L, LUA_MINSTACK);
+    if (L->ci == L->end_ci)
+        luaD_growCI(L);
+    return restorestack(L, funcr);
+}
+
 StkId luaD_precall(lua_State* L, StkId func)
 {
     if (!ttisfunction(func))

@@ -28,14 +28,23 @@ void luaD_reallocCI(lua_State* L, int newsize);
 void luaD_reallocstack(lua_State* L, int newsize);
 void luaD_growstack(lua_State* L, int n);
 void luaD_growCI(lua_State* L);
+// Makes room for a C function's call at func, LUA_MINSTACK slots and a call
+// record, moving the stack if it must; returns func where it then is.
+StkId luaD_roomforC(lua_State* L, StkId func);
 // Protected compilation of a chunk (binary when bin is set); on success the
 // new function is on top.
 int luaD_protectedparser(lua_State* L, ZIO* z, int bin);
 void luaD_seterrorobj(lua_State* L, int errcode, StkId oldtop);
 
+// Whether more than n slots are free above top.
+inline bool luaD_hasroom(const lua_State* L, int n)
+{
+    return reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) > ptrdiff_t(n) * ptrdiff_t(sizeof(TObject));
+}
+
 inline void luaD_checkstack(lua_State* L, int n)
 {
-    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= ptrdiff_t(n) * ptrdiff_t(sizeof(TObject)))
+    if (!luaD_hasroom(L, n))
         luaD_growstack(L, n);
 }
 
@@ -64,8 +73,7 @@ inline bool luaD_fastcall(lua_State* L, StkId func)
     if (!ttisfunction(func) || clvalue(func)->isC)
         return false;
     const Proto* p = static_cast<LClosure*>(clvalue(func))->p;
-    if (p->is_vararg || L->ci == L->end_ci ||
-        reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= ptrdiff_t(p->maxstacksize) * ptrdiff_t(sizeof(TObject)))
+    if (p->is_vararg || L->ci == L->end_ci || !luaD_hasroom(L, p->maxstacksize))
         return false;
     luaD_openframe(L, ++L->ci, func, p);
     return true;
@@ -76,12 +84,10 @@ inline bool luaD_fastcall(lua_State* L, StkId func)
 // position above top when it yielded.
 inline StkId luaD_callC(lua_State* L, StkId func)
 {
-    ptrdiff_t funcr = savestack(L, func);
-    luaD_checkstack(L, LUA_MINSTACK);
-    if (L->ci == L->end_ci)
-        luaD_growCI(L);
+    if (!luaD_hasroom(L, LUA_MINSTACK) || L->ci == L->end_ci)
+        func = luaD_roomforC(L, func);
     CallInfo* ci = ++L->ci;
-    L->base = ci->base = restorestack(L, funcr) + 1;
+    L->base = ci->base = func + 1;
     ci->top = L->top + LUA_MINSTACK;
     ci->state = CI_C;
     ci->savedpc = nullptr;
@@ -100,6 +106,15 @@ inline void luaD_poscall(lua_State* L, int wanted, StkId firstResult)
     StkId res = L->base - 1;
     L->ci--;
     L->base = L->ci->base;
+    // One, the most common count, without the loops.
+    if (wanted == 1) {
+        if (firstResult < L->top)
+            setobj(res, firstResult);
+        else
+            setnilvalue(res);
+        L->top = res + 1;
+        return;
+    }
     while (wanted != 0 && firstResult < L->top) {
         setobj(res++, firstResult++);
         wanted--;
