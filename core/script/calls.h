@@ -70,12 +70,12 @@ inline void luaD_openframe(lua_State* L, CallInfo* ci, StkId func, const Proto* 
 // the Lua functions it calls itself in its own loop.
 inline bool luaD_fastcall(lua_State* L, StkId func)
 {
-    if (!ttisfunction(func) || clvalue(func)->isC)
+    if (!ttisfunction(func))
         return false;
-    const Proto* p = static_cast<LClosure*>(clvalue(func))->p;
-    if (p->is_vararg || L->ci == L->end_ci || !luaD_hasroom(L, p->maxstacksize))
+    const Closure* cl = clvalue(func);
+    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= ptrdiff_t(cl->framebytes) || L->ci == L->end_ci)
         return false;
-    luaD_openframe(L, ++L->ci, func, p);
+    luaD_openframe(L, ++L->ci, func, static_cast<const LClosure*>(cl)->p);
     return true;
 }
 

@@ -9,6 +9,7 @@ Closure* luaF_newCclosure(lua_State* L, int nelems)
     luaC_link(L, c, LUA_TFUNCTION);
     c->isC = 1;
     c->nupvalues = uint8_t(nelems);
+    c->framebytes = UINT32_MAX;
     c->gclist = nullptr;
     c->f = nullptr;
     for (int i = 0; i < nelems; i++)
@@ -22,6 +23,7 @@ Closure* luaF_newLclosure(lua_State* L, Proto* p, int nelems, const TObject* e)
     luaC_link(L, c, LUA_TFUNCTION);
     c->isC = 0;
     c->nupvalues = uint8_t(nelems);
+    c->framebytes = p->is_vararg ? UINT32_MAX : uint32_t(p->maxstacksize) * sizeof(TObject);
     c->gclist = nullptr;
     c->p = p;
     c->code = p->code;

@@ -126,6 +126,10 @@ struct UpVal : GCObject {
 struct Closure : GCObject {
     uint8_t isC;
     uint8_t nupvalues;
+    // The bytes of the frame of a Lua function of fixed arguments; more than
+    // any stack holds for the others, so that one test of the room left
+    // tells whether a call may enter the frame straight away.
+    uint32_t framebytes;
     GCObject* gclist;
 };
 

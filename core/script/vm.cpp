@@ -1240,7 +1240,7 @@ reentry:
             }
         call:
             {
-                if (ttisfunction(ra) && !clvalue(ra)->isC) {
+                if (ttisfunction(ra)) {
                     // A Lua function of fixed arguments with room for its
                     // frame is entered here, its arguments left where they
                     // are: the new call record gets what the machine and the
@@ -1248,12 +1248,12 @@ reentry:
                     // saved before anything reads it), and the frame's
                     // base and constants are taken from what is at hand
                     // rather than read back from the record.
-                    LClosure* callee = static_cast<LClosure*>(clvalue(ra));
-                    const Proto* p = callee->p;
+                    const Closure* fn = clvalue(ra);
                     StkId nbase = ra + 1;
-                    StkId ntop = nbase + p->maxstacksize;
                     CallInfo* ci = L->ci;
-                    if (!p->is_vararg && ci != L->end_ci && ntop < L->stack_last) {
+                    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(nbase) > ptrdiff_t(fn->framebytes) && ci != L->end_ci) {
+                        const LClosure* callee = static_cast<const LClosure*>(fn);
+                        StkId ntop = valueat(nbase, fn->framebytes);
                         ci->savedpc = pc;
                         ++ci;
                         L->ci = ci;
