@@ -611,13 +611,38 @@ uint32_t bitop(OpCode op, uint32_t x, uint32_t y)
     }
 }
 
+// The patterns of instructions that luaV_specialize makes one form of read
+// the code after pc as the compiler wrote it, which it has not reached yet.
+// The instructions after the first stay in the code for whatever jumps to
+// them and for the cases the form leaves to them.
+
+// Whether the field read at pc (a GETTABLE of a constant string) is the
+// first of t.k = t.k + n, n a constant number: the sum left where the read
+// put the field's value, and stored back under the same key of the same
+// table.
+bool addsfield(const Proto* f, int pc)
+{
+    if (pc + 2 >= f->sizecode)
+        return false;
+    const Instruction get = f->code[pc];
+    const Instruction add = f->code[pc + 1];
+    const Instruction set = f->code[pc + 2];
+    const int a = GETARG_A(get);
+    const int b = GETARG_B(get);
+    const int c = GETARG_C(add);
+    return a != b && GET_OPCODE(add) == OP_ADD && GETARG_A(add) == a && GETARG_B(add) == a && ISK(c) &&
+           ttisnumber(&f->k[INDEXK(c)]) && GET_OPCODE(set) == OP_SETTABLE && GETARG_A(set) == b &&
+           GETARG_B(set) == GETARG_C(get) && GETARG_C(set) == a;
+}
+
 } // namespace
 
 void luaV_specialize(Proto* f)
 {
     auto constantof = [f](int operand, int tag) { return ISK(operand) && ttype(&f->k[INDEXK(operand)]) == tag; };
     bool opensupvalues = false;
-    for (int pc = 0; pc < f->sizecode; pc++) {
+    const int size = f->sizecode; // not reread after each store to the code
+    for (int pc = 0; pc < size; pc++) {
         Instruction& i = f->code[pc];
         OpCode op = GET_OPCODE(i);
         int b = GETARG_B(i);
@@ -626,7 +651,7 @@ void luaV_specialize(Proto* f)
         switch (op) {
         case OP_GETTABLE:
             if (constantof(c, LUA_TSTRING))
-                special = OP_GETFIELD;
+                special = addsfield(f, pc) ? OP_ADDFIELD : OP_GETFIELD;
             break;
         case OP_SETTABLE:
             if (constantof(b, LUA_TSTRING))
@@ -681,7 +706,7 @@ void luaV_specialize(Proto* f)
     // an upvalue into its frame: the returns of a function that makes none
     // have nothing to close.
     if (opensupvalues) {
-        for (int pc = 0; pc < f->sizecode; pc++) {
+        for (int pc = 0; pc < size; pc++) {
             OpCode op = GET_OPCODE(f->code[pc]);
             if (op == OP_RETURN0 || op == OP_RETURN1)
                 SET_OPCODE(f->code[pc], OpCode(OP_RETURN0CLOSE + (op - OP_RETURN0)));
@@ -719,7 +744,7 @@ void luaV_specialize(Proto* f)
         &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
         &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG, \
         &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURN0CLOSE, \
-        &&L_OP_RETURN1CLOSE, &&L_SKIP, &&L_SKIP
+        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_SKIP
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
     static const void* const disptab[4 << SIZE_OP] = {
         MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS,
@@ -805,6 +830,22 @@ void luaV_specialize(Proto* f)
         } \
         const TObject* v; \
         Protect(v = luaV_gettable(L, rb, rc, table)); \
+        setobj(RA(i), v); \
+    }
+// A field read under a constant string key; first runs before the value
+// is stored, with v the value found by a raw read (null when there was none
+// to make).
+#define getfield_op(first) \
+    { \
+        StkId rb = RB(i); \
+        TObject* rc = KC(i); \
+        const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr; \
+        first; \
+        if (v != nullptr && !ttisnil(v)) { \
+            setobj(ra, v); \
+            vmbreak; \
+        } \
+        Protect(v = luaV_gettable(L, rb, rc, v != nullptr)); \
         setobj(RA(i), v); \
     }
 // Calls count for the hook like backward jumps; only a hook that ran can
@@ -957,15 +998,22 @@ reentry:
             }
             vmcase(OP_GETFIELD)
             {
-                StkId rb = RB(i);
-                TObject* rc = KC(i);
-                const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr;
-                if (v != nullptr && !ttisnil(v)) {
-                    setobj(ra, v);
+                getfield_op({});
+                vmbreak;
+            }
+            vmcase(OP_ADDFIELD)
+            {
+                // A number in the field is raised in place, and left in ra as
+                // the addition leaves it; the two instructions after this
+                // one are skipped. Anything else runs them, with their
+                // metamethods and errors.
+                getfield_op(if (v != nullptr && ttisnumber(v)) {
+                    const lua_Number sum = nvalue(v) + nvalue(KC(*pc));
+                    setnvalue(const_cast<TObject*>(v), sum);
+                    setnvalue(ra, sum);
+                    pc += 2;
                     vmbreak;
-                }
-                Protect(v = luaV_gettable(L, rb, rc, v != nullptr));
-                setobj(RA(i), v);
+                });
                 vmbreak;
             }
             vmcase(OP_SETGLOBAL)

@@ -312,6 +312,27 @@ TEST_F(TScriptVmTest, MethodCallsFollowChangesToTheClass)
         EXPECT_EQ(Output(classes + change.source), change.expected) << change.source;
 }
 
+// t.k = t.k + n is raised in place while the field holds a number; anything
+// else must run as the read, the addition and the write it is.
+TEST_F(TScriptVmTest, FieldsStoredFromAdditions)
+{
+    const TCase cases[] = {
+        {"local t = {n = 1} for i = 1, 3 do t.n = t.n + 0.5 end print(t.n)", "2.5\n"},
+        // The sum is also the local it was assigned to.
+        {"local t = {n = 1} local x = t.n + 1 t.n = x print(x, t.n)", "2\t2\n"},
+        {"local t = {n = '4'} t.n = t.n + 1 print(t.n, type(t.n))", "5\tnumber\n"},
+        {"local t = {n = setmetatable({}, {__add = function() return 'added' end})} t.n = t.n + 1 print(t.n)",
+         "added\n"},
+        {"local c = {n = 5} local t = setmetatable({}, {__index = c}) t.n = t.n + 1 print(t.n, c.n)", "6\t5\n"},
+        {"local t = setmetatable({}, {__index = function() return 10 end,"
+         " __newindex = function(t, k, v) rawset(t, k, v * 2) end}) t.n = t.n + 1 print(t.n)",
+         "22\n"},
+        {"local t = {}\nt.n = t.n + 1", "error: test:2: attempt to perform arithmetic on field `n' (a nil value)"},
+        {"local t\nt.n = t.n + 1", "error: test:2: attempt to index local `t' (a nil value)"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(TScriptVmTest, TablesShareThePerTypeTableAsMetatable)
 {
     EXPECT_EQ(Output("getmetatable({}).__index = function(t, k) return k .. '!' end print(({}).hi, rawget({}, 'hi'))"
