@@ -82,15 +82,16 @@ enum SpecializedOpCode : int {
     OP_RETURN0CLOSE,           // RETURN, B 1, of a function that may open upvalues into its frame
     OP_RETURN1CLOSE,           // RETURN, B 2, likewise
     OP_ADDFIELD,               // GETFIELD A B K followed by ADDNUM A A K' and SETFIELD B K A: t.k = t.k + 1
+    OP_ADDREGSETFIELD,         // ADDREG followed by SETFIELD of its sum: t.k = x + y
 };
 
-inline constexpr int NUM_SPECIALIZED = OP_ADDFIELD + 1;
+inline constexpr int NUM_SPECIALIZED = OP_ADDREGSETFIELD + 1;
 
 // The compiler's opcode of each specialized one.
 inline constexpr OpCode luaP_generalop[NUM_SPECIALIZED - NUM_OPCODES] = {
     OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_EQ, OP_LT, OP_LE, OP_LT, OP_LE,
     OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN, OP_RETURN, OP_RETURN,
-    OP_GETTABLE,
+    OP_GETTABLE, OP_ADD,
 };
 
 // Field widths and positions: OP in bits 0-5, C in 6-14, B in 15-23, A in

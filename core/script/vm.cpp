@@ -635,6 +635,18 @@ bool addsfield(const Proto* f, int pc)
            GETARG_B(set) == GETARG_C(get) && GETARG_C(set) == a;
 }
 
+// Whether the instruction at pc is followed by the store of its result in a
+// field under a constant string.
+bool storesfield(const Proto* f, int pc)
+{
+    if (pc + 1 >= f->sizecode)
+        return false;
+    const Instruction next = f->code[pc + 1];
+    const int b = GETARG_B(next);
+    return GET_OPCODE(next) == OP_SETTABLE && GETARG_C(next) == GETARG_A(f->code[pc]) && ISK(b) &&
+           ttisstring(&f->k[INDEXK(b)]);
+}
+
 } // namespace
 
 void luaV_specialize(Proto* f)
@@ -669,7 +681,7 @@ void luaV_specialize(Proto* f)
             if (!ISK(b) && constantof(c, LUA_TNUMBER))
                 special = OP_ADDNUM + (op - OP_ADD);
             else if (!ISK(b) && !ISK(c))
-                special = OP_ADDREG + (op - OP_ADD);
+                special = op == OP_ADD && storesfield(f, pc) ? OP_ADDREGSETFIELD : OP_ADDREG + (op - OP_ADD);
             break;
         case OP_EQ:
         case OP_LT:
@@ -744,7 +756,7 @@ void luaV_specialize(Proto* f)
         &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
         &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG, \
         &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURN0CLOSE, \
-        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_SKIP
+        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
     static const void* const disptab[4 << SIZE_OP] = {
         MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS,
@@ -1141,6 +1153,30 @@ reentry:
             vmcase(OP_ADDREG)
             {
                 arith_reg(+, TM_ADD);
+                vmbreak;
+            }
+            vmcase(OP_ADDREGSETFIELD)
+            {
+                // A sum of numbers is also stored here in the field named
+                // by the SETFIELD that follows, when the field holds a
+                // value, and that SETFIELD skipped. Any other store is left
+                // to it.
+                TObject* rb = RB(i);
+                TObject* rc = RC(i);
+                if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
+                    const lua_Number sum = nvalue(rb) + nvalue(rc);
+                    setnvalue(ra, sum);
+                    StkId t = base + fieldA(pc);
+                    if (ttistable(t)) {
+                        const TObject* slot = luaH_getstr(hvalue(t), tsvalue(KB(*pc)));
+                        if (!ttisnil(slot)) {
+                            setnvalue(const_cast<TObject*>(slot), sum);
+                            pc++;
+                        }
+                    }
+                }
+                else
+                    Protect(luaV_arith(L, ra, rb, rc, TM_ADD));
                 vmbreak;
             }
             vmcase(OP_SUBREG)

@@ -312,8 +312,9 @@ TEST_F(TScriptVmTest, MethodCallsFollowChangesToTheClass)
         EXPECT_EQ(Output(classes + change.source), change.expected) << change.source;
 }
 
-// t.k = t.k + n is raised in place while the field holds a number; anything
-// else must run as the read, the addition and the write it is.
+// t.k = t.k + n and t.k = x + y store in place while the field holds a value
+// (a number, for the first); anything else must run as the read, the
+// addition and the write they are.
 TEST_F(TScriptVmTest, FieldsStoredFromAdditions)
 {
     const TCase cases[] = {
@@ -329,6 +330,16 @@ TEST_F(TScriptVmTest, FieldsStoredFromAdditions)
          "22\n"},
         {"local t = {}\nt.n = t.n + 1", "error: test:2: attempt to perform arithmetic on field `n' (a nil value)"},
         {"local t\nt.n = t.n + 1", "error: test:2: attempt to index local `t' (a nil value)"},
+        {"local t, x, y = {n = 0}, 2, 3 local s = x + y t.n = s print(s, t.n)", "5\t5\n"},
+        {"local t, x = {}, 1 t.n = x + x print(t.n)", "2\n"},
+        {"local t, a, b = {n = 0}, '1', 2 t.n = a + b print(t.n)", "3\n"},
+        {"local v = setmetatable({}, {__add = function() return 'sum' end}) local t = {n = 0} t.n = v + v print(t.n)",
+         "sum\n"},
+        {"local t = setmetatable({}, {__newindex = function(t, k, v) rawset(t, k, v * 10) end}) local x = 1"
+         " t.n = x + x print(t.n)",
+         "20\n"},
+        {"local t, x\nt.n = x + x", "error: test:2: attempt to perform arithmetic on local `x' (a nil value)"},
+        {"local t, x = nil, 1\nt.n = x + x", "error: test:2: attempt to index local `t' (a nil value)"},
     };
     Check(cases, std::size(cases));
 }
