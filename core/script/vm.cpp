@@ -719,7 +719,7 @@ void luaV_specialize(Proto* f)
     // have nothing to close.
     if (opensupvalues) {
         for (int pc = 0; pc < size; pc++) {
-            OpCode op = GET_OPCODE(f->code[pc]);
+            const int op = GET_OPCODE(f->code[pc]);
             if (op == OP_RETURN0 || op == OP_RETURN1)
                 SET_OPCODE(f->code[pc], OpCode(OP_RETURN0CLOSE + (op - OP_RETURN0)));
         }
@@ -758,13 +758,13 @@ void luaV_specialize(Proto* f)
         &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURN0CLOSE, \
         &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
+    static_assert(NUM_SPECIALIZED == 1 << SIZE_OP, "each copy of the table holds a handler for every opcode's value");
     static const void* const disptab[4 << SIZE_OP] = {
         MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS, MQ_VM_OPCODE_LABELS,
     };
 #undef MQ_VM_OPCODE_LABELS
 #define vmdispatch(o) goto *disptab[o];
 #define vmcase(l) L_##l:
-#define vmdefault L_SKIP:
 #define vmbreak \
     i = *pc; \
     ra = base + fieldA(pc); \
@@ -773,7 +773,6 @@ void luaV_specialize(Proto* f)
 #else
 #define vmdispatch(o) switch (int(o))
 #define vmcase(l) case l:
-#define vmdefault default:
 #define vmbreak break;
 #endif
 #define backwardjump() \
@@ -1529,10 +1528,6 @@ reentry:
                 }
                 setclvalue(ra, ncl);
                 Protect(luaC_checkGC(L));
-                vmbreak;
-            }
-            vmdefault
-            {
                 vmbreak;
             }
         }
