@@ -64,6 +64,13 @@ inline void luaD_openframe(lua_State* L, CallInfo* ci, StkId func, const Proto* 
     L->top = ci->top;
 }
 
+// Whether the frame of cl fits above from with a slot to spare: false for
+// vararg and C functions, whose framebytes no stack holds.
+inline bool luaD_fitsframe(const lua_State* L, StkId from, const Closure* cl)
+{
+    return reinterpret_cast<const char*>(L->stack_last) - reinterpret_cast<const char*>(from) > ptrdiff_t(cl->framebytes);
+}
+
 // The common call of a Lua function from C (comparators, metamethods,
 // iterators), taken inline: fixed arguments, and room on the stack and in
 // the call list. False leaves the call to luaD_precall. The machine enters
@@ -73,7 +80,7 @@ inline bool luaD_fastcall(lua_State* L, StkId func)
     if (!ttisfunction(func))
         return false;
     const Closure* cl = clvalue(func);
-    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(L->top) <= ptrdiff_t(cl->framebytes) || L->ci == L->end_ci)
+    if (!luaD_fitsframe(L, L->top, cl) || L->ci == L->end_ci)
         return false;
     luaD_openframe(L, ++L->ci, func, static_cast<const LClosure*>(cl)->p);
     return true;

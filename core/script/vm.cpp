@@ -1334,7 +1334,7 @@ reentry:
                     const Closure* fn = clvalue(ra);
                     StkId nbase = ra + 1;
                     CallInfo* ci = L->ci;
-                    if (reinterpret_cast<char*>(L->stack_last) - reinterpret_cast<char*>(nbase) > ptrdiff_t(fn->framebytes) && ci != L->end_ci) {
+                    if (luaD_fitsframe(L, nbase, fn) && ci != L->end_ci) {
                         const LClosure* callee = static_cast<const LClosure*>(fn);
                         StkId ntop = valueat(nbase, fn->framebytes);
                         ci->savedpc = pc;
