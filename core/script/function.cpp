@@ -12,6 +12,7 @@ Closure* luaF_newCclosure(lua_State* L, int nelems)
     c->framebytes = UINT32_MAX;
     c->gclist = nullptr;
     c->f = nullptr;
+    c->numargs = 0;
     for (int i = 0; i < nelems; i++)
         setnilvalue(&c->upvalue()[i]);
     return c;

@@ -78,18 +78,6 @@ int math_ldexp(lua_State* L)
     return 1;
 }
 
-int math_deg(lua_State* L)
-{
-    lua_pushnumber(L, luaL_checknumber(L, 1) / kRadiansPerDegree);
-    return 1;
-}
-
-int math_rad(lua_State* L)
-{
-    lua_pushnumber(L, luaL_checknumber(L, 1) * kRadiansPerDegree);
-    return 1;
-}
-
 int math_min(lua_State* L)
 {
     int n = lua_gettop(L);
@@ -149,39 +137,68 @@ int math_randomseed(lua_State* L)
     return 0;
 }
 
-const luaL_reg kMathFunctions[] = {
-    {"abs", Unary<+[](double x) { return std::fabs(x); }>},
-    {"sin", Unary<+[](double x) { return std::sin(x); }>},
-    {"cos", Unary<+[](double x) { return std::cos(x); }>},
-    {"tan", Unary<+[](double x) { return std::tan(x); }>},
-    {"asin", Unary<+[](double x) { return std::asin(x); }>},
-    {"acos", Unary<+[](double x) { return std::acos(x); }>},
-    {"atan", Unary<+[](double x) { return std::atan(x); }>},
-    {"atan2", Binary<+[](double x, double y) { return std::atan2(x, y); }>},
-    {"ceil", Unary<+[](double x) { return std::ceil(x); }>},
-    {"floor", Unary<+[](double x) { return std::floor(x); }>},
-    {"mod", math_mod},
+// A library function; those of numbers that cannot fail on numbers also
+// give the machine their numeric form (CClosure::numeric).
+struct MathFunction {
+    const char* name;
+    lua_CFunction func;
+    uint8_t numargs = 0;
+    decltype(CClosure::numeric) numeric = {};
+};
+
+template <double (*F)(double)>
+constexpr MathFunction UnaryFunction(const char* name)
+{
+    return {name, Unary<F>, 1, {.unary = F}};
+}
+
+template <double (*F)(double, double)>
+constexpr MathFunction BinaryFunction(const char* name)
+{
+    return {name, Binary<F>, 2, {.binary = F}};
+}
+
+const MathFunction kMathFunctions[] = {
+    UnaryFunction<+[](double x) { return std::fabs(x); }>("abs"),
+    UnaryFunction<+[](double x) { return std::sin(x); }>("sin"),
+    UnaryFunction<+[](double x) { return std::cos(x); }>("cos"),
+    UnaryFunction<+[](double x) { return std::tan(x); }>("tan"),
+    UnaryFunction<+[](double x) { return std::asin(x); }>("asin"),
+    UnaryFunction<+[](double x) { return std::acos(x); }>("acos"),
+    UnaryFunction<+[](double x) { return std::atan(x); }>("atan"),
+    BinaryFunction<+[](double x, double y) { return std::atan2(x, y); }>("atan2"),
+    UnaryFunction<+[](double x) { return std::ceil(x); }>("ceil"),
+    UnaryFunction<+[](double x) { return std::floor(x); }>("floor"),
+    {"mod", math_mod, 2, {.binary = Remainder}},
     {"frexp", math_frexp},
     {"ldexp", math_ldexp},
-    {"sqrt", Unary<+[](double x) { return std::sqrt(x); }>},
+    UnaryFunction<+[](double x) { return std::sqrt(x); }>("sqrt"),
     {"min", math_min},
     {"max", math_max},
-    {"log", Unary<+[](double x) { return std::log(x); }>},
-    {"log10", Unary<+[](double x) { return std::log10(x); }>},
-    {"exp", Unary<+[](double x) { return std::exp(x); }>},
-    {"deg", math_deg},
-    {"pow", Binary<+[](double x, double y) { return std::pow(x, y); }>},
-    {"rad", math_rad},
+    UnaryFunction<+[](double x) { return std::log(x); }>("log"),
+    UnaryFunction<+[](double x) { return std::log10(x); }>("log10"),
+    UnaryFunction<+[](double x) { return std::exp(x); }>("exp"),
+    UnaryFunction<+[](double x) { return x / kRadiansPerDegree; }>("deg"),
+    BinaryFunction<+[](double x, double y) { return std::pow(x, y); }>("pow"),
+    UnaryFunction<+[](double x) { return x * kRadiansPerDegree; }>("rad"),
     {"random", math_random},
     {"randomseed", math_randomseed},
-    {nullptr, nullptr},
 };
 
 } // namespace
 
 int luaopen_math(lua_State* L)
 {
-    luaL_openlib(L, "math", kMathFunctions, 0);
+    const luaL_reg none[] = {{nullptr, nullptr}};
+    luaL_openlib(L, "math", none, 0);
+    for (const MathFunction& fn : kMathFunctions) {
+        lua_pushstring(L, fn.name);
+        lua_pushcfunction(L, fn.func);
+        CClosure* cl = static_cast<CClosure*>(clvalue(L->top - 1));
+        cl->numargs = fn.numargs;
+        cl->numeric = fn.numeric;
+        lua_settable(L, -3);
+    }
     lua_pushliteral(L, "pi");
     lua_pushnumber(L, kPi);
     lua_rawset(L, -3);

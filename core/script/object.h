@@ -135,6 +135,15 @@ struct Closure : GCObject {
 
 struct CClosure : Closure {
     lua_CFunction f;
+    // For a function that, given numargs numbers, returns one number and can
+    // neither fail nor call out: the same result from the numbers alone. The
+    // machine's calls take it, needing no call record, which nothing could
+    // see. numargs is 0 for the functions without one.
+    union {
+        lua_Number (*unary)(lua_Number);
+        lua_Number (*binary)(lua_Number, lua_Number);
+    } numeric;
+    uint8_t numargs;
     TObject* upvalue() { return reinterpret_cast<TObject*>(this + 1); }
 };
 

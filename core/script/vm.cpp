@@ -543,6 +543,27 @@ StkId argumentstop(const lua_State* L, StkId ra, int b)
     return ttisfunction(ra) && clvalue(ra)->isC ? luaD_callC(L, ra) : luaD_precall(L, ra);
 }
 
+// Computes into res what the C function cf gives for the arguments from
+// args up to argtop, when they are as many numbers as its numeric form
+// takes; false leaves the call to be made.
+inline bool numericcall(const CClosure* cf, const TObject* args, const TObject* argtop, lua_Number* res)
+{
+    switch (cf->numargs) {
+    case 1:
+        if (argtop != args + 1 || !ttisnumber(args))
+            return false;
+        *res = cf->numeric.unary(nvalue(args));
+        return true;
+    case 2:
+        if (argtop != args + 2 || !ttisnumber(args) || !ttisnumber(args + 1))
+            return false;
+        *res = cf->numeric.binary(nvalue(args), nvalue(args + 1));
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Stores v in a slot of h found for a key or left by a removed value when
 // that needs no metamethod; false when the general path must store it.
 inline bool storeinslot(lua_State* L, Table* h, TObject* slot, const TObject* v)
@@ -1361,6 +1382,29 @@ reentry:
                         base = nbase;
                         pc = callee->code;
                         k = callee->k;
+                        vmbreak;
+                    }
+                    // A C function with a numeric form that takes these
+                    // arguments cannot fail, yield or call out: it runs here
+                    // with no call record. Only where luaD_callC would find
+                    // room without growing anything, so that the call makes
+                    // no difference to the stacks' sizes either.
+                    lua_Number x;
+                    L->top = argtop;
+                    if (fn->isC && L->ci != L->end_ci && luaD_hasroom(L, LUA_MINSTACK) &&
+                        numericcall(static_cast<const CClosure*>(fn), ra + 1, argtop, &x)) {
+                        const int nresults = GETARG_C(i) - 1;
+                        if (nresults < 0) {
+                            setnvalue(ra, x);
+                            L->top = ra + 1;
+                            vmbreak;
+                        }
+                        if (nresults > 0) {
+                            setnvalue(ra, x);
+                            for (int r = 1; r < nresults; r++)
+                                setnilvalue(ra + r);
+                        }
+                        L->top = L->ci->top;
                         vmbreak;
                     }
                 }

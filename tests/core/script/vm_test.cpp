@@ -344,6 +344,37 @@ TEST_F(TScriptVmTest, FieldsStoredFromAdditions)
     Check(cases, std::size(cases));
 }
 
+// The math library's numeric functions called with numbers give what their
+// C calls give, for every count of results taken; other arguments and
+// counts still meet the checks and their messages.
+TEST_F(TScriptVmTest, NumericLibraryCalls)
+{
+    const TCase cases[] = {
+        {"math.floor(1.5) print('none')", "none\n"},
+        {"local x = math.mod(7, 3) print(x)", "1\n"},
+        {"local a, b = math.floor(2.5) print(a, b)", "2\tnil\n"},
+        {"do local x, y, z = 1, 2, 3 end local a, b, c = math.mod(-7, 3) print(a, b, c)", "-1\tnil\tnil\n"},
+        {"print(math.mod(7, 3), math.mod(8, 3))", "1\t2\n"},
+        {"local function n(...) return arg.n end print(n(math.mod(5, 3)), n(math.abs(-1), math.abs(-2)))", "1\t2\n"},
+        {"local t = {math.abs(-3)} print(table.getn(t), t[1])", "1\t3\n"},
+        {"print(math.mod(unpack({7, 3})), math.mod(unpack({7, 3, 9})), math.floor(2.5, 'x'))", "1\t1\t2\n"},
+        {"print(math.floor('2.5'), math.mod('7', 3), math.mod(7, '3'))", "2\t1\t1\n"},
+        {"print(math.max(1, 2), math.deg(math.pi), math.rad(180), math.pow(2, 10), 2 ^ '3')",
+         "2\t180\t3.1415926535898\t1024\t8\n"},
+        {"math.floor = function() return 'replaced' end print(math.floor(1))", "replaced\n"},
+        {"math.mod(7)", "error: test:1: bad argument #2 to `mod' (number expected, got no value)"},
+        {"local x\nx = math.abs(x)", "error: test:2: bad argument #1 to `abs' (number expected, got nil)"},
+        {"math.sqrt({})", "error: test:1: bad argument #1 to `sqrt' (number expected, got table)"},
+        // At the depth where a C call's record no longer fits, the numeric
+        // call overflows as any other C call does.
+        {"local depth local function f(n) math.floor(n) depth = n return 1 + f(n + 1) end"
+         " local function g(n) type(n) depth = n return 1 + g(n + 1) end"
+         " print(pcall(f, 1)) local df = depth print(pcall(g, 1)) print(df == depth)",
+         "false\ttest:1: stack overflow\nfalse\ttest:1: stack overflow\ntrue\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
 TEST_F(TScriptVmTest, TablesShareThePerTypeTableAsMetatable)
 {
     EXPECT_EQ(Output("getmetatable({}).__index = function(t, k) return k .. '!' end print(({}).hi, rawget({}, 'hi'))"
