@@ -72,8 +72,7 @@ enum SpecializedOpCode : int {
     OP_GENUM,                  // LE, likewise (a `>=' test)
     OP_ADDREG,                 // ADD, B and C registers
     OP_SUBREG,                 // SUB, likewise
-    OP_MULREG,                 // MUL, likewise
-    OP_DIVREG,                 // DIV, likewise
+    OP_MULREG,                 // MUL, likewise (a division of registers keeps the general DIV)
     OP_LTREG,                  // LT, likewise
     OP_LEREG,                  // LE, likewise
     OP_CALLFIXED,              // CALL, B not 0: a known number of arguments
@@ -83,15 +82,16 @@ enum SpecializedOpCode : int {
     OP_RETURN1CLOSE,           // RETURN, B 2, likewise
     OP_ADDFIELD,               // GETFIELD A B K followed by ADDNUM A A K' and SETFIELD B K A: t.k = t.k + 1
     OP_ADDREGSETFIELD,         // ADDREG followed by SETFIELD of its sum: t.k = x + y
+    OP_GETGLOBALFIELD,         // GETGLOBAL followed by GETFIELD A A K: a library field such as math.mod
 };
 
-inline constexpr int NUM_SPECIALIZED = OP_ADDREGSETFIELD + 1;
+inline constexpr int NUM_SPECIALIZED = OP_GETGLOBALFIELD + 1;
 
 // The compiler's opcode of each specialized one.
 inline constexpr OpCode luaP_generalop[NUM_SPECIALIZED - NUM_OPCODES] = {
     OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_EQ, OP_LT, OP_LE, OP_LT, OP_LE,
-    OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN, OP_RETURN, OP_RETURN,
-    OP_GETTABLE, OP_ADD,
+    OP_ADD, OP_SUB, OP_MUL, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN, OP_RETURN, OP_RETURN,
+    OP_GETTABLE, OP_ADD, OP_GETGLOBAL,
 };
 
 // Field widths and positions: OP in bits 0-5, C in 6-14, B in 15-23, A in

@@ -668,6 +668,19 @@ bool storesfield(const Proto* f, int pc)
            ttisstring(&f->k[INDEXK(b)]);
 }
 
+// Whether the global read at pc is followed by the read of a field of it,
+// under a constant string, into the same register (math.mod).
+bool readsfield(const Proto* f, int pc)
+{
+    if (pc + 1 >= f->sizecode)
+        return false;
+    const Instruction next = f->code[pc + 1];
+    const int a = GETARG_A(f->code[pc]);
+    const int c = GETARG_C(next);
+    return GET_OPCODE(next) == OP_GETTABLE && GETARG_A(next) == a && GETARG_B(next) == a && ISK(c) &&
+           ttisstring(&f->k[INDEXK(c)]);
+}
+
 } // namespace
 
 void luaV_specialize(Proto* f)
@@ -701,7 +714,7 @@ void luaV_specialize(Proto* f)
         case OP_DIV:
             if (!ISK(b) && constantof(c, LUA_TNUMBER))
                 special = OP_ADDNUM + (op - OP_ADD);
-            else if (!ISK(b) && !ISK(c))
+            else if (!ISK(b) && !ISK(c) && op != OP_DIV)
                 special = op == OP_ADD && storesfield(f, pc) ? OP_ADDREGSETFIELD : OP_ADDREG + (op - OP_ADD);
             break;
         case OP_EQ:
@@ -713,6 +726,10 @@ void luaV_specialize(Proto* f)
                 special = OP_GTNUM + (op - OP_LT);
             else if (op != OP_EQ && !ISK(b) && !ISK(c))
                 special = OP_LTREG + (op - OP_LT);
+            break;
+        case OP_GETGLOBAL:
+            if (readsfield(f, pc))
+                special = OP_GETGLOBALFIELD;
             break;
         case OP_CALL:
             if (b != 0)
@@ -775,9 +792,9 @@ void luaV_specialize(Proto* f)
         &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_OP_GETFIELD, \
         &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM, \
         &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
-        &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, &&L_OP_DIVREG, \
+        &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, \
         &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURN0CLOSE, \
-        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD
+        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD, &&L_OP_GETGLOBALFIELD
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
     static_assert(NUM_SPECIALIZED == 1 << SIZE_OP, "each copy of the table holds a handler for every opcode's value");
     static const void* const disptab[4 << SIZE_OP] = {
@@ -878,6 +895,21 @@ void luaV_specialize(Proto* f)
             vmbreak; \
         } \
         Protect(v = luaV_gettable(L, rb, rc, v != nullptr)); \
+        setobj(RA(i), v); \
+    }
+// A global read; first runs before the value is stored, with v the value
+// found by a raw read (null when there was none to make).
+#define getglobal_op(first) \
+    { \
+        TObject* rb = KBx(i); \
+        TObject* g = &frameclosure(base)->g; \
+        const TObject* v = ttistable(g) ? rawget(hvalue(g), rb) : nullptr; \
+        first; \
+        if (v != nullptr && !ttisnil(v)) { \
+            setobj(ra, v); \
+            vmbreak; \
+        } \
+        Protect(v = luaV_gettable(L, g, rb, v != nullptr)); \
         setobj(RA(i), v); \
     }
 // Calls count for the hook like backward jumps; only a hook that ran can
@@ -990,15 +1022,23 @@ reentry:
             }
             vmcase(OP_GETGLOBAL)
             {
-                TObject* rb = KBx(i);
-                TObject* g = &frameclosure(base)->g;
-                const TObject* v = ttistable(g) ? rawget(hvalue(g), rb) : nullptr;
-                if (v != nullptr && !ttisnil(v)) {
-                    setobj(ra, v);
-                    vmbreak;
-                }
-                Protect(v = luaV_gettable(L, g, rb, v != nullptr));
-                setobj(RA(i), v);
+                getglobal_op({});
+                vmbreak;
+            }
+            vmcase(OP_GETGLOBALFIELD)
+            {
+                // A library function read through its table (math.mod): when
+                // both reads find a value, the GETFIELD that follows is done
+                // here and skipped. Otherwise that GETFIELD reads the field,
+                // with its own metamethods and errors.
+                getglobal_op(if (v != nullptr && ttistable(v)) {
+                    const TObject* field = luaH_getstr(hvalue(v), tsvalue(KC(*pc)));
+                    if (!ttisnil(field)) {
+                        setobj(ra, field);
+                        pc++;
+                        vmbreak;
+                    }
+                });
                 vmbreak;
             }
             vmcase(OP_GETTABLE)
@@ -1207,11 +1247,6 @@ reentry:
             vmcase(OP_MULREG)
             {
                 arith_reg(*, TM_MUL);
-                vmbreak;
-            }
-            vmcase(OP_DIVREG)
-            {
-                arith_reg(/, TM_DIV);
                 vmbreak;
             }
             vmcase(OP_BAND)

@@ -344,6 +344,31 @@ TEST_F(TScriptVmTest, FieldsStoredFromAdditions)
     Check(cases, std::size(cases));
 }
 
+// A library function's read (math.mod) is done at once while the global
+// is a table holding the field; every other case must read as two steps.
+// The cases change a global of their own, which each sets up anew.
+TEST_F(TScriptVmTest, LibraryFieldsFollowTheirGlobal)
+{
+    EXPECT_EQ(Run("lib = nil\nlocal x = 1\nreturn lib.mod(x, 2)", "=game"),
+              "game:3: attempt to index global `lib' (a nil value)");
+    const TCase cases[] = {
+        {"print(math.mod(7, 3), string.len('abc'), math.nope)", "1\t3\tnil\n"},
+        {"lib = math local s = '' for i = 1, 3 do s = s .. lib.mod(i, 2) lib = {mod = function() return 'x' end} end"
+         " print(s)",
+         "1xx\n"},
+        {"lib = {mod = math.mod} local f = function() return lib.mod(7, 3) end print(f()) lib.mod = nil print(pcall(f))",
+         "1\nfalse\ttest:1: attempt to call field `mod' (a nil value)\n"},
+        {"local n = 5 n.twice = 'number' lib = 3 print(lib.twice)", "number\n"},
+        // The global read into a variable indexed next is not the table indexed.
+        {"lib = {mod = 'global'} local t = {mod = 'local'} local x = lib x = t.mod print(x)", "local\n"},
+        {"lib = setmetatable({}, {__index = function(t, k) return k .. '!' end}) print(lib.mod)", "mod!\n"},
+        {"local n = 0 setfenv(1, setmetatable({}, {__index = function(t, k) n = n + 1 return _G[k] end}))"
+         " local m = math.mod(7, 4) print(n, m)",
+         "2\t3\n"},
+    };
+    Check(cases, std::size(cases));
+}
+
 // The math library's numeric functions called with numbers give what their
 // C calls give, for every count of results taken; other arguments and
 // counts still meet the checks and their messages.
