@@ -544,24 +544,23 @@ StkId argumentstop(const lua_State* L, StkId ra, int b)
 }
 
 // Computes into res what the C function cf gives for the arguments from
-// args up to argtop, when they are as many numbers as its numeric form
-// takes; false leaves the call to be made.
-inline bool numericcall(const CClosure* cf, const TObject* args, const TObject* argtop, lua_Number* res)
+// args up to argtop, when they are as many numbers as its numeric form takes
+// and luaD_callC would find room for the call without growing anything (so
+// that not making it makes no difference to the stacks' sizes either);
+// false leaves the call to be made.
+inline bool numericcall(const lua_State* L, const CClosure* cf, const TObject* args, const TObject* argtop, lua_Number* res)
 {
-    switch (cf->numargs) {
-    case 1:
-        if (argtop != args + 1 || !ttisnumber(args))
-            return false;
+    const int n = cf->numargs;
+    if (n == 0 || argtop != args + n || !ttisnumber(args) || L->ci == L->end_ci || !luaD_hasroom(L, LUA_MINSTACK))
+        return false;
+    if (n == 1) {
         *res = cf->numeric.unary(nvalue(args));
         return true;
-    case 2:
-        if (argtop != args + 2 || !ttisnumber(args) || !ttisnumber(args + 1))
-            return false;
-        *res = cf->numeric.binary(nvalue(args), nvalue(args + 1));
-        return true;
-    default:
-        return false;
     }
+    if (!ttisnumber(args + 1))
+        return false;
+    *res = cf->numeric.binary(nvalue(args), nvalue(args + 1));
+    return true;
 }
 
 // Stores v in a slot of h found for a key or left by a removed value when
@@ -1421,13 +1420,10 @@ reentry:
                     }
                     // A C function with a numeric form that takes these
                     // arguments cannot fail, yield or call out: it runs here
-                    // with no call record. Only where luaD_callC would find
-                    // room without growing anything, so that the call makes
-                    // no difference to the stacks' sizes either.
+                    // with no call record.
                     lua_Number x;
                     L->top = argtop;
-                    if (fn->isC && L->ci != L->end_ci && luaD_hasroom(L, LUA_MINSTACK) &&
-                        numericcall(static_cast<const CClosure*>(fn), ra + 1, argtop, &x)) {
+                    if (fn->isC && numericcall(L, static_cast<const CClosure*>(fn), ra + 1, argtop, &x)) [[unlikely]] {
                         const int nresults = GETARG_C(i) - 1;
                         if (nresults < 0) {
                             setnvalue(ra, x);
