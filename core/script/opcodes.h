@@ -63,8 +63,7 @@ enum SpecializedOpCode : int {
     OP_SELFFIELD,              // SELF, C a constant narrow string
     OP_ADDNUM,                 // ADD, B a register and C a constant number
     OP_SUBNUM,                 // SUB, likewise
-    OP_MULNUM,                 // MUL, likewise
-    OP_DIVNUM,                 // DIV, likewise
+    OP_MULNUM,                 // MUL, likewise (a division keeps the general DIV)
     OP_EQNUM,                  // EQ, likewise
     OP_LTNUM,                  // LT, likewise
     OP_LENUM,                  // LE, likewise
@@ -72,7 +71,7 @@ enum SpecializedOpCode : int {
     OP_GENUM,                  // LE, likewise (a `>=' test)
     OP_ADDREG,                 // ADD, B and C registers
     OP_SUBREG,                 // SUB, likewise
-    OP_MULREG,                 // MUL, likewise (a division of registers keeps the general DIV)
+    OP_MULREG,                 // MUL, likewise
     OP_LTREG,                  // LT, likewise
     OP_LEREG,                  // LE, likewise
     OP_CALLFIXED,              // CALL, B not 0: a known number of arguments
@@ -83,15 +82,16 @@ enum SpecializedOpCode : int {
     OP_ADDFIELD,               // GETFIELD A B K followed by ADDNUM A A K' and SETFIELD B K A: t.k = t.k + 1
     OP_ADDREGSETFIELD,         // ADDREG followed by SETFIELD of its sum: t.k = x + y
     OP_GETGLOBALFIELD,         // GETGLOBAL followed by GETFIELD A A K: a library field such as math.mod
+    OP_GETFIELDPAIR,           // GETFIELD A B K followed by GETFIELD A' B K', A not B: two fields of one table
 };
 
-inline constexpr int NUM_SPECIALIZED = OP_GETGLOBALFIELD + 1;
+inline constexpr int NUM_SPECIALIZED = OP_GETFIELDPAIR + 1;
 
 // The compiler's opcode of each specialized one.
 inline constexpr OpCode luaP_generalop[NUM_SPECIALIZED - NUM_OPCODES] = {
-    OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_EQ, OP_LT, OP_LE, OP_LT, OP_LE,
+    OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_EQ, OP_LT, OP_LE, OP_LT, OP_LE,
     OP_ADD, OP_SUB, OP_MUL, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN, OP_RETURN, OP_RETURN,
-    OP_GETTABLE, OP_ADD, OP_GETGLOBAL,
+    OP_GETTABLE, OP_ADD, OP_GETGLOBAL, OP_GETTABLE,
 };
 
 // Field widths and positions: OP in bits 0-5, C in 6-14, B in 15-23, A in

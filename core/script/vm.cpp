@@ -655,6 +655,21 @@ bool addsfield(const Proto* f, int pc)
            GETARG_B(set) == GETARG_C(get) && GETARG_C(set) == a;
 }
 
+// Whether the field read at pc (a GETTABLE of a constant string) is
+// followed by the read of another field of the same table under a constant
+// string, and does not replace the table itself. A second read that starts
+// t.k = t.k + n is left to that form.
+bool readsnextfield(const Proto* f, int pc)
+{
+    if (pc + 1 >= f->sizecode)
+        return false;
+    const Instruction get = f->code[pc];
+    const Instruction next = f->code[pc + 1];
+    const int c = GETARG_C(next);
+    return GETARG_A(get) != GETARG_B(get) && GET_OPCODE(next) == OP_GETTABLE && GETARG_B(next) == GETARG_B(get) &&
+           ISK(c) && ttisstring(&f->k[INDEXK(c)]) && !addsfield(f, pc + 1);
+}
+
 // Whether the instruction at pc is followed by the store of its result in a
 // field under a constant string.
 bool storesfield(const Proto* f, int pc)
@@ -696,7 +711,7 @@ void luaV_specialize(Proto* f)
         switch (op) {
         case OP_GETTABLE:
             if (constantof(c, LUA_TSTRING))
-                special = addsfield(f, pc) ? OP_ADDFIELD : OP_GETFIELD;
+                special = addsfield(f, pc) ? OP_ADDFIELD : readsnextfield(f, pc) ? OP_GETFIELDPAIR : OP_GETFIELD;
             break;
         case OP_SETTABLE:
             if (constantof(b, LUA_TSTRING))
@@ -707,13 +722,13 @@ void luaV_specialize(Proto* f)
                 special = OP_SELFFIELD;
             break;
         // The numeric and register forms follow the order of the general ones.
+        // A division, seldom met in a loop, keeps the general form.
         case OP_ADD:
         case OP_SUB:
         case OP_MUL:
-        case OP_DIV:
             if (!ISK(b) && constantof(c, LUA_TNUMBER))
                 special = OP_ADDNUM + (op - OP_ADD);
-            else if (!ISK(b) && !ISK(c) && op != OP_DIV)
+            else if (!ISK(b) && !ISK(c))
                 special = op == OP_ADD && storesfield(f, pc) ? OP_ADDREGSETFIELD : OP_ADDREG + (op - OP_ADD);
             break;
         case OP_EQ:
@@ -790,10 +805,10 @@ void luaV_specialize(Proto* f)
         &&L_OP_TAILCALL, &&L_OP_RETURN, &&L_OP_FORLOOP, &&L_OP_TFORLOOP, &&L_OP_TFORPREP, \
         &&L_OP_SETLIST, &&L_OP_SETLISTO, &&L_OP_CLOSE, &&L_OP_CLOSURE, &&L_OP_GETFIELD, \
         &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM, \
-        &&L_OP_DIVNUM, &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
+        &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
         &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, \
         &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURN0CLOSE, \
-        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD, &&L_OP_GETGLOBALFIELD
+        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD, &&L_OP_GETGLOBALFIELD, &&L_OP_GETFIELDPAIR
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
     static_assert(NUM_SPECIALIZED == 1 << SIZE_OP, "each copy of the table holds a handler for every opcode's value");
     static const void* const disptab[4 << SIZE_OP] = {
@@ -1087,6 +1102,23 @@ reentry:
                 });
                 vmbreak;
             }
+            vmcase(OP_GETFIELDPAIR)
+            {
+                // Two fields of one table read in a row (self.x, self.y): when
+                // both hold values, the second read is made here and the
+                // GETFIELD after this one skipped. Otherwise that GETFIELD
+                // reads its field, with its own metamethods and errors.
+                getfield_op(if (v != nullptr && !ttisnil(v)) {
+                    const TObject* next = luaH_getstr(hvalue(rb), tsvalue(KC(*pc)));
+                    if (!ttisnil(next)) {
+                        setobj(ra, v);
+                        setobj(base + fieldA(pc), next);
+                        pc++;
+                        vmbreak;
+                    }
+                });
+                vmbreak;
+            }
             vmcase(OP_SETGLOBAL)
             {
                 Protect(luaV_settable(L, &frameclosure(base)->g, KBx(i), ra));
@@ -1202,11 +1234,6 @@ reentry:
             vmcase(OP_MULNUM)
             {
                 arith_num(*, TM_MUL);
-                vmbreak;
-            }
-            vmcase(OP_DIVNUM)
-            {
-                arith_num(/, TM_DIV);
                 vmbreak;
             }
             vmcase(OP_ADDREG)

@@ -149,11 +149,11 @@ TEST_F(Chunk, DumpAndLoadKeepEverything)
 // read back as the compiler made it.
 TEST_F(Chunk, SpecializedCodeIsStoredAsCompiled)
 {
-    const Proto* f = Load("local t, x = {}, math.pi t.a = x + 1 t.a = t.a + 1 t.b = x + x if x < 2 then t:m(x) end local function g() return x end return t.a");
+    const Proto* f = Load("local t, x = {}, math.pi t.a = x + 1 t.a = t.a + 1 t.b = x + x t.c = t.a - t.b / 2 if x < 2 then t:m(x) end local function g() return x end return t.a");
     ASSERT_NE(f, nullptr) << mError;
     std::vector<Instruction> running(f->code, f->code + f->sizecode);
     auto specialized = [](Instruction i) { return GET_OPCODE(i) >= NUM_OPCODES; };
-    EXPECT_EQ(std::count_if(running.begin(), running.end(), specialized), 15) << Disassemble(f);
+    EXPECT_EQ(std::count_if(running.begin(), running.end(), specialized), 19) << Disassemble(f);
     std::string chunk = Dump();
     for (size_t i = 0; i < running.size(); i++) {
         Instruction stored;

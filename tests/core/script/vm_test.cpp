@@ -344,6 +344,34 @@ TEST_F(TScriptVmTest, FieldsStoredFromAdditions)
     Check(cases, std::size(cases));
 }
 
+// Two fields of one table read in a row are read at once when both hold
+// values; a field found through a metamethod, a missing one, an error or a
+// register the first read replaces must give what two reads give.
+TEST_F(TScriptVmTest, FieldsReadInPairs)
+{
+    const TCase cases[] = {
+        {"local t = {a = 1, b = 2} local x, y = t.a, t.b print(x, y)", "1\t2\n"},
+        {"local t = {a = 1} local x, y = t.a, t.b print(x, y)", "1\tnil\n"},
+        {"local t = setmetatable({a = 1}, {__index = {b = 'inherited'}}) local x, y = t.a, t.b print(x, y)",
+         "1\tinherited\n"},
+        {"local t = setmetatable({b = 2}, {__index = function(t, k) return k .. '!' end}) local x, y = t.a, t.b"
+         " print(x, y)",
+         "a!\t2\n"},
+        {"local t = {a = 1, b = 2} local x = t.a x = t.b print(x)", "2\n"},
+        // The second read replaces the table; the first replaces it before
+        // the second reads it.
+        {"local t = {a = 1, b = {a = 5}} local x = t.a t = t.b print(x, t.a)", "1\t5\n"},
+        {"local t = {a = {b = 3}, b = 4} t = t.a local y = t.b print(y)", "3\n"},
+        {"local o = {x = 0, y = 0, z = 0} for i = 1, 3 do o.x = o.x + 1 o.y = o.y + o.x o.z = o.y - o.z end"
+         " print(o.x, o.y, o.z)",
+         "3\t6\t4\n"},
+        {"local t = {a = 1, b = 2} local x = t.a t.b = t.b + 1 print(x, t.b)", "1\t3\n"},
+        {"local n\nlocal x, y = n.a, n.b", "error: test:2: attempt to index local `n' (a nil value)"},
+        {"local t = {a = 1}\nlocal x, y = t.a, t.b.c", "error: test:2: attempt to index field `b' (a nil value)"},
+    };
+    Check(cases, std::size(cases));
+}
+
 // A library function's read (math.mod) is done at once while the global
 // is a table holding the field; every other case must read as two steps.
 // The cases change a global of their own, which each sets up anew.
