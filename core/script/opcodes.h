@@ -77,21 +77,21 @@ enum SpecializedOpCode : int {
     OP_CALLFIXED,              // CALL, B not 0: a known number of arguments
     OP_RETURN0,                // RETURN, B 1: no value, of a function that opens no upvalues
     OP_RETURN1,                // RETURN, B 2: one value, likewise
-    OP_RETURN0CLOSE,           // RETURN, B 1, of a function that may open upvalues into its frame
-    OP_RETURN1CLOSE,           // RETURN, B 2, likewise
+    OP_RETURNCLOSE,            // RETURN, B 1 or 2, of a function that may open upvalues into its frame
     OP_ADDFIELD,               // GETFIELD A B K followed by ADDNUM A A K' and SETFIELD B K A: t.k = t.k + 1
     OP_ADDREGSETFIELD,         // ADDREG followed by SETFIELD of its sum: t.k = x + y
     OP_GETGLOBALFIELD,         // GETGLOBAL followed by GETFIELD A A K: a library field such as math.mod
     OP_GETFIELDPAIR,           // GETFIELD A B K followed by GETFIELD A' B K', A not B: two fields of one table
+    OP_ADDREGRETURN,           // ADDREG followed by RETURN1 of its sum: return x + y
 };
 
-inline constexpr int NUM_SPECIALIZED = OP_GETFIELDPAIR + 1;
+inline constexpr int NUM_SPECIALIZED = OP_ADDREGRETURN + 1;
 
 // The compiler's opcode of each specialized one.
 inline constexpr OpCode luaP_generalop[NUM_SPECIALIZED - NUM_OPCODES] = {
     OP_GETTABLE, OP_SETTABLE, OP_SELF, OP_ADD, OP_SUB, OP_MUL, OP_EQ, OP_LT, OP_LE, OP_LT, OP_LE,
-    OP_ADD, OP_SUB, OP_MUL, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN, OP_RETURN, OP_RETURN,
-    OP_GETTABLE, OP_ADD, OP_GETGLOBAL, OP_GETTABLE,
+    OP_ADD, OP_SUB, OP_MUL, OP_LT, OP_LE, OP_CALL, OP_RETURN, OP_RETURN, OP_RETURN,
+    OP_GETTABLE, OP_ADD, OP_GETGLOBAL, OP_GETTABLE, OP_ADD,
 };
 
 // Field widths and positions: OP in bits 0-5, C in 6-14, B in 15-23, A in

@@ -695,6 +695,16 @@ bool readsfield(const Proto* f, int pc)
            ttisstring(&f->k[INDEXK(c)]);
 }
 
+// Whether the instruction at pc is followed by the return of its result
+// alone.
+bool returnsresult(const Proto* f, int pc)
+{
+    if (pc + 1 >= f->sizecode)
+        return false;
+    const Instruction next = f->code[pc + 1];
+    return GET_OPCODE(next) == OP_RETURN && GETARG_B(next) == 2 && GETARG_A(next) == GETARG_A(f->code[pc]);
+}
+
 } // namespace
 
 void luaV_specialize(Proto* f)
@@ -729,7 +739,10 @@ void luaV_specialize(Proto* f)
             if (!ISK(b) && constantof(c, LUA_TNUMBER))
                 special = OP_ADDNUM + (op - OP_ADD);
             else if (!ISK(b) && !ISK(c))
-                special = op == OP_ADD && storesfield(f, pc) ? OP_ADDREGSETFIELD : OP_ADDREG + (op - OP_ADD);
+                special = op != OP_ADD           ? OP_ADDREG + (op - OP_ADD)
+                          : storesfield(f, pc)   ? OP_ADDREGSETFIELD
+                          : returnsresult(f, pc) ? OP_ADDREGRETURN
+                                                 : OP_ADDREG;
             break;
         case OP_EQ:
         case OP_LT:
@@ -768,12 +781,15 @@ void luaV_specialize(Proto* f)
     }
     // Only a closure made here that takes one of the function's locals opens
     // an upvalue into its frame: the returns of a function that makes none
-    // have nothing to close.
+    // have nothing to close. Those of a function that may have some close
+    // them in their one form, and a sum returned there is left to it.
     if (opensupvalues) {
         for (int pc = 0; pc < size; pc++) {
             const int op = GET_OPCODE(f->code[pc]);
             if (op == OP_RETURN0 || op == OP_RETURN1)
-                SET_OPCODE(f->code[pc], OpCode(OP_RETURN0CLOSE + (op - OP_RETURN0)));
+                SET_OPCODE(f->code[pc], OpCode(OP_RETURNCLOSE));
+            else if (op == OP_ADDREGRETURN)
+                SET_OPCODE(f->code[pc], OpCode(OP_ADDREG));
         }
     }
     for (int j = 0; j < f->sizep; j++)
@@ -807,8 +823,8 @@ void luaV_specialize(Proto* f)
         &&L_OP_SETFIELD, &&L_OP_SELFFIELD, &&L_OP_ADDNUM, &&L_OP_SUBNUM, &&L_OP_MULNUM, \
         &&L_OP_EQNUM, &&L_OP_LTNUM, &&L_OP_LENUM, &&L_OP_GTNUM, \
         &&L_OP_GENUM, &&L_OP_ADDREG, &&L_OP_SUBREG, &&L_OP_MULREG, \
-        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURN0CLOSE, \
-        &&L_OP_RETURN1CLOSE, &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD, &&L_OP_GETGLOBALFIELD, &&L_OP_GETFIELDPAIR
+        &&L_OP_LTREG, &&L_OP_LEREG, &&L_OP_CALLFIXED, &&L_OP_RETURN0, &&L_OP_RETURN1, &&L_OP_RETURNCLOSE, \
+        &&L_OP_ADDFIELD, &&L_OP_ADDREGSETFIELD, &&L_OP_GETGLOBALFIELD, &&L_OP_GETFIELDPAIR, &&L_OP_ADDREGRETURN
     static_assert(POS_OP == 0 && SIZE_OP + 2 == 8);
     static_assert(NUM_SPECIALIZED == 1 << SIZE_OP, "each copy of the table holds a handler for every opcode's value");
     static const void* const disptab[4 << SIZE_OP] = {
@@ -933,6 +949,19 @@ void luaV_specialize(Proto* f)
         Protect(counthook(L)); \
         ra = RA(i); \
     }
+// Goes back to the Lua frame of the call record below the running one, its
+// results in place.
+#define returnto(record) \
+    { \
+        CallInfo* caller = (record); \
+        L->ci = caller; \
+        base = caller->base; \
+        L->base = base; \
+        L->top = caller->top; \
+        pc = caller->savedpc; \
+        k = frameclosure(base)->k; \
+        vmbreak; \
+    }
 // Returns the values from ra up to top. Their top is stored only where
 // something reads it: a return to a Lua caller taking none or one does not.
 // The call instruction that entered the frame tells how many results the
@@ -940,8 +969,8 @@ void luaV_specialize(Proto* f)
 // it sits in the instruction. None or one, the most common counts, are
 // moved without the loops of the general case; the forms for no value and
 // for one know without a test whether there is a value to move, and are
-// made apart for functions that may open upvalues into their frame: only
-// those have any to close (close).
+// made only for functions that open no upvalues into their frame: the
+// others have some to close (close).
 #define return_op(valuestop, close) \
     { \
         StkId top = (valuestop); \
@@ -972,13 +1001,7 @@ void luaV_specialize(Proto* f)
             k = frameclosure(base)->k; \
             vmbreak; \
         } \
-        L->ci = --ci; \
-        base = ci->base; \
-        L->base = base; \
-        L->top = ci->top; \
-        pc = ci->savedpc; \
-        k = frameclosure(base)->k; \
-        vmbreak; \
+        returnto(ci - 1); \
     }
 // Jumps by a number of bytes; loops always pass through a backward jump.
 #define dojump(bytes) \
@@ -1265,6 +1288,27 @@ reentry:
                     Protect(luaV_arith(L, ra, rb, rc, TM_ADD));
                 vmbreak;
             }
+            vmcase(OP_ADDREGRETURN)
+            {
+                // A sum of numbers returned to a Lua caller that takes one
+                // result goes straight to its place there, without the
+                // RETURN1 that follows: the frame it would be kept in
+                // ends. Any other return is left to the RETURN1.
+                TObject* rb = RB(i);
+                TObject* rc = RC(i);
+                if (ttisnumber(rb) && ttisnumber(rc)) [[likely]] {
+                    const lua_Number sum = nvalue(rb) + nvalue(rc);
+                    CallInfo* ci = L->ci;
+                    if ((ci->call & maskBits(SIZE_C, POS_C)) == 2u << POS_C) [[likely]] {
+                        setnvalue(base - 1, sum);
+                        returnto(ci - 1);
+                    }
+                    setnvalue(ra, sum);
+                }
+                else
+                    Protect(luaV_arith(L, ra, rb, rc, TM_ADD));
+                vmbreak;
+            }
             vmcase(OP_SUBREG)
             {
                 arith_reg(-, TM_SUB);
@@ -1527,13 +1571,9 @@ reentry:
             {
                 return_op(ra + 1, false);
             }
-            vmcase(OP_RETURN0CLOSE)
+            vmcase(OP_RETURNCLOSE)
             {
-                return_op(ra, true);
-            }
-            vmcase(OP_RETURN1CLOSE)
-            {
-                return_op(ra + 1, true);
+                return_op(valueat(ra, offsetB(i)) - 1, true);
             }
             vmcase(OP_FORLOOP)
             {

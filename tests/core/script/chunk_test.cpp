@@ -149,7 +149,7 @@ TEST_F(Chunk, DumpAndLoadKeepEverything)
 // read back as the compiler made it.
 TEST_F(Chunk, SpecializedCodeIsStoredAsCompiled)
 {
-    const Proto* f = Load("local t, x = {}, math.pi t.a = x + 1 t.a = t.a + 1 t.b = x + x t.c = t.a - t.b / 2 if x < 2 then t:m(x) end local function g() return x end return t.a");
+    const Proto* f = Load("local t, x = {}, math.pi t.a = x + 1 t.a = t.a + 1 t.b = x + x t.c = t.a - t.b / 2 if x < 2 then t:m(x) end local function g(y) local z = x return z + y end return t.a");
     ASSERT_NE(f, nullptr) << mError;
     std::vector<Instruction> running(f->code, f->code + f->sizecode);
     auto specialized = [](Instruction i) { return GET_OPCODE(i) >= NUM_OPCODES; };
@@ -164,6 +164,11 @@ TEST_F(Chunk, SpecializedCodeIsStoredAsCompiled)
     const Proto* loaded = Load(chunk, "=loaded");
     ASSERT_NE(loaded, nullptr) << mError;
     EXPECT_TRUE(std::equal(running.begin(), running.end(), loaded->code, loaded->code + loaded->sizecode));
+    // The nested function's sum is returned by one form, stored as the addition.
+    const Proto* g = f->p[0];
+    EXPECT_EQ(std::count_if(g->code, g->code + g->sizecode, [](Instruction i) { return int(GET_OPCODE(i)) == OP_ADDREGRETURN; }), 1)
+        << Disassemble(g);
+    EXPECT_TRUE(std::equal(g->code, g->code + g->sizecode, loaded->p[0]->code, loaded->p[0]->code + loaded->p[0]->sizecode));
 }
 
 TEST_F(Chunk, ReloadedFunctionsBehaveTheSame)

@@ -515,6 +515,20 @@ TEST_F(TScriptVmTest, CallsVarargsAndUpvalues)
         {"local c = setmetatable({}, {__call = function(self, x) return x, x * 2 end}) local function v(...) return arg.n, arg[1] end"
          " c(1) local a = c(2) local b1, b2 = c(3) print(a, b1, b2, c(4)) v(1) local n = v(5, 6) local m1, m2, m3 = v(7) print(n, m1, m2, m3, v(8))",
          "2\t3\t6\t4\t8\n2\t1\t7\tnil\t1\t8\n"},
+        // A sum returned alone, to each count a call may take and to C, after
+        // a jump straight to the return, and of operands that are not both
+        // numbers.
+        {"local function add(a, b) return a + b end local function pick(c, a, b) local x = a if c then x = a + b end return x end"
+         " add(1, 1) local x = add(1, 2) local y, z = add(3, 4) print(x, y, z, pick(false, 1, 2), pick(true, 1, 2), add(5, 6))"
+         " print(pcall(add, 7, 8)) print(add('1', 2), add(setmetatable({}, {__add = function() return 'm' end}), 1))",
+         "3\t7\tnil\t1\t3\t11\ntrue\t15\n3\tm\n"},
+        {"local function add(a, b)\n  return a + b\nend\nlocal x = add(nil, 1)",
+         "error: test:2: attempt to perform arithmetic on local `a' (a nil value)"},
+        // ... and from a function that closes the locals a closure took.
+        {"local function keep(t, a, b) t[1] = function() return a end return a + b end"
+         " local function clobber(a, b, c, d) return a end"
+         " local t = {} local s = keep(t, 1, 2) clobber(7, 8, 9, 10) print(s, t[1]())",
+         "3\t1\n"},
         // A metamethod called from a frame whose own call has returned goes back
         // to the machine that called it, not into that frame.
         {"local function id(x) return x end local t = setmetatable({}, {__index = function(t, k) return k .. '!' end})"
