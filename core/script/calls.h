@@ -65,10 +65,12 @@ inline void luaD_openframe(lua_State* L, CallInfo* ci, StkId func, const Proto* 
 }
 
 // Whether the frame of cl fits above from with a slot to spare: false for
-// vararg and C functions, whose framebytes no stack holds.
+// vararg and C functions, whose framebytes no stack holds. The frame's end is
+// added as an address, as the caller takes it next: past the stack for those,
+// far from the end of the address space.
 inline bool luaD_fitsframe(const lua_State* L, StkId from, const Closure* cl)
 {
-    return reinterpret_cast<const char*>(L->stack_last) - reinterpret_cast<const char*>(from) > ptrdiff_t(cl->framebytes);
+    return reinterpret_cast<uintptr_t>(from) + cl->framebytes < reinterpret_cast<uintptr_t>(L->stack_last);
 }
 
 // The common call of a Lua function from C (comparators, metamethods,

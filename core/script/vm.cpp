@@ -1471,17 +1471,20 @@ reentry:
                         ci->state = 0;
                         ci->tailcalls = 0;
                         ci->call = i;
-                        // Four slots at a time: ntop is below stack_last,
+                        // Four slots at a time, the first four without a
+                        // test: argtop and ntop are at most stack_last,
                         // past which the stack keeps EXTRA_STACK spare
                         // slots, and nothing above ntop is live (the
                         // caller's registers from ra up belong to the call).
                         static_assert(EXTRA_STACK >= 3);
-                        for (StkId slot = argtop; slot < ntop; slot += 4) {
+                        StkId slot = argtop;
+                        do {
                             setnilvalue(slot);
                             setnilvalue(slot + 1);
                             setnilvalue(slot + 2);
                             setnilvalue(slot + 3);
-                        }
+                            slot += 4;
+                        } while (slot < ntop);
                         L->base = nbase;
                         L->top = ntop;
                         base = nbase;
