@@ -747,6 +747,8 @@ void luaV_specialize(Proto* f)
         case OP_EQ:
         case OP_LT:
         case OP_LE:
+            if (GETARG_A(i) > 1)
+                break;
             if (!ISK(b) && constantof(c, LUA_TNUMBER))
                 special = OP_EQNUM + (op - OP_EQ);
             else if (op != OP_EQ && constantof(b, LUA_TNUMBER) && !ISK(c))
@@ -876,10 +878,40 @@ void luaV_specialize(Proto* f)
         else \
             testjump(); \
     }
+// The specialized forms' A is 0 or 1 (luaV_specialize makes no other): two
+// numbers are compared in the branch that A picks, without the result as a
+// value.
+#define compare_special(b, c, numbers, op, general) \
+    { \
+        TObject* rb = (b); \
+        TObject* rc = (c); \
+        if (numbers) [[likely]] { \
+            if (GETARG_A(i) != 0) { \
+                if (nvalue(rb) op nvalue(rc)) { \
+                    testjump(); \
+                } \
+                else \
+                    pc++; \
+            } \
+            else if (nvalue(rb) op nvalue(rc)) \
+                pc++; \
+            else { \
+                testjump(); \
+            } \
+        } \
+        else { \
+            int res; \
+            Protect(res = general(L, rb, rc)); \
+            if (res != GETARG_A(i)) \
+                pc++; \
+            else \
+                testjump(); \
+        } \
+    }
 #define compare_op(op, general) compare_with(RKB(i), RKC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
-#define compare_num(op, general) compare_with(RB(i), KC(i), ttisnumber(rb), op, general)
-#define compare_numfirst(op, general) compare_with(KB(i), RC(i), ttisnumber(rc), op, general)
-#define compare_reg(op, general) compare_with(RB(i), RC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
+#define compare_num(op, general) compare_special(RB(i), KC(i), ttisnumber(rb), op, general)
+#define compare_numfirst(op, general) compare_special(KB(i), RC(i), ttisnumber(rc), op, general)
+#define compare_reg(op, general) compare_special(RB(i), RC(i), ttisnumber(rb) && ttisnumber(rc), op, general)
 // A method looked up under a string key, the object passed along; filtered
 // when the key is interned, so its hash tells whether the object may hold it.
 #define self_op(c, filtered) \

@@ -171,6 +171,31 @@ TEST_F(Chunk, SpecializedCodeIsStoredAsCompiled)
     EXPECT_TRUE(std::equal(g->code, g->code + g->sizecode, loaded->p[0]->code, loaded->p[0]->code + loaded->p[0]->sizecode));
 }
 
+TEST_F(Chunk, ComparisonsTestedAgainstOtherValuesRunAsStored)
+{
+    // A chunk may test a comparison's result against a value other than 0 or
+    // 1, which it never equals: the jump after it is never taken.
+    const Proto* f = Load("local a, b, c if n < 2 then return 'then' end return 'else'");
+    ASSERT_NE(f, nullptr) << mError;
+    const auto compare = std::find_if(f->code, f->code + f->sizecode, [](Instruction i) { return int(GET_OPCODE(i)) == OP_LTNUM; });
+    ASSERT_NE(compare, f->code + f->sizecode) << Disassemble(f);
+    std::string chunk = Dump();
+    const size_t at = chunk.size() - 4 * size_t(f->code + f->sizecode - compare);
+    Instruction stored;
+    std::memcpy(&stored, chunk.data() + at, 4);
+    ASSERT_EQ(GETARG_A(stored), 0);
+    SETARG_A(stored, 2);
+    std::memcpy(chunk.data() + at, &stored, 4);
+    for (double n : {1.0, 5.0}) {
+        lua_pushnumber(L, n);
+        lua_setglobal(L, "n");
+        ASSERT_NE(Load(chunk, "=patched"), nullptr) << mError;
+        ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << lua_tostring(L, -1);
+        EXPECT_STREQ(lua_tostring(L, -1), "then") << n;
+        lua_pop(L, 1);
+    }
+}
+
 TEST_F(Chunk, ReloadedFunctionsBehaveTheSame)
 {
     const std::string source =
