@@ -42,11 +42,14 @@ const TObject* luaH_getuninterned(Table* t, LString* key);
 inline const TObject* luaH_getstr(Table* t, LString* key)
 {
     Node* n = &t->node[key->hash & t->nodemask];
-    do {
+    // The node the hash names is tested before the walk along its chain: it
+    // holds most keys found, which then take no jump into the walk.
+    if (n->i_key.tt == LUA_TSTRING && n->i_key.value.gc == key) [[likely]]
+        return &n->i_val;
+    while ((n = n->next) != nullptr) {
         if (n->i_key.tt == LUA_TSTRING && n->i_key.value.gc == key)
             return &n->i_val;
-        n = n->next;
-    } while (n);
+    }
     return key->interned ? &luaO_nilobject : luaH_getuninterned(t, key);
 }
 // False only when t surely holds no value under the interned narrow string
