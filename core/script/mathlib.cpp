@@ -78,14 +78,25 @@ int math_ldexp(lua_State* L)
     return 1;
 }
 
+// The smaller and the larger of two numbers, each kept first unless the
+// other is below (above) it: with a NaN the result depends on the order,
+// as math.min and math.max take their arguments.
+double Min(double x, double y)
+{
+    return y < x ? y : x;
+}
+
+double Max(double x, double y)
+{
+    return y > x ? y : x;
+}
+
 int math_min(lua_State* L)
 {
     int n = lua_gettop(L);
     lua_Number dmin = luaL_checknumber(L, 1);
-    for (int i = 2; i <= n; ++i) {
-        lua_Number d = luaL_checknumber(L, i);
-        if (d < dmin) dmin = d;
-    }
+    for (int i = 2; i <= n; ++i)
+        dmin = Min(dmin, luaL_checknumber(L, i));
     lua_pushnumber(L, dmin);
     return 1;
 }
@@ -94,10 +105,8 @@ int math_max(lua_State* L)
 {
     int n = lua_gettop(L);
     lua_Number dmax = luaL_checknumber(L, 1);
-    for (int i = 2; i <= n; ++i) {
-        lua_Number d = luaL_checknumber(L, i);
-        if (d > dmax) dmax = d;
-    }
+    for (int i = 2; i <= n; ++i)
+        dmax = Max(dmax, luaL_checknumber(L, i));
     lua_pushnumber(L, dmax);
     return 1;
 }
@@ -137,8 +146,8 @@ int math_randomseed(lua_State* L)
     return 0;
 }
 
-// A library function; those of numbers that cannot fail on numbers also
-// give the machine their numeric form (CClosure::numeric).
+// A library function, with its numeric form (CClosure::numeric) when it has
+// one: a function of numbers that cannot fail once given numbers.
 struct MathFunction {
     const char* name;
     lua_CFunction func;
@@ -173,8 +182,8 @@ const MathFunction kMathFunctions[] = {
     {"frexp", math_frexp},
     {"ldexp", math_ldexp},
     UnaryFunction<+[](double x) { return std::sqrt(x); }>("sqrt"),
-    {"min", math_min},
-    {"max", math_max},
+    {"min", math_min, 2, {.binary = Min}},
+    {"max", math_max, 2, {.binary = Max}},
     UnaryFunction<+[](double x) { return std::log(x); }>("log"),
     UnaryFunction<+[](double x) { return std::log10(x); }>("log10"),
     UnaryFunction<+[](double x) { return std::exp(x); }>("exp"),
@@ -189,6 +198,8 @@ const MathFunction kMathFunctions[] = {
 
 int luaopen_math(lua_State* L)
 {
+    // The table under its global name; the functions go in one by one, each
+    // closure given its numeric form.
     const luaL_reg none[] = {{nullptr, nullptr}};
     luaL_openlib(L, "math", none, 0);
     for (const MathFunction& fn : kMathFunctions) {

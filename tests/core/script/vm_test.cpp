@@ -414,6 +414,11 @@ TEST_F(TScriptVmTest, NumericLibraryCalls)
         {"print(math.floor('2.5'), math.mod('7', 3), math.mod(7, '3'))", "2\t1\t1\n"},
         {"print(math.max(1, 2), math.deg(math.pi), math.rad(180), math.pow(2, 10), 2 ^ '3')",
          "2\t180\t3.1415926535898\t1024\t8\n"},
+        {"print(math.min(3, 1), math.max(3, 1), math.min(2, 1, 0), math.max(1, 5, 2))", "1\t3\t0\t5\n"},
+        // With a NaN the order of the arguments decides.
+        {"local nan = 0 / 0 print(math.max(nan, 1) ~= math.max(nan, 1), math.min(1, nan), math.max(1, nan))",
+         "true\t1\t1\n"},
+        {"math.max(1, 'x')", "error: test:1: bad argument #2 to `max' (number expected, got string)"},
         {"math.floor = function() return 'replaced' end print(math.floor(1))", "replaced\n"},
         {"math.mod(7)", "error: test:1: bad argument #2 to `mod' (number expected, got no value)"},
         {"local x\nx = math.abs(x)", "error: test:2: bad argument #1 to `abs' (number expected, got nil)"},
