@@ -1531,17 +1531,16 @@ reentry:
                     L->top = argtop;
                     if (fn->isC && numericcall(L, static_cast<const CClosure*>(fn), ra + 1, argtop, &x)) [[unlikely]] {
                         const int nresults = GETARG_C(i) - 1;
-                        if (nresults < 0) {
+                        if (nresults != 0)
                             setnvalue(ra, x);
-                            L->top = ra + 1;
-                            vmbreak;
-                        }
-                        if (nresults > 0) {
-                            setnvalue(ra, x);
-                            for (int r = 1; r < nresults; r++)
-                                setnilvalue(ra + r);
-                        }
-                        L->top = L->ci->top;
+                        for (int r = 1; r < nresults; r++)
+                            setnilvalue(ra + r);
+                        L->top = nresults < 0 ? ra + 1 : L->ci->top;
+                        // The frame's base is read back as after any call:
+                        // held across this one, it would keep the register
+                        // the machine's entry into a Lua frame puts the new
+                        // base in.
+                        base = L->base;
                         vmbreak;
                     }
                 }
