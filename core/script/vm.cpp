@@ -943,6 +943,17 @@ void luaV_specialize(Proto* f)
         Protect(v = luaV_gettable(L, rb, rc, table)); \
         setobj(RA(i), v); \
     }
+// Stores v, the value a raw read of obj under key found (null when there
+// was none to make), or else what the full read with its metamethods gives.
+#define storeread(obj, key) \
+    { \
+        if (v != nullptr && !ttisnil(v)) { \
+            setobj(ra, v); \
+            vmbreak; \
+        } \
+        Protect(v = luaV_gettable(L, obj, key, v != nullptr)); \
+        setobj(RA(i), v); \
+    }
 // A field read under a constant string key; first runs before the value
 // is stored, with v the value found by a raw read (null when there was none
 // to make).
@@ -952,12 +963,7 @@ void luaV_specialize(Proto* f)
         TObject* rc = KC(i); \
         const TObject* v = ttistable(rb) ? luaH_getstr(hvalue(rb), tsvalue(rc)) : nullptr; \
         first; \
-        if (v != nullptr && !ttisnil(v)) { \
-            setobj(ra, v); \
-            vmbreak; \
-        } \
-        Protect(v = luaV_gettable(L, rb, rc, v != nullptr)); \
-        setobj(RA(i), v); \
+        storeread(rb, rc); \
     }
 // A global read; first runs before the value is stored, with v the value
 // found by a raw read (null when there was none to make).
@@ -967,12 +973,7 @@ void luaV_specialize(Proto* f)
         TObject* g = &frameclosure(base)->g; \
         const TObject* v = ttistable(g) ? rawget(hvalue(g), rb) : nullptr; \
         first; \
-        if (v != nullptr && !ttisnil(v)) { \
-            setobj(ra, v); \
-            vmbreak; \
-        } \
-        Protect(v = luaV_gettable(L, g, rb, v != nullptr)); \
-        setobj(RA(i), v); \
+        storeread(g, rb); \
     }
 // Calls count for the hook like backward jumps; only a hook that ran can
 // have moved the stack under ra.
