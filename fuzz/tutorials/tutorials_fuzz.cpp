@@ -5,10 +5,10 @@
 #include "core/platform/prefsdb.h"
 #include "core/platform/settings.h"
 #include "fuzz/support/scratchfolder.h"
+#include "game/engine/customevent.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/serializablebuffer.h"
-#include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialsteps.h"
 
 #include <cstddef>

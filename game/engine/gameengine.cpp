@@ -14,11 +14,11 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/metrics.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/soundlistener.h"
-#include "game/tutorials/gameevent.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "game/engine/structureholder.h"
 
 #include "core/windows/window.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "game/medals/medalsrules.h"
 
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/structureholder.h"
-#include "game/tutorials/gameevent.h"
 
 namespace medals {
 

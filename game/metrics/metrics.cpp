@@ -4,8 +4,8 @@
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/structureholder.h"
-#include "game/tutorials/gameevent.h"
 
 namespace metrics {
 

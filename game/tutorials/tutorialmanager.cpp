@@ -4,9 +4,9 @@
 #include "game/engine/gameclock.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
+#include "game/engine/gmevent.h"
 #include "game/engine/serializablebuffer.h"
-#include "game/tutorials/gameevent.h"
-#include "game/tutorials/gmevent.h"
 #include "game/tutorials/gmmanager.h"
 
 #include <cstdlib>

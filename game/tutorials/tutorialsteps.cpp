@@ -3,12 +3,12 @@
 #include "core/windows/window.h"
 #include "game/core/corecontainer.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/material.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/structure.h"
 #include "game/engine/workertyperesume.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/panels/mainpanelminiforceupgrades.h"
 
 #include <memory>

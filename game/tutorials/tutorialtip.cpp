@@ -3,7 +3,7 @@
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/tutorials/tutorialarrow.h"
 #include "game/ui/widgets/messagebox.h"
 #include "game/ui/widgets/screencover.h"

@@ -3,9 +3,9 @@
 #include "core/platform/log.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
+#include "game/engine/gmevent.h"
 #include "game/engine/serializablebuffer.h"
-#include "game/tutorials/gameevent.h"
-#include "game/tutorials/gmevent.h"
 
 namespace engine {
 

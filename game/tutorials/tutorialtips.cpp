@@ -1,11 +1,11 @@
 #include "game/tutorials/tutorialtips.h"
 
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/workertyperesume.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelstructure.h"
 
 #include <algorithm>

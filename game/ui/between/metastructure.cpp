@@ -3,7 +3,7 @@
 #include "core/windows/text.h"
 #include "game/core/corecontainer.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/between/metastructurechateau.h"
 #include "game/ui/between/metastructurefireworks.h"
 #include "game/ui/between/metastructurelevelinfo.h"

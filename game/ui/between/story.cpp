@@ -5,7 +5,7 @@
 #include "game/core/core.h"
 #include "game/core/story.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/between/storydlg.h"
 #include "game/ui/between/storynps.h"
 #include "game/ui/frontend/ending.h"

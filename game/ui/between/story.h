@@ -6,7 +6,7 @@
 // cover and the two rules framing the picture band; Escape ends the element
 // being played and no key passes them.
 #include "core/platform/color.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>

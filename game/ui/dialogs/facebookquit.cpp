@@ -5,7 +5,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/dialogs/quit.h"
 #include "game/ui/shell/windowmanager.h"
 

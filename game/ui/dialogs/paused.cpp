@@ -1,7 +1,7 @@
 #include "game/ui/dialogs/paused.h"
 
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/dialogs/quit.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/button.h"

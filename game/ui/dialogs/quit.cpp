@@ -2,9 +2,9 @@
 
 #include "core/platform/prefsdb.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/profiles.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/shell/gamemain.h"
 #include "game/ui/shell/windowmanager.h"

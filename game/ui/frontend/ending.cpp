@@ -1,6 +1,6 @@
 #include "game/ui/frontend/ending.h"
 
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/level/level.h"
 
 namespace ui {

@@ -9,7 +9,7 @@
 #include "core/windows/text.h"
 #include "game/core/corecontainer.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/shell/gamemain.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/screencover.h"

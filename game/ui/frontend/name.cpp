@@ -4,7 +4,7 @@
 #include "core/windows/textedit.h"
 #include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/frontend/mainmenu.h"
 #include "game/ui/frontend/profiles.h"
 #include "game/ui/shell/facebookcallbackscript.h"

@@ -1,7 +1,7 @@
 #include "game/ui/frontend/profiles.h"
 
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/frontend/profile.h"
 #include "game/ui/widgets/messagebox.h"
 #include "game/ui/widgets/scrollbar.h"

@@ -1,7 +1,7 @@
 #include "game/ui/level/levelcontinue.h"
 
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/shell/windowmanager.h"

@@ -8,9 +8,9 @@
 #include "game/core/level.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/levelcommitable.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/level/leveloverlay.h"
 
 namespace ui {

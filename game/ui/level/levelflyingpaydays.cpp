@@ -3,8 +3,8 @@
 #include "game/core/corecontainer.h"
 #include "game/core/structure.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelmapstructure.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/budget.h"
 

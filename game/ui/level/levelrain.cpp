@@ -7,8 +7,8 @@
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/level/levelfilter.h"
 
 #include <cmath>

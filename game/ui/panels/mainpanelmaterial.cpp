@@ -7,9 +7,9 @@
 #include "game/core/material.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/material.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/panels/mainpanelminishop.h"
 #include "game/ui/widgets/cursor.h"
 

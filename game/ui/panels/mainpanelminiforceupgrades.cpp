@@ -2,9 +2,9 @@
 
 #include "game/core/level.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/levelmapsupport.h"
-#include "game/tutorials/gameevent.h"
 #include "game/ui/widgets/button.h"
 
 namespace ui {

@@ -12,7 +12,7 @@
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/tutorials/tutorialsteps.h"
 #include "game/tutorials/tutorialtips.h"
 #include "game/ui/between/metastructure.h"

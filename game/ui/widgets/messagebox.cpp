@@ -2,7 +2,7 @@
 
 #include "core/windows/text.h"
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gameevent.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/button.h"
 

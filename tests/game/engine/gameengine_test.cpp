@@ -1,8 +1,8 @@
 // The engine's frame step, its two pause sources and its event dispatch.
+#include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/metrics.h"
 #include "game/engine/observer.h"
-#include "game/tutorials/customevent.h"
 #include "tests/game/engine/enginefixture.h"
 
 #include <string>

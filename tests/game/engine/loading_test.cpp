@@ -5,9 +5,9 @@
 #include "core/sound/sound.h"
 #include "core/windows/window.h"
 #include "core/windows/windowmanager.h"
+#include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/observer.h"
-#include "game/tutorials/customevent.h"
 #include "port/window/nativemessage.h"
 #include "tests/game/engine/enginefixture.h"
 

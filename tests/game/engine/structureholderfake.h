@@ -2,8 +2,8 @@
 // A window that shows one building, as structure windows do, for posting
 // the game events that carry such a window.
 #include "core/windows/window.h"
+#include "game/engine/customevent.h"
 #include "game/engine/structureholder.h"
-#include "game/tutorials/customevent.h"
 
 class TFakeStructureWindow : public TWindow, public engine::IStructureHolder {
 public:

@@ -1,10 +1,10 @@
 // The game's medal rules registered with the engine's medal manager: the
 // profile counters they keep, the medals they award and how the engine
 // reports them.
+#include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/observer.h"
 #include "game/medals/medalsrules.h"
-#include "game/tutorials/customevent.h"
 #include "tests/game/engine/enginefixture.h"
 
 #include <vector>

@@ -3,8 +3,8 @@
 // order, while the engine's clock is driven by the manual time source.
 #include "core/platform/gamestate.h"
 #include "core/platform/settings.h"
+#include "game/engine/customevent.h"
 #include "game/metrics/metrics.h"
-#include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "tests/game/engine/enginefixture.h"
 #include "tests/game/engine/mapfixture.h"

@@ -1,7 +1,7 @@
 // The game master: who hears an event first, who is skipped, and the
 // allocation hooks its objects go through.
+#include "game/engine/gmevent.h"
 #include "game/tutorials/customstep.h"
-#include "game/tutorials/gmevent.h"
 #include "game/tutorials/gmmanager.h"
 #include "game/tutorials/gmtutorial.h"
 

@@ -1,9 +1,9 @@
 // The tutorial manager with a made-up tutorial: when steps start, which
 // events pass, when the screens hear of it, and how a load resumes it.
+#include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/observer.h"
 #include "game/engine/serializablebuffer.h"
-#include "game/tutorials/customevent.h"
 #include "game/tutorials/gmmanager.h"
 #include "tests/game/engine/enginefixture.h"
 

@@ -1,9 +1,9 @@
 // The tip manager and the twenty-one tips on a small level under the manual
 // clock: which situations make each tip ask to be shown or closed, what the
 // manager lets through, and the seen marks each tip reads.
+#include "game/engine/customevent.h"
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/serializablebuffer.h"
-#include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialtips.h"
 #include "game/ui/level/levelstructure.h"
 #include "tests/game/engine/mapfixture.h"

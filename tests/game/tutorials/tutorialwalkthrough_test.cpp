@@ -2,10 +2,10 @@
 // events carrying the real structure windows, worker panels, upgrade panels
 // and buttons go through the engine's dispatch, and after each the answer
 // and the step the tutorial stands at are checked.
+#include "game/engine/customevent.h"
 #include "game/engine/material.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/workertyperesume.h"
-#include "game/tutorials/customevent.h"
 #include "game/tutorials/tutorialsteps.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/mainpanelbuilding.h"

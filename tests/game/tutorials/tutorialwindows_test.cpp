@@ -3,9 +3,9 @@
 // clock, the pauses that freeze it, Skip with its question, the end of the
 // level, the tip queue's rules and the notice's closing.
 #include "core/windows/text.h"
+#include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/metrics.h"
-#include "game/tutorials/customevent.h"
 #include "game/tutorials/customstep.h"
 #include "game/tutorials/tipmoney.h"
 #include "game/tutorials/tutorial.h"

@@ -4,7 +4,7 @@
 // the player tries out of turn. The step stands in for the first tutorial's
 // own steps while the object lives.
 #include "game/engine/gameengine.h"
-#include "game/tutorials/gmevent.h"
+#include "game/engine/gmevent.h"
 #include "game/tutorials/gmmanager.h"
 #include "game/tutorials/tutorialmanager.h"
 

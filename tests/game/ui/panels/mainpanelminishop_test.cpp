@@ -3,8 +3,8 @@
 // under the mouse and kept open above it, the packs' prices and purchases
 // through the engine, a vetoed or refused purchase, and the closing clicks.
 #include "core/platform/platformevent.h"
+#include "game/engine/customevent.h"
 #include "game/engine/level.h"
-#include "game/tutorials/customevent.h"
 #include "tests/game/ui/headsupfixture.h"
 
 #include <string>

@@ -2,7 +2,7 @@
 // The game event every poster builds: a code (`EGameEvent`, gameevent.h),
 // the window concerned and the values some codes carry. Receivers read it
 // only during the dispatch.
-#include "game/tutorials/gmevent.h"
+#include "game/engine/gmevent.h"
 
 class TWindow;
 

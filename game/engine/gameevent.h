@@ -4,7 +4,7 @@
 // the tutorial steps read back. Posters and readers include this header;
 // each code has its one name here. Where the poster consults the dispatch's
 // answer, the action is skipped when it is refused: "vetoable" below.
-#include "game/tutorials/customevent.h"
+#include "game/engine/customevent.h"
 
 #include <cstdint>
 
