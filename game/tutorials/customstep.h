@@ -68,7 +68,7 @@ CStepRule OnMaterial(int32_t code, const char* material);
 
 // One arrow of a step, placed under the level view.
 struct CStepArrow {
-    int32_t mDirection;
+    EArrowDirection mDirection;
     const char* mTarget;
     int32_t mOffsetX;
     int32_t mOffsetY;

@@ -9,10 +9,23 @@
 
 namespace tutorials {
 
+// Which way an arrow points: the picture it shows and the way it bobs. Any
+// other value shows no arrow.
+enum EArrowDirection : int32_t {
+    kArrowLeft = 1,
+    kArrowLeftUp = 2,
+    kArrowUp = 3,
+    kArrowRightUp = 4,
+    kArrowRight = 5,
+    kArrowRightDown = 6,
+    kArrowDown = 7,
+    kArrowLeftDown = 8,
+};
+
 class CHighlightSpec {
 public:
     // An arrow the steps and tips place under the level view.
-    void PointUnderLevel(int32_t direction, const char* target, int32_t offsetX, int32_t offsetY)
+    void PointUnderLevel(EArrowDirection direction, const char* target, int32_t offsetX, int32_t offsetY)
     {
         mDirection = direction;
         mParentName = "Level";
@@ -21,9 +34,7 @@ public:
         mOffsetY = offsetY;
     }
 
-    // 1 left, 2 left-up, 3 up, 4 right-up, 5 right, 6 right-down, 7 down,
-    // 8 left-down; any other value shows no arrow.
-    int32_t mDirection = 1;
+    EArrowDirection mDirection = kArrowLeft;
     TString mParentName = "Tutorial";
     TString mTargetName = "Level";
     int32_t mOffsetX = 0;

@@ -13,7 +13,8 @@ constexpr const char* kPictureNames[CTutorialArrow::kPictureCount] = {
     "Bitmap_Arrow_Down", "Bitmap_Arrow_Left_Down", "Bitmap_Arrow_Left",  "Bitmap_Arrow_Left_Up",
 };
 
-// Per direction 1 to 8: the picture shown and how far the bob reaches.
+// Per direction from left to left-down: the picture shown and how far the
+// bob reaches.
 constexpr struct {
     int mPicture;
     float mX;
@@ -37,7 +38,8 @@ void CTutorialArrow::PostCreate(TWindowStyle& description)
     }
 }
 
-void CTutorialArrow::PointAt(int32_t x, int32_t y, int32_t direction, TWindow* parent, TWindow* target)
+void CTutorialArrow::PointAt(int32_t x, int32_t y, tutorials::EArrowDirection direction, TWindow* parent,
+                             TWindow* target)
 {
     mDirection = direction;
     mParentWindow = parent;
@@ -56,9 +58,9 @@ void CTutorialArrow::PointAt(int32_t x, int32_t y, int32_t direction, TWindow* p
     mBasePoint = mEndPoint = TVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
     for (TWindow* picture : mPictures)
         SetWindowVisible(picture, false);
-    if (direction < 1 || direction > kPictureCount)
+    if (direction < tutorials::kArrowLeft || direction > tutorials::kArrowLeftDown)
         return;
-    const auto& way = kDirections[direction - 1];
+    const auto& way = kDirections[direction - tutorials::kArrowLeft];
     SetWindowVisible(mPictures[way.mPicture], true);
     mEndPoint.x += way.mX;
     mEndPoint.y += way.mY;

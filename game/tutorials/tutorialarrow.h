@@ -8,6 +8,7 @@
 // the arrow follows the target and is hidden while the target (or the
 // target's parent) is. It stands still while the interface pauses the game.
 #include "core/platform/vec.h"
+#include "game/tutorials/highlight.h"
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
@@ -25,11 +26,10 @@ public:
     // One step of the bob; the arrow follows its target.
     virtual bool Update(float seconds);
 
-    // Directions 1 to 8 (left, left-up, up, right-up, right, right-down,
-    // down, left-down); any other shows no picture and does not move.
-    // Either window may be null: the arrow then stays under its parent, or
-    // uses the offsets as a position within it.
-    void PointAt(int32_t x, int32_t y, int32_t direction, TWindow* parent, TWindow* target);
+    // A direction outside the named ones shows no picture and does not
+    // move. Either window may be null: the arrow then stays under its
+    // parent, or uses the offsets as a position within it.
+    void PointAt(int32_t x, int32_t y, tutorials::EArrowDirection direction, TWindow* parent, TWindow* target);
 
     // The bob starts over from the base point.
     void Show() override;
@@ -38,7 +38,7 @@ public:
     float GetPhase() const { return mPhase; }
 
 private:
-    int32_t mDirection = 0;
+    tutorials::EArrowDirection mDirection{};
     TWindow* mParentWindow = nullptr;
     TWindow* mTargetWindow = nullptr;
     float mPhase = 0.0f;

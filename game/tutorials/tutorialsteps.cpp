@@ -99,69 +99,72 @@ std::unique_ptr<CCustomStep> Make(const CStepScript& script)
 }
 
 // The tutorials in order, each with its steps in the order the player takes
-// them.
+// them. A row's label is its index in its tutorial and what the step waits
+// for.
 const std::vector<std::vector<CStepScript>>& Tutorials()
 {
     static const std::vector<std::vector<CStepScript>> tutorials = {
         // Tutorial 1: a garden through the build panel, its gardeners, a second
         // garden, and the level seen through.
         {
-            // CTutorial1Step01_0
+            // 0: open the build panel
             {.mId = 0x1010, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP1", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kGarden, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
-            // CTutorial1Step02_0
+             .mPurchase = kGarden, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // 1: the second tab
             {.mId = 0x10200, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP2", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kGarden, .mArrows = {{5, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
-            // CTutorial1Step03_0
+             .mPurchase = kGarden, .mArrows = {{kArrowRight, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
+            // 2: the garden's button
             {.mId = 0x10300, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP3", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kGarden, .mArrows = {{5, "Bitmap_Tab2", 85, 120}}, .mAwait = {Button("Button_Garden")}},
-            // CTutorial1Step04_0
+             .mPurchase = kGarden, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
+             .mAwait = {Button("Button_Garden")}},
+            // 3: the garden placed, the panel hidden
             {.mId = 0x10400, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP4", .mPanelX = 140, .mPanelY = 65,
              .mShowPanel = false, .mPurchase = kGarden,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // CTutorial1Step04_1
+            // 4: the pointer on the garden
             {.mId = 0x10401, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP4", .mPanelX = 140, .mPanelY = 325,
              .mAwait = {Code(kEventStructureEntered)}},
-            // CTutorial1Step05_0
+            // 5: gardeners to it until its work begins
             {.mId = 0x10500, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP5", .mPanelX = 140, .mPanelY = 445,
-             .mArrows = {{5, "StructureHudA_Hud_Background_Small", -45, 35},
-                         {5, "StructureHudB_Hud_Background_Small", -45, 35}, {7, "Level", 18, 476}},
+             .mArrows = {{kArrowRight, "StructureHudA_Hud_Background_Small", -45, 35},
+                         {kArrowRight, "StructureHudB_Hud_Background_Small", -45, 35}, {kArrowDown, "Level", 18, 476}},
              .mAllow = {PickUp("GARD")}, .mAwait = {Code(kEventStepWorkBegan)}},
-            // CTutorial1Step06_0
+            // 6: a construction step finished
             {.mId = 0x10600, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP6", .mPanelX = 10, .mPanelY = 70,
-             .mArrows = {{3, "Level", 120, 35}, {3, "Level", 305, 35}}, .mAwait = {Code(kEventStepFinished)}},
-            // CTutorial1Step07_0
+             .mArrows = {{kArrowUp, "Level", 120, 35}, {kArrowUp, "Level", 305, 35}},
+             .mAwait = {Code(kEventStepFinished)}},
+            // 7: the build panel, for the second garden
             {.mId = 0x1007, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP7", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kGarden, .mArrows = {{7, "Level", 364, 465}, {3, "Level", 560, 30}},
+             .mPurchase = kGarden, .mArrows = {{kArrowDown, "Level", 364, 465}, {kArrowUp, "Level", 560, 30}},
              .mAwait = {Button("Button_Build")}},
-            // CTutorial1Step08_0
+            // 8: the garden's button
             // A level resumed here opens its build menu on the first tab: the
             // gardens' tab stays within reach.
             {.mId = 0x10800, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP8", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kGarden, .mArrows = {{5, "Bitmap_Tab2", 85, 120}},
+             .mPurchase = kGarden, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
              .mAllow = {Button("Button_Build"), Button("Button_Tab2")}, .mAwait = {Button("Button_Garden")}},
-            // CTutorial1Step08_1
+            // 9: the second garden placed, the panel hidden
             {.mId = 0x10801, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP8", .mPanelX = 140, .mPanelY = 335,
-             .mShowPanel = false, .mPurchase = kGarden, .mArrows = {{5, "Bitmap_Tab2", 85, 120}},
+             .mShowPanel = false, .mPurchase = kGarden, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // CTutorial1Step09_0
+            // 10: the build panel, for another garden
             {.mId = 0x10900, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kGarden, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
-            // CTutorial1Step09_1
+             .mPurchase = kGarden, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // 11: the garden's button
             {.mId = 0x10901, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 320,
              .mPurchase = kGarden, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
              .mAwait = {Button("Button_Garden")}},
-            // CTutorial1Step09_2
+            // 12: that garden placed, the panel hidden
             {.mId = 0x10902, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 65,
              .mShowPanel = false, .mPurchase = kGarden,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // CTutorial1Step10_0
+            // 13: two drops on unfinished gardens, or a garden finished
             {.mId = 0x1100, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP10", .mPanelX = 140, .mPanelY = 445,
              .mAllowsEverything = true, .mMake = &Make<CTutorial1Step10_0>},
-            // CTutorial1Step11_0
+            // 14: a garden finished, or the level won; the last step
             {.mId = 0x11100, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP11", .mPanelX = 140, .mPanelY = 445,
              .mAllowsEverything = true,
              .mAwait = {Code(kEventLevelWon), OnCompleteStructure(kEventStepFinished, kGarden)}},
@@ -169,86 +172,86 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
         // Tutorial 2: fountains and their drafters, three constructions at once,
         // the mini-shop, a gazebo, and the level seen through.
         {
-            // CTutorial2Step01_0
+            // 0: open the build panel
             {.mId = 0x2010, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP1", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kFountain, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
-            // CTutorial2Step02_0
+             .mPurchase = kFountain, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // 1: the second tab
             {.mId = 0x20200, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP2", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kFountain, .mArrows = {{5, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
-            // CTutorial2Step03_0
+             .mPurchase = kFountain, .mArrows = {{kArrowRight, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
+            // 2: the fountain's button
             {.mId = 0x20300, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP3", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kFountain, .mArrows = {{5, "Bitmap_Tab2", 195, 70}, {3, "Level", 305, 35}},
+             .mPurchase = kFountain, .mArrows = {{kArrowRight, "Bitmap_Tab2", 195, 70}, {kArrowUp, "Level", 305, 35}},
              .mAwait = {Button("Button_Fountain")}},
-            // CTutorial2Step03_1
+            // 3: the fountain placed, the panel hidden
             {.mId = 0x20301, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP3", .mPanelX = 140, .mPanelY = 325,
              .mShowPanel = false, .mPurchase = kFountain,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // CTutorial2Step04_0
+            // 4: the pointer on the fountain
             {.mId = 0x20400, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP4", .mPanelX = 140, .mPanelY = 325,
              .mAwait = {Code(kEventStructureEntered)}},
-            // CTutorial2Step05_0
+            // 5: drafters to it until its work begins
             {.mId = 0x20500, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP5", .mPanelX = 165, .mPanelY = 445,
-             .mArrows = {{4, "structure124", 0, 65}, {7, "Level", 101, 476}}, .mAllow = {PickUp("ARCH")},
-             .mAwait = {OnStructure(kEventStepWorkBegan, kFountain)}},
-            // CTutorial2Step06_0
+             .mArrows = {{kArrowRightUp, "structure124", 0, 65}, {kArrowDown, "Level", 101, 476}},
+             .mAllow = {PickUp("ARCH")}, .mAwait = {OnStructure(kEventStepWorkBegan, kFountain)}},
+            // 6: two gardens placed; the works begun and the constructions finished are counted from here
             {.mId = 0x20600, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP6", .mPanelX = 5, .mPanelY = 35,
              .mPurchase = kGarden,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"),
                         Code(kEventPickUpWorkers)}, .mMake = &Make<CTutorial2Step06_0>},
-            // CTutorial2Step07_0
+            // 7: work begun three times
             {.mId = 0x20700, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP7", .mPanelX = 5, .mPanelY = 35,
              .mAllow = {PickUp("BUIL"), PickUp("GARD")}, .mMake = &Make<CTutorial2Step07_0>},
-            // CTutorial2Step08_0
+            // 8: the constructions finished, or the build panel
             {.mId = 0x20800, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP8", .mPanelX = 5, .mPanelY = 95,
-             .mAllowsEverything = true, .mArrows = {{3, "Level", 125, 60}}, .mMake = &Make<CTutorial2Step08_0>},
-            // CTutorial2Step09_0
+             .mAllowsEverything = true, .mArrows = {{kArrowUp, "Level", 125, 60}}, .mMake = &Make<CTutorial2Step08_0>},
+            // 9: the build panel, for another fountain
             {.mId = 0x20900, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 325,
-             .mPurchase = kFountain, .mArrows = {{7, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
-            // CTutorial2Step09_1
+             .mPurchase = kFountain, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+            // 10: the fountain's button
             {.mId = 0x20901, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 335,
              .mPurchase = kFountain, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
              .mAwait = {Button("Button_Fountain")}},
-            // CTutorial2Step09_2
+            // 11: that fountain placed, the panel hidden
             {.mId = 0x20902, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 325,
              .mShowPanel = false, .mPurchase = kFountain,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // CTutorial2Step10_0
+            // 12: drafters until work begins
             {.mId = 0x21000, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP10", .mPanelX = 165, .mPanelY = 445,
-             .mArrows = {{5, "StructureHudA_Hud_Background_Small", -45, 35},
-                         {5, "StructureHudB_Hud_Background_Small", -45, 35}, {7, "Level", 101, 476}},
+             .mArrows = {{kArrowRight, "StructureHudA_Hud_Background_Small", -45, 35},
+                         {kArrowRight, "StructureHudB_Hud_Background_Small", -45, 35}, {kArrowDown, "Level", 101, 476}},
              .mAllow = {PickUp("ARCH")}, .mAwait = {Code(kEventStepWorkBegan)}},
-            // CTutorial2Step11_0
+            // 13: two loads of wood and one of seeds in stock
             {.mId = 0x21100, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP11", .mPanelX = 10, .mPanelY = 450,
-             .mArrows = {{6, "Level", 500, 500}, {6, "Level", 565, 500}},
+             .mArrows = {{kArrowRightDown, "Level", 500, 500}, {kArrowRightDown, "Level", 565, 500}},
              .mAllow = {OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
                         OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")},
              .mStock = {{"MT01", 2}, {"MT03", 1}}, .mMake = &Make<CStockStep>},
-            // CTutorial2Step12_0
+            // 14: builders until work begins
             {.mId = 0x21200, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP12", .mPanelX = 245, .mPanelY = 445,
              .mAllow = {PickUp("BUIL")}, .mAwait = {Code(kEventStepWorkBegan)}},
-            // CTutorial2Step13_0
+            // 15: the gazebo's button
             {.mId = 0x21300, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 335,
              .mPurchase = kGazebo, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
              .mAwait = {Button("Button_Gazebo")}},
-            // CTutorial2Step13_1
+            // 16: the gazebo placed, the panel hidden
             {.mId = 0x21301, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 325,
              .mShowPanel = false, .mPurchase = kGazebo,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Gazebo")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // CTutorial2Step13_2
+            // 17: work begun on the gazebo, the panel hidden
             {.mId = 0x21302, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 325,
              .mShowPanel = false, .mAllowsEverything = true, .mAwait = {OnStructure(kEventStepWorkBegan, kGazebo)}},
-            // CTutorial2Step14_0
+            // 18: a load of wood and one of seeds in stock
             {.mId = 0x21400, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP14", .mPanelX = 10, .mPanelY = 445,
              .mAllow = {OnMaterial(kEventMaterialCounterRest, "MT01"), OnMaterial(kEventMaterialCounterRest, "MT03"),
                         OnMaterial(kEventBuyingMaterial, "MT01"), OnMaterial(kEventBuyingMaterial, "MT03")},
              .mStock = {{"MT01", 1}, {"MT03", 1}}, .mMake = &Make<CStockStep>},
-            // CTutorial2Step14_1
+            // 19: the level won, the panel hidden
             {.mId = 0x21401, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP14", .mPanelX = 140, .mPanelY = 445,
              .mShowPanel = false, .mAllowsEverything = true, .mAwait = {Code(kEventLevelWon)}},
-            // CTutorial2Step15_0
+            // 20: the end-of-level Continue; the last step
             {.mId = 0x21500, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP15", .mPanelX = 140, .mPanelY = 450,
              .mAllowsEverything = true, .mAwait = {Button("Button_LevelContinue")}},
         },
@@ -256,42 +259,43 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
         // builders, an ornament bought, and the quality reward explained when it
         // was earned in this play.
         {
-            // CTutorial3Step01_0
+            // 0: builders clear the obstacle
             {.mId = 0x30100, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP1", .mPanelX = 270, .mPanelY = 335,
-             .mArrows = {{7, "Level", 175, 476}, {4, "structure110", -7, 75}}, .mAllow = {PickUp("BUIL")},
-             .mMake = &Make<CTutorial3Step01_0>},
-            // CTutorial3Step02_0
+             .mArrows = {{kArrowDown, "Level", 175, 476}, {kArrowRightUp, "structure110", -7, 75}},
+             .mAllow = {PickUp("BUIL")}, .mMake = &Make<CTutorial3Step01_0>},
+            // 1: the chateau chosen and placed
             {.mId = 0x30200, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP2", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kChateau, .mArrows = {{5, "Bitmap_Tab1", 85, 120}},
+             .mPurchase = kChateau, .mArrows = {{kArrowRight, "Bitmap_Tab1", 85, 120}},
              .mAllow = {Button("Button_Build"), Button("Button_Tab1"), Button("Button_Chateau")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // CTutorial3Step03_0
+            // 2: drafters to the chateau until its work begins
             {.mId = 0x30300, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP3", .mPanelX = 140, .mPanelY = 325,
-             .mArrows = {{4, "structure08", -20, 75}, {7, "Level", 101, 476}}, .mAllow = {PickUp("ARCH")},
-             .mAwait = {OnStructure(kEventStepWorkBegan, kChateau)}},
-            // CTutorial3Step03_1
+             .mArrows = {{kArrowRightUp, "structure08", -20, 75}, {kArrowDown, "Level", 101, 476}},
+             .mAllow = {PickUp("ARCH")}, .mAwait = {OnStructure(kEventStepWorkBegan, kChateau)}},
+            // 3: the chateau's first construction step, the panel hidden
             {.mId = 0x30301, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP3", .mPanelX = 140, .mPanelY = 325,
              .mShowPanel = false, .mAllowsEverything = true, .mAwait = {OnStructure(kEventStepFinished, kChateau)}},
-            // CTutorial3Step04_0
+            // 4: two workers on the chateau, or a later step of it
             {.mId = 0x30400, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP4", .mPanelX = 280, .mPanelY = 335,
-             .mAllowsEverything = true, .mArrows = {{4, "structure08", -20, 75}, {7, "Level", 175, 476}},
+             .mAllowsEverything = true,
+             .mArrows = {{kArrowRightUp, "structure08", -20, 75}, {kArrowDown, "Level", 175, 476}},
              .mMake = &Make<CTutorial3Step04_0>},
-            // CTutorial3Step05_0
+            // 5: the last tab
             {.mId = 0x3050, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP5", .mPanelX = 140, .mPanelY = 300,
-             .mPurchase = kVase, .mArrows = {{5, "BuildPanel", 555, 90}}, .mAllow = {Button("Button_Build")},
+             .mPurchase = kVase, .mArrows = {{kArrowRight, "BuildPanel", 555, 90}}, .mAllow = {Button("Button_Build")},
              .mAwait = {Button("Button_Tab4")}},
-            // CTutorial3Step06_0
+            // 6: the pointer on the vase
             {.mId = 0x3060, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP6", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kVase, .mArrows = {{5, "Bitmap_Tab4", 85, 115}},
+             .mPurchase = kVase, .mArrows = {{kArrowRight, "Bitmap_Tab4", 85, 115}},
              .mAllow = {Button("Button_Build"), Button("Button_Tab4")}, .mAwait = {Hover("Button_Vase1")}},
-            // CTutorial3Step07_0
+            // 7: the vase's button
             {.mId = 0x3070, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP7", .mPanelX = 140, .mPanelY = 320,
              .mPurchase = kVase, .mAllow = {Button("Button_Build"), Button("Button_Tab4")},
              .mAwait = {Button("Button_Vase1")}},
-            // CTutorial3Step07_1
+            // 8: the results' extra panel, the panel hidden
             {.mId = 0x3071, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP7", .mPanelX = 140, .mPanelY = 320,
              .mShowPanel = false, .mAllowsEverything = true, .mMake = &Make<CTutorial3Step07_1>},
-            // CTutorial3Step08_0
+            // 9: the reward explained; the last step
             {.mId = 0x30800, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP8", .mPanelX = 5, .mPanelY = 380, .mCharacter = 1,
              .mShowReward = true, .mAllowsEverything = true,
              // The step starts once the results show the seal, after the fireworks'
@@ -301,36 +305,37 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
         // Tutorial 4: lodgings hired, the build panel, the camp settlement's
         // upgrade, and workers on the chateau.
         {
-            // CTutorial4Step01_0
+            // 0: both lodgings hired and raised
             {.mId = 0x40100, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP1", .mPanelX = 140, .mPanelY = 325,
-             .mArrows = {{8, "Button_Hire00", 40, -23}, {8, "Button_Hire01", 40, -23}}, .mAllow = {Code(kEventHire)},
-             .mMake = &Make<CTutorial4Step01_0>},
-            // CTutorial4Step02_0
+             .mArrows = {{kArrowLeftDown, "Button_Hire00", 40, -23}, {kArrowLeftDown, "Button_Hire01", 40, -23}},
+             .mAllow = {Code(kEventHire)}, .mMake = &Make<CTutorial4Step01_0>},
+            // 1: open the build panel
             {.mId = 0x40200, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP2", .mPanelX = 270, .mPanelY = 75,
-             .mAllowsEverything = true, .mArrows = {{3, "Level", 430, 50}}, .mAwait = {Button("Button_Build")}},
-            // CTutorial4Step02_1
+             .mAllowsEverything = true, .mArrows = {{kArrowUp, "Level", 430, 50}}, .mAwait = {Button("Button_Build")}},
+            // 2: a chateau step with the camp's upgrade affordable, the panel hidden
             {.mId = 0x40201, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP2", .mPanelX = 140, .mPanelY = 325,
              .mShowPanel = false, .mAllowsEverything = true, .mRefuse = {Sending("BUIL", kChateau)},
              .mMake = &Make<CTutorial4Step02_1>},
-            // CTutorial4Step03_0
+            // 3: the pointer on the camp settlement's panel
             {.mId = 0x40300, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP3", .mPanelX = 280, .mPanelY = 335,
-             .mHideBuildPanel = true, .mArrows = {{7, "Level", 175, 476}},
+             .mHideBuildPanel = true, .mArrows = {{kArrowDown, "Level", 175, 476}},
              .mAllow = {Button("Button_Tab1"), Button("Button_Tab2"), Button("Button_Tab3"), Button("Button_Tab4"),
                         Button("Button_Tab1_Cancel"), Button("Button_Tab2_Cancel"), Button("Button_Tab3_Cancel"),
                         Button("Button_Tab4_Cancel")}, .mRefuse = {Sending("BUIL", kChateau)},
              .mAwait = {OnPanel(kEventWorkerPanelRest, kCampSettlement)}, .mMake = &Make<CTutorial4Step03_0>},
-            // CTutorial4Step04_0
+            // 4: the camp settlement's More workers
             {.mId = 0x40400, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP4", .mPanelX = 280, .mPanelY = 335,
-             .mArrows = {{5, "MiniforceUpgrades", -42, 85}},
+             .mArrows = {{kArrowRight, "MiniforceUpgrades", -42, 85}},
              .mAllow = {OnPanel(kEventWorkerPanelRest, kCampSettlement)}, .mRefuse = {Code(kEventUpgradesClosing)},
              .mMake = &Make<CTutorial4Step04_0>},
-            // CTutorial4Step04_1
+            // 5: the camp settlement upgraded, the panel hidden
             {.mId = 0x40401, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP4", .mPanelX = 280, .mPanelY = 335,
              .mShowPanel = false, .mAllowsEverything = true,
              .mAwait = {OnPanel(kEventSupportStepDone, kCampSettlement)}},
-            // CTutorial4Step05_0
+            // 6: two workers on the chateau; the last step
             {.mId = 0x40500, .mTextId = "IDS_TUTORIAL_TUTORIAL4_STEP5", .mPanelX = 280, .mPanelY = 335,
-             .mAllowsEverything = true, .mArrows = {{4, "structure16", -20, 75}, {7, "Level", 175, 476}},
+             .mAllowsEverything = true,
+             .mArrows = {{kArrowRightUp, "structure16", -20, 75}, {kArrowDown, "Level", 175, 476}},
              .mMake = &Make<CTutorial4Step05_0>},
         },
     };

@@ -25,11 +25,6 @@ constexpr float kOnceDelay = 2.0f;
 constexpr int kSecondCharacterLevel = 9;
 constexpr int kLastLevelCharacterClass = 11;
 
-// Arrow directions the tips use.
-constexpr int32_t kUp = 3;
-constexpr int32_t kRightUp = 4;
-constexpr int32_t kDown = 7;
-
 engine::CLevelMap* Map()
 {
     engine::CLevel* level = engine::CGameEngine::GetLevel();
@@ -114,7 +109,7 @@ CGameTip::CGameTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY)
     mPanelY = panelY;
 }
 
-void CGameTip::Point(int highlight, int32_t direction, const char* target, int32_t x, int32_t y)
+void CGameTip::Point(int highlight, EArrowDirection direction, const char* target, int32_t x, int32_t y)
 {
     mHighlights[highlight].PointUnderLevel(direction, target, x, y);
     (highlight == 0 ? mUseHighlight1 : mUseHighlight2) = true;
@@ -184,7 +179,7 @@ void COnceTip::OnEvent(const gamemaster::GMEvent& event)
 
 CTutorialTip01::CTutorialTip01() : CGameTip(1, 1, 255, 250)
 {
-    Point(0, kDown, "Level", 580, 445);
+    Point(0, kArrowDown, "Level", 580, 445);
 }
 
 void CTutorialTip01::OnEvent(const gamemaster::GMEvent& event)
@@ -222,7 +217,7 @@ bool CTutorialTip01::LoadOwn(engine::CSerializableBuffer& buffer)
 
 CTutorialTip02::CTutorialTip02() : CGameTip(3, 2, 25, 100)
 {
-    Point(0, kUp, "Level", 110, 45);
+    Point(0, kArrowUp, "Level", 110, 45);
 }
 
 void CTutorialTip02::OnEvent(const gamemaster::GMEvent& event)
@@ -236,8 +231,8 @@ void CTutorialTip02::OnEvent(const gamemaster::GMEvent& event)
 
 CTutorialTip03::CTutorialTip03() : CGameTip(2, 3, 140, 320)
 {
-    Point(0, kDown, "Level", 10, -40);
-    Point(1, kRightUp, "Level", 0, 0);
+    Point(0, kArrowDown, "Level", 10, -40);
+    Point(1, kArrowRightUp, "Level", 0, 0);
     Keep(mDone);
 }
 
@@ -305,7 +300,7 @@ bool CTutorialTip03::LoadOwn(engine::CSerializableBuffer& buffer)
 
 CTutorialTip04::CTutorialTip04() : CGameTip(4, 4, 140, 320)
 {
-    Point(0, kDown, "Support_B", 10, -40);
+    Point(0, kArrowDown, "Support_B", 10, -40);
 }
 
 void CTutorialTip04::Update()
@@ -316,7 +311,7 @@ void CTutorialTip04::Update()
 
 CTutorialTip05::CTutorialTip05() : CGameTip(5, 5, 140, 320)
 {
-    Point(0, kDown, "Support_B", 10, -40);
+    Point(0, kArrowDown, "Support_B", 10, -40);
     Keep(mDone);
 }
 
@@ -394,7 +389,7 @@ void CTutorialTip09::Update()
 
 CTutorialTip10::CTutorialTip10() : CGameTip(10, 10, 140, 320)
 {
-    Point(0, kDown, "Level", 82, 450);
+    Point(0, kArrowDown, "Level", 82, 450);
     KeepPerLevel(mCompleted);
     KeepPerLevel(mDone);
 }
@@ -425,7 +420,7 @@ void CTutorialTip10::OnEvent(const gamemaster::GMEvent& event)
 
 CTutorialTip11::CTutorialTip11() : CGameTip(11, 11, 10, 165)
 {
-    Point(0, kDown, "Level", 82, 450);
+    Point(0, kArrowDown, "Level", 82, 450);
     Keep(mReserved);
     KeepPerLevel(mDone);
 }
@@ -440,17 +435,17 @@ void CTutorialTip11::OnEvent(const gamemaster::GMEvent& event)
 
 CTutorialTip12::CTutorialTip12() : COnceTip(12, 12, 300, 165, 0)
 {
-    Point(0, kDown, "Level", 658, 450);
+    Point(0, kArrowDown, "Level", 658, 450);
 }
 
 CTutorialTip13::CTutorialTip13() : COnceTip(13, 13, 300, 165, 0)
 {
-    Point(0, kDown, "Level", 475, 500);
+    Point(0, kArrowDown, "Level", 475, 500);
 }
 
 CTutorialTip14::CTutorialTip14() : COnceTip(14, 14, 300, 165, kEventProcessingFinished)
 {
-    Point(0, kDown, "Level", 475, 500);
+    Point(0, kArrowDown, "Level", 475, 500);
 }
 
 CTutorialTip15::CTutorialTip15() : COnceTip(15, 15, 140, 325, 0) {}
@@ -463,17 +458,17 @@ CTutorialTip18::CTutorialTip18() : COnceTip(18, 18, 140, 325, 0) {}
 
 CTutorialTip19::CTutorialTip19() : COnceTip(19, 19, 140, 325, 0)
 {
-    Point(0, kRightUp, "fruittree98", -5, 55);
+    Point(0, kArrowRightUp, "fruittree98", -5, 55);
 }
 
 CTutorialTip20::CTutorialTip20() : COnceTip(20, 20, 140, 325, kEventFruitGameEnded)
 {
-    Point(0, kRightUp, "FruitBoost", 15, 40);
+    Point(0, kArrowRightUp, "FruitBoost", 15, 40);
 }
 
 CTutorialTip21::CTutorialTip21() : COnceTip(21, 21, 140, 325, 0)
 {
-    Point(0, kRightUp, "FruitBoost", 15, 40);
+    Point(0, kArrowRightUp, "FruitBoost", 15, 40);
 }
 
 } // namespace tutorials

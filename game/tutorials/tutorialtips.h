@@ -35,7 +35,7 @@ public:
 protected:
     CGameTip(int32_t id, int classNumber, int32_t panelX, int32_t panelY);
     // Highlight 0 or 1 in use, under the level view.
-    void Point(int highlight, int32_t direction, const char* target, int32_t x, int32_t y);
+    void Point(int highlight, EArrowDirection direction, const char* target, int32_t x, int32_t y);
     // Adds one of the class's own fields to its record, which the tip writes
     // before the engine tip's, in the order they were added. A per-level
     // field goes back to false (or 0) on every reset; the others keep their

@@ -1,5 +1,6 @@
 // The game master: who hears an event first, who is skipped, and the
 // allocation hooks its objects go through.
+#include "game/engine/gameevent.h"
 #include "game/engine/gmevent.h"
 #include "game/tutorials/customstep.h"
 #include "game/tutorials/gmmanager.h"
@@ -51,7 +52,7 @@ TEST(GameMasterTest, TheCurrentStepHearsFirstAndAConsumedEventGoesNoFurther)
     gamemaster::GMManager manager(8);
     std::vector<int32_t> heard;
     TComponent first(1, 0, heard), second(2, 1, heard), third(3, 1, heard);
-    const gamemaster::GMEvent event(1000);
+    const gamemaster::GMEvent event(tutorials::kEventButtonPressed);
 
     manager.SetCurrentStep(&third);
     EXPECT_EQ(manager.DispatchEvent(event), 1);
@@ -71,20 +72,20 @@ TEST(GameMasterTest, WithoutACurrentStepTheFirstActiveComponentThatConsumesStops
     std::vector<int32_t> heard;
     TComponent inactive(1, 1, heard), passing(2, 0, heard), taking(3, 1, heard), late(4, 1, heard);
     inactive.mFlags = 0;
-    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(1011)), 1);
+    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(tutorials::kEventStructureEntered)), 1);
     EXPECT_EQ(heard, (std::vector<int32_t>{2, 3}));
 
     heard.clear();
     taking.mFlags = 0;
     late.mFlags = 2;
-    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(1011)), 0);
+    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(tutorials::kEventStructureEntered)), 0);
     EXPECT_EQ(heard, (std::vector<int32_t>{2}));
 }
 
 TEST(GameMasterTest, UpdateReachesOnlyTheCurrentStepAndAnEmptyMasterDoesNothing)
 {
     gamemaster::GMManager manager(8);
-    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(1000)), 0);
+    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(tutorials::kEventButtonPressed)), 0);
     manager.Update(1.0f);
 
     std::vector<int32_t> heard;
@@ -105,7 +106,7 @@ TEST(GameMasterTest, RegistrationStopsAtTheCapacityAndNeedsAMaster)
         gamemaster::GMManager manager(2);
         TComponent first(1, 0, heard), second(2, 0, heard), third(3, 0, heard);
         EXPECT_EQ(manager.GetCount(), 2u);
-        manager.DispatchEvent(gamemaster::GMEvent(1000));
+        manager.DispatchEvent(gamemaster::GMEvent(tutorials::kEventButtonPressed));
         EXPECT_EQ(heard, (std::vector<int32_t>{1, 2}));
     }
     ASSERT_EQ(gamemaster::GetManager(), nullptr);
@@ -113,7 +114,7 @@ TEST(GameMasterTest, RegistrationStopsAtTheCapacityAndNeedsAMaster)
     TComponent orphan(9, 1, heard);
     gamemaster::GMManager manager(4);
     heard.clear();
-    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(1000)), 0);
+    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(tutorials::kEventButtonPressed)), 0);
     EXPECT_TRUE(heard.empty());
 }
 
@@ -127,7 +128,7 @@ TEST(GameMasterTest, ADestroyedComponentLeavesTheListsAndTheCurrentStep)
     gone.reset();
     EXPECT_EQ(manager.GetCurrentStep(), nullptr);
     EXPECT_EQ(manager.GetCount(), 1u);
-    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(1000)), 0);
+    EXPECT_EQ(manager.DispatchEvent(gamemaster::GMEvent(tutorials::kEventButtonPressed)), 0);
     EXPECT_EQ(heard, (std::vector<int32_t>{1}));
 }
 

@@ -2,6 +2,7 @@
 // events pass, when the screens hear of it, and how a load resumes it.
 #include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/observer.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/tutorials/gmmanager.h"
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+using namespace tutorials;
 
 constexpr uint32_t kStarted = engine::CGameEngineChanges::kTutorialStepStarted;
 constexpr uint32_t kEnded = engine::CGameEngineChanges::kTutorialEnded;
@@ -66,10 +69,10 @@ protected:
             tutorial->AddStep(std::move(step));
         }
         Manager().AddTutorial(std::move(tutorial));
-        mSteps[0]->mAllowedCode = 1002;
-        mSteps[0]->mAwaitedCode = 1000;
-        mSteps[1]->mAwaitedCode = 1034;
-        mSteps[2]->mAwaitedCode = 1044;
+        mSteps[0]->mAllowedCode = kEventPickUpWorkers;
+        mSteps[0]->mAwaitedCode = kEventButtonPressed;
+        mSteps[1]->mAwaitedCode = kEventStepFinished;
+        mSteps[2]->mAwaitedCode = kEventLevelWon;
     }
     void TearDown() override
     {
@@ -105,16 +108,16 @@ TEST_F(TutorialManagerTest, ARunFromSelectionToItsEnd)
     EXPECT_EQ(mLog, (std::vector<std::string>{"update 16", "start 16"}));
     EXPECT_EQ(Frame(), 0u);
 
-    EXPECT_FALSE(Post(1003));
-    EXPECT_TRUE(Post(1002));
-    EXPECT_TRUE(Post(1011));
+    EXPECT_FALSE(Post(kEventHire));
+    EXPECT_TRUE(Post(kEventPickUpWorkers));
+    EXPECT_TRUE(Post(kEventStructureEntered));
     EXPECT_EQ(Index(), 0);
-    EXPECT_TRUE(Post(1000));
+    EXPECT_TRUE(Post(kEventButtonPressed));
     EXPECT_EQ(Index(), 1);
     EXPECT_EQ(Manager().GetStepIndex(), 0);
     // The step the tutorial moved to hears the events at once; the screens
     // hear of it in the next frame.
-    EXPECT_FALSE(Post(1000));
+    EXPECT_FALSE(Post(kEventButtonPressed));
     EXPECT_EQ(Frame(), kStarted);
     EXPECT_EQ(Manager().GetStepIndex(), 1);
     EXPECT_EQ(mLog.back(), "start 32");
@@ -122,13 +125,13 @@ TEST_F(TutorialManagerTest, ARunFromSelectionToItsEnd)
     // The last advance is answered with that step's answer.
     mSteps[1]->mAdvances = 2;
     mSteps[1]->mAwaitedAnswer = false;
-    EXPECT_FALSE(Post(1034));
+    EXPECT_FALSE(Post(kEventStepFinished));
     EXPECT_FALSE(Manager().IsRunning());
     EXPECT_TRUE(Manager().GetTutorial(0)->mFinished);
     EXPECT_EQ(Index(), 2);
     EXPECT_EQ(Frame(), kEnded);
     EXPECT_EQ(Frame(), 0u);
-    EXPECT_TRUE(Post(1003));
+    EXPECT_TRUE(Post(kEventHire));
     EXPECT_EQ(mLog.back(), "start 32");
 }
 
@@ -137,7 +140,7 @@ TEST_F(TutorialManagerTest, TwoAdvancesInOneFrameStartOnlyTheStepReachedLast)
     Engine().SelectTutorial(1);
     Frame();
     mSteps[0]->mAdvances = 2;
-    EXPECT_TRUE(Post(1000));
+    EXPECT_TRUE(Post(kEventButtonPressed));
     EXPECT_EQ(Frame(), kStarted);
     EXPECT_EQ(mLog, (std::vector<std::string>{"update 16", "start 16", "update 48", "start 48"}));
     EXPECT_EQ(Manager().GetStepIndex(), 2);
@@ -147,7 +150,7 @@ TEST_F(TutorialManagerTest, SwitchedOffTutorialsAllowEverythingAndRaiseNothing)
 {
     Profiles().GetCurrentProfile()->SetInt("tutsenabled", 0);
     Engine().SelectTutorial(1);
-    for (int32_t code : {1000, 1003, 1034, 1044})
+    for (int32_t code : {kEventButtonPressed, kEventHire, kEventStepFinished, kEventLevelWon})
         EXPECT_TRUE(Post(code)) << code;
     EXPECT_EQ(Frame(), 0u);
     EXPECT_EQ(Frame(), 0u);
@@ -159,17 +162,17 @@ TEST_F(TutorialManagerTest, APendingNotifyDelaysTheFlagsAndBlocksAdvancing)
 {
     Engine().SelectTutorial(1);
     Frame();
-    mSteps[0]->mNotifyCode = 1002;
-    EXPECT_TRUE(Post(1002));
-    EXPECT_TRUE(Post(1000));
+    mSteps[0]->mNotifyCode = kEventPickUpWorkers;
+    EXPECT_TRUE(Post(kEventPickUpWorkers));
+    EXPECT_TRUE(Post(kEventButtonPressed));
     EXPECT_EQ(Index(), 0);
     EXPECT_EQ(Frame(), kNotify);
 
     // Once raised, the step may advance; the start waits a frame as usual.
-    EXPECT_TRUE(Post(1000));
+    EXPECT_TRUE(Post(kEventButtonPressed));
     EXPECT_EQ(Index(), 1);
-    mSteps[1]->mNotifyCode = 1011;
-    EXPECT_TRUE(Post(1011));
+    mSteps[1]->mNotifyCode = kEventStructureEntered;
+    EXPECT_TRUE(Post(kEventStructureEntered));
     EXPECT_EQ(Frame(), kNotify);
     EXPECT_EQ(Frame(), kStarted);
     EXPECT_EQ(Manager().GetStepIndex(), 1);
@@ -177,7 +180,7 @@ TEST_F(TutorialManagerTest, APendingNotifyDelaysTheFlagsAndBlocksAdvancing)
 
 TEST_F(TutorialManagerTest, WithoutATutorialOrWhilePausedEverythingPasses)
 {
-    for (int32_t code : {1000, 1003})
+    for (int32_t code : {kEventButtonPressed, kEventHire})
         EXPECT_TRUE(Post(code)) << code;
     EXPECT_EQ(Frame(), 0u);
 
@@ -190,15 +193,15 @@ TEST_F(TutorialManagerTest, WithoutATutorialOrWhilePausedEverythingPasses)
     ASSERT_TRUE(Engine().GetClock().IsPaused());
     ASSERT_FALSE(engine::CGameEngine::GetLevel()->IsOver());
     // The paused clock lets the event through before the step sees it.
-    EXPECT_TRUE(Post(1000));
+    EXPECT_TRUE(Post(kEventButtonPressed));
     EXPECT_EQ(Index(), 0);
     Engine().ResumeGame();
-    EXPECT_FALSE(Post(1003));
-    EXPECT_TRUE(Post(1000));
+    EXPECT_FALSE(Post(kEventHire));
+    EXPECT_TRUE(Post(kEventButtonPressed));
     EXPECT_EQ(Index(), 1);
 
     Engine().SelectTutorial(-1);
-    EXPECT_TRUE(Post(1003));
+    EXPECT_TRUE(Post(kEventHire));
     EXPECT_EQ(Frame(), 0u);
 }
 
@@ -210,14 +213,14 @@ TEST_F(TutorialManagerTest, SelectingAnUnknownTutorialSelectsNone)
     EXPECT_FALSE(Manager().IsRunning());
     EXPECT_EQ(Manager().GetTutorialNumber(), -1);
     EXPECT_EQ(Manager().GetGameMaster().GetCurrentStep(), nullptr);
-    EXPECT_TRUE(Post(1003));
+    EXPECT_TRUE(Post(kEventHire));
 }
 
 TEST_F(TutorialManagerTest, TheUpdateAfterALoadIsSilentAndTheRunGoesOnWhereItWasSaved)
 {
     Engine().SelectTutorial(1);
     Frame();
-    Post(1000);
+    Post(kEventButtonPressed);
     Frame();
     engine::CSerializableBuffer buffer("checkpoint");
     ASSERT_TRUE(Manager().Save(buffer));
@@ -232,7 +235,7 @@ TEST_F(TutorialManagerTest, TheUpdateAfterALoadIsSilentAndTheRunGoesOnWhereItWas
     EXPECT_TRUE(mLog.empty());
     EXPECT_EQ(Frame(), 0u);
     EXPECT_EQ(mLog, (std::vector<std::string>{"update 32"}));
-    EXPECT_TRUE(Post(1034));
+    EXPECT_TRUE(Post(kEventStepFinished));
     EXPECT_EQ(Frame(), kStarted);
     EXPECT_EQ(mLog.back(), "start 48");
 }

@@ -2,6 +2,7 @@
 // clock: which situations make each tip ask to be shown or closed, what the
 // manager lets through, and the seen marks each tip reads.
 #include "game/engine/customevent.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/tutorials/tutorialtips.h"
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace {
+
+using namespace tutorials;
 
 constexpr uint32_t kShow = engine::CGameEngineChanges::kTipShow;
 constexpr uint32_t kClose = engine::CGameEngineChanges::kTipClose;
@@ -145,49 +148,49 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
         {"02 asks on every shortage of money", 3, true,
          [](TutorialTipsTest& t) {
              t.Frame();
-             Post(1031, nullptr, 500);
+             Post(kEventNotAffordable, nullptr, 500);
              t.Frame();
              EXPECT_EQ(Tip(3).mValue, 500);
-             Post(1031, nullptr, 70);
-             Post(1031, nullptr, 80);
+             Post(kEventNotAffordable, nullptr, 70);
+             Post(kEventNotAffordable, nullptr, 80);
              t.Frame();
              EXPECT_EQ(Tip(3).mValue, 80);
          },
          {"show@0", "show@0"}},
         {"07 is quiet on the first rain, asks on later ones until umbrellas", 7, true,
          [](TutorialTipsTest& t) {
-             Post(1010);
+             Post(kEventRainBegins);
              t.Frame();
-             Post(1010);
+             Post(kEventRainBegins);
              t.Frame();
              t.RunTo(3.0f);
-             Post(1010);
+             Post(kEventRainBegins);
              t.Frame();
-             Post(1005);
-             Post(1010);
+             Post(kEventUmbrellasBought);
+             Post(kEventRainBegins);
              t.Frame();
          },
          {"show@0", "show@3"}},
         {"06 asks on the first rain only", 6, true,
          [](TutorialTipsTest& t) {
              t.Frame();
-             Post(1010);
+             Post(kEventRainBegins);
              t.Frame();
-             Post(1010);
+             Post(kEventRainBegins);
              t.Frame();
          },
          {"show@0"}},
         {"06 stays quiet once umbrellas are bought", 6, true,
          [](TutorialTipsTest& t) {
-             Post(1005);
-             Post(1010);
+             Post(kEventUmbrellasBought);
+             Post(kEventRainBegins);
              t.Frame();
          },
          {}},
         {"05 asks every 40 s until an obstacle finishes a step", 5, true,
          [](TutorialTipsTest& t) {
              t.RunTo(100.0f);
-             Post(1034, t.Window(t.Obstacle(), "rock"));
+             Post(kEventStepFinished, t.Window(t.Obstacle(), "rock"));
              t.RunTo(200.0f);
          },
          {"show@40", "show@80"}},
@@ -197,9 +200,9 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
         {"04 never asks without obstacles", 4, false, [](TutorialTipsTest& t) { t.RunTo(5.0f); }, {}},
         {"08 asks on every refusal of workers", 8, true,
          [](TutorialTipsTest& t) {
-             Post(1023);
+             Post(kEventWorkersRefused);
              t.Frame();
-             Post(1023);
+             Post(kEventWorkersRefused);
              t.Frame();
          },
          {"show@0", "show@0"}},
@@ -214,25 +217,25 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
          {"show@0"}},
         {"11 asks on every panel clicked without workers", 11, true,
          [](TutorialTipsTest& t) {
-             Post(1001);
+             Post(kEventNoWorkerFree);
              t.Frame();
-             Post(1001);
+             Post(kEventNoWorkerFree);
              t.Frame();
          },
          {"show@0", "show@0"}},
         {"14 asks on the first ready processing building only", 14, true,
          [](TutorialTipsTest& t) {
              t.RunTo(3.0f);
-             Post(1038);
+             Post(kEventProcessingFinished);
              t.Frame();
-             Post(1038);
+             Post(kEventProcessingFinished);
              t.Frame();
          },
          {"show@3"}},
         {"20 asks when the fruit game first ends", 20, true,
          [](TutorialTipsTest& t) {
-             Post(1018);
-             Post(1018);
+             Post(kEventFruitGameEnded);
+             Post(kEventFruitGameEnded);
              t.Frame();
          },
          {"show@0"}},
@@ -275,7 +278,7 @@ TEST_F(TutorialTipsTest, TipTenAsksAfterThreeCompletionsWhileLittleIsUnderWork)
     // Completions counted from the events of complete structures only.
     auto complete = std::make_unique<ui::CLevelStructure>();
     complete->Init(built, nullptr);
-    Post(1034, complete.get());
+    Post(kEventStepFinished, complete.get());
     Frame();
     EXPECT_EQ(static_cast<tutorials::CTutorialTip10&>(Tip(10)).mCompleted, 0);
     (void)window;
@@ -328,7 +331,7 @@ TEST_F(TutorialTipsTest, AShortageReportedTwiceIsWatchedOnce)
     ui::CLevelStructure* chateau = Window(Build(1, 20, 20), "chateau");
     Frame();
     ASSERT_TRUE(chateau->HasMaterialShortage());
-    Post(1029, chateau);
+    Post(kEventMaterialShortage, chateau);
     const auto& watched = static_cast<tutorials::CTutorialTip01&>(Tip(1)).mWatched;
     EXPECT_EQ(watched.size(), 1u);
     Stock("MT01") = 5;
@@ -348,9 +351,9 @@ TEST_F(TutorialTipsTest, TipThreePointsAtTheSupportAndTheWaitingStructure)
     EXPECT_EQ(mLog, TLog{"show@40"});
     const tutorials::CCustomTip& tip = Tip(2);
     EXPECT_EQ(tip.mHighlights[0].mTargetName, "Support_B");
-    EXPECT_EQ(tip.mHighlights[0].mDirection, 7);
+    EXPECT_EQ(tip.mHighlights[0].mDirection, tutorials::kArrowDown);
     EXPECT_EQ(tip.mHighlights[1].mTargetName, "chateau");
-    EXPECT_EQ(tip.mHighlights[1].mDirection, 4);
+    EXPECT_EQ(tip.mHighlights[1].mDirection, tutorials::kArrowRightUp);
     EXPECT_EQ(tip.mHighlights[1].mOffsetX, -20);
     EXPECT_EQ(tip.mHighlights[1].mOffsetY, chateau->GetHeight() - 40);
     EXPECT_TRUE(tip.mUseHighlight1 && tip.mUseHighlight2);
@@ -380,17 +383,17 @@ TEST_F(TutorialTipsTest, TipThreeNeedsIdleWorkersAndTheirSupport)
     }
 }
 
-// The manager: with tips off only 1031 reaches the tips, but the enabled
-// tips still tick; a disabled tip hears and ticks nothing; a shown and
-// closed tip is listed twice.
+// The manager: with tips off only an unaffordable purchase reaches the
+// tips, but the enabled tips still tick; a disabled tip hears and ticks
+// nothing; a shown and closed tip is listed twice.
 TEST_F(TutorialTipsTest, TheManagerGatesEventsNotTicks)
 {
     StartLevel(8);
     Tips().EnableTip(3, true);
     Tips().EnableTip(12, true);
     Tips().SetEnabled(false);
-    Post(1023);
-    Post(1031, nullptr, 40);
+    Post(kEventWorkersRefused);
+    Post(kEventNotAffordable, nullptr, 40);
     engine::CGameEngineChanges changes;
     for (int frame = 0; frame < 20; ++frame) {
         AdvanceManualTime(125);
@@ -403,7 +406,7 @@ TEST_F(TutorialTipsTest, TheManagerGatesEventsNotTicks)
 
     Tips().SetEnabled(true);
     Tips().EnableTip(8, false);
-    Post(1023);
+    Post(kEventWorkersRefused);
     changes = engine::CGameEngineChanges();
     Tips().Update(changes, Engine().GetClock());
     EXPECT_TRUE(changes.mChangedTips.empty());

@@ -3,6 +3,7 @@
 // and buttons go through the engine's dispatch, and after each the answer
 // and the step the tutorial stands at are checked.
 #include "game/engine/customevent.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/material.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/workertyperesume.h"
@@ -19,6 +20,8 @@
 
 namespace {
 
+using namespace tutorials;
+
 constexpr int kFinished = -1;
 
 // One event of a walk, what the dispatch answers and the step index after
@@ -26,7 +29,7 @@ constexpr int kFinished = -1;
 // before the event.
 struct TRow {
     const char* mLabel;
-    tutorials::CCustomEvent mEvent;
+    CCustomEvent mEvent;
     bool mAllowed;
     int mIndex;
     std::function<void()> mBefore = nullptr;
@@ -54,7 +57,7 @@ protected:
         PlaceStructure(fountain, 20, 30, true);
         PlaceStructure(garden, 30, 30, true);
         PlaceObstacle(rock, 40, 40);
-        tutorials::AddTutorials(Engine().GetTutorials());
+        AddTutorials(Engine().GetTutorials());
     }
     void TearDown() override
     {
@@ -129,21 +132,21 @@ protected:
         mButtons.push_back(std::move(button));
         return mButtons.back().get();
     }
-    tutorials::CCustomEvent Press(const char* name) { return tutorials::CCustomEvent(1000, Button(name)); }
-    tutorials::CCustomEvent Hover(const char* name) { return tutorials::CCustomEvent(1013, Button(name)); }
-    static tutorials::CCustomEvent Bare(int32_t code) { return tutorials::CCustomEvent(code, nullptr); }
-    static tutorials::CCustomEvent On(int32_t code, TWindow* window) { return tutorials::CCustomEvent(code, window); }
-    static tutorials::CCustomEvent Send(TWindow* target, const char* type, int32_t count)
+    CCustomEvent Press(const char* name) { return CCustomEvent(kEventButtonPressed, Button(name)); }
+    CCustomEvent Hover(const char* name) { return CCustomEvent(kEventStructureButtonRest, Button(name)); }
+    static CCustomEvent Bare(int32_t code) { return CCustomEvent(code, nullptr); }
+    static CCustomEvent On(int32_t code, TWindow* window) { return CCustomEvent(code, window); }
+    static CCustomEvent Send(TWindow* target, const char* type, int32_t count)
     {
-        tutorials::CCustomEvent event(1020, target);
+        CCustomEvent event(kEventSendWorkers, target);
         event.mTarget = target;
         event.mWorkerType = static_cast<int32_t>(core::MakeId(type));
         event.mCount = count;
         return event;
     }
-    static tutorials::CCustomEvent Shop(int32_t code, const char* material)
+    static CCustomEvent Shop(int32_t code, const char* material)
     {
-        tutorials::CCustomEvent event(code, nullptr);
+        CCustomEvent event(code, nullptr);
         event.mId = static_cast<int32_t>(core::MakeId(material));
         return event;
     }
@@ -159,10 +162,10 @@ protected:
         }
         return nullptr;
     }
-    tutorials::CCustomEvent PickUp(const char* type) { return On(1002, Panel(type)); }
+    CCustomEvent PickUp(const char* type) { return On(kEventPickUpWorkers, Panel(type)); }
     // "Button_Workforce" of the upgrades pop-up of the camp (0), the
     // planning room (1) or the gardener room (2).
-    tutorials::CCustomEvent Workforce(int popup) { return On(1000, mWorkforceButtons[static_cast<size_t>(popup)]); }
+    CCustomEvent Workforce(int popup) { return On(kEventButtonPressed, mWorkforceButtons[static_cast<size_t>(popup)]); }
 
     static engine::CTutorial& Tutorial(int number) { return *Engine().GetTutorials().GetTutorial(number - 1); }
     // Posts each row's event, then runs a frame; stops at the first row
@@ -222,25 +225,25 @@ TEST_F(TutorialWalkthroughTest, TutorialOneToItsLastStep)
         {"first tab while placing", Press("Button_Tab1"), false, 3},
         {"garden button again", Press("Button_Garden"), true, 3},
         {"picking workers up while placing", PickUp("GARD"), false, 3},
-        {"placed", Bare(1026), true, 4},
-        {"pointer on a structure", On(1011, mGarden), true, 5},
+        {"placed", Bare(kEventStructurePlaced), true, 4},
+        {"pointer on a structure", On(kEventStructureEntered, mGarden), true, 5},
         {"builders", PickUp("BUIL"), false, 5},
         {"gardeners", PickUp("GARD"), true, 5},
-        {"work begins", On(1033, mGarden), true, 6},
-        {"a construction step done", On(1034, mGarden), true, 7},
+        {"work begins", On(kEventStepWorkBegan, mGarden), true, 6},
+        {"a construction step done", On(kEventStepFinished, mGarden), true, 7},
         {"build panel", Press("Button_Build"), true, 8},
         {"garden", Press("Button_Garden"), true, 9},
         {"first tab", Press("Button_Tab1"), false, 9},
-        {"placed", Bare(1026), true, 10},
+        {"placed", Bare(kEventStructurePlaced), true, 10},
         {"build panel", Press("Button_Build"), true, 11},
         {"second tab", Press("Button_Tab2"), true, 11},
         {"garden", Press("Button_Garden"), true, 12},
-        {"placed", Bare(1026), true, 13},
+        {"placed", Bare(kEventStructurePlaced), true, 13},
         {"gardeners to a fountain", Send(mFountain, "GARD", 1), true, 13},
         {"first drop on a garden", Send(mGarden, "GARD", 1), true, 13},
         {"second drop on a garden", Send(mGarden, "GARD", 1), true, 14},
-        {"a fountain complete", On(1034, mDoneFountain), true, 14},
-        {"a garden complete", On(1034, mDoneGarden), true, kFinished},
+        {"a fountain complete", On(kEventStepFinished, mDoneFountain), true, 14},
+        {"a garden complete", On(kEventStepFinished, mDoneGarden), true, kFinished},
         {"after the end", Press("Button_Tab1"), true, kFinished},
     });
 }
@@ -258,7 +261,7 @@ TEST_F(TutorialWalkthroughTest, TutorialOneEndsAtOnceWhenAGardenIsCompleteAndRes
     // still advances.
     engine::CSerializableBuffer buffer("checkpoint");
     ASSERT_TRUE(Engine().GetTutorials().Save(buffer));
-    auto& step = static_cast<tutorials::CTutorial1Step10_0&>(*Tutorial(1).GetStep(13));
+    auto& step = static_cast<CTutorial1Step10_0&>(*Tutorial(1).GetStep(13));
     step.mGardenSends = 0;
     ASSERT_TRUE(Engine().GetTutorials().Load(buffer));
     EXPECT_EQ(step.mGardenSends, 1);
@@ -271,8 +274,8 @@ TEST_F(TutorialWalkthroughTest, TutorialOneEndsAtOnceWhenAGardenIsCompleteAndRes
     Engine().Update();
     EXPECT_EQ(step.mGardenSends, 0);
     Walk(1, {
-        {"an unfinished garden's step", On(1034, mGarden), true, 13},
-        {"a garden complete", On(1034, mDoneGarden), true, kFinished},
+        {"an unfinished garden's step", On(kEventStepFinished, mGarden), true, 13},
+        {"a garden complete", On(kEventStepFinished, mDoneGarden), true, kFinished},
     });
 }
 
@@ -286,14 +289,14 @@ TEST_F(TutorialWalkthroughTest, AStepWaitingForAPurchaseTheMoneyCannotPayRefuses
         const char* mLabel;
         int mTutorial;
         int mIndex;
-        tutorials::CCustomEvent mEvent;
+        CCustomEvent mEvent;
         // The least money that pays what the step waits for.
         int32_t mPrice;
     };
     const TCase cases[] = {
         {"gardeners while the third garden is awaited", 1, 11, PickUp("GARD"), 50},
         {"the build panel's tab while the garden is placed", 1, 12, Press("Button_Tab1"), 50},
-        {"the camp's upgrades closed before the upgrade", 4, 4, Bare(1017), campUpgrade},
+        {"the camp's upgrades closed before the upgrade", 4, 4, Bare(kEventUpgradesClosing), campUpgrade},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.mLabel);
@@ -321,43 +324,43 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"build panel", Press("Button_Build"), true, 1},
         {"second tab", Press("Button_Tab2"), true, 2},
         {"fountain", Press("Button_Fountain"), true, 3},
-        {"placed", Bare(1026), true, 4},
-        {"pointer on it", On(1011, mFountain), true, 5},
+        {"placed", Bare(kEventStructurePlaced), true, 4},
+        {"pointer on it", On(kEventStructureEntered, mFountain), true, 5},
         {"builders", PickUp("BUIL"), false, 5},
         {"drafters", PickUp("ARCH"), true, 5},
-        {"work on a garden", On(1033, mGarden), false, 5},
-        {"work on the fountain", On(1033, mFountain), true, 6},
+        {"work on a garden", On(kEventStepWorkBegan, mGarden), false, 5},
+        {"work on the fountain", On(kEventStepWorkBegan, mFountain), true, 6},
         {"sculptors while placing two", PickUp("SCUL"), true, 6},
         {"first tab", Press("Button_Tab1"), false, 6},
-        {"first placement", Bare(1026), true, 6},
-        {"work on the fountain", On(1033, mFountain), true, 6},
-        {"second placement without more work", Bare(1026), true, 7},
+        {"first placement", Bare(kEventStructurePlaced), true, 6},
+        {"work on the fountain", On(kEventStepWorkBegan, mFountain), true, 6},
+        {"second placement without more work", Bare(kEventStructurePlaced), true, 7},
         {"sculptors", PickUp("SCUL"), false, 7},
         {"gardeners", PickUp("GARD"), true, 7},
-        {"work on a garden", On(1033, mGarden), true, 7},
-        {"a construction done", On(1034, mDoneGarden), true, 7},
-        {"third start of work", On(1033, mFountain), true, 8},
-        {"another construction done", On(1034, mDoneFountain), true, 8},
+        {"work on a garden", On(kEventStepWorkBegan, mGarden), true, 7},
+        {"a construction done", On(kEventStepFinished, mDoneGarden), true, 7},
+        {"third start of work", On(kEventStepWorkBegan, mFountain), true, 8},
+        {"another construction done", On(kEventStepFinished, mDoneFountain), true, 8},
         {"build panel refused, the next step follows", Press("Button_Build"), false, 9},
         {"build panel", Press("Button_Build"), true, 10},
         {"fountain", Press("Button_Fountain"), true, 11},
-        {"placed", Bare(1026), true, 12},
+        {"placed", Bare(kEventStructurePlaced), true, 12},
         {"drafters", PickUp("ARCH"), true, 12},
-        {"work on the gazebo", On(1033, mGazebo), true, 13},
-        {"another material", Shop(1015, "MT02"), false, 13},
-        {"first material", Shop(1015, "MT01"), true, 13},
-        {"a pack bought", Shop(1008, "MT03"), true, 13, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
+        {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 13},
+        {"another material", Shop(kEventMaterialCounterRest, "MT02"), false, 13},
+        {"first material", Shop(kEventMaterialCounterRest, "MT01"), true, 13},
+        {"a pack bought", Shop(kEventBuyingMaterial, "MT03"), true, 13, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
         {"stock enough for any event", Press("Button_Tab1"), true, 14, [] { Stock("MT01") = 2; }},
         {"builders", PickUp("BUIL"), true, 14},
-        {"work on anything", On(1033, mGarden), true, 15},
+        {"work on anything", On(kEventStepWorkBegan, mGarden), true, 15},
         {"gazebo", Press("Button_Gazebo"), true, 16},
-        {"placed", Bare(1026), true, 17},
-        {"work on a fountain", On(1033, mFountain), true, 17},
-        {"work on the gazebo", On(1033, mGazebo), true, 18},
-        {"shop", Shop(1015, "MT01"), true, 18, [] { Stock("MT01") = 0; Stock("MT03") = 0; }},
-        {"stock enough", Bare(1039), true, 19, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
+        {"placed", Bare(kEventStructurePlaced), true, 17},
+        {"work on a fountain", On(kEventStepWorkBegan, mFountain), true, 17},
+        {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 18},
+        {"shop", Shop(kEventMaterialCounterRest, "MT01"), true, 18, [] { Stock("MT01") = 0; Stock("MT03") = 0; }},
+        {"stock enough", Bare(kEventBudgetChanged), true, 19, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
         {"anything", Press("Button_Tab1"), true, 19},
-        {"level won", Bare(1044), true, 20},
+        {"level won", Bare(kEventLevelWon), true, 20},
         {"continue", Press("Button_LevelContinue"), true, kFinished},
     });
 }
@@ -371,20 +374,20 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoSkipsAheadWhenThreeConstructionsAreDo
             Tutorial(2).GetStep(index)->Advance();
         Engine().Update();
         Walk(2, {
-            {"placed", Bare(1026), true, 6},
-            {"done", On(1034, mDoneGarden), true, 6},
-            {"placed", Bare(1026), true, 7},
-            {"done", On(1034, mDoneFountain), true, 7},
-            {"done", On(1034, mDoneChateau), true, 7},
-            {"work", On(1033, mGarden), true, 7},
-            {"work", On(1033, mGarden), true, 7},
-            {"third work", On(1033, mFountain), true, 8},
+            {"placed", Bare(kEventStructurePlaced), true, 6},
+            {"done", On(kEventStepFinished, mDoneGarden), true, 6},
+            {"placed", Bare(kEventStructurePlaced), true, 7},
+            {"done", On(kEventStepFinished, mDoneFountain), true, 7},
+            {"done", On(kEventStepFinished, mDoneChateau), true, 7},
+            {"work", On(kEventStepWorkBegan, mGarden), true, 7},
+            {"work", On(kEventStepWorkBegan, mGarden), true, 7},
+            {"third work", On(kEventStepWorkBegan, mFountain), true, 8},
         });
-        EXPECT_EQ(tutorials::CTutorial2Step06_0::sStructuresLeft, 0);
+        EXPECT_EQ(CTutorial2Step06_0::sStructuresLeft, 0);
         if (withBuildPress)
             Walk(2, {{"build panel allowed after all", Press("Button_Build"), true, 11}});
         else
-            Walk(2, {{"any event", Bare(1039), true, 10}});
+            Walk(2, {{"any event", Bare(kEventBudgetChanged), true, 10}});
     }
 }
 
@@ -394,19 +397,19 @@ TEST_F(TutorialWalkthroughTest, TutorialThreeWithAndWithoutTheQualityMark)
     const std::vector<TRow> untilResults = {
         {"drafters", PickUp("ARCH"), false, 0},
         {"builders", PickUp("BUIL"), true, 0},
-        {"a chateau's step", On(1034, mDoneChateau), false, 0},
-        {"obstacle cleared", On(1034, mRock), true, 1},
+        {"a chateau's step", On(kEventStepFinished, mDoneChateau), false, 0},
+        {"obstacle cleared", On(kEventStepFinished, mRock), true, 1},
         {"second tab", Press("Button_Tab2"), false, 1},
         {"build panel", Press("Button_Build"), true, 1},
         {"first tab", Press("Button_Tab1"), true, 1},
         {"chateau", Press("Button_Chateau"), true, 1},
-        {"placed", Bare(1026), true, 2},
+        {"placed", Bare(kEventStructurePlaced), true, 2},
         {"drafters", PickUp("ARCH"), true, 2},
-        {"work on a fountain", On(1033, mFountain), false, 2},
-        {"work on the chateau", On(1033, mChateau), true, 3},
+        {"work on a fountain", On(kEventStepWorkBegan, mFountain), false, 2},
+        {"work on the chateau", On(kEventStepWorkBegan, mChateau), true, 3},
         {"anything", Press("Button_Tab3"), true, 3},
-        {"chateau step", On(1034, mChateau), true, 4},
-        {"an early chateau step", On(1034, mChateau), true, 4},
+        {"chateau step", On(kEventStepFinished, mChateau), true, 4},
+        {"an early chateau step", On(kEventStepFinished, mChateau), true, 4},
         {"one worker", Send(mChateau, "BUIL", 1), true, 4},
         {"two workers", Send(mChateau, "ARCH", 2), true, 5},
         {"second tab", Press("Button_Tab2"), false, 5},
@@ -422,9 +425,9 @@ TEST_F(TutorialWalkthroughTest, TutorialThreeWithAndWithoutTheQualityMark)
         SetQuality(false);
         Walk(3, untilResults);
         SetQuality(earned);
-        Walk(3, {{"extra results", Bare(1043), true, earned ? 9 : kFinished}});
+        Walk(3, {{"extra results", Bare(kEventResultsExtraPanel), true, earned ? 9 : kFinished}});
     }
-    const auto& reward = static_cast<const tutorials::CCustomStep&>(*Tutorial(3).GetStep(9));
+    const auto& reward = static_cast<const CCustomStep&>(*Tutorial(3).GetStep(9));
     EXPECT_EQ(reward.mCharacter, 1);
     EXPECT_TRUE(reward.mShowReward);
     EXPECT_EQ(reward.mPanelX, 5);
@@ -436,7 +439,7 @@ TEST_F(TutorialWalkthroughTest, TutorialThreeWithAndWithoutTheQualityMark)
     Select(3);
     SetQuality(true);
     Walk(3, untilResults);
-    Walk(3, {{"extra results, mark held before", Bare(1043), true, kFinished}});
+    Walk(3, {{"extra results, mark held before", Bare(kEventResultsExtraPanel), true, kFinished}});
 }
 
 TEST_F(TutorialWalkthroughTest, TutorialThreeAcceptsALaterChateauStep)
@@ -446,7 +449,7 @@ TEST_F(TutorialWalkthroughTest, TutorialThreeAcceptsALaterChateauStep)
     for (int index = 0; index < 4; ++index)
         Tutorial(3).GetStep(index)->Advance();
     Engine().Update();
-    Walk(3, {{"a later chateau step", On(1034, mDoneChateau), true, 5}});
+    Walk(3, {{"a later chateau step", On(kEventStepFinished, mDoneChateau), true, 5}});
 }
 
 TEST_F(TutorialWalkthroughTest, TutorialFourToItsLastStep)
@@ -455,28 +458,28 @@ TEST_F(TutorialWalkthroughTest, TutorialFourToItsLastStep)
     Select(4);
     Walk(4, {
         {"first tab", Press("Button_Tab1"), false, 0},
-        {"hire", Bare(1003), true, 0},
-        {"planning room step", On(1036, Panel("PLAN")), true, 0},
+        {"hire", Bare(kEventHire), true, 0},
+        {"planning room step", On(kEventSupportStepDone, Panel("PLAN")), true, 0},
         {"first tab forgets it", Press("Button_Tab1"), false, 0},
-        {"gardener room step", On(1036, Panel("GRRM")), true, 0},
-        {"planning room again", On(1036, Panel("PLAN")), true, 1},
+        {"gardener room step", On(kEventSupportStepDone, Panel("GRRM")), true, 0},
+        {"planning room again", On(kEventSupportStepDone, Panel("PLAN")), true, 1},
         {"anything", Press("Button_Tab1"), true, 1},
         {"build panel", Press("Button_Build"), true, 2},
         {"builders to the chateau", Send(mChateau, "BUIL", 1), false, 2},
         {"drafters to the chateau", Send(mChateau, "ARCH", 1), true, 2},
-        {"money before a chateau step", Bare(1040), true, 2},
-        {"chateau step, upgrade affordable", On(1034, mChateau), true, 3},
+        {"money before a chateau step", Bare(kEventMoneyArrived), true, 2},
+        {"chateau step, upgrade affordable", On(kEventStepFinished, mChateau), true, 3},
         {"builders to the chateau", Send(mChateau, "BUIL", 1), false, 3},
         {"a tab closed", Press("Button_Tab3_Cancel"), true, 3},
         {"build panel", Press("Button_Build"), false, 3},
-        {"planning room panel", On(1012, Panel("PLAN")), false, 3},
-        {"camp panel", On(1012, Panel("CAMP")), true, 4},
-        {"closing the pop-up", Bare(1017), false, 4},
-        {"planning room panel", On(1012, Panel("PLAN")), false, 4},
-        {"camp panel", On(1012, Panel("CAMP")), true, 4},
+        {"planning room panel", On(kEventWorkerPanelRest, Panel("PLAN")), false, 3},
+        {"camp panel", On(kEventWorkerPanelRest, Panel("CAMP")), true, 4},
+        {"closing the pop-up", Bare(kEventUpgradesClosing), false, 4},
+        {"planning room panel", On(kEventWorkerPanelRest, Panel("PLAN")), false, 4},
+        {"camp panel", On(kEventWorkerPanelRest, Panel("CAMP")), true, 4},
         {"another building's upgrade", Workforce(1), false, 4},
         {"camp upgrade", Workforce(0), true, 5},
-        {"camp upgraded", On(1036, Panel("CAMP")), true, 6},
+        {"camp upgraded", On(kEventSupportStepDone, Panel("CAMP")), true, 6},
         {"one builder", Send(mChateau, "BUIL", 1), true, 6},
         {"two builders", Send(mChateau, "BUIL", 2), true, kFinished},
     });
@@ -487,12 +490,12 @@ TEST_F(TutorialWalkthroughTest, TutorialFourWithFourBuildersOrWithoutACamp)
     StartLevelMap();
     Select(4);
     Workers().FindTypeResume(kBuil)->mHiredCount = 4;
-    Walk(4, {{"rooms", On(1036, Panel("PLAN")), true, 0},
-             {"rooms", On(1036, Panel("GRRM")), true, 1},
+    Walk(4, {{"rooms", On(kEventSupportStepDone, Panel("PLAN")), true, 0},
+             {"rooms", On(kEventSupportStepDone, Panel("GRRM")), true, 1},
              {"build panel", Press("Button_Build"), true, 2},
-             {"money arrives after a chateau step", Bare(1040), true, 2, [] { Budget().mMoney = 0; }},
-             {"chateau step without the money", On(1034, mChateau), true, 2},
-             {"money arrives", Bare(1040), true, 6, [] { Budget().mMoney = 1000; }}});
+             {"money arrives after a chateau step", Bare(kEventMoneyArrived), true, 2, [] { Budget().mMoney = 0; }},
+             {"chateau step without the money", On(kEventStepFinished, mChateau), true, 2},
+             {"money arrives", Bare(kEventMoneyArrived), true, 6, [] { Budget().mMoney = 1000; }}});
 }
 
 TEST_F(TutorialWalkthroughTest, TutorialFourWaitsForeverWithoutACampSettlement)
@@ -502,5 +505,6 @@ TEST_F(TutorialWalkthroughTest, TutorialFourWaitsForeverWithoutACampSettlement)
     for (int index = 0; index < 2; ++index)
         Tutorial(4).GetStep(index)->Advance();
     Engine().Update();
-    Walk(4, {{"chateau step", On(1034, mChateau), true, 2}, {"money", Bare(1040), true, 2}});
+    Walk(4, {{"chateau step", On(kEventStepFinished, mChateau), true, 2},
+             {"money", Bare(kEventMoneyArrived), true, 2}});
 }

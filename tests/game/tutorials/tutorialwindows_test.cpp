@@ -5,6 +5,7 @@
 #include "core/windows/text.h"
 #include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/metrics.h"
 #include "game/tutorials/customstep.h"
 #include "game/tutorials/tipmoney.h"
@@ -54,7 +55,7 @@ public:
     std::vector<tutorials::CHighlightSpec> mRecords;
 };
 
-tutorials::CHighlightSpec Arrow(int32_t direction, const char* target, int32_t x, int32_t y)
+tutorials::CHighlightSpec Arrow(tutorials::EArrowDirection direction, const char* target, int32_t x, int32_t y)
 {
     tutorials::CHighlightSpec spec;
     spec.mDirection = direction;
@@ -208,7 +209,8 @@ TEST_F(TutorialWindowsTest, ArrowsForTheLevelViewShowOverItsPanelsPassClicksOnAn
     // Where the first tutorial's first two steps point: the Build button on
     // the support panel and a tab of the build menu.
     tutorial.AddStep(std::make_unique<TStep>(true, std::initializer_list<tutorials::CHighlightSpec>{
-                                                       Arrow(7, "Level", 364, 465), Arrow(5, "Level", 182, 90)}));
+                                                       Arrow(tutorials::kArrowDown, "Level", 364, 465),
+                                                       Arrow(tutorials::kArrowRight, "Level", 182, 90)}));
     mPanel->ShowStep(&tutorial);
     mPanel->Show();
     Tick(0);
@@ -249,7 +251,7 @@ TEST_F(TutorialWindowsTest, AStepWithoutPanelShowsMotionlessArrowsAndPlaysNothin
 {
     engine::CTutorial tutorial(1);
     tutorial.AddStep(std::make_unique<TStep>(false, std::initializer_list<tutorials::CHighlightSpec>{
-                                                        Arrow(7, "Level", 300, 200)}));
+                                                        Arrow(tutorials::kArrowDown, "Level", 300, 200)}));
     mPanel->ShowStep(&tutorial);
     mPanel->Show();
     EXPECT_FALSE(mPanel->IsVisible());
@@ -269,7 +271,7 @@ TEST_F(TutorialWindowsTest, ThePauseScreenFreezesTheFadeAndTheBob)
 {
     engine::CTutorial tutorial(1);
     tutorial.AddStep(std::make_unique<TStep>(true, std::initializer_list<tutorials::CHighlightSpec>{
-                                                       Arrow(7, "Level", 300, 200)}));
+                                                       Arrow(tutorials::kArrowDown, "Level", 300, 200)}));
     mPanel->ShowStep(&tutorial);
     mPanel->Show();
     Tick(100);
@@ -291,9 +293,10 @@ TEST_F(TutorialWindowsTest, ALaterLayoutHidesTheArrowsOfTheEarlierOne)
 {
     engine::CTutorial tutorial(2);
     tutorial.AddStep(std::make_unique<TStep>(true, std::initializer_list<tutorials::CHighlightSpec>{
-                                                       Arrow(7, "Level", 300, 200), Arrow(3, "Level", 100, 100)}));
+                                                       Arrow(tutorials::kArrowDown, "Level", 300, 200),
+                                                       Arrow(tutorials::kArrowUp, "Level", 100, 100)}));
     tutorial.AddStep(std::make_unique<TStep>(true, std::initializer_list<tutorials::CHighlightSpec>{
-                                                       Arrow(5, "Level", 50, 50)}));
+                                                       Arrow(tutorials::kArrowRight, "Level", 50, 50)}));
     mPanel->ShowStep(&tutorial);
     mPanel->Show();
     EXPECT_EQ(mPanel->GetArrowsUsed(), 2);
@@ -309,7 +312,7 @@ TEST_F(TutorialWindowsTest, AnArrowFollowsItsTargetAndKeepsItsPhaseWhileHiddenWi
 {
     engine::CTutorial tutorial(1);
     tutorial.AddStep(std::make_unique<TStep>(true, std::initializer_list<tutorials::CHighlightSpec>{
-                                                       Arrow(3, "Target", 10, 20)}));
+                                                       Arrow(tutorials::kArrowUp, "Target", 10, 20)}));
     mPanel->ShowStep(&tutorial);
     mPanel->Show();
     Tick(100);
@@ -363,7 +366,7 @@ TEST_F(TutorialWindowsTest, SkipAnsweredYesSwitchesTheTutorialsOffAndNoChangesNo
     EXPECT_EQ(profile.GetInt("tutsenabled", 1), 0);
     EXPECT_FALSE(Engine().GetTutorials().IsEnabled());
     EXPECT_FALSE(mPanel->IsVisible());
-    EXPECT_EQ(mEvents.mCodes, std::vector<int32_t>{1045});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int32_t>{tutorials::kEventTutorialsOff});
 }
 
 TEST_F(TutorialWindowsTest, ALostLevelHidesThePanelAndAWonOneMovesItOverTheResults)
@@ -510,6 +513,6 @@ TEST_F(TutorialWindowsTest, SkippingTipsAnsweredYesSwitchesThemOff)
     mTips->OnMessageBoxClosed(&yes);
     EXPECT_EQ(Engine().GetProfiles().GetCurrentProfile()->GetInt("tipsenabled", 1), 0);
     EXPECT_FALSE(Engine().GetTips().IsEnabled());
-    EXPECT_EQ(mEvents.mCodes, std::vector<int32_t>{1046});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int32_t>{tutorials::kEventTipsOff});
     EXPECT_EQ(mTips->GetCurrent(), nullptr);
 }
