@@ -9,6 +9,7 @@
 // set on its site, the architects' lodging hired and an architect carried
 // onto the site; the build menu ordering a lodging and a sawmill that wait
 // unbuilt on the map; gardeners dragged from their panel onto gardens.
+#include "core/platform/xmlnode.h"
 #include "core/sound/oggdatasource.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
@@ -61,17 +62,42 @@ private:
     const TDiskAudioOutput& mOutput;
 };
 
-// The first output frames of the sound of the id, its first channel as the
-// mixer plays it: resampled to the output's rate by linear interpolation.
-std::vector<double> OpeningOf(uint32_t id, int frames)
+// The sound file the game data names for the id (a "sound" or "music"
+// element), searched in the element's children at any depth; empty when
+// none names it.
+std::string NamedFile(TXmlNode& node, const std::string& id)
 {
-    const std::shared_ptr<TSound> sound = engine::GetGameEngine().GetAssets().FindSound(id);
-    if (!sound)
-        return {};
-    std::string name = sound->GetName().CStr();
-    name = name.substr(0, name.find('?'));
+    TString name;
+    TXmlNode* child = nullptr;
+    for (node.RewindChildren(); node.NextChild(name, child);) {
+        if ((name == TString("sound") || name == TString("music")) && child->GetAttribute("id") == TString(id.c_str()))
+            return std::string(child->GetAttribute("name").CStr()) + ".ogg";
+        if (std::string found = NamedFile(*child, id); !found.empty())
+            return found;
+    }
+    return {};
+}
+
+// The file of the sound of the id as the level's data names it, or else
+// the game's: read from the data files themselves, not through the lookup
+// the game plays its sounds by.
+std::string NamedFile(int level, const std::string& id)
+{
+    for (const std::string& file : {"levels/level" + std::to_string(level) + ".map", std::string("thequorvane.xml")}) {
+        TXmlNode data;
+        data.LoadFile(TString(file.c_str()));
+        if (std::string found = NamedFile(data, id); !found.empty())
+            return found;
+    }
+    return {};
+}
+
+// The first output frames of the sound file, its first channel as the
+// mixer plays it: resampled to the output's rate by linear interpolation.
+std::vector<double> OpeningOf(const std::string& file, int frames)
+{
     TOggDataSource source;
-    if (!source.Open(TString(name.c_str()), false))
+    if (file.empty() || !source.Open(TString(file.c_str()), false))
         return {};
     const int channels = source.GetChannels();
     const double step = source.GetSampleRate() / 44100.0;
@@ -289,7 +315,7 @@ TEST_F(LevelScreenWalkTest, TheLevelsMusicAPlacementAndAPayDaysCoinReachTheSound
         const auto mark = marks.mMarks.find(id);
         if (mark == marks.mMarks.end())
             return -1.0;
-        const std::vector<double> opening = OpeningOf(core::MakeId(id), kOpening);
+        const std::vector<double> opening = OpeningOf(NamedFile(1, id), kOpening);
         EXPECT_EQ(opening.size(), size_t{kOpening}) << id;
         EXPECT_TRUE(output.WaitFor(mark->second + kLatency + kOpening)) << id;
         return BestMatch(output.Channel(0, mark->second, kLatency + kOpening), opening);
