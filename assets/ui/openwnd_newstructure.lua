@@ -22,11 +22,13 @@ CLevelStructureMiniHud{ name = "new_ninihud", w = 72, h = 56,
 -- The fireworks stand 300 pixels above the site's front edge: the badge
 -- rises out of the site itself, from 20 to 100 pixels above that edge, so
 -- that over a site near the top of the view it stays below the top strip.
+-- What it stands for, the step built or the building finished, is written
+-- where the badge ends its rise, just above it.
 CLevelStructureFireworks{ name = "new_firework", w = 128, h = 320,
-    Text{ name = "Text_Step_Completed", w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
-          flags = kHAlignCenter },
-    Text{ name = "Text_Building_Completed", w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
-          flags = kHAlignCenter },
+    Text{ name = "Text_Step_Completed", y = 176, w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
+          flags = kHAlignCenter + kVAlignCenter },
+    Text{ name = "Text_Building_Completed", y = 172, w = 128, h = 24, label = "",
+          font = {"__DEFAULT", 14, {1, 1, 1, 1}}, flags = kHAlignCenter + kVAlignCenter },
     Bitmap{ name = "Bitmap_Step_Completed", x = 40, y = 240, image = "ui/level/gfx/step_completed.png" },
     Bitmap{ name = "Bitmap_Building_Completed", x = 32, y = 236, image = "ui/level/gfx/building_completed.png" },
     Bitmap{ name = "Bitmap_Firework_Blue_FirstStage", x = 20, y = 200, image = "ui/level/gfx/rocket_blue.png" },

@@ -15,7 +15,16 @@ image{file = dir .. "damage.png", shape = "plain", w = 32, h = 32, label = "", c
 
 -- Fireworks: the badges rising over a finished step or building, and the
 -- two rockets' first stages.
-image{file = dir .. "step_completed.png", shape = "token", w = 48, h = 48, label = "+1", colour = "royal"}
+-- A step built: a green shield with a tick, not a coin, for a step brings
+-- no money.
+image{file = dir .. "step_completed.png", w = 48, h = 48, draw = function(c, w, h)
+  c:poly{6, 6, 42, 6, 42, 24, 24, 44, 6, 24}
+  c:fill({linear = {0, 6, 0, 44}, stops = {{0, {110, 190, 120}}, {1, {50, 120, 70}}}}, {30, 70, 40}, 2)
+  c:move(14, 23)
+  c:line(21, 31)
+  c:line(35, 15)
+  c:stroke("cloth_white", 4, {cap = "round", join = "round"})
+end}
 image{file = dir .. "building_completed.png", shape = "token", w = 64, h = 64, label = "!", colour = "royal"}
 image{file = dir .. "rocket_blue.png", shape = "token", w = 12, h = 24, label = "", colour = "fire_blue"}
 image{file = dir .. "rocket_red.png", shape = "token", w = 12, h = 24, label = "", colour = "fire_red"}

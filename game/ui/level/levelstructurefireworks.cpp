@@ -101,6 +101,19 @@ void CLevelStructureFireworks::StartShow(bool completed)
     mCompletedShow = completed;
     SetWindowVisible(mStepBitmap, !completed);
     SetWindowVisible(mBuildingBitmap, completed);
+    SetWindowVisible(mStepText, !completed);
+    SetWindowVisible(mBuildingText, completed);
+    // The badge says what the site gained: one more step of its count, or
+    // the whole building.
+    const engine::CStructure* entity = mStructure ? mStructure->GetStructure() : nullptr;
+    if (mStepText && entity && !completed) {
+        TString text = LookupString("IDS_LEVEL_STEP_COMPLETED");
+        text.Replace("*", engine::CGameEngine::FormatNumber(entity->GetPhaseIndex()));
+        text.Replace("*", engine::CGameEngine::FormatNumber(entity->GetPhaseCount()));
+        mStepText->SetLabel(text);
+    }
+    if (mBuildingText && completed)
+        mBuildingText->SetLabel(LookupString("IDS_LEVEL_BUILDING_COMPLETED"));
     if (completed)
         engine::GetGameEngine().PlaySound(kSoundCompleted, false);
 }

@@ -1,10 +1,12 @@
-// Off-screen alarms for stuck sites and the fireworks of finished steps,
-// on the fixture level.
+// Off-screen alarms for stuck sites and the fireworks of finished steps
+// with what each says it stands for, on the fixture level.
+#include "core/windows/text.h"
 #include "game/engine/levelskunk.h"
 #include "game/ui/level/levelskunk.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/structurefixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -103,6 +105,9 @@ TEST_F(AlarmsTest, IconsBlinkOncePerSecondAndFadeOutWithinHalfASecondOnceTheLeve
 
 TEST_F(AlarmsTest, EachStepIsCelebratedOnceAndTwoStepsInOneShowOnlyOnce)
 {
+    LoadStrings({{"IDS_NUMBER_LOCALITATION_FORMAT_TENS", "%%d"},
+                 {"IDS_LEVEL_STEP_COMPLETED", "Step * of * built"},
+                 {"IDS_LEVEL_BUILDING_COMPLETED", "Finished!"}});
     engine::CLevelMapStructure* site = Build(5, 300, 300);
     ASSERT_NE(site, nullptr);
     const TSiteWindows windows = Windows(site);
@@ -114,18 +119,31 @@ TEST_F(AlarmsTest, EachStepIsCelebratedOnceAndTwoStepsInOneShowOnlyOnce)
     TSoundRecorder sounds;
     bool playing = false;
     std::vector<int> startedAt;
+    // What each show's badge says it stands for, as it shows.
+    std::vector<std::string> said;
+    const auto shownText = [&]() {
+        for (const char* name : {"Text_Step_Completed", "Text_Building_Completed"}) {
+            auto* text = ui::WindowCast<TText>(fireworks->FindChild(name, -1), &TText::Create);
+            if (text && ui::IsWindowVisible(text))
+                return std::string(text->GetLabel().CStr());
+        }
+        return std::string();
+    };
     for (int i = 0; i < 400 && !site->IsComplete(); ++i) {
         SiteFrame(50);
         if (site->GetWorkers().empty())
             Workers().AssignWorkers(kBuil, site, 1);
-        if (fireworks->IsPlaying() && !playing)
+        if (fireworks->IsPlaying() && !playing) {
             startedAt.push_back(site->GetPhaseIndex());
+            said.push_back(shownText());
+        }
         playing = fireworks->IsPlaying();
     }
     ASSERT_TRUE(site->IsComplete());
     // Step 1 started a show of 2.5 s; step 2 came 1 s later, during it, and
     // had none of its own. The completion has its show with rockets.
     EXPECT_EQ(startedAt, (std::vector<int>{1, 3}));
+    EXPECT_EQ(said, (std::vector<std::string>{"Step 1 of 3 built", "Finished!"}));
     // Only the completed building's show is heard.
     EXPECT_EQ(sounds.Count("play BACM"), 1);
     ASSERT_TRUE(fireworks->IsPlaying());
