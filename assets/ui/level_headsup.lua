@@ -11,8 +11,8 @@ local function Label(name, x, y, w, h, size, colour, flags)
                  flags = flags or (kHAlignCenter + kVAlignCenter) }
 end
 
-local function Picture(name, image, x, y)
-    return Bitmap{ name = name, x = x or 0, y = y or 0, image = hud .. image }
+local function Picture(name, image, x, y, child)
+    return Bitmap{ name = name, x = x or 0, y = y or 0, image = hud .. image, child }
 end
 
 -- The heads-up strip along the top: the budget's board on the left with
@@ -136,6 +136,11 @@ function MakeProcessingPanel()
                     Picture("Bitmap_Product", "stock_planks.png", 40, 1) },
                 Picture("Bitmap_Progressbar_Background", "progress_back.png", 5, 98),
                 Picture("Bitmap_Progressbar", "progress.png", 5, 98),
+                -- While no plank is in stock the finished sawmill says how
+                -- its game opens.
+                Picture("Bitmap_Start", "start.png", 0, 2,
+                    Text{ name = "Text_Start", w = 100, h = 32, label = "IDS_PANELPROCESSING_START",
+                          font = {"__DEFAULT", 12, ink}, flags = kHAlignCenter + kVAlignCenter }),
             } } }()
 end
 
@@ -174,27 +179,37 @@ end
 
 -- The wood-processing game, moved above the processing panel it opens for;
 -- narrow enough to stay on the screen beside the strip's right end and low
--- enough to end above the counters' tops. The
--- log slides in from the right over its place, the saw cuts it moving left
--- and the source material lands at (170, 60), under "Release".
+-- enough to end above the counters' tops. A sign across the top says what
+-- the hand does: press and hold (with the arrow pointing down at the saw),
+-- release (with the arrow pointing down at the sawmill that takes the
+-- planks), what went wrong with a miss (the game writes early or late) and
+-- when the wood ran short. The log lies on the bench; it slides in from the
+-- right over its place, the saw cuts it moving left and the source material
+-- lands at (170, 60), under the sign.
+local function Sign(name, image, label)
+    return Picture(name, image, 8, 6,
+        Text{ name = "Text" .. string.sub(name, 7), x = 40, y = 0, w = 178, h = 34, label = label,
+              font = {"__DEFAULT", 13, ink}, flags = kHAlignCenter + kVAlignCenter })
+end
+
 function MakeWoodGame()
     local t = { name = "WoodProcessingMiniGame", x = 559, y = 344, w = 240, h = 140,
         Picture("Bitmap_Background", "wood_board.png"),
-        Picture("Bitmap_Plank00", "plank00.png", 20, 96),
-        Picture("Bitmap_Plank01", "plank01.png", 20, 96),
-        Picture("Bitmap_Plank02", "plank02.png", 20, 96),
-        Picture("Bitmap_Plank03", "plank03.png", 20, 96),
+        Picture("Bitmap_Plank00", "plank00.png", 20, 94),
+        Picture("Bitmap_Plank01", "plank01.png", 20, 94),
+        Picture("Bitmap_Plank02", "plank02.png", 20, 94),
+        Picture("Bitmap_Plank03", "plank03.png", 20, 94),
         Picture("Bitmap_WoodShavings00", "shavings00.png", 60, 122),
         Picture("Bitmap_WoodShavings01", "shavings01.png", 60, 122),
         Picture("Bitmap_WoodShavings02", "shavings02.png", 60, 122),
         Picture("Bitmap_ToolShadow", "saw_shadow.png", 84, 90),
-        Picture("Bitmap_Tool", "saw.png", 84, 66),
-        Picture("Bitmap_Click", "wood_click.png", 150, 20),
-        Picture("Bitmap_Release", "wood_release.png", 150, 20),
-        Picture("Bitmap_Miss", "wood_miss.png", 96, 20),
-        Picture("Bitmap_Alert", "wood_alert.png", 88, 40),
-        Picture("Bitmap_Right_Arrow", "arrow_right.png", 120, 26),
-        Picture("Bitmap_Left_Arrow", "arrow_left.png", 214, 26),
+        Picture("Bitmap_Tool", "saw.png", 84, 70),
+        Sign("Bitmap_Click", "wood_click.png", "IDS_WOODPROCESSING_PRESS"),
+        Sign("Bitmap_Release", "wood_release.png", "IDS_WOODPROCESSING_RELEASE"),
+        Sign("Bitmap_Miss", "wood_miss.png", ""),
+        Sign("Bitmap_Alert", "wood_alert.png", "IDS_WOODPROCESSING_NO_WOOD"),
+        Picture("Bitmap_Left_Arrow", "arrow_left.png", 150, 42),
+        Picture("Bitmap_Right_Arrow", "arrow_right.png", 200, 84),
         Bitmap{ name = "Bitmap_SrcMaterial", image = "gfx/materials/mt01_icon.png" },
         Bitmap{ name = "Bitmap_DstMaterial", image = "gfx/materials/mt05_icon.png" },
     }

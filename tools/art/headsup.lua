@@ -111,25 +111,146 @@ button_pictures(dir .. "build", 100, 36, "")
 image{file = dir .. "build_notuse.png", shape = "plain", w = 100, h = 36, colour = {60, 60, 60, 160}}
 -- The planks it has made, beside their count.
 image{file = dir .. "stock_planks.png", w = 20, h = 20, draw = material_picture("planks")}
+-- The label over a finished sawmill with no planks; the layout writes on it.
+image{file = dir .. "start.png", w = 100, h = 32, draw = function(c, w, h)
+  c:rect(1, 1, w - 2, h - 2, 5)
+  c:fill({linear = {0, 0, 0, h}, stops = {{0, {246, 234, 196}}, {1, {222, 204, 160}}}}, {120, 96, 60}, 1.2)
+end}
 image{file = dir .. "progress.png", shape = "plain", w = 90, h = 8, colour = "button"}
 image{file = dir .. "progress_back.png", shape = "plain", w = 90, h = 8, colour = {40, 40, 40}}
 
--- Wood-processing game.
-image{file = dir .. "wood_board.png", shape = "panel", w = 240, h = 140, label = ""}
-image{file = dir .. "wood_miss.png", shape = "alert", w = 48, h = 48}
-image{file = dir .. "wood_alert.png", shape = "alert", w = 64, h = 64}
-image{file = dir .. "wood_click.png", shape = "token", w = 72, h = 36, label = "Click"}
-image{file = dir .. "wood_release.png", shape = "token", w = 72, h = 36, label = "Release", colour = "button"}
-image{file = dir .. "saw.png", shape = "plain", w = 60, h = 24, colour = {190, 190, 200}}
-image{file = dir .. "saw_shadow.png", shape = "plain", w = 60, h = 8, colour = {30, 30, 30, 120}}
--- The planks are boards as long as the game slides them (a crate would
--- shrink to a square in the middle of the box).
-for i = 0, 3 do
-  image{file = string.format("%splank%02d.png", dir, i), shape = "plain", w = 110, h = 24,
-        label = i == 0 and "Log" or (i == 3 and "Planks" or "Cut"), colour = "wood"}
+-- Wood-processing game: a workbench with a log on it and a hand saw. The
+-- words over the pictures are the layout's texts; the pictures only carry
+-- them: a board for the bench, signs for what to do and for a miss.
+image{file = dir .. "wood_board.png", w = 240, h = 140, draw = function(c, w, h)
+  c:rect(1, 1, w - 2, h - 2, 6)
+  c:fill({linear = {0, 0, 0, h}, stops = {{0, {104, 122, 148}}, {1, {78, 94, 118}}}}, {44, 54, 70}, 2)
+  -- The bench top the log lies on and its two legs.
+  c:rect(8, 118, w - 16, 8, 2)
+  c:fill(lit("wood_light", 8, w - 8, 1.05, 0.8), shade("wood", 0.5), 1)
+  for _, x in ipairs({20, w - 32}) do
+    c:rect(x, 126, 12, h - 128)
+    c:fill(shade("wood", 0.8), shade("wood", 0.45), 1)
+  end
+end}
+
+-- A sign across the top of the bench; a mouse beside its words shows the
+-- hand's part: the left button held down (press and hold), let up
+-- (release), crossed (a miss).
+local function mouse(c, x, y, held)
+  c:rect(x, y, 16, 24, 8)
+  c:fill("cloth_white", "iron", 1.2)
+  c:move(x + 8, y)
+  c:line(x + 8, y + 10)
+  c:move(x, y + 10)
+  c:line(x + 16, y + 10)
+  c:stroke("iron", 1)
+  c:rect(x + 1, y + 1, 7, 9, 3)
+  c:fill(held and "flag_red" or "cloth_white")
+  -- Held: an arrow pressing down on the button; let go: an arrow lifting.
+  local ax, top, bottom = x - 7, y + 2, y + 14
+  c:move(ax, held and top or bottom)
+  c:line(ax, held and bottom or top)
+  c:stroke("iron", 1.6)
+  local tip = held and bottom + 2 or top - 2
+  local back = held and tip - 5 or tip + 5
+  c:poly{ax - 3.5, back, ax + 3.5, back, ax, tip}
+  c:fill("iron")
 end
+local function sign(colour, draw)
+  return function(c, w, h)
+    c:rect(1, 1, w - 2, h - 2, 5)
+    c:fill({linear = {0, 0, 0, h}, stops = {{0, shade(colour, 1.15)}, {1, shade(colour, 0.85)}}},
+           shade(colour, 0.45), 1.5)
+    draw(c, w, h)
+  end
+end
+image{file = dir .. "wood_click.png", w = 224, h = 34, draw = sign({238, 222, 176}, function(c, w, h)
+  mouse(c, 16, 5, true)
+end)}
+image{file = dir .. "wood_release.png", w = 224, h = 34, draw = sign({170, 216, 150}, function(c, w, h)
+  mouse(c, 16, 5, false)
+end)}
+image{file = dir .. "wood_miss.png", w = 224, h = 34, draw = sign({236, 170, 150}, function(c, w, h)
+  mouse(c, 16, 5, false)
+  c:move(6, 6)
+  c:line(28, 28)
+  c:move(28, 6)
+  c:line(6, 28)
+  c:stroke("alert", 2.5, {cap = "round"})
+end)}
+-- Not enough wood: the wood's picture with a red bar through it.
+image{file = dir .. "wood_alert.png", w = 224, h = 34, draw = sign({236, 170, 150}, function(c, w, h)
+  materials.wood(c, 4, 2, 30, 30)
+  c:move(6, 30)
+  c:line(32, 4)
+  c:stroke("alert", 2.5, {cap = "round"})
+end)}
+
+-- The hand saw: a toothed steel blade and a wooden grip at its right end.
+image{file = dir .. "saw.png", w = 60, h = 24, draw = function(c, w, h)
+  local blade = {2, 8, 44, 4, 44, 21, 2, 21}
+  c:poly(blade)
+  c:fill({linear = {0, 4, 0, 21}, stops = {{0, "iron_white"}, {1, {150, 156, 166}}}}, {90, 96, 106}, 1)
+  for x = 3, 42, 4 do
+    c:poly{x, 21, x + 4, 21, x + 2, 24}
+    c:fill({120, 126, 136})
+  end
+  c:rect(42, 2, 16, 20, 5)
+  c:fill(lit("wood", 42, 58, 1.2, 0.7), shade("wood", 0.45), 1)
+  c:rect(47, 8, 7, 8, 3)
+  c:fill({78, 94, 118})
+end}
+image{file = dir .. "saw_shadow.png", w = 60, h = 8, draw = function(c, w, h)
+  c:ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 1)
+  c:fill({0, 0, 0, 70})
+end}
+-- The log and what the saw makes of it, as long as the game slides them:
+-- the log with its bark, the cut running in from its right end, then the
+-- two boards it opens into.
+local function log(c, w, h, cut)
+  c:rect(1, 2, w - 2, h - 4, 4)
+  c:fill({linear = {0, 2, 0, h - 2}, stops = {{0, shade("wood", 1.15)}, {1, shade("wood", 0.65)}}},
+         shade("wood", 0.4), 1)
+  for k = 0, 3 do
+    c:move(8 + k * 24, 6 + math.mod(k, 2) * 8)
+    c:line(24 + k * 24, 6 + math.mod(k, 2) * 8)
+    c:stroke(shade("wood", 0.55), 1)
+  end
+  c:ellipse(w - 6, h / 2, 5, h / 2 - 2)
+  c:fill({radial = {w - 6, h / 2, h / 2}, stops = {{0, "wood_light"}, {1, "hay"}}}, shade("wood", 0.45), 1)
+  if cut > 0 then
+    c:move(w - 1, h / 2)
+    c:line(w - 1 - (w - 2) * cut, h / 2)
+    c:stroke("wood_dark", 1.6)
+  end
+end
+for i, cut in ipairs({0, 0.3, 0.65}) do
+  image{file = string.format("%splank%02d.png", dir, i - 1), w = 110, h = 24, draw = function(c, w, h)
+    log(c, w, h, cut)
+  end}
+end
+image{file = dir .. "plank03.png", w = 110, h = 24, draw = function(c, w, h)
+  for k = 0, 1 do
+    local y = 2 + k * 11
+    c:rect(1, y, w - 2, 9, 1)
+    c:fill(lit("wood_light", 0, w, 1.1, 0.8), shade("wood", 0.5), 1)
+    c:move(6, y + 4.5)
+    c:line(w - 8, y + 4.5)
+    c:stroke(alpha("wood", 0.5), 0.8)
+  end
+end}
+-- Sawdust under the cut: a little, more, a heap.
 for i = 0, 2 do
-  image{file = string.format("%sshavings%02d.png", dir, i), shape = "token", w = 24, h = 16, label = "", colour = "wood"}
+  image{file = string.format("%sshavings%02d.png", dir, i), w = 24, h = 16, draw = function(c, w, h)
+    local g = random(7 + i)
+    for k = 1, 4 + i * 6 do
+      c:ellipse(w / 2 + (g() - 0.5) * (6 + i * 7), h - 2 - g() * (2 + i * 3), 1.2 + g())
+      c:fill(math.mod(k, 2) == 0 and "wood_light" or "hay")
+    end
+  end}
 end
-image{file = dir .. "arrow_right.png", shape = "token", w = 24, h = 24, label = ">"}
-image{file = dir .. "arrow_left.png", shape = "token", w = 24, h = 24, label = "<"}
+-- The arrows: the left one points down to the saw to press on, the right
+-- one down to the sawmill that takes the planks.
+image{file = dir .. "arrow_left.png", w = 24, h = 24, way = "left_down", shape = "pointer"}
+image{file = dir .. "arrow_right.png", w = 24, h = 24, way = "right_down", shape = "pointer"}

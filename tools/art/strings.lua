@@ -756,6 +756,13 @@ strings{file = "strings.xml",
   {"IDS_OBJECTIVE_COMPLETED", "Objective completed!"},
   {"IDS_MAIN_PANEL_MINISHOP_BUTTON_BUY", "Buy *"},
   {"IDS_PANELPROCESSING_BUTTON_BUY", "Build *"},
+  {"IDS_PANELPROCESSING_START", "Point here to saw planks"},
+  -- The wood game's signs: what the hand does, and why a cut was missed.
+  {"IDS_WOODPROCESSING_PRESS", "Press and hold the mouse button while the saw cuts"},
+  {"IDS_WOODPROCESSING_RELEASE", "Release the button now!"},
+  {"IDS_WOODPROCESSING_EARLY", "Too early! Hold until it says release."},
+  {"IDS_WOODPROCESSING_LATE", "Too late! Release as soon as it says so."},
+  {"IDS_WOODPROCESSING_NO_WOOD", "Not enough wood to saw: buy some at its counter."},
   -- Between levels: the loading screen, the estate map, the reward screen and the story.
   {"IDS_METASTRUCTURE_TEXT_CAREER_POINTS", "Career points: *"},
   {"IDS_METASTRUCTURE_TITLE_LEVEL", "Level *"},

@@ -108,6 +108,8 @@ void CPanelProcessingBuilding::PostCreate(TWindowStyle& description)
         mBuilders[i] = FindChild(TString::Format("Bitmap_Builder%.2d", i), -1);
         SetWindowVisible(mBuilders[i], false);
     }
+    mStartHint = FindChild("Bitmap_Start", -1);
+    SetWindowVisible(mStartHint, false);
     mWorkersImage = FindChild("Bitmap_Workers_Units", -1);
     mProgressBar = FindChild("Bitmap_Progressbar", -1);
     mProgressBackground = FindChild("Bitmap_Progressbar_Background", -1);
@@ -147,6 +149,12 @@ int CPanelProcessingBuilding::StepFrame() const
         return 0;
     const int frame = static_cast<int>(mProcessing->GetPhaseElapsed() / (duration / static_cast<float>(frames)));
     return std::clamp(frame, 0, frames - 1);
+}
+
+int CPanelProcessingBuilding::ShownStock() const
+{
+    const engine::CMaterial* product = mProcessing ? mProcessing->GetProductMaterial() : nullptr;
+    return (product ? product->mStock : 0) - mPendingUnits;
 }
 
 int32_t CPanelProcessingBuilding::ProductAmount() const
@@ -206,9 +214,8 @@ bool CPanelProcessingBuilding::OnTimer()
         SetWindowVisible(mProgressBackground, false);
         SetWindowVisible(mStockText, true);
         SetWindowVisible(mBuilders[mBuilderIndex], true);
-        const engine::CMaterial* product = mProcessing->GetProductMaterial();
         if (mStockText)
-            mStockText->SetLabel(TString::Format("%d", (product ? product->mStock : 0) - mPendingUnits));
+            mStockText->SetLabel(TString::Format("%d", ShownStock()));
     }
     const bool stalled = mProcessing->HasMissingWorkers();
     if (!mSound && working && !stalled)
@@ -253,6 +260,8 @@ bool CPanelProcessingBuilding::OnTimer()
             game->SetPanel(this);
         }
     }
+    SetWindowVisible(mStartHint,
+                     built && ShownStock() <= 0 && mPendingUnits == 0 && !(game && IsWindowVisible(game)));
     return true;
 }
 

@@ -2,7 +2,8 @@
 // The panel of one processing building: the build button and its price, the
 // construction's animation, progress bar, missing worker and work sound,
 // then the produced material's stock. Hovering over the finished building
-// opens the wood-processing game, whose rounds convert material here.
+// opens the wood-processing game, whose rounds convert material here; while
+// none of its product is in stock, the finished building says so.
 #include "game/ui/level/leveloverlaylayer.h"
 #include "game/ui/widgets/window.h"
 
@@ -66,6 +67,8 @@ private:
     int StepFrame() const;
     void StopSound();
     int32_t ProductAmount() const;
+    // The product's stock less the units still flying to the panel.
+    int ShownStock() const;
 
     float mLastTime = 0.0f;
     float mNow = 0.0f;
@@ -89,6 +92,9 @@ private:
     TWindow* mProgressBackground = nullptr;
     int mProgressFullWidth = 0;
     TText* mStockText = nullptr;
+    // How the game opens, shown over a finished building with nothing in
+    // stock.
+    TWindow* mStartHint = nullptr;
     bool mTooltipShown = false;
 };
 

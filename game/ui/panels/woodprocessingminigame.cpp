@@ -2,6 +2,7 @@
 
 #include "core/platform/log.h"
 #include "core/windows/image.h"
+#include "core/windows/text.h"
 #include "game/core/corecontainer.h"
 #include "game/core/processing.h"
 #include "game/engine/gameengine.h"
@@ -87,6 +88,7 @@ void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
     AddInputListener(4);
     mBackground = Child("Bitmap_Background");
     mMissImage = Child("Bitmap_Miss");
+    mMissText = WindowCast<TText>(Child("Text_Miss"), &TText::Create);
     mClickImage = Child("Bitmap_Click");
     mReleaseImage = Child("Bitmap_Release");
     for (int i = 0; i < 4; ++i)
@@ -201,6 +203,15 @@ void CWoodProcessingMiniGame::Enter(int state)
     mTimer = 0.0f;
 }
 
+void CWoodProcessingMiniGame::Miss(bool early)
+{
+    Enter(kMiss);
+    if (mMissText)
+        mMissText->SetLabel(LookupString(early ? "IDS_WOODPROCESSING_EARLY" : "IDS_WOODPROCESSING_LATE"));
+    Engine().StopSound(kSoundSaw);
+    Engine().PlaySound(kSoundMiss, false);
+}
+
 bool CWoodProcessingMiniGame::IsSourceShort() const
 {
     const engine::CLevelMapProcessing* processing = mPanel ? mPanel->GetProcessing() : nullptr;
@@ -264,9 +275,7 @@ void CWoodProcessingMiniGame::Step()
                 Enter(kSuccess);
                 Engine().PlaySound(kSoundSuccess, false);
             } else {
-                Enter(kMiss);
-                Engine().StopSound(kSoundSaw);
-                Engine().PlaySound(kSoundMiss, false);
+                Miss(false);
             }
             mPressed = false;
             OnTimer();
@@ -368,10 +377,8 @@ bool CWoodProcessingMiniGame::OnMouseUp(TPoint)
             mPanel->Produce(mSourceIcon, mProducedIcon, work.x, work.y);
         }
     } else if (mState == kReady || mState == kSawing) {
-        Enter(kMiss);
+        Miss(true);
         mReleased = false;
-        Engine().StopSound(kSoundSaw);
-        Engine().PlaySound(kSoundMiss, false);
         OnTimer();
     }
     return true;

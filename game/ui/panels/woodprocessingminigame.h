@@ -2,13 +2,15 @@
 // The wood-processing game over a finished processing building: press on
 // the saw, hold while it cuts the plank, release inside the one-second
 // window. A release in time runs the building once at that moment; an
-// early or late one is a miss, and a press without enough wood shows an
-// alert. It runs on game time and keeps going while hidden.
+// early or late one is a miss, whose sign says which, and a press without
+// enough wood shows an alert. It runs on game time and keeps going while
+// hidden.
 #include "core/platform/vec.h"
 #include "game/ui/widgets/window.h"
 
 #include <memory>
 
+class TText;
 class TTexture;
 
 namespace ui {
@@ -55,6 +57,9 @@ private:
     // The state's visible children; the others of the list hidden.
     void ApplyVisibility();
     void Enter(int state);
+    // A miss: the saw stops and the sign tells an early release from a late
+    // one.
+    void Miss(bool early);
     // Runs the current state's handler; a handler that changes the state
     // runs the next one at once.
     void Step();
@@ -75,6 +80,7 @@ private:
     TRect mReleaseRect{};
     TWindow* mBackground = nullptr;
     TWindow* mMissImage = nullptr;
+    TText* mMissText = nullptr;
     TWindow* mClickImage = nullptr;
     TWindow* mReleaseImage = nullptr;
     TWindow* mPlanks[4] = {};

@@ -5,7 +5,10 @@
 // device; the pause
 // menu, its options and leaving through Quit; builders dropped on a
 // finished building and the demolition accepted; gardeners dropped on a
-// ripe tree and the fruit game played; the build menu's balloon, a chateau
+// ripe tree and the fruit game played; the sawmill of level
+// 23 built from its panel, telling how to start it, and its wood game
+// played: a plank by press, hold and release, an early and a late release
+// told apart; the build menu's balloon, a chateau
 // set on its site, the architects' lodging hired and an architect carried
 // onto the site; the build menu ordering a lodging and a sawmill that wait
 // unbuilt on the map; gardeners dragged from their panel onto gardens.
@@ -13,9 +16,11 @@
 #include "core/sound/oggdatasource.h"
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
+#include "core/windows/text.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelmapfruittree.h"
+#include "game/engine/levelmapprocessing.h"
 #include "game/engine/soundlistener.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
@@ -24,6 +29,7 @@
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/panelsupport.h"
+#include "game/ui/panels/woodprocessingminigame.h"
 #include "game/ui/widgets/cursor.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 #include "tests/support/diskaudio.h"
@@ -162,6 +168,16 @@ protected:
             Frames(1);
         Frames(1);
     }
+    // The label of the text child of the window.
+    static std::string TextOf(TWindow* window, const char* name)
+    {
+        auto* text = ui::WindowCast<TText>(window ? window->FindChild(name, -1) : nullptr, &TText::Create);
+        return text ? text->GetLabel().CStr() : std::string();
+    }
+    std::string Lookup(const char* label)
+    {
+        return Find<ui::CWindow>("Processing00")->LookupString(label).CStr();
+    }
     // The map's window of the kind that shows the entity.
     template <class T, class Entity>
     T* MapWindowOf(const Entity* entity, Entity* (T::*get)() const)
@@ -297,6 +313,86 @@ TEST_F(LevelScreenWalkTest, GardenersDroppedOnARipeTreePlayTheFruitGame)
     Frames(4);
     EXPECT_TRUE(Level().mWorkers.mBoostActive);
     EXPECT_TRUE(ui::IsWindowVisible(Cached(Slot::FruitBoost)));
+}
+
+TEST_F(LevelScreenWalkTest, TheSawmillTellsHowToStartAndSawsAPlankByPressHoldAndRelease)
+{
+    OpenAndPlay(23);
+    // The sawmill bought with its panel's button and built.
+    TWindow* panel = Find("Processing00");
+    ASSERT_NE(panel, nullptr);
+    ClickOn(panel->FindChild("Button_Build", -1));
+    Frames(2);
+    std::vector<engine::CLevelMapProcessing*> sawmills;
+    Level().mMap.GetProcessings(&sawmills, true);
+    ASSERT_EQ(sawmills.size(), 1u);
+    ASSERT_TRUE(sawmills[0]->IsActive());
+    Build(*sawmills[0]);
+    ASSERT_TRUE(sawmills[0]->IsComplete());
+    // The pointer goes off the panel, over the map.
+    Point(400, 300);
+    Frames(5);
+
+    // Finished with no plank made, it says how its game opens.
+    TWindow* hint = panel->FindChild("Bitmap_Start", -1);
+    ASSERT_TRUE(IsOnScreen(hint));
+    EXPECT_EQ(TextOf(hint, "Text_Start"), Lookup("IDS_PANELPROCESSING_START"));
+    EXPECT_EQ(TextOf(panel, "Text_Workers_Units"), "0");
+    ExpectScreenArea("level_sawmill_start", TRect{550, 340, 800, 600});
+
+    // The pointer on it opens the game, whose sign says to press and hold.
+    const TPoint over = Middle(panel);
+    Point(over.x, over.y);
+    Frames(2);
+    auto* game = Cached<ui::CWoodProcessingMiniGame>(Slot::WoodProcessingMiniGame);
+    ASSERT_TRUE(IsOnScreen(game));
+    EXPECT_FALSE(IsOnScreen(hint));
+    TWindow* press = game->FindChild("Bitmap_Click", -1);
+    TWindow* release = game->FindChild("Bitmap_Release", -1);
+    TWindow* miss = game->FindChild("Bitmap_Miss", -1);
+    ASSERT_TRUE(IsOnScreen(press));
+    EXPECT_EQ(TextOf(press, "Text_Click"), Lookup("IDS_WOODPROCESSING_PRESS"));
+    ExpectScreenArea("level_woodgame_ready", TRect{550, 340, 800, 600});
+    const TPoint saw = Middle(game->FindChild("Bitmap_Tool", -1));
+    Point(saw.x, saw.y);
+    const auto holdUntil = [&](TWindow* sign, bool shown) {
+        for (int frame = 0; frame < 200 && IsOnScreen(sign) != shown; ++frame)
+            Frames(1, 20);
+        return IsOnScreen(sign) == shown;
+    };
+    const auto holdUntilShown = [&](TWindow* sign) { return holdUntil(sign, true); };
+
+    // Pressed on the saw and held while it cuts, the button is let go when
+    // the sign says release: one plank lands on the sawmill.
+    Mouse(kEventLeftDown, saw.x, saw.y);
+    ASSERT_TRUE(holdUntilShown(release));
+    EXPECT_EQ(TextOf(release, "Text_Release"), Lookup("IDS_WOODPROCESSING_RELEASE"));
+    Mouse(kEventLeftUp, saw.x, saw.y);
+    Frames(30, 50);
+    EXPECT_EQ(TextOf(panel, "Text_Workers_Units"), "1");
+    ASSERT_TRUE(holdUntilShown(press));
+
+    // A release before the sign says so and one after it has gone are
+    // misses, each told for what it was; no plank comes of them.
+    struct Miss {
+        bool late;
+        const char* text;
+    };
+    for (const Miss& c : {Miss{false, "IDS_WOODPROCESSING_EARLY"}, Miss{true, "IDS_WOODPROCESSING_LATE"}}) {
+        Mouse(kEventLeftDown, saw.x, saw.y);
+        if (c.late)
+            EXPECT_TRUE(holdUntilShown(miss)) << c.text;
+        else
+            Frames(6, 50);
+        Mouse(kEventLeftUp, saw.x, saw.y);
+        Frames(1, 20);
+        EXPECT_TRUE(IsOnScreen(miss)) << c.text;
+        EXPECT_EQ(TextOf(miss, "Text_Miss"), Lookup(c.text));
+        // The sign goes and the game is ready again.
+        EXPECT_TRUE(holdUntil(miss, false)) << c.text;
+        EXPECT_TRUE(IsOnScreen(press)) << c.text;
+        EXPECT_EQ(TextOf(panel, "Text_Workers_Units"), "1") << c.text;
+    }
 }
 
 TEST_F(LevelScreenWalkTest, TheLevelsMusicAPlacementAndAPayDaysCoinReachTheSoundOutput)
