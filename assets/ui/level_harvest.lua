@@ -47,4 +47,11 @@ CFruitMiniGame{ name = "FruitMiniGame", x = 100, y = 90, w = 600, h = 388,
           font = {"__DEFAULT", 18, kTextColour}, flags = kVAlignCenter },
     Text{ name = "Text_Collected", x = 380, y = 352, w = 200, h = 30, label = "",
           font = {"__DEFAULT", 18, kTextColour}, flags = kHAlignRight + kVAlignCenter },
+    -- When the time is up, what was gathered and the boost it brings, alone
+    -- over the meadow.
+    Bitmap{ name = "Bitmap_Result", x = 120, y = 130, image = dialogs .. "fruit_result.png",
+        Text{ name = "Text_Result", x = 10, y = 12, w = 340, h = 32, label = "",
+              font = {"__DEFAULT", 20, paper}, flags = kHAlignCenter + kVAlignCenter },
+        Text{ name = "Text_Boost", x = 10, y = 48, w = 340, h = 40, label = "",
+              font = {"__DEFAULT", 16, paper}, flags = kHAlignCenter + kVAlignCenter } },
 }()

@@ -56,6 +56,7 @@ const char* const kGameAnimations[] = {
     "ui/anims/people_15.anm", "ui/anims/people_16.anm", "ui/anims/fruit_basket.anm", "ui/anims/fruit_sparkles.anm",
     "ui/anims/fruit_tree1.anm", "ui/anims/fruit_tree2.anm", "ui/anims/fruit_tree3.anm", "ui/anims/fruit_tree4.anm",
     "ui/anims/fruit_worker_basket.anm", "ui/anims/fruit_worker_tree.anm", "ui/anims/fruit_falling.anm",
+    "ui/anims/fruit_falling2.anm", "ui/anims/fruit_falling3.anm", "ui/anims/fruit_falling4.anm",
 };
 
 constexpr const char* kFallbackTexture = "debug/missinggfx.png";

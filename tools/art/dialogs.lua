@@ -22,4 +22,9 @@ for i, sky in ipairs(skies) do
   image{file = dir .. "fruit_background" .. i .. ".png", shape = "plain", w = 600, h = 388, label = "",
         colour = sky}
 end
+-- The board the game's result is written on.
+image{file = dir .. "fruit_result.png", w = 360, h = 100, draw = function(c, w, h)
+  c:rect(2, 2, w - 4, h - 4, 8)
+  c:fill({linear = {0, 0, 0, h}, stops = {{0, {248, 238, 206}}, {1, {226, 208, 164}}}}, {130, 100, 60}, 2)
+end}
 image{file = dir .. "fruit_clouds.png", shape = "plain", w = 600, h = 60, label = "", colour = {245, 245, 250, 160}}

@@ -186,18 +186,62 @@ local anims = {
     end
   end},
   {"fruit_sparkles", 6, 32, twinkles("royal")},
-  {"fruit_falling", 6, 24, function(c, w, h, i, n)
-    c:save()
-    c:translate(w / 2, h / 2)
-    c:rotate(i * 30)
+}
+-- The fruit each tree drops in the fruit game, turning as it swings: the
+-- apple, the pear, a pair of cherries and the plum, in the colours of the
+-- trees' own fruit.
+local fruits = {
+  function(c, w)
     c:ellipse(0, 0, w * 0.3)
     c:fill({radial = {-2, -2, w * 0.35}, stops = {{0, {250, 120, 100}}, {1, {170, 30, 30}}}}, {120, 20, 20}, 0.8)
     c:move(0, -w * 0.3)
     c:line(1, -w * 0.42)
     c:stroke("wood_dark", 1)
-    c:restore()
-  end},
+  end,
+  function(c, w)
+    c:move(0, -w * 0.34)
+    c:curve(w * 0.14, -w * 0.34, w * 0.12, -w * 0.1, w * 0.24, w * 0.08)
+    c:curve(w * 0.34, w * 0.3, w * 0.16, w * 0.4, 0, w * 0.4)
+    c:curve(-w * 0.16, w * 0.4, -w * 0.34, w * 0.3, -w * 0.24, w * 0.08)
+    c:curve(-w * 0.12, -w * 0.1, -w * 0.14, -w * 0.34, 0, -w * 0.34)
+    c:fill({radial = {-2, 2, w * 0.4}, stops = {{0, {246, 240, 140}}, {1, {180, 176, 40}}}}, {120, 116, 30}, 0.8)
+    c:move(0, -w * 0.34)
+    c:line(1, -w * 0.46)
+    c:stroke("wood_dark", 1)
+  end,
+  function(c, w)
+    c:move(-w * 0.18, w * 0.08)
+    c:curve(-w * 0.14, -w * 0.2, -w * 0.04, -w * 0.36, w * 0.02, -w * 0.42)
+    c:curve(w * 0.04, -w * 0.3, w * 0.16, -w * 0.12, w * 0.18, w * 0.1)
+    c:stroke("leaf", 1)
+    for side = -1, 1, 2 do
+      local x = side * w * 0.18
+      c:ellipse(x, w * 0.2, w * 0.17)
+      c:fill({radial = {x - 1.5, w * 0.2 - 1.5, w * 0.2}, stops = {{0, {220, 70, 100}}, {1, {130, 10, 40}}}},
+             {90, 10, 30}, 0.8)
+    end
+  end,
+  function(c, w)
+    c:ellipse(0, w * 0.02, w * 0.26, w * 0.32)
+    c:fill({radial = {-2, -2, w * 0.36}, stops = {{0, {170, 110, 200}}, {1, {90, 30, 120}}}}, {60, 20, 80}, 0.8)
+    c:move(w * 0.04, -w * 0.28)
+    c:curve(w * 0.12, -w * 0.1, w * 0.12, w * 0.14, w * 0.04, w * 0.32)
+    c:stroke({70, 24, 96, 160}, 0.8)
+    c:move(0, -w * 0.3)
+    c:line(1, -w * 0.42)
+    c:stroke("wood_dark", 1)
+  end,
 }
+for k, f in ipairs(fruits) do
+  local fruit = f
+  table.insert(anims, {k == 1 and "fruit_falling" or "fruit_falling" .. k, 6, 24, function(c, w, h, i, n)
+    c:save()
+    c:translate(w / 2, h / 2)
+    c:rotate(i * 30)
+    fruit(c, w)
+    c:restore()
+  end})
+end
 for _, a in ipairs(anims) do
   anim{file = "ui/anims/" .. a[1] .. ".anm", frames = a[2], w = a[3], h = a[3], draw = a[4], regx = a[5], regy = a[6]}
 end

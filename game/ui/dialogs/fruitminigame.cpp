@@ -43,6 +43,11 @@ constexpr const char* kSlotAnimations[CFruitMiniGame::kSlotCount] = {
     "ui/anims/fruit_tree2.anm",       "ui/anims/fruit_tree3.anm",         "ui/anims/fruit_tree4.anm",
     "ui/anims/fruit_falling.anm",
 };
+// By tree type: the fruit it drops.
+constexpr const char* kFruitAnimations[4] = {
+    "ui/anims/fruit_falling.anm", "ui/anims/fruit_falling2.anm", "ui/anims/fruit_falling3.anm",
+    "ui/anims/fruit_falling4.anm",
+};
 // Where each fruit hangs, from the first background's top-left.
 constexpr TVec2 kFruitPlaces[CFruitMiniGame::kFruitCount] = {
     {190, 20}, {240, 70}, {340, 25}, {280, 80}, {360, 85}, {265, 100}, {325, 75}, {270, 45}, {200, 85}, {400, 40},
@@ -101,6 +106,11 @@ void CFruitMiniGame::PostCreate(TWindowStyle& description)
     mClouds[1] = FindChild("Bitmap_Background_Clouds_B", -1);
     mTimeText = WindowCast<TText>(FindChild("Text_Time", -1), &TText::Create);
     mCollectedText = WindowCast<TText>(FindChild("Text_Collected", -1), &TText::Create);
+    mResult = FindChild("Bitmap_Result", -1);
+    mResultText = WindowCast<TText>(FindChild("Text_Result", -1), &TText::Create);
+    mBoostText = WindowCast<TText>(FindChild("Text_Boost", -1), &TText::Create);
+    SetWindowVisible(mResult, false);
+    mResultLeft = -1.0f;
     mCloudsOffset = 0.0f;
     engine::CAssetManager& assets = Engine().GetAssets();
     for (int i = 0; i < kSlotCount; ++i) {
@@ -125,6 +135,7 @@ void CFruitMiniGame::SetTree(TWindow* tree)
 {
     mTree = WindowCast<CLevelFruitTree>(tree);
     const int type = TreeType();
+    sSlots[kFruit].mAnimation = Engine().GetAssets().GetAnimation(kFruitAnimations[type - 1]);
     mBackground = mBackgrounds[static_cast<size_t>(type - 1)];
     switch (type) {
     case 2:
@@ -195,6 +206,8 @@ void CFruitMiniGame::Show()
 {
     if (StartFadeIn(mFade, mFadeRate, 3.0f)) {
         mTimeLeft = Data().mMinigameDuration;
+        mResultLeft = -1.0f;
+        SetWindowVisible(mResult, false);
         SetTimer(16, true, false, false);
     }
     mLastTime = mNow = GameTime();
@@ -240,10 +253,19 @@ bool CFruitMiniGame::OnTimer()
                            second->GetRect().mTop);
     }
 
+    if (IsShowingResult()) {
+        mResultLeft -= mDelta;
+        if (mResultLeft < 0.0f) {
+            mResultLeft = 0.0f;
+            Hide();
+        }
+        SetSubtreeAlpha(mFade);
+        return true;
+    }
     mTimeLeft -= mDelta;
     if (mTimeLeft < 0.0f) {
         mTimeLeft = 0.0f;
-        Hide();
+        ShowResult();
     }
     AnimateSlot(kFirstTree + TreeType() - 1);
     AnimateSlot(kTreeGardener);
@@ -254,7 +276,8 @@ bool CFruitMiniGame::OnTimer()
         const float x = static_cast<float>(GetCursor().mX - GetScreenRect().mLeft);
         mBasket.x = std::clamp(x, static_cast<float>(kBasketLeft), static_cast<float>(kBasketRight));
     }
-    UpdateFruit(mDelta);
+    if (!IsShowingResult())
+        UpdateFruit(mDelta);
 
     if (mTimeText)
         mTimeText->SetLabel(CountText(*this, "IDS_FRUITMINIGAME_TIME", static_cast<int32_t>(mTimeLeft)));
@@ -262,6 +285,25 @@ bool CFruitMiniGame::OnTimer()
         mCollectedText->SetLabel(CountText(*this, "IDS_FRUITMINIGAME_COLLECTED", mCollected));
     SetSubtreeAlpha(mFade);
     return true;
+}
+
+void CFruitMiniGame::ShowResult()
+{
+    const core::CCore& data = Data();
+    mResultLeft = kResultTime;
+    if (mResultText)
+        mResultText->SetLabel(CountText(*this, "IDS_FRUITMINIGAME_RESULT", mCollected));
+    if (mBoostText) {
+        // The boost as OnFinished starts it: the extra work in percent,
+        // then its seconds.
+        const auto percent = static_cast<int32_t>(std::lround(data.mProductivityExtra * 100.0f));
+        const auto seconds = static_cast<int32_t>(data.mBonusDuration * static_cast<float>(mCollected) / 10.0f);
+        TString boost = LookupString(mCollected > 0 ? "IDS_FRUITMINIGAME_BOOST" : "IDS_FRUITMINIGAME_NO_BOOST");
+        boost.Replace("*", engine::CGameEngine::FormatNumber(percent));
+        boost.Replace("*", engine::CGameEngine::FormatNumber(seconds));
+        mBoostText->SetLabel(boost);
+    }
+    SetWindowVisible(mResult, true);
 }
 
 void CFruitMiniGame::UpdateFruit(float delta)
@@ -345,6 +387,9 @@ void CFruitMiniGame::Draw()
 void CFruitMiniGame::PostDraw()
 {
     CWindow::PostDraw();
+    // The result stands alone over the meadow.
+    if (IsShowingResult())
+        return;
     TRenderer* renderer = TRenderer::Instance();
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
     const int type = TreeType();

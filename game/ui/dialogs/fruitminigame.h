@@ -1,8 +1,10 @@
 #pragma once
-// The fruit game over the level: ten fruits hang in the tree and drop one
-// after another at random; the player moves the gardener with the basket
-// left and right with the mouse to catch them before the time runs out.
-// Each fruit caught is a tenth of the workforce's productivity boost.
+// The fruit game over the level: ten fruits of the tree's own kind hang in
+// it and drop one after another at random; the player moves the gardener
+// with the basket left and right with the mouse to catch them before the
+// time runs out. Each fruit caught is a tenth of the workforce's
+// productivity boost. When the time is up the game holds a moment on what
+// was gathered and the boost it brings, then fades out.
 #include "core/platform/vec.h"
 #include "game/ui/widgets/window.h"
 
@@ -23,7 +25,7 @@ public:
     static constexpr int kFruitCount = 10;
     static constexpr int kSlotCount = 7;
     // The shared animation slots: the gardener in the tree, the gardener
-    // with the basket, the four trees, a fruit.
+    // with the basket, the four trees, the fruit of the tree played for.
     enum { kTreeGardener = 0, kBasketGardener = 1, kFirstTree = 2, kFruit = 6 };
 
     void PostCreate(TWindowStyle& description) override;
@@ -51,7 +53,11 @@ public:
     void Show() override;
     void Hide() override;
 
+    // How long the result stays before the game fades out, in seconds.
+    static constexpr float kResultTime = 3.0f;
+
     int GetCollected() const { return mCollected; }
+    bool IsShowingResult() const { return mResultLeft >= 0.0f; }
     const TVec2& GetBasket() const { return mBasket; }
     bool IsCaught(int index) const { return mCaught[static_cast<size_t>(index)]; }
     // Places a fruit and the basket (tests of the catch).
@@ -70,6 +76,8 @@ private:
 
     void Layout();
     int TreeType() const;
+    // The time is up: what was caught and the boost it brings.
+    void ShowResult();
 
     float mLastTime = 0.0f;
     float mNow = 0.0f;
@@ -83,6 +91,11 @@ private:
     float mCloudsOffset = 0.0f;
     TText* mTimeText = nullptr;
     TText* mCollectedText = nullptr;
+    TWindow* mResult = nullptr;
+    TText* mResultText = nullptr;
+    TText* mBoostText = nullptr;
+    // Seconds the result has still to show; below 0 while the game plays.
+    float mResultLeft = -1.0f;
     float mTimeLeft = 0.0f;
     float mFallTimer = 0.0f;
     int32_t mCollected = 0;

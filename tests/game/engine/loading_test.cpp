@@ -125,11 +125,11 @@ TEST_F(EngineLoadingTest, GameDataAndALevelLoadStepByStepThenTheLevelStarts)
         Engine().LoadGameAssetsStep(progress);
         ++calls;
     }
-    // 44 fixed assets and a font one per call, the game data's music and
+    // 47 fixed assets and a font one per call, the game data's music and
     // sound together (the sound of a missing file is not in the data), then
     // the worker's two images and its animation, and the material's image.
-    EXPECT_EQ(progress, 51);
-    EXPECT_EQ(calls, 50);
+    EXPECT_EQ(progress, 54);
+    EXPECT_EQ(calls, 53);
     EXPECT_NE(Engine().GetAssets().FindSound(core::MakeId("WASB")), nullptr);
 
     ASSERT_TRUE(engine::CGameEngine::GetLevel()->IsOver());
@@ -329,7 +329,7 @@ TEST_F(EngineLoadingTest, ShippedCommonAndFixedGameAssetsAreAllThere)
     int progress = 0;
     for (int calls = 0; !assets.AreGameAssetsLoaded() && calls < 100; ++calls)
         Engine().LoadGameAssetsStep(progress);
-    EXPECT_EQ(progress, 44);
+    EXPECT_EQ(progress, 47);
     // The screens ask for the pointer pictures by name.
     EXPECT_EQ(assets.GetTexture("ui/cursors/gfx/cursor_software.png"), assets.GetSoftwareCursor(0));
     EXPECT_EQ(assets.GetTexture("ui/cursors/gfx/cursor_software_click.png"), assets.GetSoftwareCursor(1));

@@ -73,6 +73,8 @@ TEST(AssetsTest, TheFixedListsOfTheGameAreThere)
     }
     for (int i = 1; i <= 4; ++i)
         animations.push_back("ui/anims/fruit_tree" + std::to_string(i) + ".anm");
+    for (int i = 2; i <= 4; ++i)
+        animations.push_back("ui/anims/fruit_falling" + std::to_string(i) + ".anm");
     for (const std::string& name : animations)
         EXPECT_GE(CheckAnimation(name), 1) << name;
     EXPECT_GE(CheckAnimation("ui/anims/skunk_jump.anm"), 4);

@@ -3,16 +3,22 @@
 // data and art, with the window of interest brought up the way the game
 // brings it up: the briefing, a letter, a request, the pay day, the result
 // of a won level, a lodging's tooltip, the notices, the heads-up strip, the
-// shop, the burglar, the sawmill and the wood game.
+// shop, the burglar, the sawmill, the wood game and the fruit game of each
+// kind of tree.
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelcommitable.h"
+#include "game/core/fruittree.h"
+#include "game/engine/levelmapfruittree.h"
+#include "game/ui/dialogs/fruitminigame.h"
 #include "game/ui/level/levelevent.h"
+#include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelrequest.h"
 #include "game/ui/panels/panelprocessing.h"
 #include "game/ui/panels/panelwarehouseburglar.h"
 #include "game/ui/panels/woodprocessingminigame.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -85,6 +91,22 @@ protected:
             }
         }
         return false;
+    }
+};
+
+// A level with a tree of each kind: apple, pear, cherry and plum.
+class FruitImageTest : public TPlayingLevelTest<17> {
+protected:
+    // The map's window of the level's first tree of the kind.
+    ui::CLevelFruitTree* TreeOfType(int type)
+    {
+        for (TWindow* child : Find("LevelMap")->GetChildren()) {
+            auto* tree = ui::WindowCast<ui::CLevelFruitTree>(child);
+            const engine::CLevelMapFruitTree* entity = tree ? tree->GetEntity() : nullptr;
+            if (entity && entity->GetDefinition() && entity->GetDefinition()->mType == type)
+                return tree;
+        }
+        return nullptr;
     }
 };
 
@@ -251,4 +273,27 @@ TEST_F(StoreImageTest, TheWoodGameInItsReleaseWindow)
         Frames(1, 20);
     ASSERT_EQ(game->GetState(), ui::CWoodProcessingMiniGame::kReleaseWindow);
     ExpectScreen("level_woodgame");
+}
+
+TEST_F(FruitImageTest, EachTreesGameDropsItsOwnFruit)
+{
+    auto* game = Cached<ui::CFruitMiniGame>(Slot::FruitMiniGame);
+    ASSERT_NE(game, nullptr);
+    const char* const kinds[] = {"apple", "pear", "cherry", "plum"};
+    for (int type = 1; type <= 4; ++type) {
+        SCOPED_TRACE(kinds[type - 1]);
+        ui::CLevelFruitTree* tree = TreeOfType(type);
+        ASSERT_NE(tree, nullptr);
+        // The game opened for the tree as accepting the gardeners opens
+        // it, its first fruits falling after two seconds.
+        Engine().GetRandom().Seed(7);
+        Manager().OpenFruitMiniGame(tree);
+        Point(400, 400);
+        Frames(40);
+        ASSERT_TRUE(ui::IsWindowVisible(game));
+        ExpectScreenArea(std::string("level_fruitgame_") + kinds[type - 1], game->GetScreenRect());
+        game->Hide();
+        Frames(20);
+        ASSERT_FALSE(ui::IsWindowVisible(game));
+    }
 }

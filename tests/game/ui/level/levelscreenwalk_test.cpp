@@ -5,7 +5,7 @@
 // device; the pause
 // menu, its options and leaving through Quit; builders dropped on a
 // finished building and the demolition accepted; gardeners dropped on a
-// ripe tree and the fruit game played; the sawmill of level
+// ripe tree and the fruit game played to its result; the sawmill of level
 // 23 built from its panel, telling how to start it, and its wood game
 // played: a plank by press, hold and release, an early and a late release
 // told apart; the build menu's balloon, a chateau
@@ -17,6 +17,7 @@
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/text.h"
+#include "game/core/core.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelmapfruittree.h"
@@ -297,15 +298,31 @@ TEST_F(LevelScreenWalkTest, GardenersDroppedOnARipeTreePlayTheFruitGame)
     EXPECT_EQ(tree->GetWorkers().size(), static_cast<size_t>(gardeners));
 
     // The basket sweeps under the falling fruit until the round ends; the
-    // round is pictured after three seconds.
+    // round is pictured after three seconds, its result as it shows.
+    std::string result;
+    std::string boost;
     for (int frame = 0; frame < 2000 && ui::IsWindowVisible(game); ++frame) {
         const int step = (frame * 8) % 520;
         Point(step < 260 ? 180 + step : 700 - step, 400);
         Frames(1, 20);
         if (frame == 150)
             ExpectScreen("level_fruitgame");
+        TWindow* board = game->FindChild("Bitmap_Result", -1);
+        if (result.empty() && IsOnScreen(board)) {
+            result = TextOf(board, "Text_Result");
+            boost = TextOf(board, "Text_Boost");
+            ExpectScreen("level_fruitgame_result");
+        }
     }
     EXPECT_FALSE(ui::IsWindowVisible(game));
+    // The time up, the game said what was caught and how long the workers
+    // work faster for it.
+    TString caught = game->LookupString("IDS_FRUITMINIGAME_RESULT");
+    caught.Replace("*", engine::CGameEngine::FormatNumber(game->GetCollected()));
+    EXPECT_EQ(result, caught.CStr());
+    const int seconds = static_cast<int>(engine::CGameEngine::GetCore()->mBonusDuration
+                                         * static_cast<float>(game->GetCollected()) / 10.0f);
+    EXPECT_NE(boost.find(std::to_string(seconds) + " seconds"), std::string::npos) << boost;
     EXPECT_TRUE(tree->GetWorkers().empty());
     // The fruit caught buys the workforce its boost, which the indicator
     // shows from the next frames on.
