@@ -3,13 +3,16 @@
 // flying to the budget bar, a building's appeal flying off when it is
 // finished, the materials of a step flying from the warehouse to the site
 // that takes them, demolitions refunding their materials to the stock, the
-// points of the buildings flying when a won level is closed, a letter left
+// points of the buildings flying when a won level is closed, every letter
+// the levels can send read on its papyrus, a letter left
 // unopened at a checkpoint coming back after a restart, the map's
 // windows overlapping in its depth order, and the last level's view going
 // dark toward the closing story and coming back after it.
 #include "core/graphics/texture.h"
 #include "core/platform/platformevent.h"
+#include "core/windows/text.h"
 #include "game/core/description.h"
+#include "game/core/level.h"
 #include "game/core/material.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelcommitable.h"
@@ -32,6 +35,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -335,6 +339,65 @@ TEST_F(LevelNoticesTest, ALetterUnopenedAtACheckpointComesBackAfterARestartAndPa
     EXPECT_FALSE(letter->GetCurrent().mPresent);
     EXPECT_EQ(Level().mBudget.mMoney, money + value);
     EXPECT_EQ(Pending(), 0u);
+}
+
+TEST_F(LevelNoticesTest, EveryLetterOfEveryLevelShowsItsTextOnItsPapyrus)
+{
+    for (int number = 1; number <= 35; ++number) {
+        SCOPED_TRACE("level " + std::to_string(number));
+        ASSERT_NO_FATAL_FAILURE(Play(number));
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        auto* letter = Cached<ui::CLevelEvent>(Slot::LevelEvent);
+        ASSERT_NE(letter, nullptr);
+        for (int i = 0; i < data.mEvents.GetCount(); ++i) {
+            const core::CEvent& event = data.mEvents[i];
+            SCOPED_TRACE(event.mMessage);
+            // The event fires as the engine fires it, with its largest sum:
+            // a cost takes the money, a gift brings it.
+            const bool cost = event.mType == core::kEventTransportCosts || event.mType == core::kEventAdditionalTaxes;
+            const int32_t value = cost ? -event.mMaxCoins : event.mMaxCoins;
+            engine::CLevelCommitable* money = Level().mCommitables.Acquire();
+            ASSERT_NE(money, nullptr);
+            money->Init(engine::CLevelCommitable::kEventMoney, value, 0, &event, nullptr);
+            engine::CGameEngineChanges fired;
+            fired.mFlags = engine::CGameEngineChanges::kEventFired;
+            fired.mNewCommitables.push_back(money);
+            Engine().Notify(fired);
+            Frames(2);
+            const int32_t before = Level().mBudget.mMoney;
+
+            // The small papyrus in the corner, clicked, unrolls.
+            ClickAt(750, 80);
+            Frames(30);
+            ASSERT_TRUE(letter->IsOpened());
+            const TRect papyrus{220, 150, 580, 390};
+            const char* side = value < 0 ? "Negative" : "Positive";
+            for (const char* part : {"Text_Message_", "Text_Signature_"}) {
+                auto* text = ui::WindowCast<TText>(letter->FindChild((part + std::string(side)).c_str(), -1),
+                                                   &TText::Create);
+                ASSERT_NE(text, nullptr) << part;
+                const std::string shown = text->GetLabel().CStr();
+                EXPECT_TRUE(IsOnScreen(text)) << part;
+                EXPECT_FALSE(shown.empty()) << part;
+                EXPECT_EQ(shown.find("IDS_"), std::string::npos) << shown;
+                const TRect at = text->GetScreenRect();
+                EXPECT_TRUE(at.mLeft >= papyrus.mLeft && at.mRight <= papyrus.mRight && at.mTop >= papyrus.mTop
+                            && at.mBottom <= papyrus.mBottom)
+                    << part;
+            }
+            auto* shown = ui::WindowCast<TText>(letter->FindChild((std::string("Text_Message_") + side).c_str(), -1),
+                                                &TText::Create);
+            const std::string message = shown->GetLabel().CStr();
+            EXPECT_NE(message.find(engine::CGameEngine::FormatMoney(value).CStr()), std::string::npos) << message;
+
+            // Closed with its button: the sum counts.
+            ClickOn(letter->FindChild("Button_Accept", -1));
+            Frames(30);
+            EXPECT_FALSE(letter->GetCurrent().mPresent);
+            EXPECT_EQ(Level().mBudget.mMoney, before + value);
+        }
+        Engine().Detach(&mNotices);
+    }
 }
 
 TEST_F(LevelNoticesTest, PeopleAndFruitTreesOverlapWithTheBuildingsInTheMapsDepthOrder)
