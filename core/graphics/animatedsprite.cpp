@@ -1,3 +1,4 @@
+// Animated sprites.
 #include "core/graphics/animatedsprite.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// Animation assets.
 #include "core/graphics/animatedtexture.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The frames of an animation.
 #include "core/graphics/animationdata.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,5 @@
+// The thread that keeps the drawn mouse cursor on the mouse between frames, on
+// systems whose own cursor handling needs it (the platform object starts it).
 #include "core/graphics/cursorthread.h"
 
 #include "core/graphics/displayhost.h"

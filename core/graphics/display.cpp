@@ -1,3 +1,4 @@
+// The screen side of the display.
 #include "core/graphics/display.h"
 
 #include "core/graphics/displayhost.h"

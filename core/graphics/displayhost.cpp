@@ -1,3 +1,4 @@
+// What the display layer asks of the rest of the program.
 #include "core/graphics/displayhost.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// Everything that ties the program to one display device.
 #include "core/graphics/dxcontext.h"
 
 #include "core/graphics/displayhost.h"

@@ -1,3 +1,4 @@
+// Image file readers and writers on the engine's virtual files.
 #include "core/graphics/imagefile.h"
 
 #include "core/platform/file.h"

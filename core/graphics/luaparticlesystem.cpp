@@ -1,3 +1,4 @@
+// A particle system whose behaviour is written in script.
 #include "core/graphics/luaparticlesystem.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The tag language of displayed text and the state its tags change while a text
+// is walked.
 #include "core/graphics/markup.h"
 
 #include <cctype>

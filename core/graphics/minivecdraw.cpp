@@ -1,3 +1,4 @@
+// The anti-aliased vector rasteriser behind all text.
 #include "core/graphics/minivecdraw.h"
 
 #include <algorithm>

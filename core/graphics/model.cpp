@@ -1,3 +1,4 @@
+// Indexed triangle meshes read from ".mesh" files and kept in system memory.
 #include "core/graphics/model.h"
 
 #include "core/platform/assetmanager.h"

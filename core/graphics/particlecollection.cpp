@@ -1,3 +1,4 @@
+// Particle storage.
 #include "core/graphics/particlecollection.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// Particle expressions run without script code per particle.
 #include "core/graphics/particlefunction.h"
 
 #include <cmath>

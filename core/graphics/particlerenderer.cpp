@@ -1,3 +1,4 @@
+// Renderers that turn a particle system's live records into geometry.
 #include "core/graphics/particlerenderer.h"
 
 #include <algorithm>

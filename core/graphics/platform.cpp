@@ -1,3 +1,4 @@
+// The display layer.
 #include "core/graphics/platform.h"
 
 #include "core/graphics/dxcontext.h"

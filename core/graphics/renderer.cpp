@@ -1,3 +1,4 @@
+// The renderer front end through which every drawing call passes.
 #include "core/graphics/renderer.h"
 
 #include "core/graphics/platform.h"

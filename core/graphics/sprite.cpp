@@ -1,3 +1,4 @@
+// Sprites.
 #include "core/graphics/sprite.h"
 
 #include "core/graphics/texture.h"

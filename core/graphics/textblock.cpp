@@ -1,3 +1,4 @@
+// Marked-up text laid out for a rectangle.
 #include "core/graphics/textblock.h"
 
 #include <algorithm>

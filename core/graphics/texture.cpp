@@ -1,3 +1,4 @@
+// Image assets.
 #include "core/graphics/texture.h"
 
 #include "core/graphics/display.h"

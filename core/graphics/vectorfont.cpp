@@ -1,3 +1,4 @@
+// Vector fonts in the "MVC4" format.
 #include "core/graphics/vectorfont.h"
 
 #include <algorithm>

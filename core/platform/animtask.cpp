@@ -1,3 +1,5 @@
+// A task with a due time and an optional period, measured on engine time or on
+// a TClock.
 #include "core/platform/animtask.h"
 
 #include "core/platform/clock.h"

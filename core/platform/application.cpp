@@ -1,3 +1,4 @@
+// The application object.
 #include "core/platform/application.h"
 
 #include "core/graphics/animatedtexture.h"

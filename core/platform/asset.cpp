@@ -1,3 +1,5 @@
+// The base of every loadable resource (textures, animated textures, sounds,
+// models, compiled scripts), held by shared pointer.
 #include "core/platform/asset.h"
 
 const void* TAsset::TypeId()

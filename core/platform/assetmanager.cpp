@@ -1,3 +1,4 @@
+// The cache of live assets by key, owned by the platform object.
 #include "core/platform/assetmanager.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// A named group of assets that keeps them alive.
 #include "core/platform/assetmap.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// The published Blowfish block cipher, block by block over padded buffers.
 #include "core/platform/blowfish.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A pausable millisecond stopwatch over engine time.
 #include "core/platform/clock.h"
 
 #include "core/platform/application.h"

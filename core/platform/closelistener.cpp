@@ -1,3 +1,5 @@
+// Objects that must let go of the main window before it closes (an embedded
+// browser lying over it) listen for its close.
 #include "core/platform/closelistener.h"
 
 #include <set>

@@ -1,3 +1,4 @@
+// Float and 32-bit colours and the conversions between them.
 #include "core/platform/color.h"
 
 namespace {

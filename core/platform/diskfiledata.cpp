@@ -1,3 +1,4 @@
+// The disk back end.
 #include "core/platform/diskfiledata.h"
 
 namespace {

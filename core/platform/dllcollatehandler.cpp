@@ -1,3 +1,5 @@
+// The optional collation plug-in through which every ordered string comparison
+// can follow a language's sort order.
 #include "core/platform/dllcollatehandler.h"
 
 #include "port/system/pluginlibrary.h"

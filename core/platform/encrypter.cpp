@@ -1,3 +1,4 @@
+// Blowfish with padding, optional Base64 armour and the two-call size protocol.
 #include "core/platform/encrypter.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The framework's main routine.
 #include "core/platform/enginemain.h"
 
 #include "core/graphics/renderer.h"

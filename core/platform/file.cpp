@@ -1,3 +1,4 @@
+// File objects.
 #include "core/platform/file.h"
 
 #include "core/script/scriptfile.h"

@@ -1,3 +1,4 @@
+// One open listing of a native folder.
 #include "core/platform/filefinder.h"
 
 #include <cstring>

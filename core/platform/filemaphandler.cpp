@@ -1,3 +1,4 @@
+// Read-only mappings of whole files.
 #include "core/platform/filemaphandler.h"
 
 #include "core/platform/nativepath.h"

@@ -1,3 +1,4 @@
+// The virtual file system.
 #include "core/platform/filesystem.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// ".mqp" archives and the back end of their members.
 #include "core/platform/flatfilemap.h"
 
 #include "core/platform/filefinder.h"

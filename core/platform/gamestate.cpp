@@ -1,3 +1,4 @@
+// The game-state store.
 #include "core/platform/gamestate.h"
 
 #include "core/platform/application.h"

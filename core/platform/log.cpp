@@ -1,3 +1,4 @@
+// The program's one diagnostic channel.
 #include "core/platform/log.h"
 
 #include <cstdio>

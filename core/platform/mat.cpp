@@ -1,3 +1,4 @@
+// The 2-D affine transform of the drawing code.
 #include "core/platform/mat.h"
 
 #include <cmath>

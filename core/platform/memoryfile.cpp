@@ -1,3 +1,4 @@
+// The back end of "&" locations.
 #include "core/platform/memoryfile.h"
 
 #include "core/platform/filesystem.h"

@@ -1,3 +1,4 @@
+// Native paths, the data folders, the machine identifier and GUIDs.
 #include "core/platform/nativepath.h"
 
 #include "core/platform/settings.h"

@@ -1,3 +1,4 @@
+// The persistent data of the game in "user:prefsdb.dat".
 #include "core/platform/prefsdb.h"
 
 #include "core/platform/filesystem.h"

@@ -1,3 +1,5 @@
+// A small key/value store kept in memory and written whole, enciphered, to
+// "user:prefs.dat".
 #include "core/platform/prefsfile.h"
 
 #include "core/platform/file.h"

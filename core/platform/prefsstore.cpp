@@ -1,3 +1,4 @@
+// The storage under the preferences database.
 #include "core/platform/prefsstore.h"
 
 #include "core/platform/encrypter.h"

@@ -1,3 +1,4 @@
+// Files that hold the player's preferences are readable by their owner only.
 #include "core/platform/privatefile.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The Mersenne Twister generator and the float and range draws built on it.
 #include "core/platform/random.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Union and intersection of integer rectangles.
 #include "core/platform/rect.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The settings.
 #include "core/platform/settings.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// The framework's text string.
 #include "core/platform/string.h"
 
 #include "core/platform/dllcollatehandler.h"

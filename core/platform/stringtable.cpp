@@ -1,3 +1,6 @@
+// The label-to-text tables every text the player reads comes from, filled from
+// spreadsheet files saved as XML (plain or "ZXML"), owned by the platform
+// object.
 #include "core/platform/stringtable.h"
 
 #include "core/platform/file.h"

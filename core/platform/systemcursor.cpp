@@ -1,3 +1,5 @@
+// The built-in arrow cursor image, registered as a memory file so a cursor can
+// always be loaded.
 #include "core/platform/application.h"
 
 #include "core/platform/filesystem.h"

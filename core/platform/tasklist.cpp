@@ -1,3 +1,4 @@
+// Units of work run in passes.
 #include "core/platform/tasklist.h"
 
 #include <algorithm>

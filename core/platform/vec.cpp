@@ -1,3 +1,4 @@
+// Single-precision vectors of the drawing code.
 #include "core/platform/vec.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The four vertices of a textured quad.
 #include "core/platform/vertex.h"
 
 #include <algorithm>

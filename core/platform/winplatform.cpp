@@ -1,3 +1,4 @@
+// The platform object.
 #include "core/platform/winplatform.h"
 
 #include "core/graphics/platform.h"

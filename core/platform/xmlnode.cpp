@@ -1,3 +1,4 @@
+// The XML reader and writer.
 #include "core/platform/xmlnode.h"
 
 #include "core/platform/file.h"

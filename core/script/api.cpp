@@ -1,3 +1,4 @@
+// The interpreter's C interface and its index-to-slot rules.
 #include "core/script/api.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// The helper layer between the interpreter's C interface and every piece of
+// code that registers or calls script functions.
 #include "core/script/auxlib.h"
 
 #include "core/script/api.h"

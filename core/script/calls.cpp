@@ -1,3 +1,5 @@
+// Calls and returns, stack growth, raised errors and protected execution,
+// coroutines, and protected compilation of chunks.
 #include "core/script/calls.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The code generator the parser drives.
 #include "core/script/codegen.h"
 
 #include "core/script/table.h"

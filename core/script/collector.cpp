@@ -1,3 +1,4 @@
+// The stop-the-world mark-and-sweep collector with weak tables and finalizers.
 #include "core/script/collector.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Run-time error raising with variable names, frame inspection, and the
+// verifier of loaded code.
 #include "core/script/debug.h"
 
 #include <cstdarg>

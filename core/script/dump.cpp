@@ -1,3 +1,5 @@
+// The chunk writer: compiled functions saved in the form the chunk loader
+// reads.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// Compiled chunks built into the program.
 #include "core/script/embeddedchunk.h"
 
 #include "core/script/auxlib.h"

@@ -1,3 +1,4 @@
+// Prototypes, closures and upvalue boxes.
 #include "core/script/function.h"
 
 #include "core/script/collector.h"

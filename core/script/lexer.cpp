@@ -1,3 +1,4 @@
+// The lexer.
 #include "core/script/lexer.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The standard libraries.
 #include "core/script/lualib.h"
 
 void luaL_openstandardlibs(lua_State* L)

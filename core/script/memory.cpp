@@ -1,3 +1,4 @@
+// All interpreter memory goes through luaM_realloc.
 #include "core/script/memory.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Metamethod lookup.
 #include "core/script/metamethods.h"
 
 #include "core/script/stringtable.h"

@@ -1,3 +1,4 @@
+// Number texts as the game's scripts have always seen them.
 #include "core/script/numberformat.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The interpreter's object model.
 #include "core/script/object.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Binary packing.
 #include "core/script/packlib.h"
 
 #include "core/script/auxlib.h"

@@ -1,3 +1,4 @@
+// The parser: recursive descent over the lexer's tokens, driving the code generator.
 #include "core/script/parser.h"
 
 #include <cmath>

@@ -1,3 +1,5 @@
+// How the interpreter reads the files scripts name (luaL_loadfile, and through
+// it loadfile, dofile and require).
 #include "core/script/scriptfile.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The interpreter state.
 #include "core/script/state.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Buffered chunk input over a reader callback, and the growable text buffers
+// that the lexer, the loader, concatenation and number formatting share.
 #include "core/script/stream.h"
 
 #include <cstring>

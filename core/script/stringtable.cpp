@@ -1,3 +1,4 @@
+// Interning of narrow and wide strings in one string table, and userdata.
 #include "core/script/stringtable.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// Tables.
 #include "core/script/table.h"
 
 #include <climits>

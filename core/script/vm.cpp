@@ -1,3 +1,4 @@
+// The virtual machine.
 #include "core/script/vm.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// The metrics handler of the preview-programme build ("foreglance").
 #include "core/services/foreglancehandler.h"
 
 #include <new>

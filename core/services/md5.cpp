@@ -1,3 +1,4 @@
+// The MD5 message digest (RFC 1321), used to sign social-network calls.
 #include "core/services/md5.h"
 
 #include <cstring>

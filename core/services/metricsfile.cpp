@@ -1,3 +1,4 @@
+// The store and writer behind the metrics game-state handlers.
 #include "core/services/metricsfile.h"
 
 #include "core/platform/clock.h"

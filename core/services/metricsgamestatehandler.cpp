@@ -1,3 +1,5 @@
+// The game-state handler that turns the game's metrics keys into rows of the
+// metrics file.
 #include "core/services/metricsgamestatehandler.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The game-state handler that connects the portal bridge to the game.
 #include "core/services/msnzylomhandler.h"
 
 #include "core/services/portalbridge.h"

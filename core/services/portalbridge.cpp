@@ -1,3 +1,5 @@
+// The bridge to a game portal that runs the game inside its own page or client
+// program ("-wnd=" with "-msn" or "-zylom").
 #include "core/services/portalbridge.h"
 
 #include "core/graphics/platform.h"

@@ -1,3 +1,5 @@
+// The metrics handler of builds whose metrics are uploaded at exit
+// ("postmetrics").
 #include "core/services/postmetricshandler.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// Asynchronous HTTP and HTTPS requests.
 #include "core/services/simplehttp.h"
 
 #include "core/platform/file.h"

@@ -1,3 +1,4 @@
+// One row of the metrics file as the game describes it.
 #include "core/services/statusblock.h"
 
 #include "core/services/metricsfile.h"

@@ -1,3 +1,4 @@
+// A sound decoded completely into memory.
 #include "core/sound/memdatasource.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Ogg Vorbis through vorbisfile, either streamed from the file or from a copy
+// of the compressed bytes in memory.
 #include "core/sound/oggdatasource.h"
 
 #include <vorbis/vorbisfile.h>

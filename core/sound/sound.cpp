@@ -1,3 +1,4 @@
+// Sound assets and their instances.
 #include "core/sound/sound.h"
 
 #include "core/platform/assetmanager.h"

@@ -1,3 +1,5 @@
+// Sound data sources turn a sound file into 16-bit signed little-endian PCM
+// that spoolers read at any byte position.
 #include "core/sound/sounddatasource.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// The sound manager owns the sound device and every playing stream.
 #include "core/sound/soundmanager.h"
 
 #include <algorithm>

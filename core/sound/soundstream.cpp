@@ -1,3 +1,4 @@
+// One playing sound.
 #include "core/sound/soundstream.h"
 
 #include <algorithm>

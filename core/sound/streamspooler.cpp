@@ -1,3 +1,4 @@
+// Reads a data source's PCM from its own position, rewinding for loops.
 #include "core/sound/streamspooler.h"
 
 #include <cstring>

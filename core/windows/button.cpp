@@ -1,3 +1,4 @@
+// The framework's push, toggle and radio button.
 #include "core/windows/button.h"
 
 #include "core/graphics/texture.h"

@@ -1,3 +1,4 @@
+// The steps the browser and movie hosts share.
 #include "core/windows/embeddedhost.h"
 
 #include "core/graphics/platform.h"

@@ -1,3 +1,5 @@
+// A movie from the asset folder played by the system's movie control over the
+// game's main window.
 #include "core/windows/flashhost.h"
 
 #include "core/platform/application.h"

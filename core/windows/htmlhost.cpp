@@ -1,3 +1,5 @@
+// A web page shown by the system's browser control over the game's main window,
+// with an optional push button on it.
 #include "core/windows/htmlhost.h"
 
 #include "core/platform/winplatform.h"

@@ -1,3 +1,5 @@
+// A window showing one picture at a scale, optionally mirrored or turned a
+// quarter turn.
 #include "core/windows/image.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// A window whose children are grouped into layers, of which one is shown.
 #include "core/windows/layeredwindow.h"
 
 #include "core/windows/windowmanager.h"

@@ -1,3 +1,5 @@
+// The record in which windows, the window manager, the game and the screen
+// scripts tell each other that something happened.
 #include "core/windows/message.h"
 
 #include "core/script/lua.h"

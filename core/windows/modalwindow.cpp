@@ -1,3 +1,4 @@
+// One modal layer of the window tree.
 #include "core/windows/modalwindow.h"
 
 #include "core/platform/log.h"

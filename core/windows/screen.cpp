@@ -1,3 +1,4 @@
+// The modal window at the bottom of the stack, "_screen_".
 #include "core/windows/screen.h"
 
 #include "core/graphics/renderer.h"

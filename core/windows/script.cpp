@@ -1,3 +1,4 @@
+// The object layer between native code and the script interpreter.
 #include "core/windows/script.h"
 
 #include "core/platform/filesystem.h"

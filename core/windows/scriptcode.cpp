@@ -1,3 +1,5 @@
+// A script file compiled once into a binary chunk and shared through the asset
+// manager under its file name.
 #include "core/windows/scriptcode.h"
 
 #include "core/platform/assetmanager.h"

@@ -1,3 +1,4 @@
+// Binding thunks.
 #include "core/windows/scriptthunk.h"
 
 #include "core/windows/message.h"

@@ -1,3 +1,4 @@
+// A horizontal or vertical slider with a value from 0 to 1.
 #include "core/windows/slider.h"
 
 #include "core/graphics/renderer.h"

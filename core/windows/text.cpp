@@ -1,3 +1,5 @@
+// A window showing marked-up text laid out by a text block inside its
+// rectangle.
 #include "core/windows/text.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The framework's one-line text entry field.
 #include "core/windows/textedit.h"
 
 #include "core/graphics/markup.h"

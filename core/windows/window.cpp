@@ -1,3 +1,4 @@
+// The window tree.
 #include "core/windows/window.h"
 
 #include "core/graphics/renderer.h"

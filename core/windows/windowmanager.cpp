@@ -1,3 +1,4 @@
+// The owner of the window system's global state.
 #include "core/windows/windowmanager.h"
 
 #include "core/graphics/platform.h"

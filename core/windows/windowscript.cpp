@@ -1,3 +1,5 @@
+// The one script environment in which every window description and screen
+// script runs.
 #include "core/windows/windowscript.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The read-only view through which a window reads its description.
 #include "core/windows/windowstyle.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// A window presenting other games.
 #include "core/windows/xsellwindow.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// References to picture and sound files.
 #include "game/core/asset.h"
 
 #include "core/platform/filesystem.h"

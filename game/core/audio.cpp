@@ -1,3 +1,4 @@
+// Music and sound references, and the audio blocks that list them.
 #include "game/core/audio.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The root of the game data that does not depend on the level.
 #include "game/core/core.h"
 
 #include <cstdio>

@@ -1,3 +1,5 @@
+// Reads the game data and the level files step by step, so that the loading
+// screen can draw between steps.
 #include "game/core/coreparser.h"
 
 #include "core/platform/filesystem.h"

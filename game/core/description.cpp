@@ -1,3 +1,4 @@
+// Small records that many definitions share.
 #include "game/core/description.h"
 
 #include "game/core/core.h"

@@ -1,3 +1,4 @@
+// Fruit trees stand on the level map and feed the fruit mini-game.
 #include "game/core/fruittree.h"
 
 namespace core {

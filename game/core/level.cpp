@@ -1,3 +1,4 @@
+// One level's data.
 #include "game/core/level.h"
 
 #include "game/core/core.h"

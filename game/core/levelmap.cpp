@@ -1,3 +1,4 @@
+// What stands on a level's map at the start and what the player may build.
 #include "game/core/levelmap.h"
 
 #include "game/core/level.h"

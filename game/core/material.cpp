@@ -1,3 +1,5 @@
+// The materials that can be bought, stored and processed, and a level's
+// starting stock of one.
 #include "game/core/material.h"
 
 namespace core {

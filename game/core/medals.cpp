@@ -1,3 +1,4 @@
+// Medal definitions.
 #include "game/core/medals.h"
 
 namespace core {

@@ -1,3 +1,4 @@
+// A level's goals.
 #include "game/core/objectives.h"
 
 #include <cstring>

@@ -1,3 +1,5 @@
+// Obstacles stand on the level map and must be cleared before the ground can be
+// built on.
 #include "game/core/obstacle.h"
 
 namespace core {

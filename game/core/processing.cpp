@@ -1,3 +1,4 @@
+// Processing buildings turn one material into another.
 #include "game/core/processing.h"
 
 namespace core {

@@ -1,3 +1,4 @@
+// The story told between levels.
 #include "game/core/story.h"
 
 #include <cstring>

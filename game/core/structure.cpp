@@ -1,3 +1,6 @@
+// Structure definitions (the buildings and ornaments that raise the estate's
+// appeal) and the construction step record that every buildable or clearable
+// definition shares.
 #include "game/core/structure.h"
 
 namespace core {

@@ -1,3 +1,4 @@
+// The estate's service buildings.
 #include "game/core/support.h"
 
 namespace core {

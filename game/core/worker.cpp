@@ -1,3 +1,4 @@
+// The kinds of workers the player can hire, and a level's offer of one.
 #include "game/core/worker.h"
 
 namespace core {

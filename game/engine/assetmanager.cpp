@@ -1,3 +1,4 @@
+// The game's pictures, animations and sounds.
 #include "game/engine/assetmanager.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// The level's money and its timer in months.
 #include "game/engine/budget.h"
 
 #include "game/core/core.h"

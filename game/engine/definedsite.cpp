@@ -1,3 +1,4 @@
+// A map entity built from a definition of the game data.
 #include "game/engine/definedsite.h"
 
 #include "game/core/fruittree.h"

@@ -1,3 +1,4 @@
+// The level's random money events, which reach the player as letters.
 #include "game/engine/eventmanager.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The game's two times.
 #include "game/engine/gameclock.h"
 
 #include "game/engine/serializablebuffer.h"

@@ -1,3 +1,4 @@
+// The game rules engine.
 #include "game/engine/gameengine.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// What changed in one engine frame.
 #include "game/engine/gameenginechanges.h"
 
 namespace engine {

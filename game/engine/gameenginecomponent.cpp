@@ -1,3 +1,4 @@
+// Every engine object is a component.
 #include "game/engine/gameenginecomponent.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The running level.
 #include "game/engine/level.h"
 
 #include "game/engine/gameengine.h"

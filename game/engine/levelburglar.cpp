@@ -1,3 +1,4 @@
+// The burglar.
 #include "game/engine/levelburglar.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// An effect of the rules that the screens show before it counts.
 #include "game/engine/levelcommitable.h"
 
 #include "game/core/level.h"

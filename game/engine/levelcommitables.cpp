@@ -1,3 +1,5 @@
+// The pool of twenty pending effects and the list of those taken, in the order
+// they were taken.
 #include "game/engine/levelcommitables.h"
 
 #include "game/engine/serializablebuffer.h"

@@ -1,3 +1,5 @@
+// Whether the level view opens the level's briefing when it opens, and the
+// pictures the briefing shows.
 #include "game/engine/levelflow.h"
 
 #include "game/engine/gameengine.h"

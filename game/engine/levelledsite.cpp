@@ -1,3 +1,5 @@
+// A building the panels show rather than the map (support and processing
+// buildings).
 #include "game/engine/levelledsite.h"
 
 #include "game/core/processing.h"

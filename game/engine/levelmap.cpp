@@ -1,3 +1,4 @@
+// Everything that stands on the level map.
 #include "game/engine/levelmap.h"
 
 #include "game/core/level.h"

@@ -1,3 +1,4 @@
+// A fruit tree on the level map.
 #include "game/engine/levelmapfruittree.h"
 
 #include "game/core/core.h"

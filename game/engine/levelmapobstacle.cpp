@@ -1,3 +1,5 @@
+// An obstacle on the level map (trees, a hill, a forest) that workers clear
+// away in one phase.
 #include "game/engine/levelmapobstacle.h"
 
 #include "game/core/level.h"

@@ -1,3 +1,4 @@
+// A person strolling near a structure.
 #include "game/engine/levelmappeople.h"
 
 #include "game/engine/levelmap.h"

@@ -1,3 +1,5 @@
+// A processing building, such as the wood processing shed, which turns a source
+// material into a product.
 #include "game/engine/levelmapprocessing.h"
 
 #include "game/core/level.h"

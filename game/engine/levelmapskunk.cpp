@@ -1,3 +1,4 @@
+// The skunk wandering over the estate.
 #include "game/engine/levelmapskunk.h"
 
 #include "game/engine/levelmap.h"

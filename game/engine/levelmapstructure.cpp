@@ -1,3 +1,4 @@
+// A building of the estate on the level map.
 #include "game/engine/levelmapstructure.h"
 
 #include "game/core/core.h"

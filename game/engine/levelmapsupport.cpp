@@ -1,3 +1,4 @@
+// A support building.
 #include "game/engine/levelmapsupport.h"
 
 #include "game/core/level.h"

@@ -1,3 +1,4 @@
+// The plague.
 #include "game/engine/levelplague.h"
 
 #include "game/engine/gameengine.h"

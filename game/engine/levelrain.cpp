@@ -1,3 +1,4 @@
+// Rain over the level.
 #include "game/engine/levelrain.h"
 
 #include "game/engine/gameengine.h"

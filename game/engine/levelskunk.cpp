@@ -1,3 +1,4 @@
+// The skunk.
 #include "game/engine/levelskunk.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The base of everything that stands on the level map.
 #include "game/engine/mapentity.h"
 
 #include "game/engine/gameengine.h"

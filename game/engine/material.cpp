@@ -1,3 +1,4 @@
+// One material of the level's stock.
 #include "game/engine/material.h"
 
 #include "game/core/core.h"

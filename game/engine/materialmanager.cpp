@@ -1,3 +1,4 @@
+// The level's stock of up to five materials.
 #include "game/engine/materialmanager.h"
 
 #include "game/core/core.h"

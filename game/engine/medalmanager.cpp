@@ -1,3 +1,4 @@
+// Medals.
 #include "game/engine/medalmanager.h"
 
 #include "game/engine/gameenginechanges.h"

@@ -1,3 +1,4 @@
+// What the engine knows of the play statistics.
 #include "game/engine/metrics.h"
 
 #include "core/platform/gamestate.h"

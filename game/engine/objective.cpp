@@ -1,3 +1,4 @@
+// A level's goals at run time.
 #include "game/engine/objective.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The level's set of goals.
 #include "game/engine/objectives.h"
 
 #include "game/engine/gameengine.h"

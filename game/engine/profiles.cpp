@@ -1,3 +1,4 @@
+// The player profiles.
 #include "game/engine/profiles.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// One checkpoint record on its way to or from the preferences database.
 #include "game/engine/serializablebuffer.h"
 
 #include "core/platform/prefsdb.h"

@@ -1,3 +1,4 @@
+// A work site.
 #include "game/engine/structure.h"
 
 #include "game/core/material.h"

@@ -1,3 +1,4 @@
+// A window that shows one building on the level map.
 #include "game/engine/structureholder.h"
 
 #include "core/windows/window.h"

@@ -1,3 +1,4 @@
+// The subject of the observer pattern.
 #include "game/engine/subject.h"
 
 #include "game/engine/observer.h"

@@ -1,3 +1,4 @@
+// The part of the level view's state that survives a resume.
 #include "game/engine/uistate.h"
 
 #include "game/engine/serializablebuffer.h"

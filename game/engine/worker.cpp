@@ -1,3 +1,4 @@
+// One member of the level's workforce.
 #include "game/engine/worker.h"
 
 #include "game/core/worker.h"

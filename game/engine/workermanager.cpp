@@ -1,3 +1,4 @@
+// The level's workforce.
 #include "game/engine/workermanager.h"
 
 #include "game/core/core.h"

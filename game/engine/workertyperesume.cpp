@@ -1,3 +1,4 @@
+// The summary of one kind of worker.
 #include "game/engine/workertyperesume.h"
 
 #include "game/core/worker.h"

@@ -1,3 +1,4 @@
+// The game's medal rules.
 #include "game/medals/medalsrules.h"
 
 #include "game/engine/gameengine.h"

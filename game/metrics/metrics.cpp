@@ -1,3 +1,4 @@
+// The game's play statistics.
 #include "game/metrics/metrics.h"
 
 #include "core/platform/application.h"

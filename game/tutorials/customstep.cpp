@@ -1,3 +1,4 @@
+// The base of the tutorials' steps.
 #include "game/tutorials/customstep.h"
 
 #include "core/windows/window.h"

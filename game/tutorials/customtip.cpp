@@ -1,3 +1,4 @@
+// The base of the game's tips.
 #include "game/tutorials/customtip.h"
 
 namespace tutorials {

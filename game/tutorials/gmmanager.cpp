@@ -1,3 +1,4 @@
+// The game master.
 #include "game/tutorials/gmmanager.h"
 
 #include "game/tutorials/gmtutorial.h"

@@ -1,3 +1,4 @@
+// Everything the game master can hand an event to.
 #include "game/tutorials/gmtutorial.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The money notice.
 #include "game/tutorials/tipmoney.h"
 
 #include "game/engine/gameengine.h"

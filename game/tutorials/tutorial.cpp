@@ -1,3 +1,4 @@
+// The tutorial panel.
 #include "game/tutorials/tutorial.h"
 
 #include "core/windows/text.h"

@@ -1,3 +1,4 @@
+// One arrow of a tutorial step or a tip.
 #include "game/tutorials/tutorialarrow.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The engine's tutorial manager.
 #include "game/tutorials/tutorialmanager.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The four tutorials.
 #include "game/tutorials/tutorialsteps.h"
 
 #include "core/windows/window.h"

@@ -1,3 +1,4 @@
+// The tip panel.
 #include "game/tutorials/tutorialtip.h"
 
 #include "core/windows/text.h"

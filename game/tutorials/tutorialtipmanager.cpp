@@ -1,3 +1,4 @@
+// The engine's tip manager.
 #include "game/tutorials/tutorialtipmanager.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The twenty-one context tips, one class per tip.
 #include "game/tutorials/tutorialtips.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// A secondary sound buffer.
 #include "port/audio/audiobuffer.h"
 
 #include <algorithm>

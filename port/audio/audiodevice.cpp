@@ -1,3 +1,4 @@
+// The sound device.
 #include "port/audio/audiodevice.h"
 
 #include "port/audio/audiomixer.h"

@@ -1,3 +1,4 @@
+// Sums the playing buffers into the output stream.
 #include "port/audio/audiomixer.h"
 
 #include <algorithm>

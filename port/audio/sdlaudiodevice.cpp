@@ -1,3 +1,4 @@
+// The sound device over SDL2's audio callback.
 #include <SDL.h>
 
 #include <cstring>

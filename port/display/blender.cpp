@@ -1,3 +1,4 @@
+// Blending shaded pixels onto a target row, both as 0xAARRGGBB words.
 #include "port/display/blender.h"
 #include "port/display/blendkernels.h"
 

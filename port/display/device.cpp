@@ -1,3 +1,4 @@
+// The fixed-function drawing device.
 #include "port/display/device.h"
 #include "port/display/faults.h"
 #include "port/display/raster.h"

@@ -1,3 +1,4 @@
+// The display system in place of the platform's display object.
 #include "port/display/displaysystem.h"
 #include "port/display/faults.h"
 

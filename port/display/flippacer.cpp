@@ -1,3 +1,5 @@
+// When a presented frame has reached the screen, for a presenter that cannot
+// wait for the vertical blank itself.
 #include "port/display/flippacer.h"
 
 void TFlipPacer::SetRefreshRate(int hertz)

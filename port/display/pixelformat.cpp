@@ -1,3 +1,4 @@
+// A pixel layout described the way the display code above reads it.
 #include "port/display/pixelformat.h"
 
 #include <bit>

@@ -1,3 +1,4 @@
+// Shows the back buffer in the window.
 #include "port/display/presenter.h"
 #include "port/display/faults.h"
 #include "port/window/pointer.h"

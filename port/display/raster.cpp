@@ -1,3 +1,4 @@
+// The rasteriser behind TRenderDevice.
 #include "port/display/raster.h"
 #include "port/display/blender.h"
 #include "port/display/blendkernels.h"

@@ -1,3 +1,4 @@
+// Result codes of the display device.
 #include "port/display/result.h"
 #include "port/display/faults.h"
 

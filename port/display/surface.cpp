@@ -1,3 +1,4 @@
+// A block of pixels in one layout.
 #include "port/display/surface.h"
 #include "port/display/faults.h"
 

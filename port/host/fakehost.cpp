@@ -1,3 +1,4 @@
+// A host for tests.
 #include "port/host/fakehost.h"
 
 #include <cstdio>

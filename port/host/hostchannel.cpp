@@ -1,3 +1,4 @@
+// The channel to the program that hosts the game ("-wnd=").
 #include "port/host/hostchannel.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Where the browser and movie controls come from.
 #include "port/host/hostcontrols.h"
 
 namespace {

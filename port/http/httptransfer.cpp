@@ -1,3 +1,4 @@
+// One HTTP or HTTPS exchange over libcurl.
 #include "port/http/httptransfer.h"
 
 #include <curl/curl.h>

@@ -1,3 +1,4 @@
+// The system's folders for the program's data, after the XDG base directories.
 #include "port/system/datafolders.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// Keeps the program to one running instance.
 #include "port/system/instanceguard.h"
 
 #include "port/system/datafolders.h"

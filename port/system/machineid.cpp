@@ -1,3 +1,4 @@
+// Facts that identify this machine, and fresh unique identifiers.
 #include "port/system/machineid.h"
 
 #include <algorithm>

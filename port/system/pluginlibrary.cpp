@@ -1,3 +1,4 @@
+// Optional plug-in libraries.
 #include "port/system/pluginlibrary.h"
 
 #include "port/system/programpath.h"

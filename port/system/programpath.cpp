@@ -1,3 +1,4 @@
+// Where the running program lives.
 #include "port/system/programpath.h"
 
 #include <climits>

@@ -1,3 +1,4 @@
+// The C run-time generator that stored data and scripts expect.
 #include "port/system/runtimerand.h"
 
 #include <atomic>

@@ -1,3 +1,5 @@
+// What the system can tell about its display adapter for the metrics report,
+// and the system's diagnostics tool that writes a capture of the machine.
 #include "port/system/systemdiagnostics.h"
 
 namespace {

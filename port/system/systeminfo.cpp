@@ -1,3 +1,4 @@
+// Facts about the system and the program that the framework reports.
 #include "port/system/systeminfo.h"
 
 #include "version.h"

@@ -1,3 +1,4 @@
+// The millisecond time source under every clock of the program.
 #include "port/system/systemtime.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// The system clipboard's text, replaceable so tests need no display.
 #include "port/window/clipboard.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,4 @@
+// A modal message box with an OK button.
 #include "port/window/messagebox.h"
 
 #include <SDL2/SDL.h>

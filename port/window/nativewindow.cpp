@@ -1,3 +1,4 @@
+// The main window over SDL2 and its message queue.
 #include "port/window/nativewindow.h"
 
 #include "port/system/systemtime.h"

@@ -1,3 +1,4 @@
+// Opening web and mail addresses in the user's programs.
 #include "port/window/openaddress.h"
 
 #include <spawn.h>

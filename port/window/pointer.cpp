@@ -1,3 +1,4 @@
+// Where the pointer lies, on the screen or in a window.
 #include "port/window/pointer.h"
 
 #include <SDL2/SDL.h>

@@ -1,3 +1,4 @@
+// An event source for tests.
 #include "port/window/scriptedeventsource.h"
 
 TScriptedEventSource& TScriptedEventSource::Then(TStep step)

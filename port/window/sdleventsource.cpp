@@ -1,3 +1,4 @@
+// The program's event source.
 #include "port/window/sdleventsource.h"
 
 #include "port/system/systemtime.h"

@@ -1,3 +1,4 @@
+// SDL keys as the virtual-key numbers the framework's key handling expects.
 #include "port/window/virtualkeys.h"
 
 #include <SDL2/SDL_keyboard.h>

@@ -1,3 +1,4 @@
+// The social-network client.
 #include "core/services/social/facebookmanager.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The base of every call to the social network's REST service.
 #include "core/services/social/facebookrequest.h"
 
 #include "core/platform/settings.h"

@@ -1,3 +1,5 @@
+// Recent stories of the player's friends who use the game, and of the game's
+// fan page, newest first.
 #include "core/services/social/fbr_friendfeed.h"
 
 #include "core/platform/gamestate.h"

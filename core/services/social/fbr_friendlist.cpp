@@ -1,3 +1,4 @@
+// Chosen fields of every friend of the player, for the friend picker.
 #include "core/services/social/fbr_friendlist.h"
 
 #include "core/platform/xmlnode.h"

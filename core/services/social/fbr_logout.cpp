@@ -1,3 +1,4 @@
+// The call that ends the session on the service's side at logout.
 #include "core/services/social/fbr_logout.h"
 
 #include "core/services/social/facebookmanager.h"

@@ -1,3 +1,5 @@
+// A screenshot of the game uploaded to the player's photos with a caption, and
+// the screenshot it sends.
 #include "core/services/social/fbr_photopost.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// A post to the player's wall.
 #include "core/services/social/fbr_streampost.h"
 
 #include "core/script/lua.h"

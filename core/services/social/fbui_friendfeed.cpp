@@ -1,3 +1,6 @@
+// Shows the recent stories of the player's friends and of the game's fan page
+// one after another, each with the friend's name, a title, a comment and the
+// friend's small picture, faded in and out on the modal parent's clock.
 #include "core/services/social/fbui_friendfeed.h"
 
 #include "core/graphics/renderer.h"

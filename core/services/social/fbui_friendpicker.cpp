@@ -1,3 +1,4 @@
+// Lets the screen script build a list of the player's friends to choose from.
 #include "core/services/social/fbui_friendpicker.h"
 
 #include "core/services/social/facebookmanager.h"

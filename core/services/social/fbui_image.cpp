@@ -1,3 +1,4 @@
+// A picture downloaded from an address and drawn to cover the window.
 #include "core/services/social/fbui_image.h"
 
 #include "core/graphics/renderer.h"

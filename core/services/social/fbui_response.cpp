@@ -1,3 +1,5 @@
+// Waits for a queued social-network request and tells the screen script its
+// outcome, once.
 #include "core/services/social/fbui_response.h"
 
 #include "core/services/social/facebookmanager.h"

@@ -1,3 +1,5 @@
+// Scrolls a tall content window (the scroller) inside a view with a slider (the
+// scroll bar).
 #include "core/services/social/fbui_scrollpane.h"
 
 #include "core/windows/message.h"

@@ -1,3 +1,4 @@
+// The particle effects that decorate the social screens.
 #include "core/services/social/fxsprite.h"
 
 #include "core/graphics/animatedsprite.h"

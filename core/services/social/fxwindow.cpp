@@ -1,3 +1,5 @@
+// A window that owns one particle effect and advances and draws it on its modal
+// parent's clock.
 #include "core/services/social/fxwindow.h"
 
 #include "core/graphics/renderer.h"

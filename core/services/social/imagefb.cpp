@@ -1,3 +1,5 @@
+// An image window whose picture is stretched to the size its description gives,
+// never sized to the picture.
 #include "core/services/social/imagefb.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,6 @@
+// A text entry showing a prompt that clears on the first click or edit, playing
+// a typing sound for every character typed, and showing a window (such as a
+// Post button) only while the text is not empty.
 #include "core/services/social/texteditfb.h"
 
 #include "core/sound/sound.h"

@@ -1,3 +1,4 @@
+// The estate reward screen.
 #include "game/ui/between/metareward.h"
 
 #include "core/graphics/animatedtexture.h"

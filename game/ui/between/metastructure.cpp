@@ -1,3 +1,4 @@
+// The estate map between levels.
 #include "game/ui/between/metastructure.h"
 
 #include "core/windows/text.h"

@@ -1,3 +1,4 @@
+// One chateau part on the estate map, a button.
 #include "game/ui/between/metastructurechateau.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The fireworks over a part just built on the estate map.
 #include "game/ui/between/metastructurefireworks.h"
 
 #include "core/graphics/renderer.h"

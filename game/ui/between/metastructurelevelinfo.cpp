@@ -1,3 +1,4 @@
+// The estate map's popup about one level.
 #include "game/ui/between/metastructurelevelinfo.h"
 
 #include "core/windows/text.h"

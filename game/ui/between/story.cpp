@@ -1,3 +1,4 @@
+// The story players.
 #include "game/ui/between/story.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The story window of dialogues.
 #include "game/ui/between/storydlg.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The story window of narrated pictures.
 #include "game/ui/between/storynps.h"
 
 #include "core/graphics/renderer.h"

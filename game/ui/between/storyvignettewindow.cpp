@@ -1,3 +1,4 @@
+// What the two vignette windows of the story players share.
 #include "game/ui/between/storyvignettewindow.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The confirmation of a demolition by carried builders.
 #include "game/ui/dialogs/demolish.h"
 
 #include "game/core/corecontainer.h"

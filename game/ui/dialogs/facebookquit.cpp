@@ -1,3 +1,5 @@
+// The quit confirmation shown while the social network's own dialog holds the
+// game.
 #include "game/ui/dialogs/facebookquit.h"
 
 #include "core/platform/application.h"

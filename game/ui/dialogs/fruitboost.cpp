@@ -1,3 +1,4 @@
+// The fruit boost indicator.
 #include "game/ui/dialogs/fruitboost.h"
 
 #include "core/graphics/animatedtexture.h"

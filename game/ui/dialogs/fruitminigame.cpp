@@ -1,3 +1,4 @@
+// The fruit game over the level.
 #include "game/ui/dialogs/fruitminigame.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// The popup that asks before gardeners go to pick a ripe fruit tree.
 #include "game/ui/dialogs/gathering.h"
 
 #include "game/core/corecontainer.h"

@@ -1,3 +1,4 @@
+// What the demolition and fruit-gathering confirmations share.
 #include "game/ui/dialogs/mapbubble.h"
 
 #include "game/engine/gameengine.h"

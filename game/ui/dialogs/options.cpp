@@ -1,3 +1,4 @@
+// The options dialog.
 #include "game/ui/dialogs/options.h"
 
 #include "core/platform/prefsdb.h"

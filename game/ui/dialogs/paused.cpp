@@ -1,3 +1,4 @@
+// The pause menu of a level.
 #include "game/ui/dialogs/paused.h"
 
 #include "game/engine/gameengine.h"

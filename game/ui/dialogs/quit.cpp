@@ -1,3 +1,4 @@
+// The quit confirmation.
 #include "game/ui/dialogs/quit.h"
 
 #include "core/platform/prefsdb.h"

@@ -1,3 +1,4 @@
+// The credits screen.
 #include "game/ui/frontend/credits.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// The credits at the end of the story.
 #include "game/ui/frontend/endcredits.h"
 
 #include "game/ui/widgets/screencover.h"

@@ -1,3 +1,4 @@
+// The closing story, played over the level view, which it then hands back to.
 #include "game/ui/frontend/ending.h"
 
 #include "game/engine/gameevent.h"

@@ -1,3 +1,4 @@
+// The preview-programme screen.
 #include "game/ui/frontend/foreglance.h"
 
 #include "game/engine/gameengine.h"

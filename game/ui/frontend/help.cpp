@@ -1,3 +1,4 @@
+// The help screen.
 #include "game/ui/frontend/help.h"
 
 #include "core/windows/text.h"

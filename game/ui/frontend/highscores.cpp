@@ -1,3 +1,4 @@
+// The high-score table.
 #include "game/ui/frontend/highscores.h"
 
 #include "core/windows/text.h"

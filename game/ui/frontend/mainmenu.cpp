@@ -1,3 +1,4 @@
+// The title screen.
 #include "game/ui/frontend/mainmenu.h"
 
 #include "core/graphics/renderer.h"

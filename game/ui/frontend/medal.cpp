@@ -1,3 +1,4 @@
+// One medal of the medal cabinet.
 #include "game/ui/frontend/medal.h"
 
 #include "game/engine/gameengine.h"

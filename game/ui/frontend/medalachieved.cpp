@@ -1,3 +1,5 @@
+// The popup announcing a medal the moment it is earned, on the level screen and
+// on the estate map.
 #include "game/ui/frontend/medalachieved.h"
 
 #include "core/platform/log.h"

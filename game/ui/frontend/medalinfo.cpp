@@ -1,3 +1,4 @@
+// The info box of the medal cabinet.
 #include "game/ui/frontend/medalinfo.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The medal cabinet.
 #include "game/ui/frontend/medals.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The name entry.
 #include "game/ui/frontend/name.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// One row of the profile list.
 #include "game/ui/frontend/profile.h"
 
 #include "core/windows/text.h"

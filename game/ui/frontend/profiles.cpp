@@ -1,3 +1,4 @@
+// The list of player profiles.
 #include "game/ui/frontend/profiles.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,5 @@
+// One rocket of a fireworks show, as the estate map and the level's building
+// sites launch them.
 #include "game/ui/level/fireworkrocket.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// The window of a running level.
 #include "game/ui/level/level.h"
 
 #include "core/graphics/renderer.h"

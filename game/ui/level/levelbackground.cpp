@@ -1,3 +1,4 @@
+// The level map's backdrop.
 #include "game/ui/level/levelbackground.h"
 
 #include "core/graphics/texture.h"

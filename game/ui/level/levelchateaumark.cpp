@@ -1,3 +1,5 @@
+// The dotted outline of the place where the chateau will stand, shown until
+// work on the chateau begins.
 #include "game/ui/level/levelchateaumark.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The ghost of the building being placed.
 #include "game/ui/level/levelconstructionpreview.h"
 
 #include "core/graphics/animatedtexture.h"

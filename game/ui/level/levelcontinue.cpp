@@ -1,3 +1,4 @@
+// The window with the button that closes a won level.
 #include "game/ui/level/levelcontinue.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The letter that brings a level event's money change (a gift, a tax, a fine).
 #include "game/ui/level/levelevent.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,5 @@
+// A tinted picture laid once over the whole level map, stretched by a whole
+// factor so that it covers the map.
 #include "game/ui/level/levelfilter.h"
 
 #include "core/graphics/renderer.h"

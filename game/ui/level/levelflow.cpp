@@ -1,3 +1,4 @@
+// The panel that frames every level.
 #include "game/ui/level/levelflow.h"
 
 #include "core/graphics/animatedtexture.h"

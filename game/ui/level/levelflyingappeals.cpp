@@ -1,3 +1,5 @@
+// Appeal gained by a building rises from it and flies to the appeal counter of
+// the budget bar.
 #include "game/ui/level/levelflyingappeals.h"
 
 #include "game/core/corecontainer.h"

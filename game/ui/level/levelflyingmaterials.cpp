@@ -1,3 +1,4 @@
+// Material icons flying between the storage panels and the buildings.
 #include "game/ui/level/levelflyingmaterials.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,5 @@
+// A building's monthly coins rise from it and fly to the money counter of the
+// budget bar.
 #include "game/ui/level/levelflyingpaydays.h"
 
 #include "game/core/corecontainer.h"

@@ -1,3 +1,6 @@
+// When a won level closes, each finished building's points rise from it under
+// the score label, wait, and glide on the map to the middle of the view where
+// the result panel counts them.
 #include "game/ui/level/levelflyingscores.h"
 
 #include "game/core/corecontainer.h"

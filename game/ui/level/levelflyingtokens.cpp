@@ -1,3 +1,4 @@
+// The common design of the flying numbers.
 #include "game/ui/level/levelflyingtokens.h"
 
 #include "core/graphics/renderer.h"

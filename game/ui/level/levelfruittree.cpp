@@ -1,3 +1,4 @@
+// A fruit tree on the level map.
 #include "game/ui/level/levelfruittree.h"
 
 #include "core/graphics/animatedsprite.h"

@@ -1,3 +1,4 @@
+// The marks of the placement mode.
 #include "game/ui/level/levelinvalidmark.h"
 
 #include "core/graphics/renderer.h"

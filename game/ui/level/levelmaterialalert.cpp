@@ -1,3 +1,4 @@
+// One material a site still needs, inside a heads-up display.
 #include "game/ui/level/levelmaterialalert.h"
 
 #include "core/graphics/texture.h"

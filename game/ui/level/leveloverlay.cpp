@@ -1,3 +1,4 @@
+// The front door to the level's short-lived graphics.
 #include "game/ui/level/leveloverlay.h"
 
 #include "core/graphics/animatedtexture.h"

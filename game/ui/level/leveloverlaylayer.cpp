@@ -1,3 +1,4 @@
+// One layer of the level's short-lived graphics.
 #include "game/ui/level/leveloverlaylayer.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// One person near a completed building.
 #include "game/ui/level/levelpeople.h"
 
 #include "core/graphics/animatedtexture.h"

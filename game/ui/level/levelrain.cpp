@@ -1,3 +1,4 @@
+// The rain over the level.
 #include "game/ui/level/levelrain.h"
 
 #include "core/graphics/renderer.h"

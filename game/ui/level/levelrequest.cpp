@@ -1,3 +1,4 @@
+// A noble's request.
 #include "game/ui/level/levelrequest.h"
 
 #include "core/windows/image.h"

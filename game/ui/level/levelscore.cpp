@@ -1,3 +1,4 @@
+// The score of a won level.
 #include "game/ui/level/levelscore.h"
 
 #include "game/core/core.h"

@@ -1,3 +1,4 @@
+// Moves the 800 x 600 view over a level map larger than the screen.
 #include "game/ui/level/levelscroller.h"
 
 #include "game/core/core.h"

@@ -1,3 +1,4 @@
+// The skunk on the level map.
 #include "game/ui/level/levelskunk.h"
 
 #include "core/graphics/animatedtexture.h"

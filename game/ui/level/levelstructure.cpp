@@ -1,3 +1,4 @@
+// The window of one work site on the level map.
 #include "game/ui/level/levelstructure.h"
 
 #include "core/graphics/animatedsprite.h"

@@ -1,3 +1,6 @@
+// Blinking alert icons at the edge of the view for every site outside it that
+// is stuck for want of workers or materials, and for the skunk while it is on
+// the estate out of sight.
 #include "game/ui/level/levelstructurealarms.h"
 
 #include "core/graphics/animatedtexture.h"

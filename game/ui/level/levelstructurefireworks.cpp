@@ -1,3 +1,4 @@
+// Celebrates a site's progress.
 #include "game/ui/level/levelstructurefireworks.h"
 
 #include "core/graphics/renderer.h"

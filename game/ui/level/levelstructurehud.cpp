@@ -1,3 +1,4 @@
+// The panel telling what a site under work needs.
 #include "game/ui/level/levelstructurehud.h"
 
 #include "core/graphics/renderer.h"

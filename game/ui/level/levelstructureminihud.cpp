@@ -1,3 +1,4 @@
+// The small display on a site under work.
 #include "game/ui/level/levelstructureminihud.h"
 
 #include "core/graphics/animatedtexture.h"

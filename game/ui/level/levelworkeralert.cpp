@@ -1,3 +1,4 @@
+// One worker a site still needs, inside a heads-up display.
 #include "game/ui/level/levelworkeralert.h"
 
 #include "core/graphics/texture.h"

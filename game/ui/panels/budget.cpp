@@ -1,3 +1,4 @@
+// The budget display of the level screen.
 #include "game/ui/panels/budget.h"
 
 #include "core/graphics/animatedtexture.h"

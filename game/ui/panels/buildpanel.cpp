@@ -1,3 +1,4 @@
+// The level's build menu.
 #include "game/ui/panels/buildpanel.h"
 
 #include "core/platform/platformevent.h"

@@ -1,3 +1,4 @@
+// The worker panel of one support building.
 #include "game/ui/panels/mainpanelbuilding.h"
 
 #include "core/graphics/animatedtexture.h"

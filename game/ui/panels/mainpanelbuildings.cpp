@@ -1,3 +1,4 @@
+// The row of worker panels along the support panel.
 #include "game/ui/panels/mainpanelbuildings.h"
 
 #include "game/core/support.h"

@@ -1,3 +1,4 @@
+// One material counter of the heads-up display.
 #include "game/ui/panels/mainpanelmaterial.h"
 
 #include "core/graphics/renderer.h"

@@ -1,3 +1,4 @@
+// The row of material counters inside the warehouse panel.
 #include "game/ui/panels/mainpanelmaterials.h"
 
 #include "game/core/corecontainer.h"

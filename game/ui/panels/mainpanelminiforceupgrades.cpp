@@ -1,3 +1,5 @@
+// The pop-up over a worker panel that offers the lodging's next upgrade and
+// umbrellas for its worker type, each with its price.
 #include "game/ui/panels/mainpanelminiforceupgrades.h"
 
 #include "game/core/level.h"

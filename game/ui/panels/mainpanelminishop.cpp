@@ -1,3 +1,4 @@
+// The mini-shop over a material counter.
 #include "game/ui/panels/mainpanelminishop.h"
 
 #include "core/graphics/texture.h"

@@ -1,3 +1,4 @@
+// The notice of a completed objective.
 #include "game/ui/panels/objectivecompleted.h"
 
 #include "core/windows/text.h"

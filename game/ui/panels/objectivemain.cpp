@@ -1,3 +1,4 @@
+// One line of the objective list.
 #include "game/ui/panels/objectivemain.h"
 
 #include "core/windows/text.h"

@@ -1,3 +1,4 @@
+// The objective list of the level screen.
 #include "game/ui/panels/objectives.h"
 
 #include "core/platform/log.h"

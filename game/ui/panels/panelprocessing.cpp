@@ -1,3 +1,4 @@
+// The panel of the level's processing buildings.
 #include "game/ui/panels/panelprocessing.h"
 
 #include "game/engine/gameengine.h"

@@ -1,3 +1,4 @@
+// The panel of one processing building.
 #include "game/ui/panels/panelprocessingbuilding.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// The list of processing building panels.
 #include "game/ui/panels/panelprocessingbuildings.h"
 
 #include "game/engine/gameengine.h"

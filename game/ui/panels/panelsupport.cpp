@@ -1,3 +1,4 @@
+// The level's main side panel.
 #include "game/ui/panels/panelsupport.h"
 
 #include "core/windows/text.h"

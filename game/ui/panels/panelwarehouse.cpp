@@ -1,3 +1,4 @@
+// The warehouse panel.
 #include "game/ui/panels/panelwarehouse.h"
 
 #include "game/engine/structure.h"

@@ -1,3 +1,4 @@
+// The burglar of a theft.
 #include "game/ui/panels/panelwarehouseburglar.h"
 
 #include "core/graphics/animatedtexture.h"

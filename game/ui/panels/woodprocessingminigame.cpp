@@ -1,3 +1,4 @@
+// The wood-processing game over a finished processing building.
 #include "game/ui/panels/woodprocessingminigame.h"
 
 #include "core/platform/log.h"

@@ -1,3 +1,4 @@
+// The game's side of the social-network dialogs.
 #include "game/ui/shell/facebookcallbackscript.h"
 
 #include "core/platform/application.h"

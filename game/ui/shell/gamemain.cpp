@@ -1,3 +1,4 @@
+// The program's entry and the game's outermost control flow.
 #include "game/ui/shell/gamemain.h"
 
 #include "core/graphics/displayhost.h"

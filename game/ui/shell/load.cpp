@@ -1,3 +1,4 @@
+// The loading screen between the estate map and a level.
 #include "game/ui/shell/load.h"
 
 #include "core/graphics/animatedtexture.h"

@@ -1,3 +1,4 @@
+// The game's root window, created once by the main screen script.
 #include "game/ui/shell/mainwindow.h"
 
 #include "core/platform/application.h"

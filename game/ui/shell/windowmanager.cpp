@@ -1,3 +1,4 @@
+// The game's screen manager over the framework's windows.
 #include "game/ui/shell/windowmanager.h"
 
 #include "core/platform/application.h"

@@ -1,3 +1,4 @@
+// The game's button.
 #include "game/ui/widgets/button.h"
 
 #include "core/windows/text.h"

@@ -1,3 +1,4 @@
+// The hand cursor.
 #include "game/ui/widgets/cursor.h"
 
 #include "core/platform/application.h"

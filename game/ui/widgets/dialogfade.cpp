@@ -1,3 +1,4 @@
+// The opening and closing of a dialog or screen.
 #include "game/ui/widgets/dialogfade.h"
 
 #include "core/windows/window.h"

@@ -1,3 +1,4 @@
+// The game's text entry field.
 #include "game/ui/widgets/edit.h"
 
 #include "game/ui/shell/windowmanager.h"

@@ -1,3 +1,4 @@
+// What the estate map's level popup and the medal cabinet's info box share.
 #include "game/ui/widgets/infobox.h"
 
 #include "game/ui/widgets/screencover.h"

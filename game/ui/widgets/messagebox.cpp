@@ -1,3 +1,4 @@
+// The game's modal message box.
 #include "game/ui/widgets/messagebox.h"
 
 #include "core/windows/text.h"

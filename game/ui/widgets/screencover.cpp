@@ -1,3 +1,5 @@
+// What the menus and dialogs share beside the full-screen cover
+// (ui::DrawScreenCover) and the dialogs' fade (ui::CDialogFade).
 #include "game/ui/widgets/screencover.h"
 
 #include "core/windows/window.h"

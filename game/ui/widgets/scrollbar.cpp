@@ -1,3 +1,4 @@
+// A scroll bar made of a framework slider and two step buttons.
 #include "game/ui/widgets/scrollbar.h"
 
 #include "core/windows/message.h"

@@ -1,3 +1,4 @@
+// The step button of a scroll bar.
 #include "game/ui/widgets/scrollbarbutton.h"
 
 #include "game/ui/shell/windowmanager.h"

@@ -1,3 +1,5 @@
+// Draws short numeric texts (scores, money and appeal with their signs, and a
+// few lower-case words) with a glyph font.
 #include "game/ui/widgets/textdrawer.h"
 
 #include "core/graphics/animatedtexture.h"

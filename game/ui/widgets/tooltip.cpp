@@ -1,3 +1,4 @@
+// The tooltip the screen manager places at the mouse.
 #include "game/ui/widgets/tooltip.h"
 
 #include "core/windows/text.h"

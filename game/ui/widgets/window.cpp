@@ -1,3 +1,4 @@
+// The game window layer.
 #include "game/ui/widgets/window.h"
 
 #include "core/graphics/renderer.h"
