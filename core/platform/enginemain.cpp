@@ -12,8 +12,10 @@
 #include "port/system/pluginlibrary.h"
 #include "port/system/runtimerand.h"
 #include "port/system/systemtime.h"
+#include "port/window/nativewindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -50,7 +52,11 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
     RuntimeSrand((GetSystemMilliseconds() * 8627u) % 104729u);
 
     TWinPlatform* platform = new TWinPlatform(commandLine, showCommand, skipInstanceCheck);
+    // Nothing is logged yet, and a start that leaves at once leaves no log:
+    // whoever started it reads why on the terminal.
     if (platform->IsSecondInstance()) {
+        std::fprintf(stderr, "%s is already running; this copy ends.\n",
+                     platform->mGameName.CStr());
         delete platform;
         return 0;
     }
@@ -86,6 +92,8 @@ int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gam
     TApplication* application = new TApplication(platform);
     // Nothing to show the game on: it ends rather than run unseen.
     if (!platform->CreateMainWindow()) {
+        std::fprintf(stderr, "%s cannot open its window: %s\n", platform->mGameName.CStr(),
+                     TNativeWindow::GetLastError());
         delete application;
         return -1;
     }
@@ -163,11 +171,13 @@ TString RedactedCommandLine(const TString& commandLine)
         copied = end;
     });
     shown += text.substr(copied);
-    // The cheat code is read as CheatCodeSwitch reads it: what follows the
-    // switch and one separator, up to the next space.
-    const size_t cheat = shown.find("--cheat");
-    if (cheat != std::string::npos && cheat + 8 < shown.size()) {
+    // Each cheat code is read as CheatCodeSwitch reads the first: what
+    // follows the switch and one separator, up to the next space.
+    for (size_t cheat = shown.find("--cheat"); cheat != std::string::npos;
+         cheat = shown.find("--cheat", cheat + 8)) {
         const size_t code = cheat + 8;
+        if (code >= shown.size())
+            break;
         const size_t end = std::min(shown.find(' ', code), shown.size());
         if (end > code)
             shown.replace(code, end - code, "***");

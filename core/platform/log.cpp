@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,12 +83,25 @@ void WriteToStandardError(const TString& line)
     std::fputs(line.CStr(), stderr);
 }
 
+// The log may hold what a player typed and where the game keeps its files:
+// like the store, it is made readable by its owner only. The caller holds
+// gLogLock.
+FILE* OpenLogFile()
+{
+    const int flags = gAppend ? O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC : O_RDWR | O_CREAT | O_CLOEXEC;
+    const int descriptor = open(gLogPath.CStr(), flags, 0600);
+    if (descriptor < 0)
+        return nullptr;
+    FILE* file = fdopen(descriptor, gAppend ? "ab" : "r+b");
+    if (!file)
+        close(descriptor);
+    return file;
+}
+
 // Writes one line behind the time stamp; the caller holds gLogLock.
 void WriteLine(const TString& message)
 {
-    FILE* file = gAppend ? std::fopen(gLogPath.CStr(), "ab") : std::fopen(gLogPath.CStr(), "r+b");
-    if (!file)
-        file = std::fopen(gLogPath.CStr(), "wb");
+    FILE* file = OpenLogFile();
 
     TString line = LocalTimeText();
     line.Append(": ");

@@ -73,8 +73,9 @@ bool IsSecretSetting(const TString& name)
     TString lower = name;
     lower.ToLower();
     // The social-network application id names the deployment; it is kept
-    // out of the logs with the key that goes with it.
-    if (lower == "facebook_app_id")
+    // out of the logs with the key that goes with it. The cheat code
+    // unlocks the game on this machine.
+    if (lower == "facebook_app_id" || lower == "cheatcode")
         return true;
     for (const char* word : {"key", "secret", "password", "token"}) {
         if (lower.Find(word) >= 0)

@@ -48,6 +48,14 @@ TString WorkingFolderSwitch(const TString& commandLine)
     return space >= 0 ? rest.Substring(0, space) : rest;
 }
 
+// The folder of the player's data: the publisher's folder of the game, or
+// the program's own when the system names none or it cannot be made.
+TString UserDataFolder(const TString& gameName, const TString& programFolder)
+{
+    const TString user = GetPublisherDataFolder(false, gameName);
+    return user.IsEmpty() ? programFolder : user;
+}
+
 } // namespace
 
 TWinPlatform::TWinPlatform(const TString& commandLine, int showCommand, bool skipInstanceCheck)
@@ -83,13 +91,15 @@ TWinPlatform::TWinPlatform(const TString& commandLine, int showCommand, bool ski
     if (mGameName.IsEmpty())
         mGameName = GetConfig("gamename", "Wickyard Application");
 
-    // Without a runtime folder the lock lives in the game's own data folder.
-    // Copies started with "--multiple" take it too, to learn whether another
-    // one runs.
+    // Without a runtime folder the lock lives beside the store, in the data
+    // folder the game will use, whatever the environment names. Copies
+    // started with "--multiple" take it too, to learn whether another one
+    // runs.
     const bool multiple = mCommandLine.Find("--multiple") >= 0;
     if (!skipInstanceCheck || multiple) {
         const TString name = MakeInstanceName(mProgramFile);
-        if (!mInstanceGuard.Acquire(name.CStr(), GetPublisherDataFolder(false, mGameName).CStr())) {
+        const TString folder = UserDataFolder(mGameName, mProgramFolder);
+        if (!mInstanceGuard.Acquire(name.CStr(), folder.CStr())) {
             mAnotherInstanceRuns = true;
             if (!skipInstanceCheck) {
                 mSecondInstance = true;
@@ -126,9 +136,7 @@ TWinPlatform* TWinPlatform::Instance()
 void TWinPlatform::ChooseDataFolders(const TString& gameName)
 {
     if (!mChildMode || HasPqOption()) {
-        const TString user = GetPublisherDataFolder(false, gameName);
-        if (!user.IsEmpty())
-            mUserDataFolder = user;
+        mUserDataFolder = UserDataFolder(gameName, mProgramFolder);
         const TString common = GetPublisherDataFolder(true, gameName);
         mCommonDataFolder = common.IsEmpty() ? mUserDataFolder : common;
         const TString desktop = GetDesktopFolder();

@@ -106,11 +106,14 @@ TEST_F(EngineMainTest, QuotedWorkingFolderMayHoldSpaces)
     EXPECT_EQ(gSeen["b"], "quoted");
 }
 
-TEST_F(EngineMainTest, SecondInstanceLeavesAtOnce)
+TEST_F(EngineMainTest, SecondInstanceLeavesAtOnceSayingWhy)
 {
     TInstanceGuard first;
     ASSERT_TRUE(first.Acquire(MakeInstanceName(GetProgramPath().c_str()).CStr(), ""));
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(Run(""), 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "testgame is already running; this copy ends.\n");
     EXPECT_EQ(gGameMainCalls, 0);
     EXPECT_FALSE(std::filesystem::exists(UserFolder() + "/logfile.txt"));
 
@@ -143,11 +146,42 @@ TEST_F(EngineMainTest, TheLockHoldsOnAFreshAccount)
             EXPECT_FALSE(std::filesystem::exists(mRoot / runtime));
         }
     }
-    // Without any folder for it no lock is taken, and the guard says so.
+    // Without any folder for it the guard takes no lock, and says so.
     unsetenv("XDG_RUNTIME_DIR");
     TInstanceGuard nowhere;
     EXPECT_TRUE(nowhere.Acquire(name, ""));
     EXPECT_FALSE(nowhere.IsHeld());
+}
+
+// With no folder named by the environment (HOME and the XDG variables
+// unset), or a data folder that cannot be made, the game keeps its data in
+// its own folder, and its lock with them: a second start still finds the
+// first.
+TEST_F(EngineMainTest, TheLockLiesWithTheDataWhateverTheEnvironment)
+{
+    const std::string name = MakeInstanceName(GetProgramPath().c_str()).CStr();
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    unsetenv("HOME");
+    unsetenv("XDG_RUNTIME_DIR");
+    mRoot.Write("plain", "a file, not a folder");
+    for (const char* dataHome : {static_cast<const char*>(nullptr), "plain/data"}) {
+        SCOPED_TRACE(dataHome ? "a data folder that cannot be made" : "no folder named");
+        if (dataHome)
+            setenv("XDG_DATA_HOME", (mRoot / dataHome).c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        TInstanceGuard first;
+        ASSERT_TRUE(first.Acquire(name, GetProgramFolder()));
+        ASSERT_TRUE(first.IsHeld());
+        gGameMainCalls = 0;
+        EXPECT_EQ(Run(""), 0);
+        EXPECT_EQ(gGameMainCalls, 0);
+        first.Release();
+        std::filesystem::remove(first.GetPath());
+    }
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
 }
 
 // A copy started with "--multiple" beside a running one adds its lines to
@@ -168,14 +202,19 @@ TEST_F(EngineMainTest, MultipleCopiesShareTheLog)
 }
 
 // Without a display and without a driver asked for, nothing would show the
-// game: it says so and ends with a failure instead of running unseen.
+// game: it says so, on the terminal as in the log, and ends with a failure
+// instead of running unseen.
 TEST_F(EngineMainTest, NoDisplayEndsTheGame)
 {
     const std::string driver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    ::testing::internal::CaptureStderr();
     EXPECT_NE(Run(""), 0);
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    const char* why = "testgame cannot open its window: no display can be opened\n";
+    EXPECT_NE(told.find(why), std::string::npos) << told;
     EXPECT_EQ(gGameMainCalls, 0);
     const std::string log = mRoot.Read("data/Moonquill/testgame/logfile.txt");
     EXPECT_NE(log.find("no display can be opened"), std::string::npos) << log;
@@ -197,6 +236,9 @@ TEST(CommandLine, SecretOptionValuesAreNotShown)
         {"no options here encryptionkey=abc", "no options here encryptionkey=abc"},
         {"--cheat opensesame -wd=/a", "--cheat *** -wd=/a"},
         {"-wd=/a --cheat=opensesame", "-wd=/a --cheat=***"},
+        {"--cheat=first --cheat=second -wd=/a", "--cheat=*** --cheat=*** -wd=/a"},
+        {"options=cheatcode=opensesame&b=2", "options=cheatcode=***&b=2"},
+        {"options=CheatCode=opensesame", "options=CheatCode=***"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(RedactedCommandLine(c.line).CStr(), c.shown) << c.line;

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -193,4 +195,22 @@ TEST_F(LogTest, ARepeatedMessageIsWrittenAsALineEachTime)
         messages.push_back(text.substr(start + 26, end - start - 26));
     EXPECT_EQ(messages,
               (std::vector<std::string>{"every frame", "every frame", "every frame", "once", "every frame"}));
+}
+
+// The log may name the player's files and what they typed: whatever the
+// process's file mask, fresh or shared by a second copy, only its owner
+// reads it.
+TEST_F(LogTest, TheLogIsReadableByItsOwnerOnly)
+{
+    const mode_t mask = umask(0);
+    for (const bool append : {false, true}) {
+        SCOPED_TRACE(append ? "shared" : "fresh");
+        fs::remove_all(mFolder);
+        SetLogFolder(mFolder.c_str(), append);
+        WriteLog("a line");
+        struct stat info {};
+        ASSERT_EQ(stat(GetLogPath().CStr(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+    }
+    umask(mask);
 }
