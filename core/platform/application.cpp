@@ -24,6 +24,7 @@
 #include "core/sound/sound.h"
 #include "core/sound/soundmanager.h"
 #include "core/windows/screen.h"
+#include "core/windows/scriptcode.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "port/http/httptransfer.h"
@@ -111,6 +112,7 @@ TApplication::TApplication(TWinPlatform* platform)
     RegisterTextureAssetKinds();
     RegisterAnimatedTextureAssetKind();
     RegisterModelAssetKind();
+    RegisterScriptCodeAssetKind();
 
     AddPendingPortalHandlers();
     CreateMetricsHandler();

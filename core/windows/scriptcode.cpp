@@ -3,6 +3,7 @@
 #include "core/windows/scriptcode.h"
 
 #include "core/platform/assetmanager.h"
+#include "core/platform/assetmap.h"
 #include "core/script/auxlib.h"
 #include "core/script/lua.h"
 
@@ -68,4 +69,15 @@ std::shared_ptr<TScriptCode> TScriptCode::Get(const TString& fileName, const TSt
     if (assets)
         assets->Add(fileName, code);
     return code;
+}
+
+void RegisterScriptCodeAssetKind()
+{
+    TAssetKind kind;
+    kind.mMakeKey = [](const TString& requested) { return requested; };
+    kind.mFactory = [](const TString& fileName) -> std::shared_ptr<TAsset> {
+        return TScriptCode::Get(fileName, TString(), nullptr);
+    };
+    kind.mTypeId = TScriptCode::TypeTag();
+    RegisterAssetKind("lua", kind);
 }

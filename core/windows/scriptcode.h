@@ -28,3 +28,6 @@ private:
     std::string mCode;
     unsigned mSize;
 };
+
+// Makes asset maps load ".lua" files as compiled scripts.
+void RegisterScriptCodeAssetKind();

@@ -1,8 +1,10 @@
 #include "core/windows/script.h"
 
 #include "core/platform/assetmanager.h"
-#include "core/script/lua.h"
+#include "core/platform/assetmap.h"
 #include "core/platform/filesystem.h"
+#include "core/platform/log.h"
+#include "core/script/lua.h"
 #include "core/windows/scriptcode.h"
 #include "tests/support/tempfolder.h"
 
@@ -175,6 +177,43 @@ TEST(ScriptCodeTest, FileRunsAndIsCompiledOnce)
     EXPECT_FALSE(TScriptCode::Get(TString("/nonexistent/x.lua"), TString(), &error));
     EXPECT_FALSE(error.IsEmpty());
     EXPECT_FALSE(script.RunScriptFile(TString("/nonexistent/x.lua")));
+    ClearFileIndex();
+}
+
+TEST(ScriptCodeTest, AssetMapsLoadScriptsAsCompiledCode)
+{
+    TTempFolder root;
+    TCurrentFolder current(root.Path());
+    SetLogFolder(root.Path().c_str());
+    root.Write("assets/scripts/value.lua", "fileValue = 42\n");
+    root.Write("assets/scripts/broken.lua", "fileValue = = 42\n");
+    BuildAssetIndex();
+    TAssetManager assets;
+    RegisterScriptCodeAssetKind();
+
+    // Found with or without its extension, compiled once and shared with
+    // the asset manager.
+    TAssetMap map;
+    for (const char* name : {"scripts/value.lua", "scripts\\value"}) {
+        SCOPED_TRACE(name);
+        map.AddAsset(name);
+        const auto code =
+            TScriptCode::CastFromAsset(map.GetAssetOfKind(name, TScriptCode::TypeTag(), "Script"));
+        ASSERT_TRUE(code);
+        EXPECT_EQ(code, TScriptCode::Get(TString("scripts/value.lua"), TString(), nullptr));
+        EXPECT_FALSE(code->GetCode().empty());
+    }
+    EXPECT_EQ(map.GetTexture("scripts/value"), nullptr);
+
+    // A script that does not compile leaves no entry and says so.
+    map.AddAsset("scripts/broken.lua");
+    EXPECT_FALSE(map.HasAsset("scripts/broken.lua"));
+    EXPECT_NE(
+        root.Read("logfile.txt").find("TAssetMap::AddAsset: Error loading scripts/broken.lua"),
+        std::string::npos);
+
+    ClearAssetKinds();
+    SetLogFolder(nullptr);
     ClearFileIndex();
 }
 
