@@ -1,10 +1,15 @@
 // The renderer front end through which every drawing call passes.
 #include "core/graphics/renderer.h"
 
+#include "core/graphics/drawrecorder.h"
 #include "core/graphics/platform.h"
 #include "core/graphics/texture.h"
 #include "core/platform/application.h"
 #include "core/platform/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace {
 
@@ -34,6 +39,58 @@ bool MayBegin(const TRendererState& state, bool drawing, const char* mode)
         return false;
     }
     return true;
+}
+
+// Tells the recorder where a 2-D draw call onto the frame lands.
+void Record(TDrawRecorder& recorder, const TRenderer& renderer, const TVertexArray& vertices)
+{
+    // Only 2-D draws onto the frame land where their vertices say.
+    const int kind = vertices.GetKind();
+    if (!renderer.IsIn2d() || renderer.IsInRenderTarget() || vertices.GetCount() <= 0 ||
+        (kind != TVertexArray::kTransformed && kind != TVertexArray::kScreen))
+        return;
+    const auto* first = static_cast<const TVertex*>(vertices.GetVertices());
+    const TVertex* last = first + vertices.GetCount();
+    float left = first->x, right = first->x, top = first->y, bottom = first->y;
+    uint32_t alpha = 0;
+    for (const TVertex* v = first; v != last; ++v) {
+        left = std::min(left, v->x);
+        right = std::max(right, v->x);
+        top = std::min(top, v->y);
+        bottom = std::max(bottom, v->y);
+        alpha = std::max(alpha, v->diffuse.mValue >> 24);
+    }
+    // Vertices of the 2-D mode lie in the draw window.
+    const TRect window =
+        kind == TVertexArray::kScreen ? TRect(0, 0, 0, 0) : renderer.GetDrawWindow();
+    TDrawRecorder::TDrawn drawn;
+    drawn.mRect = TRect(window.mLeft + static_cast<int>(std::floor(left)),
+                        window.mTop + static_cast<int>(std::floor(top)),
+                        window.mLeft + static_cast<int>(std::ceil(right)),
+                        window.mTop + static_cast<int>(std::ceil(bottom)));
+    drawn.mClip = renderer.GetViewport();
+    drawn.mAlpha = static_cast<float>(alpha) / 255.0f;
+    if (std::shared_ptr<TTexture> texture = renderer.GetTexture()) {
+        // The texture's corners follow the vertices' corners: the one at
+        // the top-left vertex may lie at any corner of the texture.
+        const TTextureData& data = *texture->GetData();
+        const auto width = static_cast<float>(data.mSurfaceWidth);
+        const auto height = static_cast<float>(data.mSurfaceHeight);
+        const TVertex* topLeft = first;
+        const TVertex* bottomRight = first;
+        for (const TVertex* v = first; v != last; ++v) {
+            if (v->x + v->y < topLeft->x + topLeft->y)
+                topLeft = v;
+            if (v->x + v->y > bottomRight->x + bottomRight->y)
+                bottomRight = v;
+        }
+        drawn.mTexture = std::move(texture);
+        drawn.mU0 = topLeft->u * width;
+        drawn.mV0 = topLeft->v * height;
+        drawn.mU1 = bottomRight->u * width;
+        drawn.mV1 = bottomRight->v * height;
+    }
+    recorder.Drawn(drawn);
 }
 
 } // namespace
@@ -94,6 +151,8 @@ TPlatform* TRenderer::Platform() const
 
 bool TRenderer::BeginDraw()
 {
+    if (TDrawRecorder* recorder = TDrawRecorder::Get())
+        recorder->BeginFrame();
     mState->mDrawing = Platform()->BeginDraw();
     return mState->mDrawing;
 }
@@ -167,6 +226,8 @@ void TRenderer::DrawVertices(int primitive, const TVertexArray& vertices)
         WriteLog("DrawVertices called when not in Begin2d or Begin3d state");
         return;
     }
+    if (TDrawRecorder* recorder = TDrawRecorder::Get())
+        Record(*recorder, *this, vertices);
     Platform()->DrawVertices(primitive, vertices);
 }
 
@@ -176,6 +237,8 @@ void TRenderer::DrawIndexedVertices(int primitive, const TVertexArray& vertices,
         WriteLog("DrawIndexedVertices called when not in Begin2d or Begin3d state");
         return;
     }
+    if (TDrawRecorder* recorder = TDrawRecorder::Get())
+        Record(*recorder, *this, vertices);
     Platform()->DrawIndexedVertices(primitive, vertices, indices, count);
 }
 

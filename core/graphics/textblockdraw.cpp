@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/graphics/drawrecorder.h"
 #include "core/graphics/minivecdraw.h"
 #include "core/graphics/renderer.h"
 #include "core/graphics/textblock.h"
@@ -72,6 +73,7 @@ void TTextBlock::Draw(const TVec2& origin, int clipHeight, float scale, float li
 {
     if (scale < 0.0f)
         return;
+    const TRecordedText recorded(mText);
     TVec2 base = origin;
     float viewport = 1.0f;
     bool scaled = false;

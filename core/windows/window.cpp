@@ -1,6 +1,7 @@
 // The window tree.
 #include "core/windows/window.h"
 
+#include "core/graphics/drawrecorder.h"
 #include "core/graphics/renderer.h"
 #include "core/platform/log.h"
 #include "core/platform/settings.h"
@@ -646,6 +647,9 @@ bool TWindow::DrawTree(int kind)
     if (pushWindow)
         renderer->PushDrawWindow(screen);
     renderer->PushViewport(clip);
+    TDrawRecorder* recorder = TDrawRecorder::Get();
+    if (recorder)
+        recorder->EnterWindow(*this);
     Draw();
     // A child removed while drawing is not deleted before the next event,
     // so the walk may go on over a copy.
@@ -655,6 +659,8 @@ bool TWindow::DrawTree(int kind)
             child->DrawTree(kind);
     }
     PostDraw();
+    if (recorder)
+        recorder->LeaveWindow();
     if (pushWindow)
         renderer->PopDrawWindow();
     renderer->PopViewport();

@@ -3,6 +3,7 @@
 #include "game/ui/widgets/textdrawer.h"
 
 #include "core/graphics/animatedtexture.h"
+#include "core/graphics/drawrecorder.h"
 #include "core/graphics/renderer.h"
 
 #include <cstring>
@@ -117,6 +118,7 @@ void CTextDrawer::DrawIn(Layout layout, float x, float y, const TString& text, f
 {
     if (!mFont)
         return;
+    const TRecordedText recorded(text);
     if (centred) {
         int width = 0;
         int height = 0;

@@ -1,5 +1,6 @@
 #include "tests/game/ui/layoutcheck.h"
 
+#include "core/graphics/drawrecorder.h"
 #include "core/graphics/textblock.h"
 #include "core/graphics/texture.h"
 #include "core/windows/button.h"
@@ -10,8 +11,11 @@
 #include "game/ui/widgets/window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -115,26 +119,159 @@ bool ShowsPicture(TWindow* window)
     return std::any_of(window->GetChildren().begin(), window->GetChildren().end(), ShowsPicture);
 }
 
-std::string Quote(TText& text)
+std::string Quote(std::string label)
 {
-    std::string label = text.GetLabel().CStr();
     if (label.size() > 40)
         label = label.substr(0, 37) + "...";
     return "\"" + label + "\"";
 }
+
+// A picture's texture and the part of it spread over its place.
+struct TTexels
+{
+    std::shared_ptr<TTexture> mTexture;
+    float mU0 = 0.0f, mV0 = 0.0f, mU1 = 0.0f, mV1 = 0.0f;
+};
 
 struct TShown {
     enum class TKind { kText, kButton, kPicture };
 
     TWindow* mWindow;
     TKind mKind;
-    // On the screen: the text's lines, or the button's or picture's window.
+    // On the screen: the text's lines, the button's or picture's window,
+    // or where a window drew a text or a picture itself.
     TRect mRect;
     // What the windows around it and the screen let show of it.
     TRect mClip;
     // The window the text belongs to for overlaps: itself, or the button
-    // it labels.
+    // it labels; null for a text a window draws itself outside a button,
+    // which may lie on nothing else that window shows.
     TWindow* mOwner;
+    std::string mLabel;
+    TTexels mTexels;
+};
+
+// What each window drew itself in the frame the recorder last saw, in the
+// order it drew it; the walk lays it among the windows.
+class TFrameRecord final : public TDrawRecorder
+{
+public:
+    struct TItem
+    {
+        TShown::TKind mKind;
+        TRect mRect;
+        TRect mClip;
+        std::string mLabel;
+        // Held weakly: the record outlives the screens it saw.
+        std::weak_ptr<TTexture> mTexture;
+        float mU0, mV0, mU1, mV1;
+        float mAlpha;
+        // Drawn after the window's children (its PostDraw).
+        bool mOverChildren;
+    };
+
+    static TFrameRecord& Instance()
+    {
+        static TFrameRecord record;
+        return record;
+    }
+
+    const std::vector<TItem>* ItemsOf(const TWindow* window) const
+    {
+        const auto found = mItems.find(window);
+        return found == mItems.end() ? nullptr : &found->second;
+    }
+
+    bool mSeenFrame = false;
+
+private:
+    struct TEntered
+    {
+        TWindow* mWindow;
+        bool mChildrenBegan = false;
+    };
+
+    void BeginFrame() override
+    {
+        mItems.clear();
+        mEntered.clear();
+        mText.reset();
+        mTextDepth = 0;
+        mSeenFrame = true;
+    }
+
+    void EnterWindow(TWindow& window) override
+    {
+        if (!mEntered.empty())
+            mEntered.back().mChildrenBegan = true;
+        mEntered.push_back({&window});
+    }
+
+    void LeaveWindow() override
+    {
+        if (!mEntered.empty())
+            mEntered.pop_back();
+    }
+
+    void BeginText(const TString& text) override
+    {
+        // A text drawn inside another's drawing is part of it.
+        if (mTextDepth++ == 0)
+            mText = TItem{
+                TShown::TKind::kText, {}, {}, text.CStr(), {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, false};
+    }
+
+    void EndText() override
+    {
+        if (--mTextDepth > 0 || !mText)
+            return;
+        if (mText->mAlpha > 0.0f)
+            Add(*mText);
+        mText.reset();
+    }
+
+    void Drawn(const TDrawn& drawn) override
+    {
+        if (mText) {
+            if (drawn.mAlpha <= 0.0f)
+                return;
+            TItem& text = *mText;
+            if (text.mAlpha <= 0.0f) {
+                text.mRect = drawn.mRect;
+                text.mClip = drawn.mClip;
+            } else {
+                text.mRect.SetUnion(text.mRect, drawn.mRect);
+            }
+            text.mAlpha = std::max(text.mAlpha, drawn.mAlpha);
+            return;
+        }
+        if (!drawn.mTexture)
+            return;
+        Add(TItem{TShown::TKind::kPicture,
+                  drawn.mRect,
+                  drawn.mClip,
+                  {},
+                  drawn.mTexture,
+                  drawn.mU0,
+                  drawn.mV0,
+                  drawn.mU1,
+                  drawn.mV1,
+                  drawn.mAlpha,
+                  false});
+    }
+
+    void Add(TItem item)
+    {
+        if (mEntered.empty())
+            return;
+        item.mOverChildren = mEntered.back().mChildrenBegan;
+        mItems[mEntered.back().mWindow].push_back(std::move(item));
+    }
+
+    std::map<const TWindow*, std::vector<TItem>> mItems;
+    std::vector<TEntered> mEntered;
+    std::optional<TItem> mText;
+    int mTextDepth = 0;
 };
 
 // The windows as the frame draws them: a window, then its children from the
@@ -162,16 +299,60 @@ private:
         if (auto* text = dynamic_cast<TText*>(window))
             AddText(*text, screen, clip, button);
         else if (auto* pushButton = dynamic_cast<TButton*>(window); pushButton && ShowsPicture(window))
-            mShown.push_back({window, TShown::TKind::kButton, screen, clip, window});
+            mShown.push_back({window, TShown::TKind::kButton, screen, clip, window, {}, {}});
         else if (auto* image = dynamic_cast<TImage*>(window);
                  image && !button && image->GetTexture() && image->GetAlpha() >= kOpaqueAlpha)
-            mShown.push_back({window, TShown::TKind::kPicture, screen, clip, window});
+            mShown.push_back({window,
+                              TShown::TKind::kPicture,
+                              screen,
+                              clip,
+                              window,
+                              {},
+                              PictureTexels(*image, screen)});
+        AddDrawn(window, button, false);
         if (!button && dynamic_cast<TButton*>(window))
             button = window;
         const std::vector<TWindow*> backToFront(window->GetChildren().rbegin(), window->GetChildren().rend());
         for (TWindow* child : backToFront) {
             if (!(child->GetFlags() & kWindowModal))
                 Visit(child, inside, button);
+        }
+        AddDrawn(window, button, true);
+    }
+
+    static TTexels PictureTexels(TImage& image, const TRect& screen)
+    {
+        const float scale = image.GetScale() > 0.0f ? image.GetScale() : 1.0f;
+        return {image.GetTexture(), 0.0f, 0.0f,
+                static_cast<float>(screen.mRight - screen.mLeft) / scale,
+                static_cast<float>(screen.mBottom - screen.mTop) / scale};
+    }
+
+    // What the window drew itself, before or over its children. Texts and
+    // pictures of their own are read from their windows.
+    void AddDrawn(TWindow* window, TWindow* button, bool overChildren)
+    {
+        const std::vector<TFrameRecord::TItem>* items = TFrameRecord::Instance().ItemsOf(window);
+        if (!items || dynamic_cast<TText*>(window) || dynamic_cast<TImage*>(window))
+            return;
+        for (const TFrameRecord::TItem& item : *items) {
+            if (item.mOverChildren != overChildren || IsEmpty(Intersection(item.mRect, item.mClip)))
+                continue;
+            if (item.mKind == TShown::TKind::kText) {
+                if (item.mLabel.find_first_not_of(" \t\r\n") != std::string::npos &&
+                    item.mAlpha > kShownAlpha)
+                    mShown.push_back(
+                        {window, item.mKind, item.mRect, item.mClip, button, item.mLabel, {}});
+            } else if (std::shared_ptr<TTexture> texture = item.mTexture.lock();
+                       texture && !button && item.mAlpha >= kOpaqueAlpha) {
+                mShown.push_back({window,
+                                  item.mKind,
+                                  item.mRect,
+                                  item.mClip,
+                                  window,
+                                  {},
+                                  {texture, item.mU0, item.mV0, item.mU1, item.mV1}});
+            }
         }
     }
 
@@ -188,7 +369,8 @@ private:
             return;
         const TRect onScreen{screen.mLeft + ink.mLeft, screen.mTop + ink.mTop, screen.mLeft + ink.mRight,
                              screen.mTop + ink.mBottom};
-        mShown.push_back({&text, TShown::TKind::kText, onScreen, clip, button ? button : &text});
+        mShown.push_back(
+            {&text, TShown::TKind::kText, onScreen, clip, button ? button : &text, label, {}});
     }
 };
 
@@ -200,33 +382,37 @@ public:
     {
     }
 
-    // Marks what the picture covers; answers how many of the area's pixels
-    // it covers.
-    int Add(TImage& image, const TRect& picture)
+    // Marks what the picture at its place, cut to its clip, covers;
+    // answers how many of the area's pixels it covers.
+    int Add(const TTexels& texels, const TRect& picture, const TRect& clip)
     {
-        const TRect common = Intersection(picture, mArea);
-        if (IsEmpty(common))
+        const TRect common = Intersection(Intersection(picture, clip), mArea);
+        if (IsEmpty(common) || IsEmpty(picture))
             return 0;
-        const std::shared_ptr<TTexture>& texture = image.GetTexture();
         uint32_t* pixels = nullptr;
         int pitch = 0;
         int width = 0;
         int height = 0;
-        if (!texture->LockPixels(pixels, pitch, width, height))
+        if (!texels.mTexture->LockPixels(pixels, pitch, width, height))
             return 0;
-        const float scale = image.GetScale() > 0.0f ? image.GetScale() : 1.0f;
+        const float across =
+            (texels.mU1 - texels.mU0) / static_cast<float>(picture.mRight - picture.mLeft);
+        const float down =
+            (texels.mV1 - texels.mV0) / static_cast<float>(picture.mBottom - picture.mTop);
         int covered = 0;
         for (int y = common.mTop; y < common.mBottom; ++y) {
             for (int x = common.mLeft; x < common.mRight; ++x) {
-                const int u = static_cast<int>(static_cast<float>(x - picture.mLeft) / scale);
-                const int v = static_cast<int>(static_cast<float>(y - picture.mTop) / scale);
+                const auto u = static_cast<int>(std::floor(
+                    texels.mU0 + (static_cast<float>(x - picture.mLeft) + 0.5f) * across));
+                const auto v = static_cast<int>(
+                    std::floor(texels.mV0 + (static_cast<float>(y - picture.mTop) + 0.5f) * down));
                 if (u < 0 || u >= width || v < 0 || v >= height || (pixels[v * pitch + u] >> 24) < kOpaqueTexel)
                     continue;
                 ++covered;
                 mCovered[static_cast<size_t>(y - mArea.mTop) * Width(mArea) + (x - mArea.mLeft)] = true;
             }
         }
-        texture->UnlockPixels();
+        texels.mTexture->UnlockPixels();
         return covered;
     }
 
@@ -244,6 +430,16 @@ private:
     std::vector<bool> mCovered;
 };
 
+// Two shown things that are one: a button and its label, or a text a
+// window draws twice (a shadow under its letters).
+bool SameThing(const TShown& a, const TShown& b)
+{
+    if (a.mOwner && b.mOwner)
+        return a.mOwner == b.mOwner || IsAncestor(a.mOwner, b.mOwner) ||
+               IsAncestor(b.mOwner, a.mOwner);
+    return a.mWindow == b.mWindow && a.mLabel == b.mLabel;
+}
+
 // The nearest window around the text (or the text's own) that cuts its
 // lines, or null when only the screen does.
 TWindow* CuttingWindow(TWindow* text, const TRect& lines)
@@ -257,12 +453,27 @@ TWindow* CuttingWindow(TWindow* text, const TRect& lines)
 
 } // namespace
 
+TLayoutCheck::TRecording::TRecording()
+{
+    TFrameRecord::Instance().mSeenFrame = false;
+    TDrawRecorder::Install(&TFrameRecord::Instance());
+}
+
+TLayoutCheck::TRecording::~TRecording()
+{
+    TDrawRecorder::Install(nullptr);
+}
+
 std::vector<std::string> TLayoutCheck::FindFaults()
 {
     std::vector<std::string> faults;
     TWindowManager* manager = GetWindowManager();
     if (!manager)
         return faults;
+    if (TDrawRecorder::Get() != &TFrameRecord::Instance() || !TFrameRecord::Instance().mSeenFrame) {
+        faults.emplace_back("the screen was not drawn while a recording lived");
+        return faults;
+    }
     // Each layer of the modal stack is a child of the one beneath it; the
     // frame draws them from the bottom up.
     std::vector<TWindow*> layers;
@@ -299,8 +510,7 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
             const TShown& picture = shown[upper];
             if (picture.mKind != TShown::TKind::kPicture || IsAncestor(picture.mWindow, text.mWindow))
                 continue;
-            if (const int pixels =
-                    coverage.Add(static_cast<TImage&>(*picture.mWindow), Intersection(picture.mRect, picture.mClip)))
+            if (const int pixels = coverage.Add(picture.mTexels, picture.mRect, picture.mClip))
                 covering.emplace_back(&picture, pixels);
         }
         hidden[lower] = coverage.Percent() >= kHiddenPercent;
@@ -309,9 +519,9 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
         for (const auto& [picture, pixels] : covering) {
             if (pixels < kCoveredPixels || FindAllowed(TAllow::kOverlap, picture->mWindow, text.mWindow))
                 continue;
-            faults.push_back("text " + Quote(static_cast<TText&>(*text.mWindow)) + " of " + PathOf(text.mWindow)
-                             + " at " + Describe(text.mRect) + " lies under " + PathOf(picture->mWindow) + " at "
-                             + Describe(picture->mRect));
+            faults.push_back("text " + Quote(text.mLabel) + " of " + PathOf(text.mWindow) + " at " +
+                             Describe(text.mRect) + " lies under " + PathOf(picture->mWindow) +
+                             " at " + Describe(picture->mRect));
         }
     }
 
@@ -324,11 +534,12 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
         TWindow* cutter = CuttingWindow(item.mWindow, item.mRect);
         if (cutter && FindAllowed(TAllow::kClip, item.mWindow, cutter))
             continue;
-        faults.push_back("text " + Quote(static_cast<TText&>(*item.mWindow)) + " of " + PathOf(item.mWindow) + " at "
-                         + Describe(item.mRect) + " is cut by "
-                         + (cutter ? (cutter == item.mWindow ? std::string("its own window") : PathOf(cutter)) + " at "
-                                         + Describe(cutter->GetScreenRect())
-                                   : std::string("the screen")));
+        faults.push_back(
+            "text " + Quote(item.mLabel) + " of " + PathOf(item.mWindow) + " at " +
+            Describe(item.mRect) + " is cut by " +
+            (cutter ? (cutter == item.mWindow ? std::string("its own window") : PathOf(cutter)) +
+                          " at " + Describe(cutter->GetScreenRect())
+                    : std::string("the screen")));
     }
 
     // Texts and buttons on each other: the later one drawn is the upper.
@@ -338,8 +549,7 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
             continue;
         for (size_t upper = lower + 1; upper < shown.size(); ++upper) {
             const TShown& b = shown[upper];
-            if (b.mKind == TShown::TKind::kPicture || hidden[upper] || a.mOwner == b.mOwner
-                || IsAncestor(a.mOwner, b.mOwner) || IsAncestor(b.mOwner, a.mOwner))
+            if (b.mKind == TShown::TKind::kPicture || hidden[upper] || SameThing(a, b))
                 continue;
             if (!Meet(Intersection(a.mRect, a.mClip), Intersection(b.mRect, b.mClip))
                 || FindAllowed(TAllow::kOverlap, b.mWindow, a.mWindow))
@@ -348,6 +558,7 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
                              + Describe(a.mRect));
         }
     }
+
     return faults;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // What a player reads on the screen as it stands, checked from the window
 // tree in the order the frame draws it: every text that shows (a label with
-// some alpha) and every button that shows (a picture with some alpha).
+// some alpha), every button that shows (a picture with some alpha), and
+// every text and picture a window draws itself (numbers, tokens, sprites,
+// bars), as the last frame drawn while a recording lives put them.
 // A fault is
 // - a text cut by its own window, by a window around it or by the screen;
 // - two texts or buttons on top of each other, neither inside the other;
@@ -32,10 +34,21 @@ public:
         const char* mReason;
     };
 
+    // Records what windows draw themselves while it lives; the screens
+    // checked are drawn in its lifetime.
+    class TRecording
+    {
+    public:
+        TRecording();
+        ~TRecording();
+        TRecording(const TRecording&) = delete;
+        TRecording& operator=(const TRecording&) = delete;
+    };
+
     // The one table, with a reason each.
     static const std::vector<TAllowed>& AllowedOverlaps();
 
-    // Every fault of the screen the window manager draws, one line each
+    // Every fault of the screen the window manager drew last, one line each
     // naming the windows and their places.
     static std::vector<std::string> FindFaults();
     // The same for the windows below the root only.

@@ -972,6 +972,8 @@ public:
     }
 
 private:
+    TLayoutCheck::TRecording mRecording;
+
     // The screen as the next frame draws it, read.
     void Check(const std::string& state)
     {

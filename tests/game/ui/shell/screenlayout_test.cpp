@@ -43,6 +43,8 @@ protected:
         Frames(count, milliseconds, slots);
     }
 
+    TLayoutCheck::TRecording mRecording;
+
     void Expect(const std::string& state)
     {
         mManager->Invalidate();
