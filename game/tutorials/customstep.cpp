@@ -8,6 +8,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
+#include "game/engine/levelmapstructure.h"
 #include "game/engine/structure.h"
 #include "game/engine/workertyperesume.h"
 #include "game/ui/level/levelstructure.h"
@@ -29,6 +30,7 @@ CCustomStep::CCustomStep(const CStepScript& script) : CCustomStep(script.mId)
     mHideBuildPanel = script.mHideBuildPanel;
     mAllowsEverything = script.mAllowsEverything;
     mPurchase = script.mPurchase;
+    mOnEstate = script.mOnEstate;
     for (const CStepArrow& arrow : script.mArrows) {
         const size_t count = mHighlights.size();
         if (count >= kMaxHighlights)
@@ -57,6 +59,25 @@ bool CCustomStep::Decide(const CCustomEvent& event)
 {
     const bool allowed = ApplyRules(event, mAllowsEverything || engine::IsTutorialNeutralEvent(event));
     return allowed || !CanAffordPurchase();
+}
+
+bool CCustomStep::IsAimReached() const
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!mOnEstate || !level)
+        return false;
+    std::vector<engine::CLevelMapStructure*> structures;
+    level->mMap.GetStructures(&structures, true);
+    int32_t placed = 0;
+    for (const engine::CLevelMapStructure* structure : structures) {
+        // The sites the level's objectives name wait off the estate until
+        // the player places them.
+        if (structure->IsPlayerBuilt() &&
+            structure->GetPosition().x != engine::CLevelMapStructure::kOffMap &&
+            IsStructureOfType(structure, mPurchase))
+            ++placed;
+    }
+    return placed >= mOnEstate;
 }
 
 bool CCustomStep::CanAffordPurchase() const

@@ -98,6 +98,9 @@ struct CStepScript {
     // The type of the structure the step leads the player to buy; 0 for
     // none.
     int32_t mPurchase = 0;
+    // The structures of that type the player has placed on the estate once
+    // the step's aim is reached; 0 for a step that does not count them.
+    int32_t mOnEstate = 0;
     // The lists have initialisers, so a row that leaves one out draws no
     // missing-initialiser warning.
     std::vector<CStepArrow> mArrows{};
@@ -123,6 +126,8 @@ public:
 
     // Records the step's answer to the event; always consumes it.
     int OnEvent(const gamemaster::GMEvent& event) override;
+    // The player has placed the structures the step counts.
+    bool IsAimReached() const override;
     // Most steps keep nothing of their own in the checkpoint.
     bool Save(engine::CSerializableBuffer&) override { return true; }
     bool Load(engine::CSerializableBuffer&) override { return true; }
@@ -162,6 +167,7 @@ protected:
     // The type of the structure the step leads the player to buy; 0 for
     // none.
     int32_t mPurchase = 0;
+    int32_t mOnEstate = 0;
 
 private:
     enum EAnswer { kAllow, kRefuse, kAwait };

@@ -178,15 +178,20 @@ bool CTutorialManager::FilterEvent(const gamemaster::GMEvent& event)
     bool allowed = false;
     bool notify = false;
     mTutorial->DispatchEvent(event, allowed, notify);
-    if (mTutorial->mFinished) {
-        // The number stays, so the level's results can tell the tutorial
-        // was finished.
-        mStepIndex = -1;
-        mTutorial = nullptr;
-        mEnded = true;
-    }
+    LetGoIfFinished();
     mNotifyPending = mNotifyPending || notify;
     return allowed;
+}
+
+void CTutorialManager::LetGoIfFinished()
+{
+    if (!mTutorial->mFinished)
+        return;
+    // The number stays, so the level's results can tell the tutorial was
+    // finished.
+    mStepIndex = -1;
+    mTutorial = nullptr;
+    mEnded = true;
 }
 
 void CTutorialManager::Advance(CTutorial& tutorial)
@@ -244,6 +249,17 @@ void CTutorialManager::Update(CGameEngineChanges& changes, const CGameClock& clo
         changes.mFlags |= CGameEngineChanges::kTutorialStepStarted;
         mTutorial->StartStep(mStepIndex);
     }
+    // A player who did what a step asks before it came is not asked again:
+    // the step counts as done, and so does each next one already done.
+    while (mTutorial->GetStep(mStepIndex)->IsAimReached()) {
+        Advance(*mTutorial);
+        if (mStepIndex == mTutorial->mIndex)
+            break;
+        mStepIndex = mTutorial->mIndex;
+        changes.mFlags |= CGameEngineChanges::kTutorialStepStarted;
+        mTutorial->StartStep(mStepIndex);
+    }
+    LetGoIfFinished();
 }
 
 bool CTutorialManager::Save(CSerializableBuffer& buffer)

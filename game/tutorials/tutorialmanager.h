@@ -36,6 +36,9 @@ public:
 
     // Runs when the manager starts the step.
     virtual void OnStart() {}
+    // What the step leads the player to has been done already, ahead of
+    // the step: the manager moves on from it.
+    virtual bool IsAimReached() const { return false; }
 
     bool Save(CSerializableBuffer& buffer) override;
     bool Load(CSerializableBuffer& buffer) override;
@@ -131,6 +134,9 @@ public:
     gamemaster::GMManager& GetGameMaster() const { return *mGameMaster; }
 
 private:
+    // A tutorial that has finished is current no more; its end is told at
+    // the next update.
+    void LetGoIfFinished();
     // Reads the record into the tutorials and their steps; false at the
     // first value that does not fit, with the steps possibly half loaded.
     bool ReadRecord(CSerializableBuffer& buffer);

@@ -110,17 +110,19 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
         {
             // 0: open the build panel
             {.mId = 0x1010, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP1", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kGarden, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+             .mPurchase = kGarden, .mOnEstate = 1,
+             .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
             // 1: the second tab
             {.mId = 0x10200, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP2", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kGarden, .mArrows = {{kArrowRight, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
+             .mPurchase = kGarden, .mOnEstate = 1,
+             .mArrows = {{kArrowRight, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
             // 2: the garden's button
             {.mId = 0x10300, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP3", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kGarden, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
+             .mPurchase = kGarden, .mOnEstate = 1, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
              .mAwait = {Button("Button_Garden")}},
             // 3: the garden placed, the panel hidden
             {.mId = 0x10400, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP4", .mPanelX = 140, .mPanelY = 65,
-             .mShowPanel = false, .mPurchase = kGarden,
+             .mShowPanel = false, .mPurchase = kGarden, .mOnEstate = 1,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
              .mAwait = {Code(kEventStructurePlaced)}},
             // 4: the pointer on the garden
@@ -137,29 +139,35 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mAwait = {Code(kEventStepFinished)}},
             // 7: the build panel, for the second garden
             {.mId = 0x1007, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP7", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kGarden, .mArrows = {{kArrowDown, "Level", 364, 465}, {kArrowUp, "Level", 560, 30}},
+             .mPurchase = kGarden, .mOnEstate = 2,
+             .mArrows = {{kArrowDown, "Level", 364, 465}, {kArrowUp, "Level", 560, 30}},
              .mAwait = {Button("Button_Build")}},
             // 8: the garden's button
             // A level resumed here opens its build menu on the first tab: the
             // gardens' tab stays within reach.
             {.mId = 0x10800, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP8", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kGarden, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
+             .mPurchase = kGarden, .mOnEstate = 2, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
              .mAllow = {Button("Button_Build"), Button("Button_Tab2")}, .mAwait = {Button("Button_Garden")}},
             // 9: the second garden placed, the panel hidden
             {.mId = 0x10801, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP8", .mPanelX = 140, .mPanelY = 335,
-             .mShowPanel = false, .mPurchase = kGarden, .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
+             .mShowPanel = false, .mPurchase = kGarden, .mOnEstate = 2,
+             .mArrows = {{kArrowRight, "Bitmap_Tab2", 85, 120}},
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
              .mAwait = {Code(kEventStructurePlaced)}},
-            // 10: the build panel, for another garden
+            // 10: the build panel, for another garden. Steps 10 to 12 count
+            // as done while two gardens stand, as steps 7 to 9 leave them: the
+            // level asks for two, and a tutorial never makes the player pay
+            // for one he does not need.
             {.mId = 0x10900, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kGarden, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+             .mPurchase = kGarden, .mOnEstate = 2,
+             .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
             // 11: the garden's button
             {.mId = 0x10901, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kGarden, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
+             .mPurchase = kGarden, .mOnEstate = 2, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
              .mAwait = {Button("Button_Garden")}},
             // 12: that garden placed, the panel hidden
             {.mId = 0x10902, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP9", .mPanelX = 140, .mPanelY = 65,
-             .mShowPanel = false, .mPurchase = kGarden,
+             .mShowPanel = false, .mPurchase = kGarden, .mOnEstate = 2,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden")},
              .mAwait = {Code(kEventStructurePlaced)}},
             // 13: two drops on unfinished gardens, or a garden finished
@@ -175,17 +183,20 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
         {
             // 0: open the build panel
             {.mId = 0x2010, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP1", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kFountain, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+             .mPurchase = kFountain, .mOnEstate = 1,
+             .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
             // 1: the second tab
             {.mId = 0x20200, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP2", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kFountain, .mArrows = {{kArrowRight, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
+             .mPurchase = kFountain, .mOnEstate = 1,
+             .mArrows = {{kArrowRight, "Level", 182, 90}}, .mAwait = {Button("Button_Tab2")}},
             // 2: the fountain's button
             {.mId = 0x20300, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP3", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kFountain, .mArrows = {{kArrowRight, "Bitmap_Tab2", 195, 70}, {kArrowUp, "Level", 305, 35}},
+             .mPurchase = kFountain, .mOnEstate = 1,
+             .mArrows = {{kArrowRight, "Bitmap_Tab2", 195, 70}, {kArrowUp, "Level", 305, 35}},
              .mAwait = {Button("Button_Fountain")}},
             // 3: the fountain placed, the panel hidden
             {.mId = 0x20301, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP3", .mPanelX = 140, .mPanelY = 325,
-             .mShowPanel = false, .mPurchase = kFountain,
+             .mShowPanel = false, .mPurchase = kFountain, .mOnEstate = 1,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")},
              .mAwait = {Code(kEventStructurePlaced)}},
             // 4: the pointer on the fountain
@@ -197,7 +208,7 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mAllow = {PickUp("ARCH")}, .mAwait = {OnStructure(kEventStepWorkBegan, kFountain)}},
             // 6: two gardens placed; the works begun and the constructions finished are counted from here
             {.mId = 0x20600, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP6", .mPanelX = 5, .mPanelY = 35,
-             .mPurchase = kGarden,
+             .mPurchase = kGarden, .mOnEstate = 2,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Garden"),
                         Code(kEventPickUpWorkers)}, .mMake = &Make<CTutorial2Step06_0>},
             // 7: work begun three times
@@ -208,14 +219,15 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mAllowsEverything = true, .mArrows = {{kArrowUp, "Level", 125, 60}}, .mMake = &Make<CTutorial2Step08_0>},
             // 9: the build panel, for another fountain
             {.mId = 0x20900, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 325,
-             .mPurchase = kFountain, .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
+             .mPurchase = kFountain, .mOnEstate = 2,
+             .mArrows = {{kArrowDown, "Level", 364, 465}}, .mAwait = {Button("Button_Build")}},
             // 10: the fountain's button
             {.mId = 0x20901, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kFountain, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
+             .mPurchase = kFountain, .mOnEstate = 2, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
              .mAwait = {Button("Button_Fountain")}},
             // 11: that fountain placed, the panel hidden
             {.mId = 0x20902, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 325,
-             .mShowPanel = false, .mPurchase = kFountain,
+             .mShowPanel = false, .mPurchase = kFountain, .mOnEstate = 2,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Fountain")},
              .mAwait = {Code(kEventStructurePlaced)}},
             // 12: drafters until work begins
@@ -234,11 +246,11 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mAllow = {PickUp("BUIL")}, .mAwait = {Code(kEventStepWorkBegan)}},
             // 15: the gazebo's button
             {.mId = 0x21300, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 335,
-             .mPurchase = kGazebo, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
+             .mPurchase = kGazebo, .mOnEstate = 1, .mAllow = {Button("Button_Build"), Button("Button_Tab2")},
              .mAwait = {Button("Button_Gazebo")}},
             // 16: the gazebo placed, the panel hidden
             {.mId = 0x21301, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 325,
-             .mShowPanel = false, .mPurchase = kGazebo,
+             .mShowPanel = false, .mPurchase = kGazebo, .mOnEstate = 1,
              .mAllow = {Button("Button_Build"), Button("Button_Tab2"), Button("Button_Gazebo")},
              .mAwait = {Code(kEventStructurePlaced)}},
             // 17: work begun on the gazebo, the panel hidden
@@ -283,15 +295,16 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mMake = &Make<CTutorial3Step04_0>},
             // 5: the last tab
             {.mId = 0x3050, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP5", .mPanelX = 140, .mPanelY = 300,
-             .mPurchase = kVase, .mArrows = {{kArrowRight, "BuildPanel", 555, 90}}, .mAllow = {Button("Button_Build")},
+             .mPurchase = kVase, .mOnEstate = 1,
+             .mArrows = {{kArrowRight, "BuildPanel", 555, 90}}, .mAllow = {Button("Button_Build")},
              .mAwait = {Button("Button_Tab4")}},
             // 6: the pointer on the vase
             {.mId = 0x3060, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP6", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kVase, .mArrows = {{kArrowRight, "Bitmap_Tab4", 85, 115}},
+             .mPurchase = kVase, .mOnEstate = 1, .mArrows = {{kArrowRight, "Bitmap_Tab4", 85, 115}},
              .mAllow = {Button("Button_Build"), Button("Button_Tab4")}, .mAwait = {Hover("Button_Vase1")}},
             // 7: the vase's button
             {.mId = 0x3070, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP7", .mPanelX = 140, .mPanelY = 320,
-             .mPurchase = kVase, .mAllow = {Button("Button_Build"), Button("Button_Tab4")},
+             .mPurchase = kVase, .mOnEstate = 1, .mAllow = {Button("Button_Build"), Button("Button_Tab4")},
              .mAwait = {Button("Button_Vase1")}},
             // 8: the results' extra panel, the panel hidden
             {.mId = 0x3071, .mTextId = "IDS_TUTORIAL_TUTORIAL3_STEP7", .mPanelX = 140, .mPanelY = 320,

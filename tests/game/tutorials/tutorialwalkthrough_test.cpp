@@ -90,6 +90,11 @@ protected:
         mFountain = Window(Build(2, 20, 40));
         mGazebo = Window(Build(3, 24, 40));
         mGarden = Window(Build(6, 28, 40));
+        mSecondGarden = Window(Build(6, 32, 40));
+        // They stand off the estate until a row places them, as the
+        // tutorials count what the player placed.
+        for (ui::CLevelStructure* window : {mFountain, mGazebo, mGarden, mSecondGarden})
+            Site(window).SetPosition(kOffEstate);
         std::vector<engine::CLevelMapObstacle*> obstacles;
         Map().GetObstacles(&obstacles, true);
         mRock = Window(obstacles[0]);
@@ -113,6 +118,18 @@ protected:
             mWorkforceButtons.push_back(button);
             mPopups.push_back(std::move(popup));
         }
+    }
+
+    static constexpr TPoint kOffEstate{engine::CLevelMapStructure::kOffMap,
+                                       engine::CLevelMapStructure::kOffMap};
+    static engine::CLevelMapStructure& Site(ui::CLevelStructure* window)
+    {
+        return static_cast<engine::CLevelMapStructure&>(*window->GetStructure());
+    }
+    // The player places the structure on the estate.
+    static std::function<void()> Placing(ui::CLevelStructure* window)
+    {
+        return [window] { Site(window).SetPosition(TPoint{40, 40}); };
     }
 
     ui::CLevelStructure* Window(engine::CStructure* structure)
@@ -207,6 +224,7 @@ protected:
     ui::CLevelStructure* mFountain = nullptr;
     ui::CLevelStructure* mGazebo = nullptr;
     ui::CLevelStructure* mGarden = nullptr;
+    ui::CLevelStructure* mSecondGarden = nullptr;
     ui::CLevelStructure* mRock = nullptr;
 };
 
@@ -225,7 +243,7 @@ TEST_F(TutorialWalkthroughTest, TutorialOneToItsLastStep)
         {"first tab while placing", Press("Button_Tab1"), false, 3},
         {"garden button again", Press("Button_Garden"), true, 3},
         {"picking workers up while placing", PickUp("GARD"), false, 3},
-        {"placed", Bare(kEventStructurePlaced), true, 4},
+        {"placed", Bare(kEventStructurePlaced), true, 4, Placing(mGarden)},
         {"pointer on a structure", On(kEventStructureEntered, mGarden), true, 5},
         {"builders", PickUp("BUIL"), false, 5},
         {"gardeners", PickUp("GARD"), true, 5},
@@ -234,11 +252,8 @@ TEST_F(TutorialWalkthroughTest, TutorialOneToItsLastStep)
         {"build panel", Press("Button_Build"), true, 8},
         {"garden", Press("Button_Garden"), true, 9},
         {"first tab", Press("Button_Tab1"), false, 9},
-        {"placed", Bare(kEventStructurePlaced), true, 10},
-        {"build panel", Press("Button_Build"), true, 11},
-        {"second tab", Press("Button_Tab2"), true, 11},
-        {"garden", Press("Button_Garden"), true, 12},
-        {"placed", Bare(kEventStructurePlaced), true, 13},
+        {"placed", Bare(kEventStructurePlaced), true, 10, Placing(mSecondGarden)},
+        {"no third garden asked for", PickUp("GARD"), true, 13},
         {"gardeners to a fountain", Send(mFountain, "GARD", 1), true, 13},
         {"first drop on a garden", Send(mGarden, "GARD", 1), true, 13},
         {"second drop on a garden", Send(mGarden, "GARD", 1), true, 14},
@@ -246,6 +261,51 @@ TEST_F(TutorialWalkthroughTest, TutorialOneToItsLastStep)
         {"a garden complete", On(kEventStepFinished, mDoneGarden), true, kFinished},
         {"after the end", Press("Button_Tab1"), true, kFinished},
     });
+}
+
+// The level asks for two gardens: a player who has placed the second one,
+// by the tutorial's way or ahead of it, is not asked to pay for a third and
+// may send his gardeners and close the build panel at once.
+TEST_F(TutorialWalkthroughTest, TutorialOneAsksForNoGardenAlreadyPlaced)
+{
+    StartLevelMap();
+    const std::vector<TRow> afterSecondGarden = {
+        {"gardeners", PickUp("GARD"), true, 13},
+        {"the build panel closed", Press("Button_Tab2_Cancel"), true, 13},
+        {"a drop on the new garden", Send(mSecondGarden, "GARD", 1), true, 13},
+    };
+    const std::vector<std::vector<TRow>> ways = {
+        {{"build panel", Press("Button_Build"), true, 8},
+         {"garden", Press("Button_Garden"), true, 9},
+         {"placed", Bare(kEventStructurePlaced), true, 10, Placing(mSecondGarden)}},
+        {{"placed while the step asks for the build panel", Bare(kEventStructurePlaced), true, 7,
+          Placing(mSecondGarden)}},
+    };
+    for (const std::vector<TRow>& way : ways) {
+        SCOPED_TRACE(way.front().mLabel);
+        Site(mSecondGarden).SetPosition(kOffEstate);
+        Select(1);
+        Placing(mGarden)();
+        Engine().Update();
+        EXPECT_EQ(Tutorial(1).mIndex, 4) << "the first garden stood before the steps that ask for it";
+        for (int index = 4; index < 7; ++index)
+            Tutorial(1).GetStep(index)->Advance();
+        Engine().Update();
+        Walk(1, way);
+        Walk(1, afterSecondGarden);
+    }
+
+    // Without the second garden the steps that ask for it keep to what
+    // they teach.
+    Site(mSecondGarden).SetPosition(kOffEstate);
+    Select(1);
+    for (int index = 0; index < 10; ++index)
+        Tutorial(1).GetStep(index)->Advance();
+    Engine().Update();
+    Walk(1, {{"gardeners", PickUp("GARD"), false, 10},
+             {"build panel", Press("Button_Build"), true, 11},
+             {"garden", Press("Button_Garden"), true, 12},
+             {"placed", Bare(kEventStructurePlaced), true, 13, Placing(mSecondGarden)}});
 }
 
 TEST_F(TutorialWalkthroughTest, TutorialOneEndsAtOnceWhenAGardenIsCompleteAndResumesItsCount)
@@ -324,7 +384,7 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"build panel", Press("Button_Build"), true, 1},
         {"second tab", Press("Button_Tab2"), true, 2},
         {"fountain", Press("Button_Fountain"), true, 3},
-        {"placed", Bare(kEventStructurePlaced), true, 4},
+        {"placed", Bare(kEventStructurePlaced), true, 4, Placing(mFountain)},
         {"pointer on it", On(kEventStructureEntered, mFountain), true, 5},
         {"builders", PickUp("BUIL"), false, 5},
         {"drafters", PickUp("ARCH"), true, 5},
@@ -349,16 +409,29 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 13},
         {"another material", Shop(kEventMaterialCounterRest, "MT02"), false, 13},
         {"first material", Shop(kEventMaterialCounterRest, "MT01"), true, 13},
-        {"a pack bought", Shop(kEventBuyingMaterial, "MT03"), true, 13, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
-        {"stock enough for any event", Press("Button_Tab1"), true, 14, [] { Stock("MT01") = 2; }},
+        {"a pack bought", Shop(kEventBuyingMaterial, "MT03"), true, 13,
+                 [] {
+                     Stock("MT01") = 1;
+                     Stock("MT03") = 1;
+                 }},
+        {"stock enough for any event", Press("Button_Tab1"), true, 14,
+                 [] { Stock("MT01") = 2; }},
         {"builders", PickUp("BUIL"), true, 14},
         {"work on anything", On(kEventStepWorkBegan, mGarden), true, 15},
         {"gazebo", Press("Button_Gazebo"), true, 16},
         {"placed", Bare(kEventStructurePlaced), true, 17},
         {"work on a fountain", On(kEventStepWorkBegan, mFountain), true, 17},
         {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 18},
-        {"shop", Shop(kEventMaterialCounterRest, "MT01"), true, 18, [] { Stock("MT01") = 0; Stock("MT03") = 0; }},
-        {"stock enough", Bare(kEventBudgetChanged), true, 19, [] { Stock("MT01") = 1; Stock("MT03") = 1; }},
+        {"shop", Shop(kEventMaterialCounterRest, "MT01"), true, 18,
+                 [] {
+                     Stock("MT01") = 0;
+                     Stock("MT03") = 0;
+                 }},
+        {"stock enough", Bare(kEventBudgetChanged), true, 19,
+                 [] {
+                     Stock("MT01") = 1;
+                     Stock("MT03") = 1;
+                 }},
         {"anything", Press("Button_Tab1"), true, 19},
         {"level won", Bare(kEventLevelWon), true, 20},
         {"continue", Press("Button_LevelContinue"), true, kFinished},
