@@ -17,7 +17,8 @@
 // BM_PacedFrame runs them as the program does, one a refresh period of real
 // time: the thread sleeps between frames, and each frame starts with the
 // caches others have used meanwhile. It reports the processor time a frame
-// takes.
+// takes and fails when the process's peak resident memory has gone past
+// 100 MB.
 #include "bench/level/busylevel.h"
 #include "bench/level/peakmemory.h"
 
@@ -28,6 +29,9 @@
 #include <thread>
 
 namespace {
+
+// The most resident memory the busiest level may take, in MiB.
+constexpr double kPeakLimitMegabytes = 100.0;
 
 // The calling thread's processor time: the frame runs on one thread, and
 // unlike the wall clock this does not stretch while other programs keep the
@@ -102,7 +106,10 @@ void BM_PacedFrame(benchmark::State& state)
     }
     state.counters["drawn"] = (level.GetDrawnFrames() - framesBefore) / static_cast<double>(state.iterations());
     state.counters["frame_cpu_ms"] = busy / static_cast<double>(state.iterations()) * 1000.0;
-    state.counters["peak_rss_mb"] = PeakResidentMegabytes();
+    const double peak = PeakResidentMegabytes();
+    state.counters["peak_rss_mb"] = peak;
+    if (peak > kPeakLimitMegabytes)
+        state.SkipWithError("the peak resident memory went past 100 MB");
 }
 BENCHMARK(BM_PacedFrame)->Unit(benchmark::kMillisecond)->Iterations(180)->UseManualTime();
 

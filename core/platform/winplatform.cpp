@@ -11,6 +11,7 @@
 #include "core/sound/soundmanager.h"
 #include "core/windows/windowmanager.h"
 #include "port/system/datafolders.h"
+#include "port/system/largeblocks.h"
 #include "port/system/programpath.h"
 #include "port/system/systeminfo.h"
 #include "port/system/systemtime.h"
@@ -61,6 +62,7 @@ TString UserDataFolder(const TString& gameName, const TString& programFolder)
 TWinPlatform::TWinPlatform(const TString& commandLine, int showCommand, bool skipInstanceCheck)
     : mShowCommand(showCommand), mCommandLine(commandLine)
 {
+    KeepLargeBlocksFresh();
     gPlatform = this;
     mUtf8Mode = IsEnabled("utf8mode");
 

@@ -1,7 +1,7 @@
 #pragma once
 // Zero-filled arrays of plain values from calloc. Large blocks come as fresh
-// pages the kernel has already zeroed, so nothing is written before the owner
-// writes, and pages never written take no memory.
+// pages the kernel has already zeroed (KeepLargeBlocksFresh), so nothing is
+// written before the owner writes, and pages never written take no memory.
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
