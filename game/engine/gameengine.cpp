@@ -161,14 +161,8 @@ void CGameEngine::Init()
 void CGameEngine::Shutdown()
 {
     for (TLoopSound& slot : mLoopSounds) {
-        if (!slot.mInUse)
-            continue;
-        if (slot.mInstance)
-            slot.mInstance->Stop();
-        slot.mReferences = 0;
-        slot.mName = TString();
-        slot.mInstance.reset();
-        slot.mInUse = false;
+        slot.Free();
+        slot = TLoopSound();
     }
     if (sPrefsDB == mPrefsDB.get())
         sPrefsDB = nullptr;
@@ -608,12 +602,8 @@ bool CGameEngine::StopLoopSound(const TString& name)
     for (TLoopSound& slot : mLoopSounds) {
         if (!slot.mInUse || !(slot.mName == name))
             continue;
-        if (--slot.mReferences < 1) {
-            if (slot.mInstance)
-                slot.mInstance->Stop();
-            slot.mInUse = false;
-            slot.mInstance.reset();
-        }
+        if (--slot.mReferences < 1)
+            slot.Free();
         return true;
     }
     return false;
@@ -622,14 +612,16 @@ bool CGameEngine::StopLoopSound(const TString& name)
 void CGameEngine::StopAllLoopSounds()
 {
     Report(CSoundListener::kStopLoops, TString());
-    for (TLoopSound& slot : mLoopSounds) {
-        if (!slot.mInUse)
-            continue;
-        if (slot.mInstance)
-            slot.mInstance->Stop();
-        slot.mInUse = false;
-        slot.mInstance.reset();
-    }
+    for (TLoopSound& slot : mLoopSounds)
+        slot.Free();
+}
+
+void CGameEngine::TLoopSound::Free()
+{
+    if (mInstance)
+        mInstance->Stop();
+    mInstance.reset();
+    mInUse = false;
 }
 
 void CGameEngine::SetSoundListener(CSoundListener* listener)

@@ -218,6 +218,9 @@ private:
         std::shared_ptr<TSoundInstance> mInstance;
         int32_t mReferences = 0;
         bool mInUse = false;
+
+        // Silences the sound and frees the slot; a free slot stays as it is.
+        void Free();
     };
 
     bool mInstantCompletion = false;
