@@ -98,14 +98,15 @@ end
 -- the warehouse tip points, at 495), so that on the second level, with one
 -- counter left out, the wood and the seeds lie under the tutorial's
 -- arrows at 540 and 605, and on every level the arrow of the missing
--- materials tip (600, 485) meets a counter's top.
+-- materials tip (600, 485) meets a counter's top. Those arrows' tips come
+-- down to 54 pixels below the counters' top, so the stock stands lower.
 local kCounterWidth, kCounterPitch = 44, 46
 function MakeWarehouse()
-    local row = { name = "MainPanelMaterials", x = 6 - 100, y = 6, w = 5 * kCounterPitch, h = 64, align = 0 }
+    local row = { name = "MainPanelMaterials", x = 6 - 100, y = 6, w = 5 * kCounterPitch, h = 72, align = 0 }
     for i = 0, 4 do
         table.insert(row, CMainPanelMaterial{ name = string.format("Material%.2d", i), x = i * kCounterPitch,
-                                              w = kCounterWidth, h = 64,
-            Label("Text_Material_Units", 0, 44, kCounterWidth, 18, 16) })
+                                              w = kCounterWidth, h = 72,
+            Label("Text_Material_Units", 0, 54, kCounterWidth, 18, 16) })
     end
     CPanelWarehouse{ name = "Warehouse", x = 478, y = 480, w = 322, h = 120,
         Picture("Bitmap_Board", "strip.png"),

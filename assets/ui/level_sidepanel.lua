@@ -11,10 +11,11 @@ local function Label(name, x, y, w, h, size, colour)
 end
 
 -- A small button with its caption and its two pictures.
-local function SmallButton(name, picture, x, y, w, h, size)
+-- The label fills the button but for `free` pixels at its right end.
+local function SmallButton(name, picture, x, y, w, h, size, free)
     return CButton{ name = name, x = x, y = y, w = w, h = h,
                     graphics = {gfx .. picture .. ".png", gfx .. picture .. "_down.png", gfx .. picture .. ".png"},
-                    Label("Button_Text", 0, 0, w, h, size) }
+                    Label("Button_Text", 0, 0, w - (free or 0), h, size) }
 end
 
 -- One worker panel on the support panel's board: the worker's icon hangs
@@ -33,7 +34,9 @@ local function WorkerPanel(index, x, w)
         Bitmap{ name = "Bitmap_Progressbar", x = w / 2 - 20, y = 58, image = gfx .. "progress.png" },
         Bitmap{ name = "Bitmap_Umbrellas", x = w - 16, y = 0, image = gfx .. "umbrella.png" },
         Bitmap{ name = "Bitmap_Plague", x = 0, y = 0, image = gfx .. "plague.png" },
-        SmallButton("Button_Hire", "button_hire", 4, 82, 68, 26, 12),
+        -- The tutorial's arrows come down on the hire button's right end,
+        -- clear of its price.
+        SmallButton("Button_Hire", "button_hire", 4, 82, 68, 26, 12, 24),
         SmallButton("Button_Doctor", "button_doctor", 4, 82, 68, 26, 12),
     }
 end

@@ -430,6 +430,13 @@ private:
     std::vector<bool> mCovered;
 };
 
+// The panel of a tutorial step, with its figure, and its arrows.
+bool IsTutorialGuide(const TWindow* window)
+{
+    return Named(window, "Tutorial") || Named(window, "TutorialArrow*") ||
+           Named(window, "Bitmap_Character0*");
+}
+
 // Two shown things that are one: a button and its label, or a text a
 // window draws twice (a shadow under its letters).
 bool SameThing(const TShown& a, const TShown& b)
@@ -464,7 +471,7 @@ TLayoutCheck::TRecording::~TRecording()
     TDrawRecorder::Install(nullptr);
 }
 
-std::vector<std::string> TLayoutCheck::FindFaults()
+std::vector<std::string> TLayoutCheck::FindFaults(const std::vector<std::string>& named)
 {
     std::vector<std::string> faults;
     TWindowManager* manager = GetWindowManager();
@@ -482,13 +489,14 @@ std::vector<std::string> TLayoutCheck::FindFaults()
             layers.insert(layers.begin(), layer);
     }
     for (TWindow* layer : layers) {
-        std::vector<std::string> more = FindFaults(layer);
+        std::vector<std::string> more = FindFaults(layer, named);
         faults.insert(faults.end(), more.begin(), more.end());
     }
     return faults;
 }
 
-std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
+std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
+                                                  const std::vector<std::string>& named)
 {
     TWalk walk;
     walk.Layer(root);
@@ -559,6 +567,36 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root)
         }
     }
 
+    // A step's panel stays off what its words name; its arrows point at
+    // that and may touch it, but hide none of its texts. A picture of
+    // theirs lies on a thing by its opaque part, a text or button by its
+    // place.
+    const auto isNamed = [&named](const TWindow* window) {
+        return std::any_of(named.begin(), named.end(),
+                           [window](const std::string& name) { return Named(window, name); });
+    };
+    for (size_t step = 0; step < shown.size(); ++step) {
+        const TShown& guide = shown[step];
+        if (hidden[step] || !IsTutorialGuide(guide.mWindow))
+            continue;
+        const bool arrow = Named(guide.mWindow, "TutorialArrow*");
+        for (size_t other = 0; other < shown.size(); ++other) {
+            const TShown& thing = shown[other];
+            if (hidden[other] || IsTutorialGuide(thing.mWindow) || !isNamed(thing.mWindow) ||
+                (arrow && thing.mKind != TShown::TKind::kText))
+                continue;
+            const TRect place = Intersection(thing.mRect, thing.mClip);
+            const bool on =
+                guide.mKind == TShown::TKind::kPicture
+                    ? !IsEmpty(place) && TCoverage(place).Add(guide.mTexels, guide.mRect,
+                                                              guide.mClip) >= kCoveredPixels
+                    : Meet(Intersection(guide.mRect, guide.mClip), place);
+            if (on)
+                faults.push_back(PathOf(guide.mWindow) + " at " + Describe(guide.mRect) +
+                                 " lies on " + PathOf(thing.mWindow) + " at " +
+                                 Describe(thing.mRect) + ", which its step names");
+        }
+    }
     return faults;
 }
 
@@ -566,10 +604,12 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
 {
     static const std::vector<TAllowed> table = {
         {TAllow::kOverlap, "Tooltip", "*", "names what lies under the pointer and goes as soon as the pointer moves on"},
-        {TAllow::kOverlap, "TutorialArrow*", "*", "points at what a tutorial step or a tip asks for, bobbing beside it"},
+        {TAllow::kOverlap, "TutorialArrow*", "*",
+         "points at what a tutorial step or a tip asks for, bobbing beside it; no text its step "
+         "names lies under it (checked apart)"},
         {TAllow::kOverlap, "Tutorial", "*",
-         "a step's panel stands where the step places it, in front of what the step does not ask for; what it "
-         "asks for stays clear of it (LevelReadingTest, TutorialPanelPlaceTest)"},
+         "a step's panel stands where the step places it, in front of what the step does not "
+         "name; what its words name stays clear of it (checked apart)"},
         {TAllow::kOverlap, "Bitmap_Character0*", "*", "the figure beside a tutorial step's or a tip's words"},
         {TAllow::kOverlap, "TutorialTip", "*", "a tip speaks in front of the level until it is clicked away"},
         {TAllow::kOverlap, "ObjectiveCompleted", "Objectives",

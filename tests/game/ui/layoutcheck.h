@@ -8,7 +8,10 @@
 // - a text cut by its own window, by a window around it or by the screen;
 // - two texts or buttons on top of each other, neither inside the other;
 // - a text under a picture drawn after it where the picture is opaque;
-// unless the table of allowed overlaps in layoutcheck.cpp names the pair.
+// unless the table of allowed overlaps in layoutcheck.cpp names the pair;
+// and, whatever the table says,
+// - a tutorial step's panel on a window its words name, or its arrow on a
+//   text of one.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -49,15 +52,17 @@ public:
     static const std::vector<TAllowed>& AllowedOverlaps();
 
     // Every fault of the screen the window manager drew last, one line each
-    // naming the windows and their places.
-    static std::vector<std::string> FindFaults();
+    // naming the windows and their places. `named` are the names of the
+    // windows the running tutorial step's words name.
+    static std::vector<std::string> FindFaults(const std::vector<std::string>& named = {});
     // The same for the windows below the root only.
-    static std::vector<std::string> FindFaults(TWindow* root);
+    static std::vector<std::string> FindFaults(TWindow* root,
+                                               const std::vector<std::string>& named);
 };
 
 // One failure for each fault of the screen as it stands, naming the state.
-inline void ExpectReadable(const std::string& state)
+inline void ExpectReadable(const std::string& state, const std::vector<std::string>& named = {})
 {
-    for (const std::string& fault : TLayoutCheck::FindFaults())
+    for (const std::string& fault : TLayoutCheck::FindFaults(named))
         ADD_FAILURE() << state << ": " << fault;
 }
