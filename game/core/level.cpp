@@ -169,9 +169,8 @@ bool CLevelBackground::Parse(const char* file, TXmlNode* element, CCoreParser& p
         for (int column = 1; column <= mColumns; ++column) {
             char* tile = mTiles[row - 1][column - 1];
             std::snprintf(tile, kMaxName + 1, "%s_%d_%d.jpg", base, column, row);
-            // A missing tile is logged and drawn as a damaged one is: the
-            // level stays playable.
-            CCoreParser::IsExistingFile(tile);
+            // Every tile is checked, so the log names each one missing.
+            result = CCoreParser::IsExistingFile(tile) && result;
         }
     }
     return result;

@@ -95,6 +95,15 @@ bool CStoryDlgVignette::Parse(const char* file, TXmlNode* element, CCoreParser& 
     return result;
 }
 
+// A scene must list its music and sounds, but a piece whose file is missing
+// is dropped as in an audio block: missing media never keep a level from
+// opening.
+CStoryElement::CStoryElement()
+{
+    mMusics.mStrict = false;
+    mSounds.mStrict = false;
+}
+
 bool CStoryNps::Parse(const char* file, TXmlNode* root, CCoreParser& parser)
 {
     TXmlNode* nps = parser.FindFirstChild(root, "nps");

@@ -126,6 +126,7 @@ public:
     static constexpr int32_t kNarrated = 1;
     static constexpr int32_t kDialogue = 2;
 
+    CStoryElement();
     virtual ~CStoryElement() = default;
     virtual int32_t GetType() const = 0;
 

@@ -284,6 +284,16 @@ TEST_F(GameDataTest, DamagedFilesFailAtTheirStep)
          {{"story/intro.xml", "version=\"0.1\"", "version=\"0.2\""}},
          0,
          nullptr},
+        {"scene music and sound whose files are missing are dropped",
+         {{"story/intro.xml", "name=\"audio/musics/level\"", "name=\"audio/musics/gone\""},
+          {"story/intro.xml", "name=\"audio/sounds/wasb\"", "name=\"audio/sounds/gone\""}},
+         -1,
+         [](const CCore& core) {
+             const CStoryElement* intro = core.mStory.GetPiece(0).GetFirstBefore();
+             ASSERT_NE(intro, nullptr);
+             EXPECT_EQ(intro->mMusics.GetCount(), 0);
+             EXPECT_EQ(intro->mSounds.GetCount(), 0);
+         }},
         {"scene without musics",
          {{"story/intro.xml", "<musics><music id=\"STM1\" name=\"audio/musics/level\"/></musics>", ""}},
          0,

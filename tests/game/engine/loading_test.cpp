@@ -286,17 +286,18 @@ TEST_F(EngineLoadingTest, MissingPicturesAndAnimationsFallBack)
     EXPECT_EQ(assets.GetAnimation("nowhere/none.anm"), assets.GetAnimation("debug/missinganm.anm"));
 }
 
-// A level's background tile or music, missing or damaged alike: the level
-// loads and plays with the fallback, and the log names the file.
+// A level's music, missing or damaged, and a damaged background tile: the
+// level loads and plays with the fallback, and the log names the file.
 TEST_F(EngineLoadingTest, MissingOrDamagedLevelMediaFallBackAndAreNamedInTheLog)
 {
     LoadGameData();
-    for (const bool missing : {true, false}) {
+    // Damaged first: a picture loaded once stays loaded for the next level.
+    for (const bool missing : {false, true}) {
         SCOPED_TRACE(missing ? "missing" : "damaged");
-        for (const char* name : {"gfx/backgrounds/hall_2_1.jpg", "audio/musics/level.ogg"}) {
-            if (missing)
-                std::filesystem::remove(mFolder.Path() / "assets" / name);
-            else
+        if (missing) {
+            std::filesystem::remove(mFolder.Path() / "assets/audio/musics/level.ogg");
+        } else {
+            for (const char* name : {"gfx/backgrounds/hall_2_1.jpg", "audio/musics/level.ogg"})
                 mFolder.Write(std::string("assets/") + name, "not a picture, not a sound");
         }
         ClearFileIndex();
@@ -310,9 +311,31 @@ TEST_F(EngineLoadingTest, MissingOrDamagedLevelMediaFallBackAndAreNamedInTheLog)
         EXPECT_EQ(Engine().GetLoadFailureCount(), failures);
         EXPECT_EQ(QuitRequests(), 0);
         EXPECT_TRUE(Engine().GetAssets().AreLevelAssetsLoaded());
-        EXPECT_NE(log.find("hall_2_1.jpg"), std::string::npos) << log;
+        if (!missing)
+            EXPECT_NE(log.find("hall_2_1.jpg"), std::string::npos) << log;
         EXPECT_NE(log.find("level.ogg"), std::string::npos) << log;
     }
+}
+
+// A missing background tile is no optional media: the level is refused,
+// the game is asked to end with the message, and the log names the tile.
+TEST_F(EngineLoadingTest, AMissingBackgroundTileRefusesTheLevel)
+{
+    LoadGameData();
+    std::filesystem::remove(mFolder.Path() / "assets/gfx/backgrounds/hall_2_1.jpg");
+    ClearFileIndex();
+    ScanAssetFolder("assets", TString());
+    SetLogFolder(mFolder.Path().c_str());
+    const int failures = Engine().GetLoadFailureCount();
+    Engine().LoadLevel("levels/level1.map", 1, false);
+    for (int progress = 0, calls = 0; !Engine().IsLevelDataLoaded() && calls < 20; ++calls)
+        Engine().LoadLevelStep(progress);
+    const std::string log = mFolder.Read("logfile.txt");
+    SetLogFolder(nullptr);
+    EXPECT_EQ(Engine().GetLoadFailureCount(), failures + 1);
+    EXPECT_EQ(QuitRequests(), 1);
+    EXPECT_NE(log.find("\"gfx/backgrounds/hall_2_1.jpg\", which is missing"), std::string::npos) << log;
+    EXPECT_NE(log.find("ERROR: Loading failed: step 1 of the level file levels/level1.map"), std::string::npos) << log;
 }
 
 TEST_F(EngineLoadingTest, ShippedCommonAndFixedGameAssetsAreAllThere)
