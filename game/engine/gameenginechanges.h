@@ -46,6 +46,8 @@ public:
         kMaterialsPaid = 0x20,
         kDemolitionRefund = 0x40,
         kTutorialStepStarted = 0x100,
+        // The running step refused a click, drop or key of the player.
+        kTutorialHeldBack = 0x200,
         kTutorialEnded = 0x400,
         kEventFired = 0x800,
         kRainBegan = 0x1000,

@@ -30,6 +30,7 @@ constexpr int kStepBackX = 140;
 constexpr int kStepBackY = 190;
 constexpr uint32_t kSoundPanel = core::MakeId("DGP1");
 constexpr char kSkipButton[] = "Button_Tutorial_Skip";
+constexpr char kHeldBackText[] = "IDS_TUTORIAL_HELD_BACK";
 
 bool IsSlotShown(CWindowManager::Slot slot)
 {
@@ -113,9 +114,7 @@ void CTutorial::ShowStep(engine::CTutorial* tutorial)
     mTutorial = tutorial;
     tutorials::CCustomStep* step = CurrentStep();
     HideArrows();
-    mText = step ? LookupString(step->GetTextId()) : TString();
-    if (auto* text = WindowCast<TText>(mMessageText, &TText::Create))
-        text->SetLabel(mText);
+    SetMessage(step ? LookupString(step->GetTextId()) : TString());
     for (TWindow* character : mCharacters)
         SetWindowVisible(character, false);
     mCharacterShown = step && step->mCharacter == 1 ? 1 : 0;
@@ -159,12 +158,32 @@ void CTutorial::StepBack()
     mStepBackTime = kStepBackRequested;
     mArrowsUsed = 0;
     HideArrows();
-    mText = LookupString("IDS_TUTORIAL_STEP_BACK");
-    if (auto* text = WindowCast<TText>(mMessageText, &TText::Create))
-        text->SetLabel(mText);
+    SetMessage(LookupString("IDS_TUTORIAL_STEP_BACK"));
     PlaceCharacter(kStepBackX, kStepBackY);
     CWindow::Show();
     engine::GetGameEngine().PlaySound(kSoundPanel, false);
+}
+
+void CTutorial::HoldBack()
+{
+    tutorials::CCustomStep* step = CurrentStep();
+    if (IsSteppingBack() || !step)
+        return;
+    // The step's own words say what comes first; the panel shows them
+    // afresh, also for a step that shows only its arrows.
+    SetMessage(TString::Format("%s %s", LookupString(kHeldBackText).CStr(),
+                               LookupString(step->GetTextId()).CStr()));
+    PlaceCharacter(step->mPanelX, step->mPanelY);
+    mAlpha = 0.0f;
+    engine::GetGameEngine().PlaySound(kSoundPanel, false);
+    CWindow::Show();
+}
+
+void CTutorial::SetMessage(const TString& message)
+{
+    mText = message;
+    if (auto* text = WindowCast<TText>(mMessageText, &TText::Create))
+        text->SetLabel(mText);
 }
 
 float CTutorial::GetTime()
@@ -253,6 +272,8 @@ void CTutorial::Notify(const engine::CGameEngineChanges& changes)
     }
     if (changes.mFlags & engine::CGameEngineChanges::kTutorialEnded)
         Hide();
+    else if (changes.mFlags & engine::CGameEngineChanges::kTutorialHeldBack)
+        HoldBack();
     if ((changes.mFlags & engine::CGameEngineChanges::kTutorialNotify) && !IsSteppingBack())
         StepBack();
     if (changes.mFlags & engine::CGameEngineChanges::kLevelWon) {

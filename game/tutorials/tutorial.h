@@ -43,6 +43,9 @@ public:
     // The step-back layout, final for the panel's life: a fixed message,
     // and two seconds later the level view is hidden.
     virtual void StepBack();
+    // The step refused what the player did: the panel shows again and says
+    // that it has to wait, with the step's words.
+    void HoldBack();
     virtual float GetTime();
 
     void Show() override;
@@ -70,6 +73,7 @@ private:
     // The character picture in use at the point, the speech background to
     // its right.
     void PlaceCharacter(int x, int y);
+    void SetMessage(const TString& message);
     void HideArrows();
 
     float mTimeLast = 0.0f;

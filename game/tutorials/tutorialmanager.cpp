@@ -28,6 +28,20 @@ bool IsTutorialNeutralEvent(const gamemaster::GMEvent& event)
     }
 }
 
+bool IsPlayerInputEvent(const gamemaster::GMEvent& event)
+{
+    switch (event.mCode) {
+    case tutorials::kEventButtonPressed:
+    case tutorials::kEventPickUpWorkers:
+    case tutorials::kEventHire:
+    case tutorials::kEventBuyingMaterial:
+    case tutorials::kEventTakeBackWorkers:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool CTutorialStep::Save(CSerializableBuffer& buffer)
 {
     buffer.WriteInt(mId);
@@ -180,6 +194,7 @@ bool CTutorialManager::FilterEvent(const gamemaster::GMEvent& event)
     mTutorial->DispatchEvent(event, allowed, notify);
     LetGoIfFinished();
     mNotifyPending = mNotifyPending || notify;
+    mHeldBack = mHeldBack || (!allowed && IsPlayerInputEvent(event));
     return allowed;
 }
 
@@ -226,6 +241,10 @@ void CTutorialManager::Update(CGameEngineChanges& changes, const CGameClock& clo
         changes.mFlags |= CGameEngineChanges::kTutorialNotify;
         mNotifyPending = false;
         return;
+    }
+    if (mHeldBack) {
+        mHeldBack = false;
+        changes.mFlags |= CGameEngineChanges::kTutorialHeldBack;
     }
     if (mEnded) {
         mEnded = false;

@@ -27,6 +27,10 @@ class CTutorialManager;
 // structure, a message-box button, the upgrades panel closing, workers sent
 // and a structure placed.
 bool IsTutorialNeutralEvent(const gamemaster::GMEvent& event);
+// The events of the player's own clicks and keys: a button pressed, workers
+// picked up, taken back or hired, a material bought. One that a step
+// refuses is told on screen.
+bool IsPlayerInputEvent(const gamemaster::GMEvent& event);
 
 // One step of a tutorial: what the player is asked to do next. Its record
 // in the checkpoint is its id and flags.
@@ -108,7 +112,7 @@ public:
     // none); its first step starts at the next update.
     void SelectTutorial(int number);
     // False vetoes the action; true when tutorials are off, none runs or it
-    // has finished.
+    // has finished. A veto of the player's input is told at the next update.
     bool FilterEvent(const gamemaster::GMEvent& event);
     // Moves the tutorial on from the step whose event is being dispatched;
     // nothing while a notify is pending.
@@ -148,6 +152,7 @@ private:
     int32_t mTutorialNumber = -1;
     bool mEnded = false;
     bool mNotifyPending = false;
+    bool mHeldBack = false;
     bool mSkipUpdate = false;
     int32_t mCount = 0;
     std::unique_ptr<CTutorial> mTutorials[kMaxTutorials];

@@ -214,7 +214,7 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
             // 7: work begun three times
             {.mId = 0x20700, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP7", .mPanelX = 5, .mPanelY = 35,
              .mAllow = {PickUp("BUIL"), PickUp("GARD")}, .mMake = &Make<CTutorial2Step07_0>},
-            // 8: the constructions finished, or the build panel
+            // 8: the constructions finished, or the build panel opened
             {.mId = 0x20800, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP8", .mPanelX = 5, .mPanelY = 95,
              .mAllowsEverything = true, .mArrows = {{kArrowUp, "Level", 125, 60}}, .mMake = &Make<CTutorial2Step08_0>},
             // 9: the build panel, for another fountain
@@ -482,21 +482,16 @@ CTutorial2Step08_0::CTutorial2Step08_0(const CStepScript& script) : CCustomStep(
 
 bool CTutorial2Step08_0::Decide(const CCustomEvent& event)
 {
-    bool allowed = true;
-    if (IsButton(event, "Button_Build")) {
-        // The next step asks for the same button with its own words.
-        allowed = false;
-        Advance();
-    }
     const engine::CStructure* structure = StructureOf(event.mWindow);
     if (event.mCode == kEventStepFinished && structure && structure->IsComplete())
         --CTutorial2Step06_0::sStructuresLeft;
-    if (CTutorial2Step06_0::sStructuresLeft <= 0) {
-        allowed = true;
+    // The press opens the build panel that step 9 asks for: the player is
+    // not made to press it twice, and goes on to the fountain's button.
+    if (IsButton(event, "Button_Build") || CTutorial2Step06_0::sStructuresLeft <= 0) {
         Advance();
         Advance();
     }
-    return allowed;
+    return true;
 }
 
 CStockStep::CStockStep(const CStepScript& script) : CCustomStep(script), mStock(script.mStock) {}

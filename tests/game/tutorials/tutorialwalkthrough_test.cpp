@@ -401,8 +401,7 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"a construction done", On(kEventStepFinished, mDoneGarden), true, 7},
         {"third start of work", On(kEventStepWorkBegan, mFountain), true, 8},
         {"another construction done", On(kEventStepFinished, mDoneFountain), true, 8},
-        {"build panel refused, the next step follows", Press("Button_Build"), false, 9},
-        {"build panel", Press("Button_Build"), true, 10},
+        {"build panel at the first press", Press("Button_Build"), true, 10},
         {"fountain", Press("Button_Fountain"), true, 11},
         {"placed", Bare(kEventStructurePlaced), true, 12},
         {"drafters", PickUp("ARCH"), true, 12},
@@ -458,7 +457,7 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoSkipsAheadWhenThreeConstructionsAreDo
         });
         EXPECT_EQ(CTutorial2Step06_0::sStructuresLeft, 0);
         if (withBuildPress)
-            Walk(2, {{"build panel allowed after all", Press("Button_Build"), true, 11}});
+            Walk(2, {{"build panel", Press("Button_Build"), true, 10}});
         else
             Walk(2, {{"any event", Bare(kEventBudgetChanged), true, 10}});
     }

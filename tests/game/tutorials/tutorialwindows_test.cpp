@@ -200,6 +200,58 @@ TEST_F(TutorialWindowsTest, TheFirstStepOfTheFirstTutorialShowsThePanelAndBobsIt
     EXPECT_FLOAT_EQ(mPanel->GetAlpha(), 1.0f);
 }
 
+// A click the step refuses is not lost in silence: the panel comes back with
+// the step's words and says that it has to wait, also over a step that shows
+// only its arrows. A pointer resting on a button is no click.
+TEST_F(TutorialWindowsTest, AClickTheStepRefusesIsToldOnThePanel)
+{
+    ui::CWindow build;
+    build.SetName("Button_Build");
+    struct TCase {
+        const char* mLabel;
+        int mTutorial;
+        int mIndex;
+        const char* mText;
+        tutorials::CCustomEvent mEvent;
+    };
+    const TCase cases[] = {
+        {"a tab before the build panel", 1, 0, "IDS_TUTORIAL_TUTORIAL1_STEP1",
+         tutorials::CCustomEvent(tutorials::kEventButtonPressed, Find<TWindow>("Target"))},
+        {"workers while the garden is in hand", 1, 3, "IDS_TUTORIAL_TUTORIAL1_STEP4",
+         tutorials::CCustomEvent(tutorials::kEventPickUpWorkers, nullptr)},
+        {"the build panel while three works are to begin", 2, 7, "IDS_TUTORIAL_TUTORIAL2_STEP7",
+         tutorials::CCustomEvent(tutorials::kEventButtonPressed, &build)},
+        {"gardeners while the next fountain is asked for", 2, 9, "IDS_TUTORIAL_TUTORIAL2_STEP9",
+         tutorials::CCustomEvent(tutorials::kEventPickUpWorkers, nullptr)},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.mLabel);
+        Engine().SelectTutorial(c.mTutorial);
+        EngineFrame();
+        engine::CTutorial& tutorial = *Engine().GetTutorials().GetCurrentTutorial();
+        for (int index = 0; index < c.mIndex; ++index)
+            tutorial.GetStep(index)->Advance();
+        EngineFrame();
+        ASSERT_EQ(tutorial.mIndex, c.mIndex);
+        const bool panel = static_cast<tutorials::CCustomStep&>(*tutorial.GetStep(c.mIndex)).mShowPanel;
+        EXPECT_EQ(mPanel->IsVisible(), panel);
+        const int sounds = mSounds.Count("play DGP1");
+
+        EXPECT_FALSE(Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventStructureButtonRest, &build)));
+        EngineFrame();
+        EXPECT_EQ(mPanel->IsVisible(), panel);
+        EXPECT_EQ(mSounds.Count("play DGP1"), sounds);
+
+        EXPECT_FALSE(Engine().DispatchEvent(c.mEvent));
+        EngineFrame();
+        EXPECT_TRUE(mPanel->IsVisible());
+        EXPECT_TRUE(Visible(Find<TWindow>("Bitmap_Character00")));
+        EXPECT_EQ(mPanel->GetText(), TString::Format("%s %s", mPanel->LookupString("IDS_TUTORIAL_HELD_BACK").CStr(),
+                                                     mPanel->LookupString(c.mText).CStr()));
+        EXPECT_EQ(mSounds.Count("play DGP1"), sounds + 1);
+    }
+}
+
 // The panels and the build menu are the level view's later siblings: an
 // arrow meant for the level view must be drawn over them, must leave their
 // clicks to them and must still go when the level view goes.
