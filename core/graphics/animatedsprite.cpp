@@ -366,7 +366,7 @@ void TAnimatedSprite::Pause(bool pause, int depth)
         if (pause)
             thread->Stop();
         else
-            thread->Schedule(1, true, true, false);
+            thread->Schedule(1, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
     }
     if (depth == 0)
         return;
@@ -397,7 +397,7 @@ int TAnimatedSprite::WaitLuaNextFrame(lua_State* L)
     // is nothing to schedule.
     if (TScript* thread = mData->mThread) {
         if (lua_gettop(L) == 1)
-            thread->Schedule(IntegerArgument(L, 1), true, true, false);
+            thread->Schedule(IntegerArgument(L, 1), kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
         else
             thread->Stop();
     }

@@ -60,13 +60,13 @@ bool TAnimTask::Run()
     return keep;
 }
 
-int TAnimTask::Schedule(int delay, bool repeat, bool fromNow, bool catchUp)
+int TAnimTask::Schedule(int delay, ETimerRepeat repeat, ETimerStart start, ETimerCatchUp catchUp)
 {
-    mFromNow = fromNow;
-    mCatchUp = catchUp;
-    const int base = fromNow || !IsScheduled() ? GetTime() : mDueTime;
+    mFromNow = start == kTimerFromNow;
+    mCatchUp = catchUp == kTimerCatchUp;
+    const int base = mFromNow || !IsScheduled() ? GetTime() : mDueTime;
     mDueTime = Sum(base, delay);
-    mPeriod = repeat ? delay : 0;
+    mPeriod = repeat == kTimerRepeat ? delay : 0;
     return delay;
 }
 

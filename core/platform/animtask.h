@@ -5,6 +5,14 @@
 
 class TClock;
 
+// How a timed task is armed, named where it is armed.
+enum ETimerRepeat { kTimerOnce, kTimerRepeat };
+// Where each next due time counts from: the previous due time keeps a steady
+// beat; now leaves a full period after each run, however late it came.
+enum ETimerStart { kTimerFromDueTime, kTimerFromNow };
+// Whether a task that fell behind runs again at once for each missed period.
+enum ETimerCatchUp { kTimerSkipMissed, kTimerCatchUp };
+
 class TAnimTask : public TTask {
 public:
     // Due at once, on the clock's time (engine time without one).
@@ -15,7 +23,7 @@ public:
     // Until the due time; never while unscheduled or while its clock is
     // paused.
     unsigned GetIdleWait() const override;
-    // Advances the due time by the period (from now with fromNow) and
+    // Advances the due time by the period (from now with kTimerFromNow) and
     // animates, repeatedly with catch-up while still behind. A stall of more
     // than a second restarts the schedule from now instead of catching up.
     bool Run() override;
@@ -23,9 +31,9 @@ public:
     virtual bool Animate() = 0;
 
     int GetTime() const;
-    // Due after delay from now (fromNow, or when unscheduled) or from the
-    // previous due time; repeating every delay when repeat is set.
-    int Schedule(int delay, bool repeat, bool fromNow, bool catchUp);
+    // Due after delay from now (kTimerFromNow, or when unscheduled) or from
+    // the previous due time; repeating every delay with kTimerRepeat.
+    int Schedule(int delay, ETimerRepeat repeat, ETimerStart start, ETimerCatchUp catchUp);
     // How far past its due time the task is; -1 when unscheduled.
     int GetLateness() const;
     void Stop();

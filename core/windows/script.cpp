@@ -360,7 +360,7 @@ int TScript::RunFunction(int argCount, int resultCount)
     }
     if (!IsSuspended() && resultCount == 1 && lua_isfunction(mState, -1)) {
         if (GetLateness() == -1)
-            Schedule(0, true, true, false);
+            Schedule(0, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
         if (lua_resume(mState, 0) != 0)
             WriteLog("lua_resume error: %s", GetLuaString(mState, -1).CStr());
         // A function that finished in its first run leaves nothing to

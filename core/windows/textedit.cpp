@@ -433,7 +433,7 @@ void TTextEdit::JoinTabGroup()
     TModalWindow* modal = GetModalParent();
     if (mTabGroup || !modal)
         return;
-    SetTimer(kBlinkTimer, true, true, false);
+    SetTimer(kBlinkTimer, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
     TextSpider spider([this](TTextEdit* field) {
         if (field == this || !field->mTabGroup)
             return true;

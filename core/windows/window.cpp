@@ -608,12 +608,12 @@ TWindowAnim* TWindow::GetWindowAnim()
     return mWindowAnim;
 }
 
-bool TWindow::SetTimer(int delay, bool repeat, bool fromNow, bool catchUp)
+bool TWindow::SetTimer(int delay, ETimerRepeat repeat, ETimerStart start, ETimerCatchUp catchUp)
 {
     TWindowAnim* anim = GetWindowAnim();
     if (!anim)
         return false;
-    anim->Schedule(delay, repeat, fromNow, catchUp);
+    anim->Schedule(delay, repeat, start, catchUp);
     return true;
 }
 

@@ -177,8 +177,8 @@ public:
 
     // Timer: null (logged) for a window outside any modal window.
     TWindowAnim* GetWindowAnim();
-    // The third argument has no effect.
-    bool SetTimer(int delay, bool repeat, bool unused, bool catchUp);
+    // Schedules the timer on its modal parent's clock (TAnimTask::Schedule).
+    bool SetTimer(int delay, ETimerRepeat repeat, ETimerStart start, ETimerCatchUp catchUp);
     // Unlinks the timer from the window; the caller decides its fate.
     TWindowAnim* DetachWindowAnim();
 

@@ -452,7 +452,7 @@ int TWindowScript::GetWindowDepth()
 int TWindowScript::HandleGetMessage(lua_State* L)
 {
     if (lua_gettop(L) == 1)
-        Schedule(ScriptInteger(lua_tonumber(L, 1)), true, true, false);
+        Schedule(ScriptInteger(lua_tonumber(L, 1)), kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
     else
         Stop();
     mDeliveryState = kDeliveryWaiting;

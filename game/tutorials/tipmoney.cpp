@@ -23,7 +23,7 @@ void CTipMoney::PostCreate(TWindowStyle& description)
     mFadeRate = -kFadeRate;
     mThreshold = 0;
     mLastTime = mNow = GetTime();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CTipMoney::SetValue(int32_t amount)

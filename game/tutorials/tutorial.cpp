@@ -70,13 +70,13 @@ void CTutorial::PostCreate(TWindowStyle& description)
         mArrows[i] = parent ? WindowCast<CTutorialArrow>(parent->FindChild(TString::Format("TutorialArrow%.2d", i), -1))
                             : nullptr;
     }
-    AddInputListener(2);
-    AddInputListener(4);
+    AddInputListener(kListenLeftDown);
+    AddInputListener(kListenRightDown);
     mReward = parent ? parent->FindChild("Bitmap_Metareward", -1) : nullptr;
     SetWindowVisible(mReward, false);
     // Nothing shows until a step starts.
     CWindow::Hide();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 bool CTutorial::IsSteppingBack() const

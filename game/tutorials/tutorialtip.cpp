@@ -67,10 +67,10 @@ void CTutorialTip::PostCreate(TWindowStyle& description)
     }
     // Clicks reach the panel wherever they land, as they reach the
     // tutorial panel.
-    AddInputListener(2);
-    AddInputListener(4);
+    AddInputListener(kListenLeftDown);
+    AddInputListener(kListenRightDown);
     CWindow::Hide();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 float CTutorialTip::GetTime()

@@ -145,7 +145,7 @@ TFacebookManager::TFacebookManager() : mStorageKey("facebook")
     application->GetStringTable()->LoadFile("facebook/common/facebook_common_strings.xml");
     application->GetStringTable()->LoadFile("facebook/game/facebook_game_strings.xml");
     mPumpTask = new TFacebookAnimTask;
-    mPumpTask->Schedule(kPumpPeriod, true, true, false);
+    mPumpTask->Schedule(kPumpPeriod, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
     application->AddTask(mPumpTask);
 }
 

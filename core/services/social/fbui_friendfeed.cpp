@@ -100,7 +100,7 @@ void TFBUI_FriendFeed::PostCreate(TWindowStyle& description)
     mShowTime = ReadMilliseconds(description, "timer");
     mFadeTime = ReadMilliseconds(description, "fadetime");
     mFanPageId = TFacebookManager::Instance()->GetFanPageId();
-    SetTimer(kTimerPeriod, true, true, false);
+    SetTimer(kTimerPeriod, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
     if (TFacebookManager::Instance()->IsLoggedIn())
         StartFeed();
     else

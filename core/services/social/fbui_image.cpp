@@ -71,7 +71,7 @@ void TFBUI_Image::Reload()
     mPicture.reset();
     DropDownload();
     mDownload = std::make_unique<TSimpleHttp>();
-    SetTimer(kPollPeriod, true, true, false);
+    SetTimer(kPollPeriod, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
 }
 
 bool TFBUI_Image::OnTimer()

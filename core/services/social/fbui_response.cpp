@@ -35,7 +35,7 @@ void TFBUI_Response::PostCreate(TWindowStyle& description)
     TWindow::PostCreate(description);
     mRequest = TFacebookManager::Instance()->FindRequest(description.GetInt("requestid", 0));
     mRemoveRequest = description.GetBool("removerequest", true);
-    SetTimer(kPollPeriod, true, true, false);
+    SetTimer(kPollPeriod, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
 }
 
 bool TFBUI_Response::OnTimer()

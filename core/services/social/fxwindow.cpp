@@ -34,7 +34,7 @@ void TFXWindow::PostCreate(TWindowStyle& description)
     mEffect->SetPosition(TVec3(static_cast<float>(description.GetNumber("posx", 0.0)),
                                static_cast<float>(description.GetNumber("posy", 0.0)), 0.0f));
     mEffect->mDrawParams.mFlags |= description.GetInt("spriteflags", 0);
-    SetTimer(kTimerPeriod, true, true, false);
+    SetTimer(kTimerPeriod, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
 }
 
 bool TFXWindow::OnTimer()

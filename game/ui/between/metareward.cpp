@@ -156,7 +156,7 @@ void CMetaReward::Show()
     CWindow::Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CMetaReward::Hide()
@@ -206,10 +206,10 @@ bool CMetaReward::OnTimer()
         return true;
     auto* back = WindowCast<CButton>(mBack);
     const bool overBack = back && back->IsUnderMouse();
-    manager.SetCursorKind(overBack ? 1 : 2);
+    manager.SetCursorKind(overBack ? kCursorNormal : kCursorPressed);
     if (StepFade(mFade, mFadeRate, mDelta)) {
         Leave();
-        manager.SetCursorKind(1);
+        manager.SetCursorKind(kCursorNormal);
         return true;
     }
     DriftCloudBands(mCloudOffset, mDelta, mCloudsA, mCloudsB);

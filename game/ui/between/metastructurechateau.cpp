@@ -60,7 +60,7 @@ bool CMetaStructureChateau::OnMouseMove(TPoint point)
 {
     if (IsPointed(point)) {
         GetWindowManager().ShowLevelInfo(mPart, this);
-        SetTimer(16, true, false, false);
+        SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     }
     return true;
 }

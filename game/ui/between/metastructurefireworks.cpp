@@ -90,7 +90,7 @@ void CMetaStructureFireworks::Start(TWindow* part)
     mLastTime = InterfaceTime();
     mLaunchSound = true;
     mRunning = false;
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 bool CMetaStructureFireworks::OnTimer()

@@ -50,7 +50,7 @@ void CStoryPlayer::PostCreate(TWindowStyle& description)
     if (mDialogue)
         mDialogue->Hide();
     CWindow::Hide();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CStoryPlayer::Show()
@@ -62,7 +62,7 @@ void CStoryPlayer::Show()
     mLastTime = mNow = InterfaceTime();
     CWindow::Open();
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     PostEvent(tutorials::kEventStoryStarts);
     OnShown();
     GetWindowManager().StartFadeIn(1.0f, true);
@@ -216,7 +216,7 @@ void CStory::OnFinished()
 {
     CWindowManager& manager = GetWindowManager();
     CWindow::Hide();
-    manager.SetCursorKind(1);
+    manager.SetCursorKind(kCursorNormal);
     const int level = mLevel;
     if (mBefore)
         manager.OpenLevelScreen();

@@ -108,8 +108,8 @@ void CStoryVignetteWindow::Show()
     mLastTime = mNow = InterfaceTime();
     CWindow::Open();
     OnTimer();
-    GetWindowManager().SetCursorKind(2);
-    SetTimer(16, true, false, false);
+    GetWindowManager().SetCursorKind(kCursorPressed);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CStoryVignetteWindow::Hide()
@@ -203,7 +203,7 @@ bool CStoryVignetteWindow::OnTimer()
     CWindowManager& manager = GetWindowManager();
     const bool normalCursor = manager.IsShown(CWindowManager::Slot::Quit) || (mSkip && mSkip->IsUnderMouse())
                               || (mNext && mNext->IsUnderMouse()) || !GetStoryPlayer() || IsSequenceFadingOut();
-    manager.SetCursorKind(normalCursor ? 1 : 2);
+    manager.SetCursorKind(normalCursor ? kCursorNormal : kCursorPressed);
 
     mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
     if (mFade < 0.0f || mLastElement) {

@@ -144,7 +144,7 @@ void CFacebookQuit::Show()
     if (mFade.IsClosing())
         mFade.StartOpening(2.0f, kVeil);
     OnTimer();
-    SetTimer(kTickMilliseconds, true, false, false);
+    SetTimer(kTickMilliseconds, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Post(tutorials::kEventQuitShown);
 }
 
@@ -167,7 +167,7 @@ bool CFacebookQuit::OnTimer()
     }
     mFade.Apply(mBackground);
     SetSubtreeAlpha(mFade.mFade);
-    GetWindowManager().SetCursorKind(1);
+    GetWindowManager().SetCursorKind(kCursorNormal);
     return true;
 }
 

@@ -40,7 +40,7 @@ void CMapBubble::BindForms(const char* above, const char* below)
                 button->SetAction(new CAction(this));
         }
     }
-    for (int kind : {2, 4, 6})
+    for (EInputListener kind : {kListenLeftDown, kListenRightDown, kListenLongPress})
         AddInputListener(kind);
     mWorkers = 0;
     CWindow::Hide();
@@ -74,7 +74,7 @@ void CMapBubble::Show()
     }
     CWindow::Open();
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 bool CMapBubble::OnTimer()

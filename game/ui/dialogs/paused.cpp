@@ -41,7 +41,7 @@ void CPaused::Show()
     }
     Open();
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Post(tutorials::kEventPauseShown);
     mPendingAction = kNothing;
 }

@@ -89,7 +89,7 @@ void CQuit::Show()
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(2.0f, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Post(tutorials::kEventQuitShown);
 }
 
@@ -127,7 +127,7 @@ bool CQuit::OnTimer()
         OnFadedOut();
     mFade.Apply(mBackground);
     SetSubtreeAlpha(mFade.mFade);
-    GetWindowManager().SetCursorKind(1);
+    GetWindowManager().SetCursorKind(kCursorNormal);
     return true;
 }
 

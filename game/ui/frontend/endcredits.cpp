@@ -41,7 +41,7 @@ void CEndCredits::Finish()
 {
     CWindowManager& manager = GetWindowManager();
     manager.OpenProgressMap(kFinalLevel);
-    manager.SetCursorKind(1);
+    manager.SetCursorKind(kCursorNormal);
     CWindow::Hide();
 }
 
@@ -49,7 +49,7 @@ bool CEndCredits::OnTimer()
 {
     if (!Step())
         return true;
-    GetWindowManager().SetCursorKind(2);
+    GetWindowManager().SetCursorKind(kCursorPressed);
     Fade();
     DriftCloudBands(mCloudOffset, mDelta, mCloudsA, mCloudsB);
     ScrollText();

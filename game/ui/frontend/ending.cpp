@@ -26,7 +26,7 @@ void CEnding::OnShown()
 void CEnding::OnFinished()
 {
     CWindow::Hide();
-    GetWindowManager().SetCursorKind(1);
+    GetWindowManager().SetCursorKind(kCursorNormal);
     PostEvent(tutorials::kEventStoryEnds);
     if (CLevel* level = GetWindowManager().GetLevel())
         level->ReturnFromEnding();

@@ -33,7 +33,7 @@ void CForeglance::Show()
     mLastTime = mNow = InterfaceTime();
     Open();
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CForeglance::Hide()

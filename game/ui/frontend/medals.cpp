@@ -48,7 +48,7 @@ void CMedals::Show()
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CMedals::Hide()

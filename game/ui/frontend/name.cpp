@@ -92,7 +92,7 @@ void CName::Show()
     Update();
     Focus(mEdit);
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CName::Hide()

@@ -77,7 +77,7 @@ void CProfiles::Show()
     Open();
     Update();
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CProfiles::Hide()

@@ -224,7 +224,7 @@ void CLevel::PostCreate(TWindowStyle& description)
 
     CWindow::Hide();
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 // ------------------------------------------------------------ show, hide

@@ -201,7 +201,7 @@ void CLevelFlow::Show()
     OnTimer();
     mLastTime = InterfaceTime();
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Open();
 }
 
@@ -434,7 +434,7 @@ void CLevelFlow::StartResultSequence()
     SetLabel(mChat, LookupString(data ? data->mFlow.mWinMessage : ""));
     SetWindowAlpha(mRoyalSeal, 0.0f);
     SetWindowAlpha(mSealDescription, 0.0f);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Open();
 }
 

@@ -64,8 +64,8 @@ void CLevelFruitTree::PostCreate(TWindowStyle& description)
     mRipeBefore = true;
     mSparkleFrameTime = 0.09f;
     mLastTime = mNow = GameTime();
-    AddInputListener(1);
-    SetTimer(16, true, false, false);
+    AddInputListener(kListenMouseMove);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLevelFruitTree::SetEntity(engine::CLevelMapFruitTree* entity)

@@ -80,7 +80,7 @@ void CLevelInvalidMark::Attach(engine::CLevel* level)
     if (data)
         SetSize(data->mMapWidth, data->mMapHeight);
     mLastTime = mNow = GameTime();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLevelInvalidMark::SetTag(int tag)

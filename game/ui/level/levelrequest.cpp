@@ -44,7 +44,7 @@ void CLevelRequest::Show()
     mColourTo = kVeilTo;
     mClock.Start(InterfaceTime());
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLevelRequest::Hide()

@@ -55,12 +55,12 @@ void CLevelScroller::PostCreate(TWindowStyle& description)
     SetSize(kViewWidth, kViewHeight);
     const TPoint map = MapSize();
     if (map.x > kViewWidth || map.y > kViewHeight) {
-        SetTimer(16, true, false, false);
+        SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
         Show();
     } else {
         Hide();
     }
-    AddInputListener(1);
+    AddInputListener(kListenMouseMove);
 }
 
 void CLevelScroller::SetTarget(TWindow* window)

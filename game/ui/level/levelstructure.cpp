@@ -106,7 +106,7 @@ void CLevelStructure::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     mLastTime = mNow = GameTime();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLevelStructure::Init(engine::CStructure* entity, CLevelStructureMiniHud* miniHud)

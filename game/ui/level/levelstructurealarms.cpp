@@ -31,7 +31,7 @@ void CLevelStructureAlarms::PostCreate(TWindowStyle& description)
     mAlertTexture = mAlertBitmap ? mAlertBitmap->GetTexture() : nullptr;
     mClockAnim = engine.GetAssets().GetAnimation("ui/anims/clock.anm");
     SetSize(engine::CLevel::kViewWidth, engine::CLevel::kViewHeight);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 bool CLevelStructureAlarms::OnTimer()

@@ -67,7 +67,7 @@ void CLevelStructureFireworks::PostCreate(TWindowStyle& description)
     red.mFirstStage = mRedFirstStage ? mRedFirstStage->GetTexture() : nullptr;
     SetWindowVisible(mBlueFirstStage, false);
     SetWindowVisible(mRedFirstStage, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLevelStructureFireworks::Init(CLevelStructure* structure)

@@ -120,7 +120,7 @@ void CLevelStructureHud::PostCreate(TWindowStyle& description)
     mFadeSpeed = -kFadeRate;
     SetSize(engine::CLevel::kViewWidth, engine::CLevel::kViewHeight);
     CWindow::Hide();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLevelStructureHud::SetPeers(CLevelStructureHud* pinned, CLevelStructureHud* hover)

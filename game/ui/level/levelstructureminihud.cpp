@@ -107,7 +107,7 @@ void CLevelStructureMiniHud::PostCreate(TWindowStyle& description)
     }
     mAlpha = 0.0f;
     mFadeSpeed = -3.0f;
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLevelStructureMiniHud::Init(CLevelStructure* structure)
@@ -132,7 +132,7 @@ void CLevelStructureMiniHud::Init(CLevelStructure* structure)
 
 void CLevelStructureMiniHud::Reactivate()
 {
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Show();
     OnTimer();
 }

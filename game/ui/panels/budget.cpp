@@ -181,7 +181,7 @@ void CBudget::PostCreate(TWindowStyle& description)
     SetWindowVisible(mCoins[2], false);
 
     Open();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CBudget::Show()

@@ -151,7 +151,7 @@ void CBuildPanel::PostCreate(TWindowStyle& description)
     const int remembered = Engine().GetUiState().mBuildTab;
     OnAction(mTabButtons[remembered >= 1 && remembered <= 3 ? remembered : 0]);
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CBuildPanel::FillTab(int tab)

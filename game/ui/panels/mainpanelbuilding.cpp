@@ -172,10 +172,10 @@ void CMainPanelBuilding::PostCreate(TWindowStyle& description)
         mProgressBar->SetSize(0, mProgressBar->GetHeight());
     }
     mDoctorButton = WindowCast<CButton>(BindButton("Button_Doctor"));
-    AddInputListener(1);
+    AddInputListener(kListenMouseMove);
     mPlagueEventSent = false;
     CWindow::Hide();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CMainPanelBuilding::Setup(int kind, int price, int index)

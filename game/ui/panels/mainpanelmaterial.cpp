@@ -56,8 +56,8 @@ void CMainPanelMaterial::PostCreate(TWindowStyle& description)
     mMaterial = nullptr;
     mTooltipShown = false;
     CWindow::Hide();
-    AddInputListener(1);
-    SetTimer(16, true, false, false);
+    AddInputListener(kListenMouseMove);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CMainPanelMaterial::SetMaterial(engine::CMaterial* material)

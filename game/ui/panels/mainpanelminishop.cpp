@@ -60,9 +60,9 @@ void CMainPanelMinishop::PostCreate(TWindowStyle& description)
     mBuyMoreButton = WindowCast<CButton>(BindButton("Button_BuyMore"));
     mBuyCostText = CostText(mBuyButton);
     mBuyMoreCostText = CostText(mBuyMoreButton);
-    AddInputListener(2);
-    AddInputListener(4);
-    SetTimer(16, true, false, false);
+    AddInputListener(kListenLeftDown);
+    AddInputListener(kListenRightDown);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 int32_t CMainPanelMinishop::GetCost(int32_t units) const

@@ -53,7 +53,7 @@ void CObjectives::PostCreate(TWindowStyle& description)
     mSocialDelay = -1.0f;
     OnTimer();
     LayOutLines();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CObjectives::LayOutLines()

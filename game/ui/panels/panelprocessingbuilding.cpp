@@ -117,9 +117,9 @@ void CPanelProcessingBuilding::PostCreate(TWindowStyle& description)
     mProgressFullWidth = mProgressBackground ? mProgressBackground->GetWidth() : 0;
     if (mProgressBar)
         mProgressBar->SetSize(0, mProgressBar->GetHeight());
-    AddInputListener(1);
+    AddInputListener(kListenMouseMove);
     mTooltipShown = false;
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     CWindow::Hide();
 }
 

@@ -115,7 +115,7 @@ void CPanelSupport::PostCreate(TWindowStyle& description)
         text->SetLabel(label);
     }
     Show();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CPanelSupport::Show()

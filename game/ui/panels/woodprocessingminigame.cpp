@@ -85,8 +85,8 @@ void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
     mState = kReady;
     mPressed = mReleased = mFinished = false;
     mSelectable = true;
-    AddInputListener(2);
-    AddInputListener(4);
+    AddInputListener(kListenLeftDown);
+    AddInputListener(kListenRightDown);
     mBackground = Child("Bitmap_Background");
     mMissImage = Child("Bitmap_Miss");
     mMissText = WindowCast<TText>(Child("Text_Miss"), &TText::Create);
@@ -123,7 +123,7 @@ void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
         mStateDurations[i] = kDurations[i];
     mHitRect = mReleaseRect = TRect(0, 0, GetWidth(), GetHeight());
     CWindow::Hide();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CWoodProcessingMiniGame::SetPanel(CPanelProcessingBuilding* panel)

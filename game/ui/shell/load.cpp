@@ -50,7 +50,7 @@ void CLoad::Show()
     engine.LoadLevel(file.CStr(), mLevel, mResume);
     mLevelStep = 0;
     OnTimer();
-    SetTimer(5, true, false, false);
+    SetTimer(5, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CLoad::Hide()

@@ -125,7 +125,7 @@ CMainWindow::CMainWindow()
     engine::CGameEngine& engine = engine::GetGameEngine();
     engine.LoadCommonAssets();
     BuildTutorials(engine);
-    GetWindowManager().SetCursorKind(1);
+    GetWindowManager().SetCursorKind(kCursorNormal);
     engine.GetMedals().RegisterRules(&mMedalsRules);
     engine.SetEventListener(&mMetrics);
     gMainWindowCreated = true;
@@ -169,7 +169,7 @@ void CMainWindow::InitFromTable(TWindowStyle& description)
         modal->SetDefaultFocus(this);
     MoveTo(0, 0);
     SetSize(800, 600);
-    SetTimer(16, true, true, false);
+    SetTimer(16, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
 }
 
 void CMainWindow::PostCreate(TWindowStyle& description)

@@ -931,19 +931,22 @@ void CWindowManager::OpenStory(int level, bool chateauPart, bool thenLevel, bool
 
 // -------------------------------------------------------------------- input
 
-std::list<CWindow*>* CWindowManager::ListOf(std::array<std::list<CWindow*>, 6>& lists, int kind)
+std::list<CWindow*>* CWindowManager::ListOf(
+    std::array<std::list<CWindow*>, kListenLongPress>& lists, EInputListener kind)
 {
-    return kind >= 1 && kind <= 6 ? &lists[static_cast<size_t>(kind - 1)] : nullptr;
+    return kind >= kListenMouseMove && kind <= kListenLongPress
+               ? &lists[static_cast<size_t>(kind - 1)]
+               : nullptr;
 }
 
-void CWindowManager::AddListener(int kind, CWindow* window)
+void CWindowManager::AddListener(EInputListener kind, CWindow* window)
 {
     std::list<CWindow*>* list = ListOf(mListeners, kind);
     if (list && std::find(list->begin(), list->end(), window) == list->end())
         list->push_back(window);
 }
 
-void CWindowManager::RemoveListener(int kind, CWindow* window)
+void CWindowManager::RemoveListener(EInputListener kind, CWindow* window)
 {
     if (std::list<CWindow*>* list = ListOf(mListeners, kind))
         list->remove(window);
@@ -962,7 +965,7 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
     // Every listener of the kind hears the event, in the order they joined,
     // unless it already handled it through the tree. A listener may leave
     // the list while the others are told.
-    const auto notify = [this, screenPoint](int kind, auto call) {
+    const auto notify = [this, screenPoint](EInputListener kind, auto call) {
         std::list<CWindow*>& list = *ListOf(mListeners, kind);
         const std::vector<CWindow*> listeners(list.begin(), list.end());
         for (CWindow* window : listeners) {
@@ -983,18 +986,18 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
     const bool wasCarrying = cursor.mAttachment.IsCarrying();
     if (wasCarrying) {
         if (type == kEventMouseMove) {
-            notify(1, move);
+            notify(kListenMouseMove, move);
             return true;
         }
         if (type == kEventLeftDown) {
             cursor.Drop(cursor.mDropTarget);
-            notify(2, down);
+            notify(kListenLeftDown, down);
             cursor.OnLeftButtonDown();
             return true;
         }
         if (type == kEventOtherButton && code == kRightDown) {
             cursor.CancelDrag();
-            notify(4, rightDown);
+            notify(kListenRightDown, rightDown);
             cursor.OnRightButtonDown();
             return true;
         }
@@ -1029,24 +1032,24 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
 
     switch (type) {
     case kEventLeftDown:
-        notify(2, down);
+        notify(kListenLeftDown, down);
         break;
     case kEventOtherButton:
         if (code == kRightUp) {
-            notify(5, rightUp);
+            notify(kListenRightUp, rightUp);
         } else if (code == kRightDown) {
-            notify(4, rightDown);
+            notify(kListenRightDown, rightDown);
             cursor.OnRightButtonUp();
         } else if (code == kLongPress) {
-            notify(6, longPress);
+            notify(kListenLongPress, longPress);
         }
         break;
     case kEventLeftUp:
-        notify(3, up);
+        notify(kListenLeftUp, up);
         cursor.OnLeftButtonUp(screenPoint);
         break;
     case kEventMouseMove:
-        notify(1, move);
+        notify(kListenMouseMove, move);
         break;
     default:
         break;
@@ -1164,17 +1167,17 @@ void CWindowManager::StartFadeOut(float rate, bool withMusic)
     mFadeMusic = withMusic;
 }
 
-void CWindowManager::SetCursorKind(int kind)
+void CWindowManager::SetCursorKind(ECursorKind kind)
 {
     if (kind == mCursorKind)
         return;
     mCursorKind = kind;
     const char* primary = nullptr;
     const char* secondary = nullptr;
-    if (kind == 1) {
+    if (kind == kCursorNormal) {
         primary = "ui/cursors/gfx/cursor_software.png";
         secondary = "ui/cursors/gfx/cursor_hardware.png";
-    } else if (kind == 2) {
+    } else if (kind == kCursorPressed) {
         primary = "ui/cursors/gfx/cursor_software_click.png";
         secondary = "ui/cursors/gfx/cursor_hardware_click.png";
     }

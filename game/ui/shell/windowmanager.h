@@ -39,6 +39,24 @@ class IWindow;
 // mouse-button code.
 constexpr int kLongPress = 3;
 
+// The mouse events a game window can listen for wherever they happen, by
+// the number of the screen manager's list that holds its listeners.
+enum EInputListener {
+    kListenMouseMove = 1,
+    kListenLeftDown = 2,
+    kListenLeftUp = 3,
+    kListenRightDown = 4,
+    kListenRightUp = 5,
+    kListenLongPress = 6,
+};
+
+// The images of the mouse cursor; the pressed ones ask the player to click
+// to continue.
+enum ECursorKind {
+    kCursorNormal = 1,
+    kCursorPressed = 2,
+};
+
 class CWindowManager {
 public:
     // The windows the manager keeps by name, each found under the main
@@ -207,8 +225,8 @@ public:
     // Input. Event types: 5 left down, 6 other button with its code, 7 left
     // up, 8 move, 10 hover. Always true: the main window handled it.
     bool DispatchMouse(TPoint screenPoint, int type, int code);
-    void AddListener(int kind, CWindow* window);
-    void RemoveListener(int kind, CWindow* window);
+    void AddListener(EInputListener kind, CWindow* window);
+    void RemoveListener(EInputListener kind, CWindow* window);
     void SelectWindow(TWindow* window);
     CWindow* GetSelected() const { return mSelected; }
     // The visible game windows at the point, front to back; an open window
@@ -226,9 +244,8 @@ public:
     void StartFadeIn(float rate, bool withMusic);
     void StartFadeOut(float rate, bool withMusic);
     float GetFade() const { return mFade; }
-    // Kind 1 the normal cursor images, 2 the pressed ones; others keep the
-    // images.
-    void SetCursorKind(int kind);
+    // Another value than the kinds keeps the images.
+    void SetCursorKind(ECursorKind kind);
 
 private:
     // The part of a screen switch after the kept windows are forgotten.
@@ -250,7 +267,8 @@ private:
     // title; null when the script made none.
     CMessagebox* PrepareMessageBox(int kind, IWindow* owner, const TString& titleLabel);
     void ShowMessageBox(CMessagebox* box, const TString& text, TWindow* opener);
-    static std::list<CWindow*>* ListOf(std::array<std::list<CWindow*>, 6>& lists, int kind);
+    static std::list<CWindow*>* ListOf(std::array<std::list<CWindow*>, kListenLongPress>& lists,
+                                       EInputListener kind);
 
     CWindow* mSelected = nullptr;
     float mLastTime = 0.0f;
@@ -266,9 +284,8 @@ private:
     bool mInputDisabled = false;
     bool mDispatching = false;
     uint8_t mEventSerial = 0;
-    // By kind: 1 mouse move, 2 left down, 3 left up, 4 right down, 5 right
-    // up, 6 long press; each in the order the windows joined.
-    std::array<std::list<CWindow*>, 6> mListeners;
+    // By kind, each in the order the windows joined.
+    std::array<std::list<CWindow*>, kListenLongPress> mListeners;
     std::vector<CWindow*> mHits;
     CSpiderHitTest mHitTest;
     TWindow* mOpener = nullptr;

@@ -33,7 +33,7 @@ void CInfoBox::Show()
     }
     CWindow::Show();
     OnTimer();
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CInfoBox::Hide()

@@ -98,7 +98,7 @@ void CMessagebox::Show()
     OnTimer();
     engine::GetGameEngine().PauseGame();
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, true, false, false);
+    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CMessagebox::Hide()

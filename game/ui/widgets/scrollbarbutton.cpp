@@ -34,7 +34,8 @@ bool CScrollbarButton::OnMouseDown(TPoint point)
         return false;
     mPressed = true;
     mRepeatCount = 0;
-    SetTimer(mScrollbar ? mScrollbar->GetRepeatInterval() : 0, true, true, false);
+    SetTimer(mScrollbar ? mScrollbar->GetRepeatInterval() : 0, kTimerRepeat, kTimerFromNow,
+             kTimerSkipMissed);
     Step();
     return true;
 }

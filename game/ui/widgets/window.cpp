@@ -208,12 +208,12 @@ bool CWindow::OnDeselected()
     return false;
 }
 
-void CWindow::AddInputListener(int kind)
+void CWindow::AddInputListener(EInputListener kind)
 {
     GetWindowManager().AddListener(kind, this);
 }
 
-void CWindow::RemoveInputListener(int kind)
+void CWindow::RemoveInputListener(EInputListener kind)
 {
     GetWindowManager().RemoveListener(kind, this);
 }

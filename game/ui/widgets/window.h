@@ -207,10 +207,9 @@ public:
     virtual bool IsSelected();
     virtual bool OnSelected();
     virtual bool OnDeselected();
-    // Kinds: 1 mouse move, 2 left down, 3 left up, 4 right down, 5 right up,
-    // 6 long press. Listeners hear every such event wherever it happens.
-    virtual void AddInputListener(int kind);
-    virtual void RemoveInputListener(int kind);
+    // Listeners hear every such event wherever it happens.
+    virtual void AddInputListener(EInputListener kind);
+    virtual void RemoveInputListener(EInputListener kind);
     virtual void SetSubtreeAlpha(float alpha);
     virtual bool IsDropTarget();
     virtual bool IsVisible();

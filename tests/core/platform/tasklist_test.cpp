@@ -156,20 +156,20 @@ TEST_F(AnimTaskTest, CatchUpRunsTheMissedPeriodsUnlessTheStallWasLong)
 {
     struct Case {
         int late;
-        bool catchUp;
+        ETimerCatchUp catchUp;
         int calls;
         int lateness; // after the run
     };
     const Case cases[] = {
-        {350, true, 4, -50},
-        {350, false, 1, 250},
-        {1000, true, 10, 0},
-        {1500, true, 1, -100},
+        {350, kTimerCatchUp, 4, -50},
+        {350, kTimerSkipMissed, 1, 250},
+        {1000, kTimerCatchUp, 10, 0},
+        {1500, kTimerCatchUp, 1, -100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.late);
         TCounter task;
-        task.Schedule(100, true, false, c.catchUp);
+        task.Schedule(100, kTimerRepeat, kTimerFromDueTime, c.catchUp);
         AdvanceManualTime(100 + c.late);
         ASSERT_TRUE(task.IsReady(kIdlePass));
         EXPECT_TRUE(task.Run());
@@ -187,15 +187,15 @@ TEST_F(AnimTaskTest, ScheduleStopAndDrawPasses)
     EXPECT_TRUE(task.IsReady(kIdlePass));
     EXPECT_FALSE(task.IsReady(kDrawPass));
 
-    task.Schedule(50, false, true, false);
+    task.Schedule(50, kTimerOnce, kTimerFromNow, kTimerSkipMissed);
     EXPECT_FALSE(task.IsReady(kIdlePass));
     EXPECT_EQ(task.GetLateness(), -50);
     AdvanceManualTime(50);
     EXPECT_TRUE(task.IsReady(kIdlePass));
 
-    // Without fromNow the next delay counts from the previous due time.
+    // From the due time, the next delay counts from the previous one.
     AdvanceManualTime(30);
-    task.Schedule(40, false, false, false);
+    task.Schedule(40, kTimerOnce, kTimerFromDueTime, kTimerSkipMissed);
     EXPECT_EQ(task.GetLateness(), -10);
 
     task.SetRunsOnDraw(true);
@@ -206,7 +206,7 @@ TEST_F(AnimTaskTest, ScheduleStopAndDrawPasses)
     EXPECT_FALSE(task.IsReady(kIdlePass));
     EXPECT_EQ(task.GetLateness(), -1);
     // An unscheduled task schedules from now.
-    task.Schedule(20, false, false, false);
+    task.Schedule(20, kTimerOnce, kTimerFromDueTime, kTimerSkipMissed);
     EXPECT_EQ(task.GetLateness(), -20);
 }
 
@@ -217,7 +217,7 @@ TEST_F(AnimTaskTest, SwitchingClocksKeepsTheTimeLeft)
     paused.Pause();
     paused.SetElapsed(7000);
     TCounter task;
-    task.Schedule(100, false, true, false);
+    task.Schedule(100, kTimerOnce, kTimerFromNow, kTimerSkipMissed);
     task.SetClock(&paused);
     EXPECT_EQ(task.GetTime(), 7000);
     AdvanceManualTime(5000);
@@ -239,7 +239,7 @@ TEST_F(AnimTaskTest, AFinishedAnimationLeavesItsList)
 {
     TTaskList list;
     auto* task = new TCounter;
-    task->Schedule(10, true, true, false);
+    task->Schedule(10, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
     list.Add(task);
     list.RunTasks(kIdlePass);
     EXPECT_EQ(task->mCalls, 0);

@@ -489,7 +489,10 @@ TEST_F(EventPumpTest, IdleCallsRunTheIdleTasks)
 TEST_F(EventPumpTest, IdleWaitsLastUntilTheNextTimerIsDue)
 {
     struct TTimer : TAnimTask {
-        explicit TTimer(int& runs) : mRuns(runs) { Schedule(80, true, true, false); }
+        explicit TTimer(int& runs) : mRuns(runs)
+        {
+            Schedule(80, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
+        }
         bool Animate() override { return ++mRuns < 3; }
         int& mRuns;
     };

@@ -197,7 +197,7 @@ TEST_F(WindowManagerTest, PoppingByNameOrIdRestartsTheLayerBeneath)
     // Pushed with width 0, a layer takes its parent's size.
     EXPECT_EQ(a->GetRect(), TRect(0, 0, 800, 600));
     auto* timed = Place(new TRecorder("timed", &mLog), a, 0, 0, 10, 10);
-    ASSERT_TRUE(timed->SetTimer(100, true, false, false));
+    ASSERT_TRUE(timed->SetTimer(100, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed));
     AdvanceManualTime(100);
     Idle();
     EXPECT_EQ(timed->mTicks, 1);
@@ -234,7 +234,7 @@ TEST_F(WindowManagerTest, PoppingByNameOrIdRestartsTheLayerBeneath)
 TEST_F(WindowManagerTest, ATimerOutsideAnyModalWindowIsRefused)
 {
     TRecorder loose("loose", &mLog);
-    EXPECT_FALSE(loose.SetTimer(10, true, false, false));
+    EXPECT_FALSE(loose.SetTimer(10, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed));
     EXPECT_NE(Log().find("ERROR: Timer refused: window 'loose'"), std::string::npos);
 }
 
@@ -362,7 +362,7 @@ TEST_F(WindowManagerTest, TheIdleWaitRunsToTheNextTimerOrFrame)
     ASSERT_GE(drawn, 1);
     EXPECT_EQ(mManager->GetIdleWait(), kNeverReady);
 
-    ASSERT_TRUE(ticking->SetTimer(50, true, true, false));
+    ASSERT_TRUE(ticking->SetTimer(50, kTimerRepeat, kTimerFromNow, kTimerSkipMissed));
     EXPECT_EQ(mManager->GetIdleWait(), 50u);
     // A frame is wanted: it waits for the last flip (16.67 ms at 60 Hz).
     mManager->Invalidate();

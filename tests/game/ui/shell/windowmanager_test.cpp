@@ -92,7 +92,7 @@ TEST_F(WindowManagerTest, NothingIsDispatchedDuringAFadeWhichRunsOneFrameMoreOnR
 TEST_F(WindowManagerTest, DisabledInputDropsEveryEvent)
 {
     TGameRecorder* w = Recorder("w", mMain, 0, 0, 100, 100);
-    w->AddInputListener(2);
+    w->AddInputListener(ui::kListenLeftDown);
     Manager().SetInputDisabled(true);
     Mouse(kEventLeftDown, 50, 50);
     Mouse(kEventLeftDown, 500, 50);
@@ -106,7 +106,8 @@ TEST_F(WindowManagerTest, CarriedWorkersGoToTheDropAndTheListenersNeverToTheWind
 {
     Recorder("under", mMain, 0, 0, 200, 200);
     TGameRecorder* listener = Recorder("listener", mMain, 300, 300, 50, 50);
-    for (int kind : {1, 2, 4})
+    for (ui::EInputListener kind :
+         {ui::kListenMouseMove, ui::kListenLeftDown, ui::kListenRightDown})
         listener->AddInputListener(kind);
     TGameRecorder* target = Recorder("target", mMain, 400, 400, 50, 50);
     // The hand lets go of its workers only while a level screen is up.
@@ -231,21 +232,24 @@ TEST_F(WindowManagerTest, TheHitTestStopsAtSpecialPanelsAndOpenWindows)
 
 TEST_F(WindowManagerTest, CursorImagesLoadOnlyWhenTheKindChanges)
 {
+    // Values beside the kinds, which change no image.
+    const auto none = static_cast<ui::ECursorKind>(0);
+    const auto unknown = static_cast<ui::ECursorKind>(3);
     // The main window has set up the normal cursor already; count what each change loads on top of that.
-    Manager().SetCursorKind(0);
+    Manager().SetCursorKind(none);
     const std::string normal = "Missing picture ui/cursors/gfx/cursor_software.png";
     const std::string click = "Missing picture ui/cursors/gfx/cursor_software_click.png";
     const std::string hardware = "Missing picture ui/cursors/gfx/cursor_hardware.png";
     const int normalBefore = Count(normal);
     const int hardwareBefore = Count(hardware);
-    Manager().SetCursorKind(2);
-    Manager().SetCursorKind(2);
+    Manager().SetCursorKind(ui::kCursorPressed);
+    Manager().SetCursorKind(ui::kCursorPressed);
     EXPECT_EQ(Count(click), 1);
     EXPECT_EQ(Count("Missing picture ui/cursors/gfx/cursor_hardware_click.png"), 1);
-    Manager().SetCursorKind(3);
+    Manager().SetCursorKind(unknown);
     EXPECT_EQ(Count(normal), normalBefore);
     EXPECT_EQ(Count(click), 1);
-    Manager().SetCursorKind(1);
+    Manager().SetCursorKind(ui::kCursorNormal);
     EXPECT_EQ(Count(normal), normalBefore + 1);
     EXPECT_EQ(Count(hardware), hardwareBefore + 1);
 }

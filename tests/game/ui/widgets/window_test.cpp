@@ -140,10 +140,11 @@ TEST_F(WindowTest, EveryClassIsCreatedByNameAndKnowsItsBases)
 TEST_F(WindowTest, AWindowUnderThePointAndListeningHandlesEachEventOnce)
 {
     TGameRecorder* window = Recorder("w", mMain, 100, 100, 50, 50);
-    for (int kind = 1; kind <= 6; ++kind)
+    for (ui::EInputListener kind : {ui::kListenMouseMove, ui::kListenLeftDown, ui::kListenLeftUp,
+                                    ui::kListenRightDown, ui::kListenRightUp, ui::kListenLongPress})
         window->AddInputListener(kind);
     // Joining twice changes nothing.
-    window->AddInputListener(2);
+    window->AddInputListener(ui::kListenLeftDown);
 
     struct Case {
         int type;
@@ -171,7 +172,7 @@ TEST_F(WindowTest, AWindowUnderThePointAndListeningHandlesEachEventOnce)
         Mouse(c.type, 500, 500, c.code);
         EXPECT_EQ(mLog, expected);
     }
-    window->RemoveInputListener(2);
+    window->RemoveInputListener(ui::kListenLeftDown);
     mLog.clear();
     Mouse(kEventLeftDown, 500, 500);
     EXPECT_TRUE(mLog.empty());
