@@ -1,6 +1,7 @@
 // The engine's frame step, its two pause sources and its event dispatch.
 #include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/metrics.h"
 #include "game/engine/observer.h"
 #include "tests/game/engine/enginefixture.h"
@@ -143,7 +144,8 @@ TEST_F(GameEngineTest, DispatchReachesListenerAlwaysAndRulesOnlyWhileTimeRunsOrL
         {"over", false, true, true},
         {"paused and over", true, true, true},
     };
-    int code = 1000;
+    // Each case posts an event of its own, the one after the previous case's.
+    int code = tutorials::kEventButtonPressed;
     for (const TCase& c : cases) {
         ++code;
         StartLevel();

@@ -7,6 +7,7 @@
 #include "core/windows/windowmanager.h"
 #include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/observer.h"
 #include "port/window/nativemessage.h"
 #include "tests/game/engine/enginefixture.h"
@@ -517,7 +518,7 @@ TEST_F(EngineLoadingTest, LastLevelReportsTheFirstBuildPressOncePerLevelStart)
     // The build requests the frames after each press reported.
     auto requests = [&](std::initializer_list<TWindow*> pressed) {
         for (TWindow* window : pressed)
-            Engine().DispatchEvent(tutorials::CCustomEvent(1000, window));
+            Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventButtonPressed, window));
         observer.mFlags.clear();
         Engine().Update();
         Engine().Update();
@@ -531,7 +532,7 @@ TEST_F(EngineLoadingTest, LastLevelReportsTheFirstBuildPressOncePerLevelStart)
     EXPECT_EQ(requests({&build}), 0);
     // Another event code from the build button asks for nothing.
     Engine().StartLevel();
-    Engine().DispatchEvent(tutorials::CCustomEvent(1001, &build));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventNoWorkerFree, &build));
     EXPECT_EQ(requests({}), 0);
     EXPECT_EQ(requests({&build}), 1);
     Engine().Detach(&observer);
@@ -546,7 +547,7 @@ TEST_F(EngineLoadingTest, BuildPressesOnOtherLevelsAskForNothing)
     Engine().Attach(&observer);
     TWindow build;
     build.SetName("Button_Build");
-    Engine().DispatchEvent(tutorials::CCustomEvent(1000, &build));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventButtonPressed, &build));
     Engine().Update();
     for (uint32_t flags : observer.mFlags)
         EXPECT_EQ(flags & engine::CGameEngineChanges::kBuildRequest, 0u);

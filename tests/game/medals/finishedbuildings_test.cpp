@@ -1,6 +1,7 @@
 // Medals for finished buildings: structures counted in "sbuilds", ornaments
 // also in "obuilds", the chateau's medal, and wealth at the month's end.
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/observer.h"
 #include "game/medals/medalsrules.h"
 #include "tests/game/engine/mapfixture.h"
@@ -55,7 +56,7 @@ protected:
         Frame();
         EXPECT_TRUE(structure && structure->IsComplete());
         TFakeStructureWindow window(structure);
-        Engine().DispatchEvent(window.Event(1034));
+        Engine().DispatchEvent(window.Event(tutorials::kEventStepFinished));
         return structure;
     }
     medals::CMedalsRules mRules;
@@ -106,10 +107,10 @@ TEST_F(FinishedBuildingsTest, TheChateauEarnsItsMedalOnceAndUnfinishedBuildingsN
 
     engine::CLevelMapStructure* started = Build(2, 500, 300);
     TFakeStructureWindow window(started);
-    Engine().DispatchEvent(window.Event(1034));
+    Engine().DispatchEvent(window.Event(tutorials::kEventStepFinished));
     TFakeStructureWindow empty(nullptr);
-    Engine().DispatchEvent(empty.Event(1034));
-    Engine().DispatchEvent(tutorials::CCustomEvent(1034, nullptr));
+    Engine().DispatchEvent(empty.Event(tutorials::kEventStepFinished));
+    Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventStepFinished, nullptr));
     EXPECT_EQ(Profile().GetInt("sbuilds", 0), 2);
 }
 
@@ -120,7 +121,11 @@ TEST_F(FinishedBuildingsTest, WealthMedalsFollowTheMoneyWhenPaymentsOrLettersClo
         int mMoney;
         std::vector<int> mAwarded;
     };
-    const Step steps[] = {{1039, 99, {}}, {1039, 450, {9}}, {1032, 450, {10}}, {1032, 450, {}}, {1039, 950, {11}}};
+    const Step steps[] = {{tutorials::kEventBudgetChanged, 99, {}},
+                          {tutorials::kEventBudgetChanged, 450, {9}},
+                          {tutorials::kEventLetterClosed, 450, {10}},
+                          {tutorials::kEventLetterClosed, 450, {}},
+                          {tutorials::kEventBudgetChanged, 950, {11}}};
     for (const Step& step : steps) {
         Level().mBudget.mMoney = step.mMoney;
         mRules.mAwarded.clear();

@@ -3,6 +3,7 @@
 // reports them.
 #include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/observer.h"
 #include "game/medals/medalsrules.h"
 #include "tests/game/engine/enginefixture.h"
@@ -69,7 +70,7 @@ TEST_F(MedalsRulesTest, PunchingTheBurglarCountsAndEarnsItsMedalOnce)
 {
     SetParameter(22, 3);
     for (int slap = 1; slap <= 4; ++slap) {
-        Post(1042);
+        Post(tutorials::kEventBurglarPunched);
         EXPECT_EQ(Profile().GetInt("bslapped", 0), slap);
         EXPECT_EQ(NextReport(), slap == 3 ? std::vector<int>{22} : std::vector<int>{}) << slap;
     }
@@ -80,7 +81,7 @@ TEST_F(MedalsRulesTest, NothingIsCountedWithoutAProfile)
 {
     SetParameter(22, 1);
     Profiles().SetCurrentProfile(nullptr);
-    Post(1042);
+    Post(tutorials::kEventBurglarPunched);
     EXPECT_EQ(NextReport(), std::vector<int>{});
     EXPECT_EQ(Profiles().GetProfile(0)->GetInt("bslapped", 0), 0);
 }

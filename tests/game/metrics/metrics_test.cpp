@@ -4,6 +4,7 @@
 #include "core/platform/gamestate.h"
 #include "core/platform/settings.h"
 #include "game/engine/customevent.h"
+#include "game/engine/gameevent.h"
 #include "game/metrics/metrics.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "tests/game/engine/enginefixture.h"
@@ -95,7 +96,7 @@ TEST_F(MetricsTest, WithoutAProfileTheLastLevelStaysZero)
 TEST_F(MetricsTest, CountersAndScreenTimersFollowTheirEvents)
 {
     mMetrics = std::make_unique<metrics::CMetrics>();
-    Post(1052);
+    Post(tutorials::kEventLevelOpened);
     struct Case {
         int mCode;
         int mValue;
@@ -103,15 +104,23 @@ TEST_F(MetricsTest, CountersAndScreenTimersFollowTheirEvents)
         const char* mAfter;
     };
     const Case cases[] = {
-        {1001, 0, "BuildClickNoWorker", "1"},   {1001, 0, "BuildClickNoWorker", "2"},
-        {1004, 150, "MoneySpentUpgrades", "150"}, {1005, 50, "MoneySpentUpgrades", "200"},
-        {1007, 0, "BuildClickNoMaterials", "1"}, {1009, 75, "MoneySpentMaterials", "75"},
-        {1031, 0, "InsufficientMoney", "1"},     {1050, 0, "MainMenuScreenTime", "1"},
-        {1051, 0, "MainMenuScreenTime", "0"},    {1060, 0, "ComicScreenTime", "1"},
-        {1061, 0, "ComicScreenTime", "0"},       {1062, 0, "HelpScreenTime", "1"},
-        {1063, 0, "HelpScreenTime", "0"},        {1064, 0, "MetaMapScreenTime", "1"},
-        {1065, 0, "MetaMapScreenTime", "0"},     {1048, 0, "SessionTime", "0"},
-        {1047, 0, "SessionTime", "1"},
+        {tutorials::kEventNoWorkerFree, 0, "BuildClickNoWorker", "1"},
+        {tutorials::kEventNoWorkerFree, 0, "BuildClickNoWorker", "2"},
+        {tutorials::kEventUpgradeBought, 150, "MoneySpentUpgrades", "150"},
+        {tutorials::kEventUmbrellasBought, 50, "MoneySpentUpgrades", "200"},
+        {tutorials::kEventDropWithoutMaterials, 0, "BuildClickNoMaterials", "1"},
+        {tutorials::kEventMaterialBought, 75, "MoneySpentMaterials", "75"},
+        {tutorials::kEventNotAffordable, 0, "InsufficientMoney", "1"},
+        {tutorials::kEventMainMenuOpened, 0, "MainMenuScreenTime", "1"},
+        {tutorials::kEventMainMenuClosing, 0, "MainMenuScreenTime", "0"},
+        {tutorials::kEventStoryStarts, 0, "ComicScreenTime", "1"},
+        {tutorials::kEventStoryEnds, 0, "ComicScreenTime", "0"},
+        {tutorials::kEventHelpShown, 0, "HelpScreenTime", "1"},
+        {tutorials::kEventHelpHidden, 0, "HelpScreenTime", "0"},
+        {tutorials::kEventProgressMapShown, 0, "MetaMapScreenTime", "1"},
+        {tutorials::kEventProgressMapHidden, 0, "MetaMapScreenTime", "0"},
+        {tutorials::kEventQuitConfirmed, 0, "SessionTime", "0"},
+        {tutorials::kEventMainWindowCreated, 0, "SessionTime", "1"},
     };
     for (const Case& c : cases) {
         Post(c.mCode, c.mValue);
@@ -119,16 +128,16 @@ TEST_F(MetricsTest, CountersAndScreenTimersFollowTheirEvents)
     }
     Take();
     Post(1099);
-    Post(1000);
+    Post(tutorials::kEventButtonPressed);
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(MetricsTest, PlacementsRaiseTheMultiTaskHighMark)
 {
     mMetrics = std::make_unique<metrics::CMetrics>();
-    Post(1052);
+    Post(tutorials::kEventLevelOpened);
     for (int i = 0; i < 3; ++i)
-        Post(1026);
+        Post(tutorials::kEventStructurePlaced);
     EXPECT_EQ(State("MultiTask"), "3");
     EXPECT_EQ(State("MaxMultiTask"), "3");
 }
@@ -138,13 +147,13 @@ TEST_F(MetricsTest, LevelStartResetsTheLevelCountersButNotTheSession)
     ASSERT_TRUE(Profiles().CreateProfile("Ann"));
     Profiles().GetCurrentProfile()->SetInt("reached", 4);
     mMetrics = std::make_unique<metrics::CMetrics>();
-    Post(1052);
-    Post(1001);
-    Post(1026);
-    Post(1009, 40);
+    Post(tutorials::kEventLevelOpened);
+    Post(tutorials::kEventNoWorkerFree);
+    Post(tutorials::kEventStructurePlaced);
+    Post(tutorials::kEventMaterialBought, 40);
     Advance(12);
     Take();
-    Post(1052);
+    Post(tutorials::kEventLevelOpened);
     EXPECT_EQ(Take(), (Keys{"LevelPlayTime=1",         "TutorialEnd=0",         "FinalMoney=0",
                             "FinalIncome=0",           "NobleAppeal=0",         "MoneySpentMaterials=0",
                             "MoneySpentUpgrades=0",    "InsufficientMoney=0",   "BuildClickNoWorker=0",
@@ -156,12 +165,14 @@ TEST_F(MetricsTest, LevelStartResetsTheLevelCountersButNotTheSession)
 
 TEST_F(MetricsTest, InvalidClicksCloserThanFiveSecondsOnlyMoveTheirTime)
 {
-    for (const auto& [code, key] : {std::pair{1070, "InitialClickTime"}, std::pair{1071, "InitialDragTime"}}) {
+    for (const auto& [code, key] :
+         {std::pair{tutorials::kEventPlacementBlocked, "InitialClickTime"},
+          std::pair{tutorials::kEventNoValidTarget, "InitialDragTime"}}) {
         mMetrics = std::make_unique<metrics::CMetrics>();
         Engine().StartLevel();
         Engine().GetLevel()->mLevelNumber = 9;
         Advance(10);
-        Post(1052);
+        Post(tutorials::kEventLevelOpened);
         Advance(3);
         const std::string moved = std::to_string(static_cast<int>(Engine().GetClock().GetGameTime()));
         Take();
@@ -179,13 +190,15 @@ TEST_F(MetricsTest, InvalidClicksCloserThanFiveSecondsOnlyMoveTheirTime)
 
 TEST_F(MetricsTest, LevelCompleteBlockCarriesTheLevelsResult)
 {
-    const int codes[] = {1053, 1054, 1055, 1056, 1057};
+    const int codes[] = {tutorials::kEventResultWithoutSeal, tutorials::kEventResultWithSeal,
+                         tutorials::kEventResultLost, tutorials::kEventQuitDuringLevel,
+                         tutorials::kEventLevelRestarted};
     for (int i = 0; i < 5; ++i) {
         mMetrics = std::make_unique<metrics::CMetrics>();
         Engine().StartLevel();
         Engine().GetLevel()->mLevelNumber = 3;
         Engine().GetLevel()->AddAppeal(21);
-        Post(1052);
+        Post(tutorials::kEventLevelOpened);
         Advance(30);
         Take();
         Post(codes[i]);
@@ -215,7 +228,7 @@ public:
     TEndingStep() : CTutorialStep(0x10) {}
     int OnEvent(const gamemaster::GMEvent& event) override
     {
-        if (event.mCode == 1026)
+        if (event.mCode == tutorials::kEventStructurePlaced)
             Advance();
         SetEventResult(true, false);
         return 1;
@@ -245,13 +258,14 @@ TEST_F(MetricsTest, TutorialEndTellsWhetherTheLevelsTutorialRanToItsEnd)
         manager.SelectTutorial(c.mTutorial == Tutorial::None ? -1 : 0);
         mMetrics = std::make_unique<metrics::CMetrics>();
         Engine().StartLevel();
-        Post(1052);
+        Post(tutorials::kEventLevelOpened);
         Engine().Update();
         if (c.mTutorial == Tutorial::Ended) {
-            Engine().DispatchEvent(tutorials::CCustomEvent(1026, nullptr));
+            Engine().DispatchEvent(
+                tutorials::CCustomEvent(tutorials::kEventStructurePlaced, nullptr));
             ASSERT_FALSE(manager.IsRunning());
         }
-        Post(1053);
+        Post(tutorials::kEventResultWithoutSeal);
         EXPECT_EQ(State("TutorialEnd"), c.mExpected) << static_cast<int>(c.mTutorial);
     }
 }
@@ -264,23 +278,23 @@ TEST_F(MetricsTest, SessionAndDisabledBlocks)
     Engine().StartLevel();
     Engine().GetLevel()->mLevelNumber = 2;
     Advance(4);
-    Post(1052);
+    Post(tutorials::kEventLevelOpened);
     Advance(20);
     Take();
-    Post(1048);
+    Post(tutorials::kEventQuitConfirmed);
     EXPECT_EQ(Take(), (Keys{"SessionTime=0", "begin-status=SessionData", "add-state=VersionNumber",
                             "add-timer=SessionTime", "add-timer=LevelPlayTime", "add-timer=MainMenuScreenTime",
                             "add-timer=ComicScreenTime", "add-timer=HelpScreenTime", "add-timer=MetaMapScreenTime",
                             "add-value=5", "end-status=SessionData"}));
-    for (const auto& [code, name] :
-         {std::pair{1045, "TutorialsDisabled"}, std::pair{1046, "TutorialTipsDisabled"}}) {
+    for (const auto& [code, name] : {std::pair{tutorials::kEventTutorialsOff, "TutorialsDisabled"},
+                                     std::pair{tutorials::kEventTipsOff, "TutorialTipsDisabled"}}) {
         Post(code);
         EXPECT_EQ(Take(), (Keys{"LevelNumber=2", "PlayTime=20", std::string("begin-status=") + name,
                                 "add-state=LevelNumber", "add-timer=LevelPlayTime", "add-value=PlayTime",
                                 std::string("end-status=") + name}))
             << name;
     }
-    Post(1049);
+    Post(tutorials::kEventProfileChosen);
     EXPECT_EQ(Take(), Keys{"LastLevel=5"});
 }
 
@@ -295,7 +309,7 @@ TEST_F(MetricsTest, StalledBuildNamesTheStructureAndItsWholeSeconds)
     std::strcpy(structure->mDescription.mDescription, "Fountain");
     Take();
     for (const uint32_t id : {core::MakeId("ST01"), core::MakeId("ZZZZ")}) {
-        tutorials::CCustomEvent event(1072, nullptr);
+        tutorials::CCustomEvent event(tutorials::kEventConstructionStalled, nullptr);
         event.mTypeId = static_cast<int32_t>(id);
         event.mSeconds = 41.9f;
         mMetrics->OnEvent(event);
@@ -348,19 +362,19 @@ protected:
 
 TEST_F(MetricsOnTheMapTest, ThreePlacedAndOneFinishedLeaveTwoAtWorkAndAHighMarkOfThree)
 {
-    mMetrics->OnEvent(tutorials::CCustomEvent(1052, nullptr));
+    mMetrics->OnEvent(tutorials::CCustomEvent(tutorials::kEventLevelOpened, nullptr));
     std::vector<engine::CLevelMapStructure*> placed;
     for (int x = 100; x <= 300; x += 100) {
         placed.push_back(Build(2, x, 300));
-        mMetrics->OnEvent(tutorials::CCustomEvent(1026, nullptr));
+        mMetrics->OnEvent(tutorials::CCustomEvent(tutorials::kEventStructurePlaced, nullptr));
     }
     // A phase ending on a building still at work changes nothing.
     TFakeStructureWindow unfinished(placed[1]);
-    mMetrics->OnEvent(unfinished.Event(1034));
+    mMetrics->OnEvent(unfinished.Event(tutorials::kEventStepFinished));
     Frame();
     ASSERT_TRUE(placed[0]->IsComplete());
     TFakeStructureWindow finished(placed[0]);
-    mMetrics->OnEvent(finished.Event(1034));
+    mMetrics->OnEvent(finished.Event(tutorials::kEventStepFinished));
     EXPECT_EQ(State("MultiTask"), "2");
     EXPECT_EQ(State("MaxMultiTask"), "3");
 }
@@ -369,8 +383,8 @@ TEST_F(MetricsOnTheMapTest, TheLevelCompleteBlockCarriesMoneyIncomeAndTheShownWo
 {
     Level().mBudget.mMoney = 420;
     Level().mBudget.mEarned = 1300;
-    mMetrics->OnEvent(tutorials::CCustomEvent(1052, nullptr));
-    mMetrics->OnEvent(tutorials::CCustomEvent(1053, nullptr));
+    mMetrics->OnEvent(tutorials::CCustomEvent(tutorials::kEventLevelOpened, nullptr));
+    mMetrics->OnEvent(tutorials::CCustomEvent(tutorials::kEventResultWithoutSeal, nullptr));
     EXPECT_EQ(State("FinalMoney"), "420");
     EXPECT_EQ(State("FinalIncome"), "1300");
     // No support houses them yet.

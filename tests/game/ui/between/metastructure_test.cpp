@@ -1,5 +1,6 @@
 // The estate map: parts, outline, arrow and nobles by the reached level, the
 // level popup's placement, the estate medals and the ways off the map.
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/ui/between/metastructurechateau.h"
 #include "game/ui/between/metastructurefireworks.h"
@@ -188,7 +189,7 @@ TEST_F(MetaStructureTest, CourtMedalsAreAwardedOnceForTheExactLevelAfterThreeSec
     MapFrames(2, 170);
     EXPECT_TRUE(Player().HasMedal(16));
     EXPECT_TRUE(Visible(popup) || !popup->GetQueue().empty());
-    EXPECT_GE(mEvents.Count(1064), 1);
+    EXPECT_GE(mEvents.Count(tutorials::kEventProgressMapShown), 1);
 
     // Back on the map at the same level: nothing new.
     Manager().OpenMainMenu();
@@ -235,7 +236,7 @@ TEST_F(MetaStructureTest, APartClickEndsInTheLoadOfItsLevel)
     EXPECT_TRUE(Visible(Manager().GetCached(Slot::MetaStructureLevelInfo)));
     Mouse(5, rect.mLeft + 5, rect.mTop + 5);
     EXPECT_EQ(Map()->GetNextAction(), ui::CMetaStructure::kNextLevel);
-    EXPECT_GE(mEvents.Count(1065), 1);
+    EXPECT_GE(mEvents.Count(tutorials::kEventProgressMapHidden), 1);
     MapFrames(70);
     ui::CLoad* load = Load();
     ASSERT_NE(load, nullptr);

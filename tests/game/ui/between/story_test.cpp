@@ -5,6 +5,7 @@
 #include "game/core/core.h"
 #include "game/core/corecontainer.h"
 #include "game/core/story.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/between/storydlg.h"
 #include "game/ui/between/storynps.h"
 #include "game/ui/frontend/ending.h"
@@ -136,7 +137,7 @@ TEST_F(StoryTest, ASampleSequencePlaysThroughWithClicksAndKeepsWhatItsVignettesS
     TSoundRecorder sounds;
     Manager().OpenStory(3, false, false, false);
     ASSERT_NE(Story(), nullptr);
-    EXPECT_EQ(mEvents.Count(1060), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStoryStarts), 1);
     ui::CStoryNps* narrated = Narrated();
     ui::CStoryDlg* dialogue = Dialogue();
     EXPECT_TRUE(Visible(narrated));
@@ -177,7 +178,7 @@ TEST_F(StoryTest, ASampleSequencePlaysThroughWithClicksAndKeepsWhatItsVignettesS
     StoryFrames(25);
     EXPECT_EQ(Story(), nullptr);
     EXPECT_NE(Manager().GetCached(Slot::MetaStructure), nullptr);
-    EXPECT_EQ(mEvents.Count(1061), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStoryEnds), 1);
 
     const std::vector<std::string> expected = {"loop INT1", "loop RNMD", "stop INT1", "loop LVLM", "stop RNMD",
                                                "loop METS"};
@@ -269,15 +270,15 @@ TEST_F(StoryTest, TheScreenAfterAStoryFollowsTheLevelAndTheRewardFlags)
     for (const TFollowCase& c : cases) {
         SCOPED_TRACE(c.mName);
         Manager().OpenMainMenu();
-        const int shown = mEvents.Count(1060);
-        const int finished = mEvents.Count(1061);
+        const int shown = mEvents.Count(tutorials::kEventStoryStarts);
+        const int finished = mEvents.Count(tutorials::kEventStoryEnds);
         // Without elements the story ends at once, without a fade.
         engine::CGameEngine::GetCore()->mStory.mPieces[c.mLevel - 1].Reset();
         Manager().OpenStory(c.mLevel, c.mRewardDue, false, c.mNewlyEarned);
         EXPECT_FALSE(Visible(Story()));
         EXPECT_TRUE(Visible(Manager().GetCached(c.mNext)));
-        EXPECT_EQ(mEvents.Count(1060), shown + 1);
-        EXPECT_EQ(mEvents.Count(1061), finished + 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventStoryStarts), shown + 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventStoryEnds), finished + 1);
     }
 }
 
@@ -315,7 +316,7 @@ TEST_F(StoryTest, TheClosingStoryCoversTheLevelViewAndHandsBack)
     Press(Narrated(), "Button_Skip");
     StoryFrames(22);
     EXPECT_FALSE(Visible(ending));
-    EXPECT_EQ(mEvents.Count(1061), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStoryEnds), 1);
 }
 
 TEST_F(StoryTest, TheMainWindowHandsKeysToTheClosingStory)
@@ -339,7 +340,7 @@ TEST_F(StoryTest, TheMainWindowHandsKeysToTheClosingStory)
     mMain->OnKeyDown(kKeyCodeEscape, 0);
     StoryFrames(50);
     EXPECT_FALSE(Visible(ending));
-    EXPECT_EQ(mEvents.Count(1061), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStoryEnds), 1);
 }
 
 } // namespace

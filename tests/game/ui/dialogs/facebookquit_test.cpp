@@ -2,6 +2,7 @@
 // manager, fading on fixed ticks, reached by its layout through two global
 // script functions that must not outlive it.
 #include "core/script/lua.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/dialogs/facebookquit.h"
 #include "tests/game/ui/dialogfixture.h"
 
@@ -43,7 +44,8 @@ TEST_F(FacebookQuitTest, OpensAndClosesInSixteenTicksThenLeavesTheModalStack)
     mEvents.mCodes.clear();
     ui::CFacebookQuit* dialog = Open();
     ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1069, 1068}));
+    EXPECT_EQ(mEvents.mCodes,
+              (std::vector<int>{tutorials::kEventQuitHidden, tutorials::kEventQuitShown}));
     EXPECT_EQ(mManager->GetTopModal(), dialog);
     TWindow* background = dialog->FindChild("Background", -1);
     // Opening shows the first of sixteen ticks at once.
@@ -56,10 +58,10 @@ TEST_F(FacebookQuitTest, OpensAndClosesInSixteenTicksThenLeavesTheModalStack)
     EXPECT_EQ(background->GetRect().mTop, 150);
 
     Call("OnButtonCancel");
-    EXPECT_EQ(mEvents.Count(1069), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventQuitHidden), 2);
     // A second cancel while closing only posts the event again.
     Call("OnButtonCancel");
-    EXPECT_EQ(mEvents.Count(1069), 3);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventQuitHidden), 3);
     for (int tick = 1; tick < 16; ++tick)
         dialog->OnTimer();
     EXPECT_EQ(mManager->GetTopModal(), dialog);
@@ -79,7 +81,9 @@ TEST_F(FacebookQuitTest, QuitInARunningLevelSavesTheCheckpointAfterTheLevelOnlyT
         ASSERT_NE(Open(), nullptr);
         mEvents.mCodes.clear();
         Call("OnButtonQuit");
-        EXPECT_EQ(mEvents.mCodes, over ? std::vector<int>{1048} : (std::vector<int>{1056, 1048}));
+        EXPECT_EQ(mEvents.mCodes, over ? std::vector<int>{tutorials::kEventQuitConfirmed}
+                                       : (std::vector<int>{tutorials::kEventQuitDuringLevel,
+                                                           tutorials::kEventQuitConfirmed}));
         EXPECT_EQ(StoredInt("checkpoint", mRow), over ? 5 : 1);
         EXPECT_EQ(StoredInt("checklevel", mRow), over ? 5 : 0);
         mManager->DoPopModal("FacebookQuit");

@@ -3,6 +3,7 @@
 // it leaves with its indicator.
 #include "core/windows/text.h"
 #include "game/core/fruittree.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/workermanager.h"
 #include "game/ui/dialogs/fruitboost.h"
@@ -145,7 +146,7 @@ TEST_F(FruitTest, DroppedWorkersFollowTheDropRules)
         Engine().ReleaseWorkersFromEntity(kBuil, mEntity, 10);
         Workers().mBoostActive = c.mBoost;
         mEntity->SetupFromLevelRecord(LevelData().mMap.mFruitTrees[0]);
-        const int refused = mEvents.Count(1071);
+        const int refused = mEvents.Count(tutorials::kEventNoValidTarget);
         Carry(c.mType, 2);
         if (!c.mRipe) {
             // The tree is picked bare by its two kinds of workers.
@@ -159,7 +160,8 @@ TEST_F(FruitTest, DroppedWorkersFollowTheDropRules)
         EXPECT_TRUE(static_cast<ui::IWindow*>(mTree)->OnDrop(nullptr, mTree));
         EXPECT_EQ(mGathering->IsVisible(), c.mPopup);
         EXPECT_EQ(static_cast<int>(mEntity->GetWorkers().size()), c.mSent);
-        EXPECT_EQ(mEvents.Count(1071), refused + (!c.mPopup && c.mSent == 0 ? 1 : 0));
+        EXPECT_EQ(mEvents.Count(tutorials::kEventNoValidTarget),
+                  refused + (!c.mPopup && c.mSent == 0 ? 1 : 0));
         EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
         SiteFrames(30);
         static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0});
@@ -239,7 +241,7 @@ TEST_F(FruitTest, ASeededGameCatchesAKnownNumberAndTheBoostLastsItsShare)
     EXPECT_EQ(sounds.Count("play TFMC"), caught);
     EXPECT_EQ(sounds.Count("stop TFMS"), 1);
     EXPECT_EQ(sounds.Count("stop TFMR"), 1);
-    EXPECT_EQ(mEvents.Count(1018), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventFruitGameEnded), 1);
     EXPECT_TRUE(mEntity->GetWorkers().empty());
     SiteFrame();
     EXPECT_TRUE(Workers().mBoostActive);

@@ -2,6 +2,7 @@
 // leaving for the progress map behind a Yes/No box, and the checkpoint the
 // progress map leaves in the player's profile.
 #include "core/script/lua.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/dialogfixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(PausedTest, ThePausedLevelIsNotDrawnAgainUntilSomethingChanges)
 TEST_F(PausedTest, TheVeilDarkensToSixtyPercentInAThirdOfASecondOfRealTime)
 {
     OpenMenu();
-    EXPECT_EQ(mEvents.Count(1066), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPauseShown), 1);
     EXPECT_TRUE(Engine().IsAppPaused());
     EXPECT_FLOAT_EQ(mPaused->GetDim().mAlpha, 0.0f);
     DialogFrame(167);
@@ -111,12 +112,12 @@ TEST_F(PausedTest, TheVeilDarkensToSixtyPercentInAThirdOfASecondOfRealTime)
     // Shown again while open: the fade stays, the event comes again.
     mPaused->Show();
     EXPECT_FLOAT_EQ(mPaused->GetDim().mAlpha, 0.6f);
-    EXPECT_EQ(mEvents.Count(1066), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPauseShown), 2);
 
     // Resume: the veil lifts over a third of a second, then the menu hides.
     Press(mPaused, mPaused, "Button_Resume");
     EXPECT_FALSE(Engine().IsAppPaused());
-    EXPECT_EQ(mEvents.Count(1067), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPauseHidden), 1);
     DialogFrame(167);
     EXPECT_TRUE(mPaused->IsVisible());
     DialogFrame(200);
@@ -127,14 +128,14 @@ TEST_F(PausedTest, ResetAnsweredYesRestartsTheLevelAndRebuildsItsScreenNoChanges
 {
     OpenMenu();
     Confirm("Button_Reset", kNo);
-    EXPECT_EQ(mEvents.Count(1057), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventLevelRestarted), 0);
     EXPECT_EQ(LevelScreens(), 0);
     EXPECT_TRUE(mPaused->IsVisible());
     EXPECT_TRUE(Engine().IsAppPaused());
 
     Level().mBudget.mMoney -= 100;
     Confirm("Button_Reset", kYes);
-    EXPECT_EQ(mEvents.Count(1057), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventLevelRestarted), 1);
     EXPECT_EQ(LevelScreens(), 1);
     EXPECT_EQ(Level().mBudget.mMoney, 300);
     EXPECT_FALSE(Engine().IsAppPaused());

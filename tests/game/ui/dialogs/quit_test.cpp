@@ -1,5 +1,6 @@
 // The quit confirmation: what it pauses and restores, the events and the
 // checkpoint of leaving, and the quit message that ends the program.
+#include "game/engine/gameevent.h"
 #include "tests/game/ui/dialogfixture.h"
 
 namespace {
@@ -34,18 +35,18 @@ TEST_F(QuitTest, CancelRestoresExactlyWhatTheDialogPaused)
         if (c.mOverPauseMenu)
             ui::GetWindowManager().OpenPauseScreen(nullptr);
         Engine().SetSoundsPaused(c.mSoundsPaused);
-        const int opened = mEvents.Count(1068);
+        const int opened = mEvents.Count(tutorials::kEventQuitShown);
         ui::GetWindowManager().OpenQuit(nullptr);
         EXPECT_TRUE(mQuit->IsVisible());
-        EXPECT_EQ(mEvents.Count(1068), opened + 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventQuitShown), opened + 1);
         EXPECT_TRUE(Engine().AreSoundsPaused());
         EXPECT_TRUE(Engine().IsAppPaused());
         DialogFrame(500);
         EXPECT_FLOAT_EQ(mQuit->GetVeil().mAlpha, 0.6f);
 
-        const int closed = mEvents.Count(1069);
+        const int closed = mEvents.Count(tutorials::kEventQuitHidden);
         Press(mQuit, mQuit, "Button_Cancel");
-        EXPECT_EQ(mEvents.Count(1069), closed + 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventQuitHidden), closed + 1);
         EXPECT_EQ(Engine().AreSoundsPaused(), c.mSoundsPaused);
         // The pause menu keeps the game paused; nothing else does.
         EXPECT_EQ(Engine().IsAppPaused(), c.mOverPauseMenu);
@@ -81,7 +82,8 @@ TEST_F(QuitTest, AcceptInARunningLevelStoresTheCheckpointAndPostsTheQuitMessage)
     ui::GetWindowManager().OpenQuit(nullptr);
     mEvents.mCodes.clear();
     Press(mQuit, mQuit, "Button_Accept");
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1056, 1048}));
+    EXPECT_EQ(mEvents.mCodes,
+              (std::vector<int>{tutorials::kEventQuitDuringLevel, tutorials::kEventQuitConfirmed}));
     EXPECT_EQ(StoredInt("checkpoint", mRow), 1);
     EXPECT_EQ(StoredInt("checklevel", mRow), 0);
     // The dialog stays up while the game leaves.
@@ -98,7 +100,7 @@ TEST_F(QuitTest, AcceptOutsideALevelOnlyEndsTheSession)
     EXPECT_FALSE(Engine().IsAppPaused());
     mEvents.mCodes.clear();
     Press(mQuit, mQuit, "Button_Accept");
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1048}));
+    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{tutorials::kEventQuitConfirmed}));
     EXPECT_EQ(StoredInt("checkpoint", mRow), -7);
     EXPECT_TRUE(QuitPosted());
 }

@@ -2,6 +2,7 @@
 // scripts: the pages with their buttons and the restart at page 1, the
 // table's order and empty rows, and the credits' scrolling, stall rule,
 // freeze under the quit confirmation, version text and medals.
+#include "game/engine/gameevent.h"
 #include "game/ui/between/metastructure.h"
 #include "game/ui/frontend/credits.h"
 #include "game/ui/frontend/endcredits.h"
@@ -93,7 +94,7 @@ TEST_F(FrontEndScreensTest, LeavingHelpReopensTheMainMenu)
     Frames(12, 100, {Slot::Help});
     EXPECT_FALSE(help->IsVisible());
     EXPECT_TRUE(menu->IsVisible());
-    EXPECT_EQ(mEvents.Count(1050), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMainMenuOpened), 2);
 }
 
 TEST_F(FrontEndScreensTest, HighScoresRankProfilesStablyAndFillEmptyRowsWithHyphens)

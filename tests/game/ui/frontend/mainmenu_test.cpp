@@ -4,6 +4,7 @@
 // the keys of the menu and its name entry.
 #include "core/platform/platformevent.h"
 #include "core/platform/settings.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/between/metastructure.h"
 #include "game/ui/frontend/mainmenu.h"
 #include "game/ui/frontend/name.h"
@@ -58,13 +59,13 @@ TEST_F(MainMenuTest, PlayWithoutAProfileCreatesTheFirstOneAndLeavesForTheEstateM
     EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ann"});
     ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
     EXPECT_EQ(std::string(Profiles().GetCurrentProfile()->GetName().CStr()), "Ann");
-    // 1049 follows the entry's fade-out, which then starts the menu's.
-    EXPECT_EQ(mEvents.Count(1049), 0);
+    // kEventProfileChosen follows the entry's fade-out, which then starts the menu's.
+    EXPECT_EQ(mEvents.Count(tutorials::kEventProfileChosen), 0);
     Frames(6, 100, {Slot::Name});
     EXPECT_FALSE(name->IsVisible());
-    EXPECT_EQ(mEvents.Count(1049), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventProfileChosen), 1);
     EXPECT_EQ(menu->GetNextScreen(), ui::CMainMenu::kPlay);
-    EXPECT_EQ(mEvents.Count(1051), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMainMenuClosing), 1);
 
     for (int i = 0; i < 15 && Manager().GetCached(Slot::MainMenu); ++i)
         Frames(1, 100, {Slot::MainMenu});
@@ -84,7 +85,7 @@ TEST_F(MainMenuTest, CancellingTheFirstNameLeavesNoProfileAndTheMenuWhereItWas)
     Frames(6, 100, {Slot::Name, Slot::MainMenu});
     EXPECT_FALSE(name->IsVisible());
     EXPECT_EQ(Profiles().GetProfileCount(), 0);
-    EXPECT_EQ(mEvents.Count(1049), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventProfileChosen), 0);
     EXPECT_EQ(menu->GetNextScreen(), ui::CMainMenu::kNone);
     EXPECT_FLOAT_EQ(menu->GetFade(), 1.0f);
     EXPECT_TRUE(menu->IsVisible());
@@ -95,7 +96,7 @@ TEST_F(MainMenuTest, FadesRunOnRealTimeAndAStallCountsAsAnOrdinaryFrame)
     Manager().OpenMainMenu();
     auto* menu = Cached<ui::CMainMenu>(Slot::MainMenu);
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(mEvents.Count(1050), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMainMenuOpened), 1);
     // The game clock is held; the menu still moves.
     ASSERT_TRUE(engine::GetGameEngine().GetClock().IsPaused());
     Frames(1, 200, {Slot::MainMenu});
@@ -106,7 +107,7 @@ TEST_F(MainMenuTest, FadesRunOnRealTimeAndAStallCountsAsAnOrdinaryFrame)
     // Help during the fade-in turns it round; the help screen opens once the
     // fade drops below 0.
     Press(Buttons(), "Button_Help");
-    EXPECT_EQ(mEvents.Count(1051), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMainMenuClosing), 1);
     Frames(3, 100, {Slot::MainMenu});
     EXPECT_NEAR(menu->GetFade(), 0.06f, 1e-3f);
     EXPECT_EQ(Manager().GetCached(Slot::Help), nullptr);
@@ -115,9 +116,9 @@ TEST_F(MainMenuTest, FadesRunOnRealTimeAndAStallCountsAsAnOrdinaryFrame)
     EXPECT_NE(Manager().GetCached(Slot::Help), nullptr) << Log();
     EXPECT_TRUE(Visible(Manager().GetCached(Slot::Help)));
 
-    // Reopened by the screen that closed: 1050 again and up from black.
+    // Reopened by the screen that closed: kEventMainMenuOpened again and up from black.
     menu->Reopen();
-    EXPECT_EQ(mEvents.Count(1050), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMainMenuOpened), 2);
     EXPECT_TRUE(menu->IsVisible());
     EXPECT_FLOAT_EQ(menu->GetFade(), 0.0f);
 }

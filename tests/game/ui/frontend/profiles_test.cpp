@@ -2,6 +2,7 @@
 // renaming and the boxes that refuse a name, deleting, the scrolled list,
 // OK applying the row's options, and names shown as plain text.
 #include "core/platform/prefsdb.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/frontend/name.h"
 #include "game/ui/frontend/profile.h"
 #include "game/ui/frontend/profiles.h"
@@ -122,7 +123,7 @@ TEST_F(ProfilesTest, WithFiftyProfilesANewNameIsLoggedAndTheEntryStaysOpen)
     EXPECT_TRUE(name->IsVisible());
     EXPECT_EQ(Profiles().GetProfileCount(), 50);
     EXPECT_EQ(Profiles().GetCurrentProfile(), Profiles().GetProfile(3));
-    EXPECT_EQ(mEvents.Count(1049), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventProfileChosen), 0);
     EXPECT_NE(Log().find("no profile could be created for \"Zed\""), std::string::npos) << Log();
 }
 
@@ -166,7 +167,7 @@ TEST_F(ProfilesTest, WithoutASelectedRowDeleteOkAndEditDoNothing)
     EXPECT_EQ(Box(), nullptr);
     EXPECT_EQ(Manager().GetCached(Slot::Name), nullptr);
     EXPECT_TRUE(list->IsVisible());
-    EXPECT_EQ(mEvents.Count(1049), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventProfileChosen), 0);
     EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Bob"}));
 }
 
@@ -218,9 +219,9 @@ TEST_F(ProfilesTest, OkMakesTheRowCurrentAndAppliesItsOptions)
         ui::CProfiles* list = OpenList();
         ASSERT_NE(list, nullptr);
         list->SetSelected(r.mRow);
-        const int events = mEvents.Count(1049);
+        const int events = mEvents.Count(tutorials::kEventProfileChosen);
         Press(list, "Button_Ok");
-        EXPECT_EQ(mEvents.Count(1049), events + 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventProfileChosen), events + 1);
         EXPECT_EQ(Profiles().GetCurrentProfile(), Profiles().GetProfile(r.mRow));
         EXPECT_EQ(engine::CGameEngine::GetPrefsDB()->GetInt("curuser", -1, -1), r.mRow);
         bool fullScreen = true;

@@ -2,6 +2,7 @@
 // the chateau placed at its own place after the view glides there, the
 // won level's picture, the construct panel, and the structure slots.
 #include "core/windows/image.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/shell/gamemain.h"
 #include "game/ui/shell/mainwindow.h"
 #include "port/window/virtualkeys.h"
@@ -125,7 +126,7 @@ TEST_F(ShippedLevelScreenTest, TheOpenedScreenPlaysTheLevelsLoopsAndPlacesUnderT
     const TPoint standing = mStanding->GetPosition();
     Click(TPoint{standing.x - 300 + house->mCenterOffset.x, standing.y - 200 + house->mCenterOffset.y});
     EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
-    EXPECT_EQ(mEvents.Count(1070), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPlacementBlocked), 1);
     EXPECT_TRUE(mLevel->IsPlacing());
 
     ui::GetCursor().OnMouseMove(400, 450);
@@ -184,18 +185,18 @@ TEST_F(LevelViewTest, ABlockedClickKeepsPlacingAndAFreeOnePlacesTheBuilding)
 
     TSoundRecorder sounds;
     Click(OverStanding(*house));
-    EXPECT_EQ(mEvents.Count(1070), 1);
-    EXPECT_EQ(mEvents.Count(1026), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPlacementBlocked), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructurePlaced), 0);
     EXPECT_TRUE(mLevel->IsPlacing());
     EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
 
     Click(TPoint{200, 450});
-    EXPECT_EQ(mEvents.Count(1026), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructurePlaced), 1);
     EXPECT_EQ(sounds.Played(), (std::vector<std::string>{"WASB", "APPY"}));
     EXPECT_TRUE(house->IsActive());
     EXPECT_FALSE(mLevel->IsPlacing());
     EXPECT_FALSE(Engine().GetUiState().mConstructionMode);
-    EXPECT_EQ(mEvents.Count(1027), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventConstructionLeft), 0);
     ASSERT_EQ(mLevel->GetStructureCount(), windows + 1);
     TWindow* placed = mLevel->GetStructureWindow(windows);
     ASSERT_NE(placed, nullptr);
@@ -215,7 +216,7 @@ TEST_F(LevelViewTest, TooLittleMoneyShowsTheMessageBoxAndKeepsPlacing)
     Click(TPoint{200, 450});
     EXPECT_TRUE(Shown("Messagebox"));
     EXPECT_TRUE(mLevel->IsPlacing());
-    EXPECT_EQ(mEvents.Count(1026), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructurePlaced), 0);
     EXPECT_FALSE(house->IsActive());
     EXPECT_TRUE(sounds.mRequests.empty());
 }
@@ -272,7 +273,7 @@ TEST_F(LevelViewTest, ARightClickCancelsWithItsEventTheBuildPanelWithout)
         int cancelEvents;
     };
     for (const Case& c : {Case{"right click", true, 1}, Case{"build panel", false, 0}}) {
-        const int before = mEvents.Count(1027);
+        const int before = mEvents.Count(tutorials::kEventConstructionLeft);
         ASSERT_EQ(mLevel->BeginConstruction(Prepare(5)), engine::CLevel::kDone) << c.what;
         LevelFrame();
         ASSERT_TRUE(mLevel->IsPlacing()) << c.what;
@@ -284,7 +285,8 @@ TEST_F(LevelViewTest, ARightClickCancelsWithItsEventTheBuildPanelWithout)
             SetWindowVisible(Find("BuildPanel"), false);
         }
         EXPECT_FALSE(mLevel->IsPlacing()) << c.what;
-        EXPECT_EQ(mEvents.Count(1027) - before, c.cancelEvents) << c.what;
+        EXPECT_EQ(mEvents.Count(tutorials::kEventConstructionLeft) - before, c.cancelEvents)
+            << c.what;
         EXPECT_FALSE(mPreview->GetEntity()) << c.what;
         EXPECT_FALSE(Engine().GetUiState().mConstructionMode) << c.what;
     }
@@ -308,7 +310,7 @@ TEST_F(LevelViewTest, TheChateauGlidesIntoViewAndIsPlacedByItself)
     EXPECT_GT(Level().mViewLeft, 0);
     EXPECT_GT(Level().mViewTop, 0);
     EXPECT_FALSE(mScroller->HasTarget());
-    EXPECT_EQ(mEvents.Count(1026), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructurePlaced), 1);
     EXPECT_FALSE(mChateauMark->IsOutlined());
 }
 
@@ -341,13 +343,13 @@ TEST_F(LevelViewTest, ARefusedChateauClickEndsThePlacementOnceWithInputBack)
     for (int i = 0; i < 10; ++i)
         LevelFrame();
     EXPECT_EQ(CountNamed("Messagebox"), 1);
-    EXPECT_EQ(mEvents.Count(1027), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventConstructionLeft), 0);
 }
 
 TEST_F(LevelViewTest, AChateauClickATutorialRefusesEndsThePlacementOnceQuietly)
 {
     Open();
-    const TRefusingTutorial tutorial({1026});
+    const TRefusingTutorial tutorial({tutorials::kEventStructurePlaced});
     ASSERT_EQ(mLevel->BeginConstruction(mChateau), engine::CLevel::kDone);
     TSoundRecorder sounds;
     for (int i = 0; i < 1000 && mLevel->IsPlacing(); ++i)
@@ -356,8 +358,8 @@ TEST_F(LevelViewTest, AChateauClickATutorialRefusesEndsThePlacementOnceQuietly)
     EXPECT_FALSE(ui::GetWindowManager().IsInputDisabled());
     for (int i = 0; i < 10; ++i)
         LevelFrame();
-    EXPECT_EQ(mEvents.Count(1026), 1);
-    EXPECT_EQ(mEvents.Count(1027), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructurePlaced), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventConstructionLeft), 0);
     EXPECT_EQ(CountNamed("Messagebox"), 0);
     EXPECT_TRUE(sounds.Played().empty());
 }
@@ -374,7 +376,7 @@ TEST_F(LevelViewTest, WinningHidesTheHudsAndShowsTheCompletedPictureForTwoSecond
     EXPECT_FALSE(Shown("StructureHudA"));
     EXPECT_FALSE(Shown("StructureHudB"));
     EXPECT_TRUE(Shown("Bitmap_LevelCompleted"));
-    EXPECT_EQ(mEvents.Count(1044), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventLevelWon), 1);
     // Frames of 0.25 s: fully visible for 2 s, then falling at 2 per second.
     std::vector<float> alphas;
     for (int i = 0; i < 11; ++i) {

@@ -1,6 +1,7 @@
 // The ghost of the building being placed: where it shows, its cross on a
 // blocked spot only, the appeal message and its colours, and the game
 // event it posts while the spot is free.
+#include "game/engine/gameevent.h"
 #include "tests/game/ui/levelfixture.h"
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(ConstructionPreviewTest, AFreeSpotShowsTheGhostAndTheAppealAndPostsTheSpo
     EXPECT_EQ(Messages().GetAppealPoint().x, 200);
     EXPECT_EQ(Messages().GetAppealPoint().y, 410);
     EXPECT_EQ(TColor32(Messages().GetAppealColour()), TColor32(176, 226, 235, 255));
-    EXPECT_GE(mEvents.Count(1025), 1);
+    EXPECT_GE(mEvents.Count(tutorials::kEventPreviewAppeal), 1);
     // The window takes the finished picture's size.
     const TRect picture = mHouse->GetImageRect();
     EXPECT_GT(picture.mRight - picture.mLeft, 0);
@@ -156,7 +157,7 @@ TEST_F(ConstructionPreviewTest, TheChateauHasNoGhostNorMessageButItsCrossFollows
     EXPECT_FALSE(mPreview->IsBlocked());
     EXPECT_FALSE(mPreview->ShowsGhost());
     EXPECT_FALSE(Messages().IsAppealMessageVisible());
-    EXPECT_EQ(mEvents.Count(1025), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPreviewAppeal), 0);
 
     // With its place on a standing house it is blocked wherever the mouse
     // is.
@@ -176,7 +177,7 @@ TEST_F(ConstructionPreviewTest, NoEntityEndsThePreview)
     mPreview->SetEntity(nullptr);
     EXPECT_FALSE(CrossShown());
     EXPECT_FALSE(mPreview->ShowsGhost());
-    const int posted = mEvents.Count(1025);
+    const int posted = mEvents.Count(tutorials::kEventPreviewAppeal);
     PointAt(TPoint{200, 450});
-    EXPECT_EQ(mEvents.Count(1025), posted);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPreviewAppeal), posted);
 }

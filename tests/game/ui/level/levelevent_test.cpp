@@ -3,6 +3,7 @@
 // that still pays, the checkpoint that closes an open letter; the bubble's
 // veil and its Continue button.
 #include "core/windows/text.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelcommitable.h"
 #include "game/engine/objective.h"
 #include "game/ui/level/levelevent.h"
@@ -142,7 +143,7 @@ TEST_F(LevelEventTest, AClickOnTheSmallPapyrusUnrollsTheLetterAndAClickOnItClose
     EXPECT_TRUE(Click(400, 300));
     EXPECT_EQ(Money(), 340);
     EXPECT_EQ(mTextOverlay->mTexts, std::vector<std::string>{"1 FNTP +40"});
-    EXPECT_EQ(mEvents.Count(1032), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventLetterClosed), 1);
     EXPECT_FALSE(ui::IsWindowVisible(mLetter));
     EXPECT_FALSE(Shown("Button_Accept"));
     EXPECT_EQ(sounds.Played(), (std::vector<std::string>{"EVTA", "EVTD"}));

@@ -2,6 +2,7 @@
 // up, the lost level's two ways out, and the won level's result sequence
 // with its timings, the skip and the final display.
 #include "core/windows/image.h"
+#include "game/engine/gameevent.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelflowfixture.h"
 
@@ -68,7 +69,7 @@ TEST_F(LevelFlowTest, TheBriefingPausesTheGameAndAcceptSlidesTheObjectivesUpInto
     Open();
     EXPECT_TRUE(mFlow->IsOpen());
     EXPECT_TRUE(Engine().IsUiPaused() || Engine().GetClock().IsPaused());
-    EXPECT_EQ(mEvents.Count(1058), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventResultsShown), 1);
     EXPECT_EQ(Text("Text_Chat_Bobble"), "Build me a house");
     EXPECT_EQ(Text("Text_Royal_Appeal"), "Seal at 20 appeal");
     EXPECT_EQ(mFlow->GetPanelAlpha(), 0.0f);
@@ -94,8 +95,8 @@ TEST_F(LevelFlowTest, TheBriefingPausesTheGameAndAcceptSlidesTheObjectivesUpInto
 
     Press("Button_Accept");
     EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kStart);
-    EXPECT_EQ(mEvents.Count(1000), 1);
-    EXPECT_EQ(mEvents.Count(1059), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventButtonPressed), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventResultsLeaving), 1);
     EXPECT_FALSE(Shown("Button_Accept"));
     Frames(16);
     TWindow* objectives = Find("Objectives");
@@ -117,7 +118,7 @@ TEST_F(LevelFlowTest, ALostLevelOffersTryAgainAndMainMenuWhichLeavesAfterHalfASe
     StoreCheckpoint(*profile, "levels/level4.map");
     SetElapsedMonths(6.0f);
     Open();
-    EXPECT_EQ(mEvents.Count(1055), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventResultLost), 1);
     EXPECT_EQ(profile->GetInt("checkpoint", -1), 0);
     EXPECT_EQ(Text("Text_Chat_Bobble"), "Too late");
     Frames(1);
@@ -228,7 +229,7 @@ TEST_F(LevelFlowTest, TheWonSequenceRunsItsStatesWithTheirTimings)
     EXPECT_EQ(sounds.Count("stop LVLC"), 2);
     EXPECT_EQ(mFlow->GetSealFrame(), -1);
     Frames(1);
-    EXPECT_GE(mEvents.Count(1043), 1);
+    EXPECT_GE(mEvents.Count(tutorials::kEventResultsExtraPanel), 1);
     EXPECT_TRUE(Shown("Button_Replay"));
     EXPECT_EQ(mFlow->GetBarsAlpha(), 1.0f);
 
@@ -259,7 +260,7 @@ TEST_F(LevelFlowTest, AClickDuringTheCountingShowsTheFinalValuesAtOnce)
     EXPECT_TRUE(Shown("Button_Replay"));
     // Below the threshold the seal stays hidden; the counting stays silent.
     EXPECT_FALSE(Shown("Bitmap_RoyalSeal"));
-    EXPECT_EQ(mEvents.Count(1043), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventResultsExtraPanel), 0);
     Frames(60);
     EXPECT_EQ(sounds.Played(), std::vector<std::string>{});
 }

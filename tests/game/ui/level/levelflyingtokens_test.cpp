@@ -1,6 +1,7 @@
 // Appeal, coin and score tokens on the fixture level: pools, the budget
 // bar's amounts, the flight from the rise point to the counter and the
 // spaces the tokens live in.
+#include "game/engine/gameevent.h"
 #include "tests/game/ui/structurefixture.h"
 
 namespace {
@@ -150,21 +151,21 @@ TEST_F(FlyingTokensTest, PaydaysPostEvent1041WhileWaitingAnd1040WhenTheLastCoins
     EXPECT_STREQ(Only(mPaydays->GetActive()).mText.CStr(), engine::CGameEngine::FormatNumber(25).CStr());
     SiteFrame(1000);
     mPaydays->LaunchPayday(mWindow);
-    EXPECT_EQ(mEvents.Count(1041), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPaydayArrived), 0);
     SiteFrame(500);
-    EXPECT_EQ(mEvents.Count(1041), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPaydayArrived), 1);
     SiteFrame(500);
-    EXPECT_EQ(mEvents.Count(1041), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPaydayArrived), 2);
     EXPECT_EQ(mBudget->GetMoneyShown(), 50);
 
     while (mPaydays->GetActive().size() == 2)
         SiteFrame(50);
     EXPECT_EQ(mBudget->GetMoneyShown(), 25);
-    EXPECT_EQ(mEvents.Count(1040), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 0);
     for (int i = 0; i < 200 && !mPaydays->GetActive().empty(); ++i)
         SiteFrame(50);
     EXPECT_EQ(mBudget->GetMoneyShown(), 0);
-    EXPECT_EQ(mEvents.Count(1040), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 1);
 }
 
 TEST_F(FlyingTokensTest, ScoreTokensGlideToTheMiddleOfTheViewAndStopWhenSkipped)

@@ -7,6 +7,7 @@
 #include "core/sound/sound.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelmapskunk.h"
 #include "game/ui/level/levelfilter.h"
 #include "game/ui/level/levelrain.h"
@@ -236,7 +237,7 @@ TEST_F(LevelHazardTest, RainThickensOverAboutSevenSecondsThinsWhenItStopsAndAWin
     EXPECT_EQ(mRain->CountDrops(), 0);
 
     Tell(Changes::kRainBegan);
-    EXPECT_EQ(mEvents.Count(1010), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventRainBegins), 1);
     EXPECT_TRUE(mRain->IsRaining());
     EXPECT_TRUE(mRain->GetAudio().IsPlaying());
     HazardFrames(10, 100);

@@ -15,6 +15,7 @@
 #include "game/core/level.h"
 #include "game/core/material.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/levelcommitable.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/material.h"
@@ -146,14 +147,14 @@ TEST_F(LevelNoticesTest, AMonthsPaydaysFlyFromThePaidBuildingsToTheBudgetBar)
     for (const engine::CLevelMapStructure* structure : mNotices.mPaid)
         rewards.push_back(structure->GetDefinition()->mMonthReward);
     EXPECT_EQ(carried, rewards);
-    EXPECT_EQ(mEvents.Count(1040), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 0);
 
     // They rise, wait and fly; the budget bar hears once that all arrived.
     for (int frame = 0; frame < 200 && !paydays->GetActive().empty(); ++frame)
         Frames(1);
     EXPECT_TRUE(paydays->GetActive().empty());
-    EXPECT_GT(mEvents.Count(1041), 0);
-    EXPECT_EQ(mEvents.Count(1040), 1);
+    EXPECT_GT(mEvents.Count(tutorials::kEventPaydayArrived), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 1);
 }
 
 TEST_F(LevelNoticesTest, AFinishedBuildingsAppealFliesToTheBudgetBar)

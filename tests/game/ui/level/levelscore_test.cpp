@@ -1,5 +1,6 @@
 // The score of a won level: what counts, the labels, the profile's record,
 // and the counting steps that reveal it.
+#include "game/engine/gameevent.h"
 #include "game/ui/level/levelscore.h"
 #include "tests/game/ui/levelflowfixture.h"
 
@@ -65,10 +66,10 @@ TEST_F(LevelScoreTest, TheSealNeedsAnAppealOfAtLeastTheThresholdAndIsNewOnlyOnce
         bool quality;
     };
     const Case cases[] = {
-        {"one short", 19, false, 1053, false, false},
-        {"exactly the threshold", 20, false, 1054, true, true},
-        {"earned before", 25, true, 1054, false, true},
-        {"earned before, missed now", 3, true, 1053, false, true},
+        {"one short", 19, false, tutorials::kEventResultWithoutSeal, false, false},
+        {"exactly the threshold", 20, false, tutorials::kEventResultWithSeal, true, true},
+        {"earned before", 25, true, tutorials::kEventResultWithSeal, false, true},
+        {"earned before, missed now", 3, true, tutorials::kEventResultWithoutSeal, false, true},
     };
     OpenFlow();
     engine::CProfile* profile = CreateProfile();
@@ -82,7 +83,10 @@ TEST_F(LevelScoreTest, TheSealNeedsAnAppealOfAtLeastTheThresholdAndIsNewOnlyOnce
         mEvents.mCodes.clear();
         Win(c.appeal);
         EXPECT_EQ(mEvents.Count(c.event), 1);
-        EXPECT_EQ(mEvents.Count(c.event == 1053 ? 1054 : 1053), 0);
+        EXPECT_EQ(mEvents.Count(c.event == tutorials::kEventResultWithoutSeal
+                                    ? tutorials::kEventResultWithSeal
+                                    : tutorials::kEventResultWithoutSeal),
+                  0);
         EXPECT_EQ(mFlow->IsSealNewlyEarned(), c.newlyEarned);
         EXPECT_EQ(mFlow->GetOpenChateauPart(), c.newlyEarned);
         int score = 0;
@@ -124,7 +128,7 @@ TEST_F(LevelScoreTest, WithoutAProfileNothingIsRecordedButTheTextsAreSet)
     SetElapsedMonths(5.5f);
     Win(25);
     EXPECT_FALSE(mFlow->IsSealNewlyEarned());
-    EXPECT_EQ(mEvents.Count(1054), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventResultWithSeal), 1);
     EXPECT_EQ(Text("Text_Time"), "Time 10 x 30");
     EXPECT_EQ(Text("Text_Total_Value"), "0");
     EXPECT_EQ(Engine().GetProfiles().GetProfileCount(), 0);

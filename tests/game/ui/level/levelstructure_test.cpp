@@ -1,6 +1,7 @@
 // The structure window on the fixture level: hover and the hover display,
 // clicks and long presses, dropped workers, and the game events of
 // shortages and steps.
+#include "game/engine/gameevent.h"
 #include "game/ui/dialogs/demolish.h"
 #include "game/ui/widgets/cursor.h"
 #include "tests/game/engine/soundrecorder.h"
@@ -77,12 +78,12 @@ TEST_F(StructureWindowTest, OnlyDemolishableTreesAmongCompletedStructuresShowThe
 
     house->OnHoverChanged(true);
     EXPECT_FALSE(IsHoverHudShown());
-    EXPECT_EQ(mEvents.Count(1011), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructureEntered), 0);
     house->OnHoverChanged(false);
 
     tree->OnHoverChanged(true);
     EXPECT_TRUE(IsHoverHudShown());
-    EXPECT_EQ(mEvents.Count(1011), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructureEntered), 1);
     tree->OnHoverChanged(false);
     EXPECT_FALSE(IsHoverHudShown());
 }
@@ -95,10 +96,10 @@ TEST_F(StructureWindowTest, BuildersDroppedOnACompletedStructureOpenTheDemolitio
     const TTestDemolish* dialog = Find<TTestDemolish>("Demolish");
     EXPECT_EQ(dialog->mStructure, house);
     EXPECT_EQ(dialog->mWorkers, 3);
-    EXPECT_EQ(mEvents.Count(1071), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventNoValidTarget), 0);
 }
 
-// Each refused drop ends the carry and tells the game with event 1071; the
+// Each refused drop ends the carry and tells the game with kEventNoValidTarget; the
 // workers stay where they were.
 TEST_F(StructureWindowTest, RefusedDropsEndTheCarry)
 {
@@ -136,9 +137,9 @@ TEST_F(StructureWindowTest, RefusedDropsEndTheCarry)
         EXPECT_TRUE(window->OnDrop(nullptr, window));
         EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
         EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
-        EXPECT_EQ(mEvents.Count(1071), 1);
-        EXPECT_EQ(mEvents.Count(1022), 1);
-        EXPECT_EQ(mEvents.Count(1023), test.m1023);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventNoValidTarget), 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventDropNotCarriedOut), 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventWorkersRefused), test.m1023);
         EXPECT_EQ(site->GetWorkers().size(), working);
     }
 }
@@ -149,15 +150,15 @@ TEST_F(StructureWindowTest, ADropATutorialRefusesEndsTheCarryLikeAnyRefusal)
     ui::CLevelStructure* window = Windows(site).mStructure;
     Workers().HireWorkers(kBuil, 1);
     Carry(kBuil, 1);
-    const TRefusingTutorial tutorial({1020});
+    const TRefusingTutorial tutorial({tutorials::kEventSendWorkers});
     mEvents.mCodes.clear();
     TSoundRecorder sounds;
     EXPECT_TRUE(window->OnDrop(nullptr, window));
     EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
     EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
-    EXPECT_EQ(mEvents.Count(1020), 1);
-    EXPECT_EQ(mEvents.Count(1071), 1);
-    EXPECT_EQ(mEvents.Count(1022), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSendWorkers), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventNoValidTarget), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventDropNotCarriedOut), 1);
     EXPECT_TRUE(site->GetWorkers().empty());
     EXPECT_EQ(Workers().FindTypeResume(kBuil)->mBusyCount, 0);
 }
@@ -171,15 +172,15 @@ TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)
     TSoundRecorder sounds;
     EXPECT_TRUE(window->OnDrop(nullptr, window));
     EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASG"});
-    EXPECT_EQ(mEvents.Count(1020), 1);
-    EXPECT_EQ(mEvents.Count(1071), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSendWorkers), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventNoValidTarget), 0);
     EXPECT_EQ(site->GetWorkers().size(), 2u);
     EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
 
     // A click takes a worker back onto the hand cursor.
     window->OnHoverChanged(true);
     EXPECT_TRUE(window->OnMouseDown(TPoint{}));
-    EXPECT_EQ(mEvents.Count(1019), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventTakeBackWorkers), 1);
     EXPECT_EQ(site->GetWorkers().size(), 1u);
     EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 1);
     EXPECT_EQ(ui::GetCursor().mAttachment.GetTypeCode(), kBuil);
@@ -199,7 +200,7 @@ TEST_F(StructureWindowTest, AShortageOf15SecondsOrMorePostsTheLongStallEventOnce
         void OnEvent(const tutorials::CCustomEvent& event) override
         {
             TEventLog::OnEvent(event);
-            if (event.mCode == 1072)
+            if (event.mCode == tutorials::kEventConstructionStalled)
                 mStalled = event.mTypeId;
         }
         int32_t mStalled = 0;
@@ -214,17 +215,17 @@ TEST_F(StructureWindowTest, AShortageOf15SecondsOrMorePostsTheLongStallEventOnce
         ui::CLevelStructure* window = Windows(site).mStructure;
         mTicking = {window};
         SiteFrames(frames - 1, 125);
-        EXPECT_EQ(events.Count(1030), 1);
+        EXPECT_EQ(events.Count(tutorials::kEventWorkerShortage), 1);
         ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
         SiteFrame(125);
         SiteFrames(4, 125);
-        EXPECT_EQ(events.Count(1072), frames == 120 ? 1 : 0);
+        EXPECT_EQ(events.Count(tutorials::kEventConstructionStalled), frames == 120 ? 1 : 0);
         // It names the structure by its definition's id, by which the
         // play statistics find its name.
         if (frames == 120) {
             EXPECT_EQ(events.mStalled, static_cast<int32_t>(site->GetDefinition()->mId));
         }
-        EXPECT_EQ(events.Count(1030), 2);
+        EXPECT_EQ(events.Count(tutorials::kEventWorkerShortage), 2);
     }
     Engine().SetEventListener(&mEvents);
 }
@@ -237,22 +238,22 @@ TEST_F(StructureWindowTest, EveryStepFromTheFirstOnIsReportedDoneOnce)
     mTicking = {window};
     TSoundRecorder sounds;
     SiteFrames(3);
-    EXPECT_EQ(mEvents.Count(1034), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStepFinished), 0);
     EXPECT_EQ(sounds.Count("play STPS"), 0);
     ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
     std::vector<int> stepsDone;
     for (int i = 0; i < 200 && !site->IsComplete(); ++i) {
-        const int before = mEvents.Count(1034);
+        const int before = mEvents.Count(tutorials::kEventStepFinished);
         SiteFrame(50);
         if (site->GetWorkers().empty())
             Workers().AssignWorkers(kBuil, site, 1);
-        if (mEvents.Count(1034) != before)
+        if (mEvents.Count(tutorials::kEventStepFinished) != before)
             stepsDone.push_back(site->GetPhaseIndex());
     }
     ASSERT_TRUE(site->IsComplete());
     SiteFrames(3);
     EXPECT_EQ(stepsDone, (std::vector<int>{1, 2}));
-    EXPECT_EQ(mEvents.Count(1034), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStepFinished), 2);
     // Work starting is heard before the first step is done, and every step
     // done once.
     ASSERT_FALSE(sounds.Played().empty());

@@ -1,8 +1,9 @@
 // The budget display on the fixture level: the bars' tints and widths as
-// drawn, the counters with money and appeal in flight, event 1040, the coin
+// drawn, the counters with money and appeal in flight, kEventMoneyArrived, the coin
 // spin, the pay-day frame and the royal seal's ceremony, loss and resumed
 // display.
 #include "core/windows/text.h"
+#include "game/engine/gameevent.h"
 #include "tests/game/ui/headsupfixture.h"
 
 #include <string>
@@ -135,13 +136,13 @@ TEST_F(BudgetTest, MoneyInFlightIsHeldBackAndTheGameHearsWhenTheLastOfItArrives)
     EXPECT_EQ(Text("Text_Appeal"), Appeal(2));
 
     mBudget->ArriveMoney(100, false);
-    EXPECT_EQ(mEvents.Count(1040), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 0);
     mBudget->ArriveMoney(50, false);
-    EXPECT_EQ(mEvents.Count(1040), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 1);
     // Each return to nothing in flight is heard once.
     mBudget->AddMoneyShown(20);
     mBudget->ArriveMoney(20, false);
-    EXPECT_EQ(mEvents.Count(1040), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 2);
 
     // More in flight than the engine's money shows no coins, never a debt.
     mBudget->AddMoneyShown(money + 500);
@@ -281,7 +282,7 @@ TEST_F(BudgetTest, AClickOnTheBackgroundEndsThePlacementAndAPanelWithoutLayoutSt
     MoveMouse(100, 40);
     EXPECT_TRUE(mBudget->OnMouseDown(TPoint{100, 40}));
     EXPECT_FALSE(mLevel->IsPlacing());
-    EXPECT_EQ(mEvents.Count(1027), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventConstructionLeft), 1);
     MoveMouse(500, 300);
     EXPECT_FALSE(mBudget->OnMouseDown(TPoint{500, 300}));
 

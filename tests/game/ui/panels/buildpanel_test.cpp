@@ -5,6 +5,7 @@
 #include "core/platform/platformevent.h"
 #include "core/windows/text.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/panels/buildpanel.h"
 #include "game/ui/panels/panelsupport.h"
 #include "game/ui/widgets/button.h"
@@ -128,22 +129,23 @@ TEST_F(BuildPanelTest, TheBuildButtonOpensThePanelAndAStructureButtonStartsThePl
     Offer("HOUS", 5, core::CLevelMap::kLivingQuarters, 100);
     Open();
     mSupport->OnAction(Find("Button_Build"));
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1000});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventButtonPressed});
     EXPECT_TRUE(mPanel->IsVisible());
     Press("Tab1");
     Press("GuestHouse");
     EXPECT_TRUE(mLevel->IsPlacing());
     EXPECT_FALSE(mPanel->IsVisible());
 
-    // Without the money the game hears 1031 with the price, and nothing
+    // Without the money the game hears kEventNotAffordable with the price, and nothing
     // else happens.
     mLevel->CancelConstruction(false);
     SetMoney(99);
     mEvents.mCodes.clear();
     mPanel->Show();
     Press("GuestHouse");
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1000, 1031}));
-    EXPECT_EQ(mEvents.mAmounts.at(1031), 100);
+    EXPECT_EQ(mEvents.mCodes,
+              (std::vector<int>{tutorials::kEventButtonPressed, tutorials::kEventNotAffordable}));
+    EXPECT_EQ(mEvents.mAmounts.at(tutorials::kEventNotAffordable), 100);
     EXPECT_FALSE(mLevel->IsPlacing());
     EXPECT_TRUE(mPanel->IsVisible());
     EXPECT_FALSE(Shown("Messagebox"));
@@ -152,9 +154,9 @@ TEST_F(BuildPanelTest, TheBuildButtonOpensThePanelAndAStructureButtonStartsThePl
 TEST_F(BuildPanelTest, ABuildPressATutorialRefusesLeavesThePanelClosed)
 {
     Open();
-    const TRefusingTutorial tutorial({1000});
+    const TRefusingTutorial tutorial({tutorials::kEventButtonPressed});
     mSupport->OnAction(Find("Button_Build"));
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1000});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventButtonPressed});
     EXPECT_FALSE(mPanel->IsVisible());
 }
 
@@ -207,12 +209,12 @@ TEST_F(BuildPanelTest, TheChosenTabIsRememberedAndATutorialCanLockIt)
     EXPECT_TRUE(ui::IsWindowVisible(second->FindChild("Bitmap_Tab3", -1)));
     EXPECT_FALSE(ui::IsWindowVisible(second->FindChild("Bitmap_Tab1", -1)));
 
-    // Forced onto tab 2, other tabs still post 1000 but do not change.
+    // Forced onto tab 2, other tabs still post kEventButtonPressed but do not change.
     mPanel->PressButton(1);
     EXPECT_TRUE(Shown("Bitmap_Tab2"));
     mEvents.mCodes.clear();
     Press("Tab4");
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1000});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventButtonPressed});
     EXPECT_TRUE(Shown("Bitmap_Tab2"));
     mPanel->SetTabsLocked(false);
     Press("Tab4");
@@ -240,7 +242,7 @@ TEST_F(BuildPanelTest, TheBalloonShowsTheHoveredStructureEveryTick)
     mEvents.mCodes.clear();
     for (int tick = 0; tick < 3; ++tick)
         mPanel->OnTimer();
-    EXPECT_EQ(mEvents.Count(1013), 3);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructureButtonRest), 3);
     EXPECT_TRUE(Shown("Bitmap_MonthReward"));
     EXPECT_EQ(Label("Text_MonthReward"), "Reward " + std::string(engine::CGameEngine::FormatMoney(25).CStr()));
     EXPECT_EQ(Label("Text_NobleAppeal"), "Appeal " + std::string(engine::CGameEngine::FormatNumber(50).CStr()));
@@ -255,7 +257,7 @@ TEST_F(BuildPanelTest, TheBalloonShowsTheHoveredStructureEveryTick)
     mEvents.mCodes.clear();
     mPanel->OnTimer();
     EXPECT_FALSE(Shown("Bitmap_MonthReward"));
-    EXPECT_EQ(mEvents.Count(1013), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStructureButtonRest), 0);
 }
 
 TEST_F(BuildPanelTest, AStructureOrSupportNobodyNeedsOpensAMessageNamingIt)
@@ -324,7 +326,7 @@ TEST_F(BuildPanelTest, TheSupportPanelShowsTheLevelAndAClickOnItEndsThePlacement
         EXPECT_EQ(static_cast<ui::IWindow*>(mSupport)->OnMouseDown(c.point), c.onPanel);
         EXPECT_EQ(mSupport->ContainsPoint(c.point, false), c.onPanel);
         EXPECT_EQ(mLevel->IsPlacing(), !c.onPanel);
-        EXPECT_EQ(mEvents.Count(1027), c.onPanel ? 1 : 0);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventConstructionLeft), c.onPanel ? 1 : 0);
         mLevel->CancelConstruction(false);
     }
 

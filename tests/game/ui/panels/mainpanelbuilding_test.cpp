@@ -2,6 +2,7 @@
 // per lodging in the level's order, hiring, the construction bar and its
 // events, the free-worker count with the hand's pick-ups and drops, the
 // workers coming back and the sickness with its doctor.
+#include "game/engine/gameevent.h"
 #include "game/ui/panels/panelwarehouse.h"
 #include "tests/game/ui/workerpanelfixture.h"
 
@@ -59,7 +60,7 @@ TEST_F(WorkerPanelTest, EachLodgingGetsAPanelInTheLevelsOrderAndTheOtherSupports
     Press(Panel(4), "Button_Hire04");
     EXPECT_TRUE(mEvents.mCodes.empty());
     Press(Panel(1), "Button_Hire01");
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1003});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventHire});
     EXPECT_EQ(Panel(1)->mSupport, Level().mMap.FindSupportByType(1));
 }
 
@@ -80,7 +81,7 @@ TEST_F(WorkerPanelTest, HiringBuysTheLodgingAndThePanelFollowsItsConstruction)
     }
     Level().mBudget.mMoney = 300;
     Press(panel, "Button_Hire00");
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1003});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventHire});
     EXPECT_EQ(Level().mBudget.mMoney, 200);
     ASSERT_NE(panel->mSupport, nullptr);
     EXPECT_TRUE(panel->mSupport->IsActive());
@@ -100,7 +101,7 @@ TEST_F(WorkerPanelTest, HiringBuysTheLodgingAndThePanelFollowsItsConstruction)
     EXPECT_EQ(Child(panel, "Bitmap_Progressbar")->GetWidth(), static_cast<int>(progress * 60.0f));
     EXPECT_EQ(Child(panel, "Bitmap_Progressbar")->GetHeight(), 8);
     // The work under way is announced once.
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1035});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventSupportStepBegan});
 
     // Finished: the workers are hired and shown, the completion announced
     // once; no new work is under way.
@@ -108,8 +109,8 @@ TEST_F(WorkerPanelTest, HiringBuysTheLodgingAndThePanelFollowsItsConstruction)
         Tick(16);
     Tick(16);
     ASSERT_TRUE(panel->mSupport->IsComplete());
-    EXPECT_EQ(mEvents.Count(1036), 1);
-    EXPECT_EQ(mEvents.Count(1035), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSupportStepDone), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSupportStepBegan), 1);
     EXPECT_FALSE(Shown(panel, "Bitmap_Progressbar"));
     EXPECT_TRUE(Shown(panel, "Text_Workers_Units"));
     EXPECT_EQ(Label(panel, "Text_Workers_Units"), "3/3");
@@ -119,8 +120,8 @@ TEST_F(WorkerPanelTest, HiringBuysTheLodgingAndThePanelFollowsItsConstruction)
     ASSERT_EQ(Level().UpgradeSupport(Level().mMap.FindSupportByType(1)), engine::CLevel::kDone);
     for (int frame = 0; frame < 3; ++frame)
         Tick(16);
-    EXPECT_EQ(mEvents.Count(1035), 2);
-    EXPECT_EQ(mEvents.Count(1036), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSupportStepBegan), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSupportStepDone), 1);
 }
 
 TEST_F(WorkerPanelTest, AStandingLodgingReportsItsBuiltLevelOnceAndNoWorkUnderWay)
@@ -129,8 +130,8 @@ TEST_F(WorkerPanelTest, AStandingLodgingReportsItsBuiltLevelOnceAndNoWorkUnderWa
     Open();
     for (int frame = 0; frame < 3; ++frame)
         Tick(16);
-    EXPECT_EQ(mEvents.Count(1035), 0);
-    EXPECT_EQ(mEvents.Count(1036), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSupportStepBegan), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventSupportStepDone), 1);
     EXPECT_EQ(Label(Panel(0), "Text_Workers_Units"), "3/3");
 }
 
@@ -149,7 +150,7 @@ TEST_F(WorkerPanelTest, FreeWorkersCountTheHandAndTheReservedOnesAndDropsGoBackT
     // A click picks one builder up; clicks on the panel while carrying add
     // one each up to the free workers, then are refused.
     EXPECT_TRUE(static_cast<ui::IWindow*>(camp)->OnMouseDown(TPoint{}));
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1002});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventPickUpWorkers});
     EXPECT_EQ(Hand().mCount, 1);
     Tick();
     EXPECT_EQ(Label(camp, "Text_Workers_Units"), "2/3");
@@ -172,7 +173,7 @@ TEST_F(WorkerPanelTest, FreeWorkersCountTheHandAndTheReservedOnesAndDropsGoBackT
     Cursor().Drop(nullptr);
     EXPECT_FALSE(Hand().IsCarrying());
     EXPECT_EQ(sounds.Count("play WASB"), 2);
-    EXPECT_EQ(mEvents.Count(1022), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventDropNotCarriedOut), 0);
 }
 
 TEST_F(WorkerPanelTest, AClickWithoutFreeWorkersOrOnASickTypeTakesNobody)
@@ -185,7 +186,8 @@ TEST_F(WorkerPanelTest, AClickWithoutFreeWorkersOrOnASickTypeTakesNobody)
     mEvents.mCodes.clear();
     Summary(kBuil).mBusyCount = 3;
     static_cast<ui::IWindow*>(camp)->OnMouseDown(TPoint{});
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1001, 1002}));
+    EXPECT_EQ(mEvents.mCodes,
+              (std::vector<int>{tutorials::kEventNoWorkerFree, tutorials::kEventPickUpWorkers}));
     EXPECT_EQ(sounds.Count("play WASB"), 1);
     EXPECT_FALSE(Hand().IsCarrying());
 
@@ -193,7 +195,7 @@ TEST_F(WorkerPanelTest, AClickWithoutFreeWorkersOrOnASickTypeTakesNobody)
     Summary(kBuil).mSick = true;
     mEvents.mCodes.clear();
     static_cast<ui::IWindow*>(camp)->OnMouseDown(TPoint{});
-    EXPECT_EQ(mEvents.Count(1002), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPickUpWorkers), 0);
     EXPECT_FALSE(Hand().IsCarrying());
 }
 
@@ -228,7 +230,7 @@ TEST_F(WorkerPanelTest, ASickTypeShowsOnlyThePlagueTheDoctorAndTheHealing)
     Level().mWorkers.MakeSick(kBuil);
     Tick();
     Tick();
-    EXPECT_EQ(mEvents.Count(1006), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventWorkersSick), 1);
     EXPECT_TRUE(Shown(camp, "Bitmap_Plague"));
     EXPECT_TRUE(Shown(camp, "Button_Doctor"));
     EXPECT_EQ(ButtonLabel(camp, "Button_Doctor"), "Doctor " + Money(60));
@@ -258,7 +260,7 @@ TEST_F(WorkerPanelTest, ASickTypeShowsOnlyThePlagueTheDoctorAndTheHealing)
     EXPECT_EQ(Label(camp, "Text_Workers_Units"), "3/3");
     Level().mWorkers.MakeSick(kBuil);
     camp->OnTimer();
-    EXPECT_EQ(mEvents.Count(1006), 2);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventWorkersSick), 2);
 }
 
 TEST_F(WorkerPanelTest, TheSupportPanelsPurchaseShowsOnTheWorkerPanel)
@@ -296,7 +298,8 @@ TEST_F(WorkerPanelTest, ARefusedPickUpHireOrUpgradeOfferChangesNothing)
     Offer("GARD", 5);
     Open();
     Tick();
-    const TRefusingTutorial tutorial({1002, 1003, 1012});
+    const TRefusingTutorial tutorial(
+        {tutorials::kEventPickUpWorkers, tutorials::kEventHire, tutorials::kEventWorkerPanelRest});
     mEvents.mCodes.clear();
     static_cast<ui::IWindow*>(Panel(0))->OnMouseDown(TPoint{});
     EXPECT_FALSE(Hand().IsCarrying());
@@ -307,5 +310,7 @@ TEST_F(WorkerPanelTest, ARefusedPickUpHireOrUpgradeOfferChangesNothing)
     MoveTo(Panel(0));
     Panel(0)->OnTimer();
     EXPECT_FALSE(mPopup->IsVisible());
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1002, 1003, 1012}));
+    EXPECT_EQ(mEvents.mCodes,
+              (std::vector<int>{tutorials::kEventPickUpWorkers, tutorials::kEventHire,
+                                tutorials::kEventWorkerPanelRest}));
 }

@@ -1,6 +1,7 @@
 // The workforce-upgrades pop-up over the worker panels: raised by the mouse
 // resting on a panel, kept while the mouse moves up into it, its rows and
 // prices, its purchases and how it closes, also when a tutorial refuses.
+#include "game/engine/gameevent.h"
 #include "tests/game/ui/workerpanelfixture.h"
 
 namespace {
@@ -39,7 +40,7 @@ TEST_F(UpgradesPopupTest, RestingOnAPanelRaisesItAndMovingElsewhereClosesIt)
     ui::CMainPanelBuilding* camp = Panel(0);
     MoveTo(camp);
     Tick();
-    EXPECT_EQ(mEvents.Count(1012), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventWorkerPanelRest), 1);
     ASSERT_TRUE(mPopup->IsVisible());
     EXPECT_EQ(mPopup->mSupport, mCamp);
     const TRect panel = camp->GetScreenRect();
@@ -62,8 +63,8 @@ TEST_F(UpgradesPopupTest, RestingOnAPanelRaisesItAndMovingElsewhereClosesIt)
         Cursor().OnMouseMove(panel.mLeft + 5, panel.mTop - c.above);
         Tick();
         EXPECT_EQ(mPopup->IsVisible(), c.kept);
-        EXPECT_EQ(mEvents.Count(1014), c.kept ? 0 : 1);
-        EXPECT_EQ(mEvents.Count(1017), c.kept ? 0 : 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventWorkerPanelLeft), c.kept ? 0 : 1);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventUpgradesClosing), c.kept ? 0 : 1);
     }
 
     // Nothing is offered while workers are carried or the lodging works.
@@ -81,7 +82,7 @@ TEST_F(UpgradesPopupTest, RestingOnAPanelRaisesItAndMovingElsewhereClosesIt)
         mEvents.mCodes.clear();
         MoveTo(camp);
         Tick();
-        EXPECT_EQ(mEvents.Count(1012), 0);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventWorkerPanelRest), 0);
         EXPECT_FALSE(mPopup->IsVisible());
     }
 }
@@ -159,12 +160,18 @@ TEST_F(UpgradesPopupTest, EveryPurchaseClosesItAndOnlyWhatWasBoughtIsAnnounced)
         int32_t paid;
     };
     const Case cases[] = {
-        {"Button_Workforce", {1000, 1004, 1017}, 80},
+        {"Button_Workforce",
+         {tutorials::kEventButtonPressed, tutorials::kEventUpgradeBought,
+          tutorials::kEventUpgradesClosing},
+         80},
         // The upgrade runs already.
-        {"Button_Workforce", {1000, 1017}, 0},
-        {"Button_Umbrellas", {1000, 1005, 1017}, 30},
+        {"Button_Workforce", {tutorials::kEventButtonPressed, tutorials::kEventUpgradesClosing}, 0},
+        {"Button_Umbrellas",
+         {tutorials::kEventButtonPressed, tutorials::kEventUmbrellasBought,
+          tutorials::kEventUpgradesClosing},
+         30},
         // The builders own their umbrellas.
-        {"Button_Umbrellas", {1000, 1017}, 0},
+        {"Button_Umbrellas", {tutorials::kEventButtonPressed, tutorials::kEventUpgradesClosing}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(&c - cases));
@@ -192,14 +199,15 @@ TEST_F(UpgradesPopupTest, ARightClickOrAnotherSelectionClosesItUnlessATutorialRe
     for (const bool refused : {false, true}) {
         SCOPED_TRACE(refused);
         if (refused)
-            tutorial = std::make_unique<TRefusingTutorial>(std::vector<int32_t>{1000, 1017});
+            tutorial = std::make_unique<TRefusingTutorial>(std::vector<int32_t>{
+                tutorials::kEventButtonPressed, tutorials::kEventUpgradesClosing});
         for (int way = 0; way < 2; ++way) {
             mPopup->SetSupport(mCamp);
             mPopup->Show();
             mEvents.mCodes.clear();
             EXPECT_TRUE(way == 0 ? static_cast<ui::IWindow*>(mPopup)->OnRightMouseDown(TPoint{})
                                  : mPopup->OnDeselected());
-            EXPECT_EQ(mEvents.mCodes, std::vector<int>{1017});
+            EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventUpgradesClosing});
             EXPECT_EQ(mPopup->IsVisible(), refused);
         }
     }
@@ -208,7 +216,8 @@ TEST_F(UpgradesPopupTest, ARightClickOrAnotherSelectionClosesItUnlessATutorialRe
     mEvents.mCodes.clear();
     PressPopup("Button_Workforce");
     PressPopup("Button_Umbrellas");
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1000, 1000}));
+    EXPECT_EQ(mEvents.mCodes,
+              (std::vector<int>{tutorials::kEventButtonPressed, tutorials::kEventButtonPressed}));
     EXPECT_EQ(Level().mBudget.mMoney, money);
     EXPECT_FALSE(mCamp->IsActive());
     EXPECT_TRUE(mPopup->IsVisible());

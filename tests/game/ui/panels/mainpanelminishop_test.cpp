@@ -4,6 +4,7 @@
 // through the engine, a vetoed or refused purchase, and the closing clicks.
 #include "core/platform/platformevent.h"
 #include "game/engine/customevent.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "tests/game/ui/headsupfixture.h"
 
@@ -107,7 +108,7 @@ TEST_F(MinishopTest, TheShopOpensAboveTheCounterAndStaysOpenWithinItsColumn)
     Open();
     // The first counter spans (563, 40) to (613, 100) on the screen.
     Hover(580, 70);
-    EXPECT_EQ(mEvents.Count(1015), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventMaterialCounterRest), 1);
     ASSERT_TRUE(ui::IsWindowVisible(mShop));
     EXPECT_EQ(mShop->GetCounter(), Counter(0));
     EXPECT_EQ(mShop->GetRect().mLeft, 563 - 20);
@@ -165,7 +166,8 @@ TEST_F(MinishopTest, PacksAreBoughtAtTheEnginesPrice)
         mShop->OnAction(Button(c.button));
         EXPECT_EQ(Wood().mStock, c.stock);
         EXPECT_EQ(Level().mBudget.mMoney, money - c.cost);
-        EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1008, 1009}));
+        EXPECT_EQ(mEvents.mCodes, (std::vector<int>{tutorials::kEventBuyingMaterial,
+                                                    tutorials::kEventMaterialBought}));
     }
 }
 
@@ -179,19 +181,22 @@ TEST_F(MinishopTest, AVetoedPressBuysNothingAndARefusedPurchasePostsItsCost)
     EXPECT_FALSE(Button("Button_Buy")->IsNotUse());
     EXPECT_TRUE(Button("Button_BuyMore")->IsNotUse());
 
-    // The large pack still posts 1008 and ends with 1031 and its cost.
+    // The large pack still posts kEventBuyingMaterial and ends with kEventNotAffordable and its
+    // cost.
     mEvents.mCodes.clear();
     mShop->OnAction(Button("Button_BuyMore"));
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1008, 1031}));
+    EXPECT_EQ(mEvents.mCodes,
+              (std::vector<int>{tutorials::kEventBuyingMaterial, tutorials::kEventNotAffordable}));
     EXPECT_EQ(Wood().mStock, 5);
     EXPECT_EQ(Level().mBudget.mMoney, 10);
 
-    // The first tutorial's opening step refuses 1008: nothing is bought.
+    // The first tutorial's opening step refuses kEventBuyingMaterial: nothing is bought.
     Engine().SelectTutorial(1);
-    ASSERT_FALSE(Engine().DispatchEvent(tutorials::CCustomEvent(1008, mShop)));
+    ASSERT_FALSE(
+        Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventBuyingMaterial, mShop)));
     mEvents.mCodes.clear();
     mShop->OnAction(Button("Button_Buy"));
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1008});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventBuyingMaterial});
     EXPECT_EQ(Wood().mStock, 5);
     EXPECT_EQ(Level().mBudget.mMoney, 10);
 }

@@ -5,6 +5,7 @@
 // checkpoint or before the next theft.
 #include "core/graphics/imagefile.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/levelcommitable.h"
 #include "tests/game/ui/headsupfixture.h"
@@ -129,7 +130,7 @@ TEST_F(BurglarTest, OnlyAnOpaquePixelOfTheRaisedBurglarUpToStepNineIsAPunch)
         MoveMouse(c.x, c.time < 1.0f ? 200 : kBodyY);
         EXPECT_EQ(Punch(c.x, c.time < 1.0f ? 200 : kBodyY), c.punched);
         EXPECT_EQ(mBurglar->IsPunched(), c.punched);
-        EXPECT_EQ(mEvents.Count(1042), c.punched ? 1 : 0);
+        EXPECT_EQ(mEvents.Count(tutorials::kEventBurglarPunched), c.punched ? 1 : 0);
         RunTo(4.2f);
         EXPECT_EQ(WoodStock(), c.punched ? 5 : 2);
         EXPECT_EQ(mSounds.Count("play BURS"), c.punched ? 1 : 0);

@@ -5,6 +5,7 @@
 // alert of a short stock, and the pictures each state shows.
 #include "core/platform/platformevent.h"
 #include "game/core/processing.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/ui/panels/panelprocessing.h"
 #include "game/ui/panels/panelprocessingbuilding.h"
@@ -253,7 +254,7 @@ TEST_F(WoodGameTest, EachStateShowsThePicturesOfItsRow)
 TEST_F(WoodGameTest, ThePanelShowsTheStockOnceThePlanksLandAndClicksAwayCloseTheGame)
 {
     mPanel->OnTimer();
-    EXPECT_EQ(mEvents.Count(1038), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventProcessingFinished), 1);
     EXPECT_EQ(Label(Find("Text_Workers_Units")), "0");
     mPanel->Produce(nullptr, nullptr, 10, 10);
     mPanel->OnTimer();
@@ -261,7 +262,7 @@ TEST_F(WoodGameTest, ThePanelShowsTheStockOnceThePlanksLandAndClicksAwayCloseThe
     mPanel->OnOverlayItemDone(0);
     mPanel->OnTimer();
     EXPECT_EQ(Label(Find("Text_Workers_Units")), "1");
-    EXPECT_EQ(mEvents.Count(1038), 1);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventProcessingFinished), 1);
 
     // A left click outside the game's pictures closes it, a right click too.
     OpenGame();

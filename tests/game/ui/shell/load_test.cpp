@@ -1,6 +1,7 @@
 // The loading screen: one loading step per frame, the sand clock, the fades
 // and the screen that follows.
 #include "core/platform/prefsdb.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/between/story.h"
 #include "game/ui/dialogs/quit.h"
 #include "tests/game/ui/betweenfixture.h"
@@ -156,7 +157,7 @@ TEST_F(LoadTest, ALoadFailureStopsTheScreenWithoutOpeningTheLevel)
     EXPECT_EQ(Load(), load);
     EXPECT_EQ(Manager().GetCached(Slot::Story), nullptr);
     EXPECT_EQ(Manager().GetLevel(), nullptr);
-    EXPECT_EQ(mEvents.Count(1060), 0);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventStoryStarts), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/platform/settings.h"
 #include "core/script/lua.h"
 #include "game/engine/customevent.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/profiles.h"
 #include "game/tutorials/tutorialsteps.h"
 #include "game/ui/between/metastructure.h"
@@ -224,10 +225,19 @@ TEST_F(ScreenSwitchTest, OnTheFirstLevelTheTutorialRefusesWhatItsStepDoesNotExpe
     const struct {
         int32_t mCode;
         const char* mButton;
-    } awaited[] = {{1000, "Button_Build"}, {1000, "Button_Tab2"}, {1000, "Button_Garden"}, {1026, nullptr},
-                   {1011, nullptr},        {1033, nullptr},       {1034, nullptr},          {1000, "Button_Build"},
-                   {1000, "Button_Garden"}, {1026, nullptr},      {1000, "Button_Build"},   {1000, "Button_Garden"},
-                   {1026, nullptr}};
+    } awaited[] = {{tutorials::kEventButtonPressed, "Button_Build"},
+                   {tutorials::kEventButtonPressed, "Button_Tab2"},
+                   {tutorials::kEventButtonPressed, "Button_Garden"},
+                   {tutorials::kEventStructurePlaced, nullptr},
+                   {tutorials::kEventStructureEntered, nullptr},
+                   {tutorials::kEventStepWorkBegan, nullptr},
+                   {tutorials::kEventStepFinished, nullptr},
+                   {tutorials::kEventButtonPressed, "Button_Build"},
+                   {tutorials::kEventButtonPressed, "Button_Garden"},
+                   {tutorials::kEventStructurePlaced, nullptr},
+                   {tutorials::kEventButtonPressed, "Button_Build"},
+                   {tutorials::kEventButtonPressed, "Button_Garden"},
+                   {tutorials::kEventStructurePlaced, nullptr}};
     for (const bool enabled : {true, false}) {
         profile->SetInt("tutsenabled", enabled ? 1 : 0);
         SetRunningLevel(1);
@@ -236,18 +246,18 @@ TEST_F(ScreenSwitchTest, OnTheFirstLevelTheTutorialRefusesWhatItsStepDoesNotExpe
         ASSERT_EQ(engine.GetTutorials().IsRunning(), enabled);
         for (const auto& action : awaited) {
             // Taking workers back is never what the first steps ask for.
-            EXPECT_EQ(post(1019, nullptr), !enabled) << action.mCode;
+            EXPECT_EQ(post(tutorials::kEventTakeBackWorkers, nullptr), !enabled) << action.mCode;
             EXPECT_TRUE(post(action.mCode, action.mButton)) << action.mCode;
         }
         if (enabled) {
             engine::CTutorial& tutorial = *engine.GetTutorials().GetTutorial(0);
             ASSERT_EQ(tutorial.mIndex, 13);
             tutorial.GetStep(13)->Advance();
-            EXPECT_TRUE(post(1044, nullptr));
+            EXPECT_TRUE(post(tutorials::kEventLevelWon, nullptr));
             EXPECT_TRUE(tutorial.mFinished);
         }
-        EXPECT_TRUE(post(1019, nullptr));
-        EXPECT_TRUE(post(1000, "Button_Tab1"));
+        EXPECT_TRUE(post(tutorials::kEventTakeBackWorkers, nullptr));
+        EXPECT_TRUE(post(tutorials::kEventButtonPressed, "Button_Tab1"));
     }
 }
 

@@ -3,6 +3,7 @@
 // hovering and the scroll grab.
 #include "core/windows/text.h"
 #include "game/core/core.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/panels/mainpanelbuilding.h"
 #include "game/ui/widgets/cursor.h"
 #include "tests/game/ui/levelfixture.h"
@@ -116,7 +117,8 @@ TEST_F(CursorTest, WorkersLetGoOnEmptyGroundGoBackAndOnALevelObjectAreDelivered)
     mEvents.mCodes.clear();
     Cursor().OnMouseMove(600, 100);
     EXPECT_TRUE(Cursor().Drop(nullptr));
-    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{1022, 1071}));
+    EXPECT_EQ(mEvents.mCodes, (std::vector<int>{tutorials::kEventDropNotCarriedOut,
+                                                tutorials::kEventNoValidTarget}));
     EXPECT_FALSE(Hand().IsCarrying());
     EXPECT_FALSE(CarriedShown());
 
@@ -162,20 +164,20 @@ TEST_F(CursorTest, CancellingPostsTheEventEmptiesTheHandAndTellsTheTargetNothing
     mPanelA->mLog.clear();
     mEvents.mCodes.clear();
     Cursor().CancelDrag();
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1021});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventDragCancelled});
     EXPECT_FALSE(Hand().IsCarrying());
     EXPECT_EQ(Cursor().mDropTarget, nullptr);
     EXPECT_TRUE(mPanelA->mLog.empty());
 
     // With nothing carried no event is posted.
     Cursor().CancelDrag();
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1021});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventDragCancelled});
 
     // A right press with nothing in hand clears the attachment quietly.
     Hand().SetPayload(kBuil);
     Cursor().OnRightButtonUp();
     EXPECT_FALSE(Hand().IsCarrying());
-    EXPECT_EQ(mEvents.mCodes, std::vector<int>{1021});
+    EXPECT_EQ(mEvents.mCodes, std::vector<int>{tutorials::kEventDragCancelled});
 }
 
 TEST_F(CursorTest, DuringTheScrollGrabNothingIsHoveredAndMovesAreRelative)

@@ -3,6 +3,7 @@
 // only once the box has gone.
 #include "core/graphics/renderer.h"
 #include "core/windows/text.h"
+#include "game/engine/gameevent.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/refusingtutorial.h"
@@ -204,7 +205,7 @@ TEST_F(MessageboxTest, AnAnswerARunningTutorialRefusesLeavesTheBoxOpen)
     Open(2);
     Tick(40);
     {
-        const TRefusingTutorial tutorial({1016});
+        const TRefusingTutorial tutorial({tutorials::kEventMessageBoxAnswered});
         mBox->OnAction(Child("Button_Message_Yes"));
         EXPECT_EQ(mBox->GetResult(), ui::CMessagebox::kNoAnswer);
         EXPECT_TRUE(mBox->IsOpen());
