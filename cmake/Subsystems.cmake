@@ -14,6 +14,10 @@ function(mq_subsystem target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC "${MQ_ROOT}" "${MQ_GENERATED_DIR}")
   target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
+  # A new warning in the game's own code fails its build.
+  if(target MATCHES "^game_" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # mq_test(<name> [LIBS <targets...>])

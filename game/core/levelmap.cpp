@@ -3,8 +3,6 @@
 
 #include "game/core/level.h"
 
-#include <cstring>
-
 namespace core {
 
 namespace {
@@ -122,9 +120,7 @@ bool CLevelMap::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
             }
             // Only the first four characters form the identifier.
             bool read = parser.ReadText(file, enable, "id", 0, 100);
-            char id[5] = {};
-            std::strncpy(id, parser.GetScratch(), 4);
-            const uint32_t code = MakeId(id);
+            const uint32_t code = MakeId(parser.GetScratch());
             mEnabled[group][mEnabledCount[group]++] = code;
             if (group == kSupports)
                 read = parser.IsKnownSupport(code) && read;
