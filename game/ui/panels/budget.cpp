@@ -12,10 +12,8 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
-#include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/shell/mainwindow.h"
-#include "game/ui/widgets/cursor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -131,7 +129,7 @@ void CBudget::PostCreate(TWindowStyle& description)
     mCoinFrames = 0;
 
     TWindow* parent = GetParent();
-    mBackground = Require(parent, "Bitmap_Background");
+    mBackground.Attach(Require(parent, "Bitmap_Background"));
     mPaydayFrame = Require(parent, "Bitmap_Payday_Frame");
     mPaydayGlow = WindowCast<TImage>(Require(parent, "Bitmap_Payday_Glow"), &TImage::Create);
     if (mPaydayFrame) {
@@ -384,43 +382,24 @@ void CBudget::PostDraw()
         mRewardText->DrawTree(0);
 }
 
-bool CBudget::IsOnBackground(TPoint point) const
-{
-    if (!mBackground)
-        return false;
-    const TRect rect = mBackground->GetScreenRect();
-    return rect.mLeft <= point.x && point.x < rect.mRight && rect.mTop <= point.y && point.y < rect.mBottom;
-}
-
-bool CBudget::CancelPlacementAt()
-{
-    const CCursor& cursor = GetCursor();
-    if (!IsOnBackground(TPoint{cursor.mX, cursor.mY}))
-        return false;
-    if (CLevel* level = GetWindowManager().GetLevel())
-        level->CancelConstruction(true);
-    return true;
-}
-
 bool CBudget::ContainsPoint(TPoint point, bool)
 {
-    return IsOnBackground(point);
+    return mBackground.Contains(point);
 }
 
 bool CBudget::OnMouseDown(TPoint)
 {
-    return CancelPlacementAt();
+    return mBackground.CancelPlacement();
 }
 
 bool CBudget::OnMouseUp(TPoint)
 {
-    return CancelPlacementAt();
+    return mBackground.CancelPlacement();
 }
 
 bool CBudget::OnMouseMove(TPoint)
 {
-    const CCursor& cursor = GetCursor();
-    return IsOnBackground(TPoint{cursor.mX, cursor.mY});
+    return mBackground.IsUnderCursor();
 }
 
 void CBudget::AddMoneyShown(int amount)

@@ -7,6 +7,7 @@
 // flying pay days and appeal tokens aim at its counters; what is still in
 // flight is held back from the counter it flies to.
 #include "core/platform/vec.h"
+#include "game/ui/panels/panelbackground.h"
 #include "game/ui/widgets/window.h"
 
 #include <memory>
@@ -73,8 +74,6 @@ public:
 private:
     // The named window below `root`, logged when the layout lacks it.
     TWindow* Require(TWindow* root, const char* name);
-    bool IsOnBackground(TPoint point) const;
-    bool CancelPlacementAt();
     void UpdateTexts();
     void UpdateCoin(float delta);
     void UpdatePaydayFrame(float delta);
@@ -94,7 +93,7 @@ private:
     TText* mRewardText = nullptr;
     TText* mAppealText = nullptr;
     TWindow* mTimeBar = nullptr;
-    TWindow* mBackground = nullptr;
+    CPanelBackground mBackground;
     TWindow* mPayBar = nullptr;
     TSlide mPaydayFrameSlide;
     TWindow* mPaydayFrame = nullptr;

@@ -13,7 +13,6 @@
 #include "game/ui/panels/mainpanelbuildings.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/button.h"
-#include "game/ui/widgets/cursor.h"
 
 namespace ui {
 
@@ -103,7 +102,7 @@ void CPanelSupport::PostCreate(TWindowStyle& description)
     CWindow::PostCreate(description);
     mLevelOver = false;
     mBuildings = WindowCast<CMainPanelBuildings>(FindChild("MainPanelBuildings", -1));
-    mBackground = FindChild("Background", -1);
+    mBackground.Attach(FindChild("Background", -1));
     BindButton("Button_Build");
     BindButton("Button_Menu");
     mPlagueAudio.mEngine = &Engine();
@@ -152,37 +151,19 @@ void CPanelSupport::OnMessageBoxClosed(CMessagebox*)
         GetWindowManager().OpenProgressMap(-1);
 }
 
-bool CPanelSupport::IsOnBackground(TPoint point) const
-{
-    if (!mBackground)
-        return false;
-    const TRect rect = mBackground->GetScreenRect();
-    return rect.mLeft <= point.x && point.x < rect.mRight && rect.mTop <= point.y && point.y < rect.mBottom;
-}
-
-bool CPanelSupport::CancelPlacementAt(TPoint)
-{
-    const CCursor& cursor = GetCursor();
-    if (!IsOnBackground(TPoint{cursor.mX, cursor.mY}))
-        return false;
-    if (CLevel* level = GetWindowManager().GetLevel())
-        level->CancelConstruction(true);
-    return true;
-}
-
 bool CPanelSupport::ContainsPoint(TPoint point, bool)
 {
-    return IsOnBackground(point);
+    return mBackground.Contains(point);
 }
 
-bool CPanelSupport::OnMouseDown(TPoint point)
+bool CPanelSupport::OnMouseDown(TPoint)
 {
-    return CancelPlacementAt(point);
+    return mBackground.CancelPlacement();
 }
 
-bool CPanelSupport::OnMouseUp(TPoint point)
+bool CPanelSupport::OnMouseUp(TPoint)
 {
-    return CancelPlacementAt(point);
+    return mBackground.CancelPlacement();
 }
 
 bool CPanelSupport::OnRightMouseDown(TPoint)
@@ -197,8 +178,7 @@ bool CPanelSupport::OnRightMouseUp(TPoint)
 
 bool CPanelSupport::OnMouseMove(TPoint)
 {
-    const CCursor& cursor = GetCursor();
-    return IsOnBackground(TPoint{cursor.mX, cursor.mY});
+    return mBackground.IsUnderCursor();
 }
 
 int CPanelSupport::BuildSupport(engine::CLevelMapSupport* entity)

@@ -5,6 +5,7 @@
 // noble's requests and the plague sounds.
 #include "core/sound/sound.h"
 #include "game/engine/observer.h"
+#include "game/ui/panels/panelbackground.h"
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
@@ -72,17 +73,13 @@ public:
     bool IsLevelOver() const { return mLevelOver; }
 
 private:
-    // The point lies on the background.
-    bool IsOnBackground(TPoint point) const;
-    // A click on the panel ends the placement of a structure.
-    bool CancelPlacementAt(TPoint point);
     void EndLevelSounds();
 
     // The child "MainPanelBuildings", not owned.
     CMainPanelBuildings* mBuildings = nullptr;
     CPlagueAudio mPlagueAudio;
     bool mLevelOver = false;
-    TWindow* mBackground = nullptr;
+    CPanelBackground mBackground;
 };
 
 } // namespace ui
