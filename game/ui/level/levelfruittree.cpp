@@ -27,7 +27,6 @@ constexpr uint32_t kSoundAccepted = core::MakeId("WASG");
 constexpr uint32_t kSoundRefused = core::MakeId("WASB");
 constexpr int kMargin = 5;
 constexpr TColor kGlow(1.0f, 130.0f / 255.0f, 0.0f, 1.0f);
-constexpr int kHitThreshold = 30;
 
 engine::CGameEngine& Engine()
 {
@@ -169,16 +168,7 @@ void CLevelFruitTree::Draw()
 
 bool CLevelFruitTree::ContainsPoint(TPoint point, bool precise)
 {
-    if (!CWindow::ContainsPoint(point, precise))
-        return false;
-    if (!precise || !mSprite)
-        return true;
-    TPoint origin{0, 0};
-    ClientToScreen(origin);
-    TDrawParams params;
-    params.mTransform.m[0][0] = mScale.x;
-    params.mTransform.m[1][1] = mScale.y;
-    return mSprite->HitTest(point.x - origin.x, point.y - origin.y, params, kHitThreshold, 0);
+    return ContainsSpritePoint(point, precise, mSprite.get(), mScale);
 }
 
 bool CLevelFruitTree::OnHoverChanged(bool over)

@@ -48,7 +48,6 @@ constexpr int32_t kLastTreeType = 28;
 constexpr int kArrivalLayer = 2;
 // The highlight's colour, drawn additively behind the picture.
 constexpr TColor kGlow(1.0f, 130.0f / 255.0f, 0.0f, 1.0f);
-constexpr int kHitThreshold = 30;
 // How fast the picture fades once the level's objectives are done.
 constexpr float kFadeRate = 2.0f;
 
@@ -375,16 +374,7 @@ void CLevelStructure::Draw()
 
 bool CLevelStructure::ContainsPoint(TPoint point, bool precise)
 {
-    if (!CWindow::ContainsPoint(point, precise))
-        return false;
-    if (!precise || !mSprite)
-        return true;
-    TPoint origin{0, 0};
-    ClientToScreen(origin);
-    TDrawParams params;
-    params.mTransform.m[0][0] = mGrowX;
-    params.mTransform.m[1][1] = mGrowY;
-    return mSprite->HitTest(point.x - origin.x, point.y - origin.y, params, kHitThreshold, 0);
+    return ContainsSpritePoint(point, precise, mSprite.get(), TVec2(mGrowX, mGrowY));
 }
 
 TPoint CLevelStructure::GetScreenCentre()

@@ -2,6 +2,7 @@
 #include "game/ui/widgets/window.h"
 
 #include "core/graphics/renderer.h"
+#include "core/graphics/sprite.h"
 #include "core/platform/application.h"
 #include "core/platform/stringtable.h"
 #include "core/windows/image.h"
@@ -286,6 +287,22 @@ bool CWindow::IsHitTarget()
 bool CWindow::ContainsPoint(TPoint point, bool)
 {
     return ScreenRectContains(*this, point);
+}
+
+bool CWindow::ContainsSpritePoint(TPoint point, bool precise, TSprite* sprite, TVec2 scale)
+{
+    // The least opacity of a texel that counts as a hit.
+    constexpr int kHitThreshold = 30;
+    if (!CWindow::ContainsPoint(point, precise))
+        return false;
+    if (!precise || !sprite)
+        return true;
+    TPoint origin{0, 0};
+    ClientToScreen(origin);
+    TDrawParams params;
+    params.mTransform.m[0][0] = scale.x;
+    params.mTransform.m[1][1] = scale.y;
+    return sprite->HitTest(point.x - origin.x, point.y - origin.y, params, kHitThreshold, 0);
 }
 
 bool CWindow::IsUnderMouse()

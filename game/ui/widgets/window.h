@@ -4,12 +4,15 @@
 // once per screen-manager event and offers the game's window interface.
 #include "core/platform/color.h"
 #include "core/platform/string.h"
+#include "core/platform/vec.h"
 #include "core/windows/button.h"
 #include "core/windows/window.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/iwindow.h"
 
 #include <cstdint>
+
+class TSprite;
 
 namespace ui {
 
@@ -254,6 +257,10 @@ protected:
     // Finds the named button below the window and binds its presses to
     // OnAction; null when there is no such button.
     TButton* BindButton(const TString& name);
+    // ContainsPoint of a window that shows the sprite at its top-left
+    // corner at the scale: the precise test also needs a point the sprite
+    // covers; without a sprite the rectangle alone counts.
+    bool ContainsSpritePoint(TPoint point, bool precise, TSprite* sprite, TVec2 scale);
 
     bool mSelectable = false;
     bool mOpen = false;
