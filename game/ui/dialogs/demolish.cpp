@@ -27,7 +27,6 @@ void CDemolish::Open(TWindow* structure, int workers)
 {
     mStructure = WindowCast<CLevelStructure>(structure);
     mWorkers = workers;
-    ReserveWorkers(kBuilders, workers);
     GetCursor().mAttachment.CancelOnRightButton();
     if (const engine::CStructure* site = mStructure ? mStructure->GetStructure() : nullptr)
         PlaceOver(*site, 50, 75);
@@ -52,9 +51,7 @@ void CDemolish::OnAction(TWindow* button)
             mStructure->Demolish();
             mStructure->SendWorkers(kBuilders, mWorkers);
         }
-    } else if (name == TString("Button_Cancel")) {
-        ReserveWorkers(kBuilders, 0);
-    } else {
+    } else if (name != TString("Button_Cancel")) {
         return;
     }
     GetWindowManager().StartFadeOut(-3.0f, false);
@@ -64,10 +61,8 @@ void CDemolish::OnAction(TWindow* button)
 // Presses in the heads-up strip leave the bubble open.
 bool CDemolish::OnMouseDown(TPoint point)
 {
-    if (IsVisible() && mFade >= 1.0f && point.y >= kTopStrip && !ScreenRectContains(*this, point)) {
-        ReserveWorkers(kBuilders, 0);
+    if (IsVisible() && mFade >= 1.0f && point.y >= kTopStrip && !ScreenRectContains(*this, point))
         Hide();
-    }
     return false;
 }
 

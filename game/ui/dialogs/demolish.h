@@ -1,8 +1,8 @@
 #pragma once
 // The confirmation of a demolition by carried builders: a speech bubble
 // above the finished structure (below it near the top of the screen) that
-// follows the map while it scrolls. While it is open the support panel
-// shows the builders reserved for the demolition.
+// follows the map while it scrolls. The builders it takes from the hand
+// stay free until Accept sends them: an open question moves no worker.
 #include "game/ui/dialogs/mapbubble.h"
 
 namespace ui {

@@ -28,7 +28,6 @@ void CGathering::SetTarget(TWindow* tree, int workers)
 {
     mTree = WindowCast<CLevelFruitTree>(tree);
     mWorkers = workers;
-    ReserveWorkers(kGardeners, workers);
     GetCursor().mAttachment.CancelOnRightButton();
     if (const engine::CLevelMapFruitTree* entity = mTree ? mTree->GetEntity() : nullptr)
         PlaceOver(*entity, 110, 40);
@@ -48,7 +47,6 @@ void CGathering::Hide()
         return;
     if (mFade > 0.0f)
         mFadeRate = -kFadeRate;
-    ReserveWorkers(kGardeners, 0);
 }
 
 void CGathering::OnAction(TWindow* button)

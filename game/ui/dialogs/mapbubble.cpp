@@ -4,7 +4,6 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/mapentity.h"
-#include "game/ui/panels/panelsupport.h"
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
 
@@ -21,12 +20,6 @@ TPoint ViewOrigin()
 }
 
 } // namespace
-
-void CMapBubble::ReserveWorkers(uint32_t type, int count)
-{
-    if (auto* panel = WindowCast<CPanelSupport>(GetWindowManager().GetWindow(CWindowManager::Slot::PanelSupport)))
-        panel->SetReservedWorkers(type, count);
-}
 
 void CMapBubble::BindForms(const char* above, const char* below)
 {
@@ -60,9 +53,18 @@ void CMapBubble::PlaceOver(const engine::CMapEntity& entity, int rise, int drop)
     const bool below = y - rise < kTopStrip;
     SetWindowVisible(mBelow, below);
     SetWindowVisible(mAbove, !below);
-    MoveTo(x, below ? y + drop : y - rise);
-    mAnchorX = GetRect().mLeft + view.x;
-    mAnchorY = GetRect().mTop + view.y;
+    mAnchorX = x + view.x;
+    mAnchorY = (below ? y + drop : y - rise) + view.y;
+    Follow(view);
+}
+
+void CMapBubble::Follow(TPoint view)
+{
+    // An object by an edge of the screen would push the question partly
+    // off it, buttons and all: the bubble is moved inside instead.
+    const int x = std::clamp(mAnchorX - view.x, 0, std::max(engine::CLevel::kViewWidth - GetWidth(), 0));
+    const int y = std::clamp(mAnchorY - view.y, 0, std::max(engine::CLevel::kViewHeight - GetHeight(), 0));
+    MoveTo(x, y);
 }
 
 void CMapBubble::Show()
@@ -84,8 +86,7 @@ bool CMapBubble::OnTimer()
     mLastTime = mNow;
     if (!IsVisible())
         return true;
-    const TPoint view = ViewOrigin();
-    MoveTo(mAnchorX - view.x, mAnchorY - view.y);
+    Follow(ViewOrigin());
     mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
     if (mFade < 0.0f) {
         mFade = 0.0f;

@@ -33,10 +33,6 @@ protected:
     static constexpr int kTopStrip = 70;
     static constexpr float kFadeRate = 3.0f;
 
-    // The support panel shows the workers of the type reserved for the
-    // bubble's object.
-    static void ReserveWorkers(uint32_t type, int count);
-
     // Finds the two forms, binds their buttons to OnAction and listens to
     // presses of every button; hidden, faded out.
     void BindForms(const char* above, const char* below);
@@ -44,6 +40,9 @@ protected:
     // its centre above it, or `drop` pixels down below it when above would
     // reach into the heads-up strip.
     void PlaceOver(const engine::CMapEntity& entity, int rise, int drop);
+    // Moves the bubble to its anchor on the map under the view's origin,
+    // whole inside the screen.
+    void Follow(TPoint view);
 
     float mLastTime = 0.0f;
     float mNow = 0.0f;

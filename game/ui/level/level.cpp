@@ -321,7 +321,14 @@ void CLevel::ShowHudA(TWindow* structure)
 {
     if (auto* hud = WindowCast<CLevelStructureHud>(mHudA))
         hud->SetStructure(WindowCast<CLevelStructure>(structure));
+    mHudAPinned = false;
     Reveal(mHudA, true);
+}
+
+void CLevel::PinHudA(TWindow* structure)
+{
+    ShowHudA(structure);
+    mHudAPinned = true;
 }
 
 void CLevel::HideHudA()
@@ -331,6 +338,12 @@ void CLevel::HideHudA()
 
 void CLevel::ShowHudB(TWindow* structure)
 {
+    // One site's box at a time: the pointer on another site takes the
+    // place of a box that only followed it.
+    auto* pinned = WindowCast<CLevelStructureHud>(mHudA);
+    if (!mHudAPinned && pinned && IsWindowVisible(pinned)
+        && static_cast<TWindow*>(pinned->GetStructure()) != structure)
+        HideHudA();
     if (auto* hud = WindowCast<CLevelStructureHud>(mHudB))
         hud->SetStructure(WindowCast<CLevelStructure>(structure));
     Reveal(mHudB, true);

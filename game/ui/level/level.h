@@ -64,8 +64,13 @@ public:
     void Notify(const engine::CGameEngineChanges& changes) override;
 
     virtual void SetLevelSounds(bool on);
+    // The pinned display opened by a placement or a drop goes with the
+    // pointer, as the hover display does; one opened by a click on the site
+    // (PinHudA) stays until the next click.
     virtual void ShowHudA(TWindow* structure);
     virtual void HideHudA();
+    void PinHudA(TWindow* structure);
+    bool IsHudAPinned() const { return mHudAPinned; }
     virtual void ShowHudB(TWindow* structure);
     virtual void HideHudB();
     // Puts the entity windows in the map's drawing order.
@@ -149,6 +154,7 @@ private:
     TWindow* mSkunk = nullptr;
     TWindow* mHudA = nullptr;
     TWindow* mHudB = nullptr;
+    bool mHudAPinned = false;
     float mConstructPanel = 0.0f;
     float mConstructPanelRate = 3.0f;
     TPoint mConstructPanelAt;

@@ -405,10 +405,12 @@ bool CLevelStructure::OnHoverChanged(bool over)
     mHovered = over;
     if (over && GetCursor().mAttachment.IsCarrying())
         Engine().PlaySound(kSoundWorkersOver, false);
-    if (!mEntity || (mEntity->IsComplete() && !mDemolishableTree))
-        return true;
     CLevel* level = GetWindowManager().GetLevel();
     if (!level)
+        return true;
+    if (!over && IsShownByHud(true) && !level->IsHudAPinned() && !IsMouseOverHud(true))
+        level->HideHudA();
+    if (!mEntity || (mEntity->IsComplete() && !mDemolishableTree))
         return true;
     if (IsHighlightable()) {
         Post(tutorials::kEventStructureEntered, this);
@@ -439,7 +441,7 @@ bool CLevelStructure::OnMouseDown(TPoint)
             (pinned->GetStructure() == this || mEntity->IsKind(engine::CMapEntity::kObstacle)))
             level->HideHudA();
         else
-            level->ShowHudA(this);
+            level->PinHudA(this);
     }
     return true;
 }

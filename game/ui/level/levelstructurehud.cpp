@@ -179,7 +179,9 @@ bool CLevelStructureHud::OnHoverChanged(bool over)
     mMouseOver = over;
     if (mPinnedPeer && mPinnedPeer->mStructure == mStructure)
         mPinnedPeer->OnHoverChanged(over);
-    if (!over && mPinnedPeer && !(mStructure && mStructure->IsHovered()))
+    const CLevel* level = GetWindowManager().GetLevel();
+    const bool follows = mPinnedPeer || (level && !level->IsHudAPinned());
+    if (!over && follows && !(mStructure && mStructure->IsHovered()))
         Hide();
     return true;
 }
@@ -412,7 +414,16 @@ void CLevelStructureHud::ShowMessage(const TString& label)
     if (!mMessageBitmap || !miniHud)
         return;
     const TPoint anchor = miniHud->GetCentre();
-    mMessageBitmap->MoveTo(anchor.x - mMessageBitmap->GetWidth() / 2, anchor.y - mMessageBitmap->GetHeight() - kAbove);
+    mMessageBitmap->MoveTo(CentredInsideScreen(anchor.x, mMessageBitmap->GetWidth()),
+                           anchor.y - mMessageBitmap->GetHeight() - kAbove);
+}
+
+int CLevelStructureHud::CentredInsideScreen(int x, int width)
+{
+    TPoint left{x - width / 2, 0};
+    ClientToScreen(left);
+    const int inside = std::clamp(left.x, 0, std::max(engine::CLevel::kViewWidth - width, 0));
+    return x - width / 2 + inside - left.x;
 }
 
 void CLevelStructureHud::PlaceBackground(TWindow* background)
@@ -428,7 +439,7 @@ void CLevelStructureHud::PlaceBackground(TWindow* background)
         if (TWindow* map = level->FindChild("LevelMap", -1))
             map->ClientToScreen(trial);
     }
-    const int x = anchor.x - width / 2;
+    const int x = CentredInsideScreen(anchor.x, width);
     const int stepWidth = mStepBitmap ? mStepBitmap->GetWidth() : 0;
     const int stepHeight = mStepBitmap ? mStepBitmap->GetHeight() : 0;
     if (trial.y < kTopMargin) {

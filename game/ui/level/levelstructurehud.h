@@ -88,6 +88,10 @@ private:
     void ShowNextStep();
     void SetPanelAlpha(const TPanel& panel, float alpha);
     void PlaceBackground(TWindow* background);
+    // The left edge, in the display's own coordinates, of a box of the width
+    // centred over the x: moved in so that the box stays whole inside the
+    // screen where the site stands by one of its sides.
+    int CentredInsideScreen(int x, int width);
     // The step's sign with its name beside it, the sign's corner at the point.
     void PlaceStep(TPoint at);
 

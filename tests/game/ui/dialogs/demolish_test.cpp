@@ -1,6 +1,7 @@
 // The demolition bubble over a finished structure: its side by the top
-// strip, following the map as it scrolls, the builders reserved while it is
-// open, closing only once fully shown, and Accept starting the demolition.
+// strip, following the map as it scrolls, the builders left free while it
+// is open, closing only once fully shown, and Accept starting the
+// demolition.
 #include "game/engine/levelmapstructure.h"
 #include "game/ui/dialogs/demolish.h"
 #include "game/ui/panels/panelsupport.h"
@@ -95,26 +96,26 @@ TEST_F(DemolishTest, TheBubbleSitsAboveUnlessItWouldReachTheTopStripAndFollowsTh
     }
 }
 
-TEST_F(DemolishTest, ItClosesOnlyOnceFullyShownAndClearsTheReservationOnCancel)
+TEST_F(DemolishTest, ItReservesNoBuildersAndClosesOnlyOnceFullyShown)
 {
     ui::GetCursor().mAttachment.mTypeCode = core::MakeId("BUIL");
     ui::GetCursor().mAttachment.mCount = 3;
     Open(3);
-    EXPECT_EQ(mPanel->mReserved, 3);
+    EXPECT_EQ(mPanel->mReserved, -1);
     EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
     // A right press just after opening does not close it.
     static_cast<ui::IWindow*>(mDialog)->OnRightMouseDown(TPoint{700, 300});
     SiteFrames(30);
     EXPECT_FLOAT_EQ(mDialog->GetFade(), 1.0f);
 
-    // A left press outside below the top strip closes it and frees the builders.
+    // A left press outside below the top strip closes it.
     static_cast<ui::IWindow*>(mDialog)->OnMouseDown(TPoint{10, 60});
     EXPECT_FLOAT_EQ(mDialog->GetFade(), 1.0f);
     SiteFrame();
     EXPECT_FLOAT_EQ(mDialog->GetFade(), 1.0f);
     static_cast<ui::IWindow*>(mDialog)->OnMouseDown(TPoint{10, 300});
-    EXPECT_EQ(mPanel->mReserved, 0);
     SiteFrames(30);
+    EXPECT_EQ(mPanel->mReserved, -1);
     EXPECT_FALSE(mDialog->IsVisible());
 }
 
