@@ -122,11 +122,14 @@ function MakeProcessingPanel()
     CPanelProcessing{ name = "PanelProcessing", x = 670, y = 486, w = 100, h = 110,
         CPanelProcessingBuildings{ name = "PanelProcessingBuildings", w = 100, h = 110,
             CPanelProcessingBuilding{ name = "Processing00", w = 100, h = 110,
+                -- The grey of a panel without its building lies under the
+                -- Build that buys it: only the button's own mark says that
+                -- the money is short.
+                Picture("Bitmap_Disabled", "disabled.png"),
                 CButton{ name = "Button_Build", y = 70, w = 100, h = 36,
                          graphics = {hud .. "build.png", hud .. "build_down.png", hud .. "build.png"},
                     Label("Button_Text", 0, 0, 100, 36, 14),
                     Picture("Bitmap_NotUse", "build_notuse.png") },
-                Picture("Bitmap_Disabled", "disabled.png"),
                 Picture("Bitmap_Builder00", "builder00.png", 4, 56),
                 Picture("Bitmap_Builder01", "builder01.png", 4, 56),
                 Picture("Bitmap_Builder02", "builder02.png", 4, 56),

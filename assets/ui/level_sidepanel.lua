@@ -87,8 +87,11 @@ function MakeSupportPanel()
     end
     CPanelSupport{ name = "PanelSupport", x = 0, y = 480, w = kScreenWidth, h = 120,
         Bitmap{ name = "Background", image = gfx .. "sidepanel.png" },
-        GameButton("Button_Build", "IDS_LEVEL_BUILD", 350, 6, {gfx .. "panel_build.png", gfx .. "panel_build_down.png",
-                                                             gfx .. "panel_build.png"}, 120, 32),
+        -- Build greys over once the level is over and it opens nothing.
+        CButton{ name = "Button_Build", x = 350, y = 6, w = 120, h = 32,
+                 graphics = {gfx .. "panel_build.png", gfx .. "panel_build_down.png", gfx .. "panel_build.png"},
+                 Caption("Button_Text", "IDS_LEVEL_BUILD", 0, 0, 120, 32, 18),
+                 Bitmap{ name = "Bitmap_NotUse", image = gfx .. "panel_build_notuse.png" } },
         GameButton("Button_Menu", "IDS_LEVEL_MENU", 350, 40, {gfx .. "panel_menu.png", gfx .. "panel_menu_down.png",
                                                             gfx .. "panel_menu.png"}, 120, 32),
         Label("Text_Level", 350, 78, 120, 26, 18),

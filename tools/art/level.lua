@@ -60,6 +60,7 @@ image{file = "ui/level/gfx/site_alert.png", shape = "alert", w = 14, h = 14}
 for _, b in ipairs({"build", "menu"}) do
   button_pictures("ui/level/gfx/panel_" .. b, 120, 32, "")
 end
+image{file = "ui/level/gfx/panel_build_notuse.png", shape = "plain", w = 120, h = 32, colour = {60, 60, 60, 160}}
 -- The layout puts each button's caption over its picture; only the build
 -- panel's tab-cancel button has no caption and carries its word.
 for _, b in ipairs({"ok", "cancel", "continue", "pause", "build", "demolish", "up", "down"}) do

@@ -103,7 +103,7 @@ void CPanelSupport::PostCreate(TWindowStyle& description)
     mLevelOver = false;
     mBuildings = WindowCast<CMainPanelBuildings>(FindChild("MainPanelBuildings", -1));
     mBackground.Attach(FindChild("Background", -1));
-    BindButton("Button_Build");
+    mBuild = WindowCast<CButton>(BindButton("Button_Build"));
     BindButton("Button_Menu");
     mPlagueAudio.mEngine = &Engine();
     mPlagueAudio.mLooping = false;
@@ -129,6 +129,14 @@ void CPanelSupport::Hide()
 
 bool CPanelSupport::OnTimer()
 {
+    // Once the level is over the build menu no longer opens: Build shows
+    // that it cannot act rather than ignore the player's click.
+    if (mBuild) {
+        const engine::CLevel* level = engine::CGameEngine::GetLevel();
+        const bool over = level && level->IsOver();
+        mBuild->SetEnabled(!over);
+        mBuild->SetNotUse(over);
+    }
     return true;
 }
 

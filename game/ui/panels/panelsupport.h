@@ -18,6 +18,7 @@ class CLevelMapSupport;
 
 namespace ui {
 
+class CButton;
 class CMainPanelBuildings;
 
 class CPanelSupport : public CWindowClass<CPanelSupport, CWindow>, public patterns::IObserver {
@@ -75,8 +76,9 @@ public:
 private:
     void EndLevelSounds();
 
-    // The child "MainPanelBuildings", not owned.
+    // Children, not owned.
     CMainPanelBuildings* mBuildings = nullptr;
+    CButton* mBuild = nullptr;
     CPlagueAudio mPlagueAudio;
     bool mLevelOver = false;
     CPanelBackground mBackground;

@@ -93,6 +93,26 @@ TEST_F(SawmillTest, TheSawmillBoughtFromTheBuildMenuShowsItsPanelAtWork)
     EXPECT_FALSE(IsOnScreen(panel->FindChild("Button_Build", -1)));
 }
 
+// Before it is bought the panel shows its Build with the price; the grey
+// of the empty panel lies under the button, which greys only while the
+// money falls short of the price.
+TEST_F(SawmillTest, TheSawmillsBuildLooksLiveWhileTheMoneyCoversItsPrice)
+{
+    Level().mBudget.AddMoney(1000);
+    ui::CPanelProcessingBuilding* panel = SawmillPanel();
+    ASSERT_NE(panel, nullptr);
+    TWindow* build = panel->FindChild("Button_Build", -1);
+    ASSERT_TRUE(IsOnScreen(build));
+    ASSERT_GE(Level().mBudget.mMoney, panel->GetCost());
+    Frames(2);
+    EXPECT_FALSE(IsOnScreen(build->FindChild("Bitmap_NotUse", -1)));
+    ExpectScreenArea("level_sawmill_unbought", panel->GetScreenRect());
+
+    Level().mBudget.mMoney = panel->GetCost() - 1;
+    Frames(2);
+    EXPECT_TRUE(IsOnScreen(build->FindChild("Bitmap_NotUse", -1)));
+}
+
 TEST_F(SawmillTest, ABuilderClickedOrDraggedOntoTheSawmillGoesToItsWork)
 {
     Level().mBudget.AddMoney(1000);
