@@ -85,10 +85,11 @@ TEST_F(StructureHudTest, OnTheSameSiteThePinnedDisplayWins)
     EXPECT_TRUE(mPinned->IsMouseOver());
 
     // The pointer leaving closes the hover display, which goes at once
-    // while the pinned one shows the same site.
+    // while the pinned one shows the same site; the pinned one, opened
+    // without a click on the site, goes with the pointer too.
     mHover->OnHoverChanged(false);
     EXPECT_FALSE(mHover->IsVisible());
-    EXPECT_TRUE(mPinned->IsVisible());
+    EXPECT_FALSE(mPinned->IsVisible());
     EXPECT_FLOAT_EQ(mHover->GetAlpha(), 0.0f);
 }
 
