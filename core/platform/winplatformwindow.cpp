@@ -15,6 +15,7 @@
 #include "core/windows/windowmanager.h"
 #include "port/system/systemtime.h"
 #include "port/window/clipboard.h"
+#include "port/window/displayloss.h"
 #include "port/window/openaddress.h"
 
 #include <cctype>
@@ -94,6 +95,9 @@ bool TWinPlatform::CreateMainWindow()
         WriteLog("ERROR: cannot create the main window: %s", TNativeWindow::GetLastError());
         return false;
     }
+    WatchForDisplayLoss([](const char* display) {
+        WriteLog("ERROR: The connection to the display %s was lost; the game ends.", display);
+    });
     SetConfig("hwnd", TString::Format("%u", mWindow.GetSdlWindowId()));
     if (mHostTestMode)
         mWindow.SetClientSize(kHostTestWidth, kHostTestHeight);

@@ -234,6 +234,20 @@ int lua_getstack(lua_State* L, int level, lua_Debug* ar)
     return 1;
 }
 
+int lua_sethook(lua_State* L, lua_Hook func, int mask, int count)
+{
+    if (!func || mask == 0) {
+        func = nullptr;
+        mask = 0;
+    }
+    L->hook = func;
+    L->basehookcount = count;
+    L->hookcount = count;
+    L->hookmask = static_cast<uint8_t>(mask);
+    L->hookinit = 0;
+    return 1;
+}
+
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar)
 {
     StkId f;

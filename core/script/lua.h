@@ -195,11 +195,18 @@ int lua_getn(lua_State* L, int idx);
 #define lua_getglobal(L, s) (lua_pushstring(L, s), lua_gettable(L, LUA_GLOBALSINDEX))
 #define lua_setglobal(L, s) (lua_pushstring(L, s), lua_insert(L, -2), lua_settable(L, LUA_GLOBALSINDEX))
 
-// The debug interface: inspecting activations (no hooks are ever installed).
+// The debug interface: inspecting activations, and the count hook.
 #define LUA_IDSIZE 60
 
 int lua_getstack(lua_State* L, int level, lua_Debug* ar);
 int lua_getinfo(lua_State* L, const char* what, lua_Debug* ar);
+
+// The one hook there is: with LUA_MASKCOUNT, the hook is called every
+// `count` backward jumps and calls of the thread, and of the threads it
+// creates later; a null hook or a zero mask removes it. The hook may raise
+// an error, which stops the running code as any error does.
+inline constexpr int LUA_MASKCOUNT = 8;
+int lua_sethook(lua_State* L, lua_Hook func, int mask, int count);
 
 struct lua_Debug {
     int event;

@@ -122,10 +122,6 @@ struct global_State {
 
 // Bound of cdepth; beyond it "C stack overflow" is raised.
 inline constexpr int LUAI_MAXCDEPTH = 1000;
-// Internal instruction budget (never installed by the public interface):
-// with LUA_MASKCOUNT set, hook is called every basehookcount backward jumps
-// and calls. Test and fuzz harnesses use it to stop runaway scripts.
-inline constexpr uint8_t LUA_MASKCOUNT = 8;
 
 struct lua_longjmp; // the innermost error catcher
 

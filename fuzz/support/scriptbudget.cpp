@@ -1,7 +1,6 @@
 #include "fuzz/support/scriptbudget.h"
 
 #include "core/script/lua.h"
-#include "core/script/state.h"
 
 namespace {
 
@@ -23,10 +22,7 @@ void Spend(lua_State* L, lua_Debug*)
 
 void InstallScriptBudget(lua_State* L)
 {
-    L->hook = Spend;
-    L->hookmask = LUA_MASKCOUNT;
-    L->basehookcount = kHookPeriod;
-    L->hookcount = kHookPeriod;
+    lua_sethook(L, Spend, LUA_MASKCOUNT, kHookPeriod);
 }
 
 void RefillScriptBudget()

@@ -2,6 +2,7 @@
 #include "port/window/sdleventsource.h"
 
 #include "port/system/systemtime.h"
+#include "port/system/terminationwatch.h"
 #include "port/window/pointer.h"
 #include "port/window/virtualkeys.h"
 
@@ -133,6 +134,7 @@ void TSdlEventSource::Collect(TNativeWindow& window)
     SDL_Event event;
     while (SDL_PollEvent(&event))
         Translate(window, event);
+    TakeTerminationRequest(window);
 }
 
 void TSdlEventSource::Wait(TNativeWindow& window, unsigned milliseconds)
@@ -144,6 +146,15 @@ void TSdlEventSource::Wait(TNativeWindow& window, unsigned milliseconds)
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, static_cast<int>(std::min(milliseconds, static_cast<unsigned>(INT32_MAX)))))
         Translate(window, event);
+    TakeTerminationRequest(window);
+}
+
+void TSdlEventSource::TakeTerminationRequest(TNativeWindow& window)
+{
+    if (mTerminationTaken || !IsTerminationRequested())
+        return;
+    mTerminationTaken = true;
+    window.PostQuit(0);
 }
 
 void TSdlEventSource::Translate(TNativeWindow& window, const SDL_Event& event)

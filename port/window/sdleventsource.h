@@ -11,4 +11,10 @@ public:
     void Wait(TNativeWindow& window, unsigned milliseconds) override;
 
     static void Translate(TNativeWindow& window, const SDL_Event& event);
+
+private:
+    // A signal that asks the program to end becomes one quit message.
+    void TakeTerminationRequest(TNativeWindow& window);
+
+    bool mTerminationTaken = false;
 };

@@ -12,6 +12,7 @@
 #include "core/platform/settings.h"
 #include "core/platform/stringtable.h"
 #include "core/services/social/facebookmanager.h"
+#include "core/windows/scriptbudget.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
 #include "game/engine/gameengine.h"
@@ -341,6 +342,7 @@ void StartGame(TApplication* application)
     application->SetMouseCursor(TTexture::Get("ui/cursors/gfx/cursor_hardware.png", 0), 1, 1, true);
 
     TWindowScript* script = windows->GetWindowScript();
+    WatchScriptBudget(script->GetState());
     RegisterFacebookCallbacks(script->GetState());
     // The identifier and key are deployment settings; empty ones fall back
     // to the string table's labels of the same names.
@@ -366,6 +368,7 @@ void RunMainLoop(TApplication* application)
     for (;;) {
         TPlatformEvent event;
         application->GetNextEvent(event);
+        RestartScriptBudget();
         switch (event.type) {
         case kEventActivation:
             if (ui::IsMainWindowCreated()) {

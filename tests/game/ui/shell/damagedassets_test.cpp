@@ -3,6 +3,7 @@
 // message that names the log, never a black screen or a button that does
 // nothing, and the log names the file and what went wrong.
 #include "core/platform/settings.h"
+#include "core/windows/scriptbudget.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/profiles.h"
 #include "game/ui/shell/windowmanager.h"
@@ -10,7 +11,9 @@
 #include "tests/support/linkedcopy.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -86,6 +89,88 @@ TEST_F(DamagedAssetsTest, AStartUpScriptThatFailsOrMakesNoWindowEndsWithTheMessa
         mDriver = mOwnedDriver.get();
         std::filesystem::remove(mRoot / "data/Moonquill/the-quorvane-builder/logfile.txt");
     }
+}
+
+// A clock that moves on each time the script budget looks at it: a loop
+// that never ends soon spends the budget, while a screen script that ends
+// never comes near it.
+uint32_t gLoopClock = 0;
+uint32_t LoopClock()
+{
+    return gLoopClock += 10;
+}
+
+// A screen script that never returns, at the top of the start-up script or
+// of the main menu's: the game is not held for ever, the script is stopped
+// with an error that names its place, and the player is told.
+TEST_F(DamagedAssetsTest, AScreenScriptThatNeverReturnsIsStoppedWithTheMessage)
+{
+    struct TCase {
+        const char* file;
+        const char* why;
+    };
+    const TCase cases[] = {
+        {"ui/mainloop.lua", "the screen script ui/mainloop.lua failed"},
+        {"ui/openwnd_mainmenu.lua", "no window \"MainMenu\""},
+    };
+    SetScriptBudgetClock(LoopClock);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream original(std::filesystem::path(MQ_ASSETS_DIR) / c.file, std::ios::binary);
+        const std::string looping = "while true do end\n" + std::string(std::istreambuf_iterator<char>(original), {});
+        Damage(c.file, looping.c_str());
+        mDriver->mWaitForMainWindow = false;
+        EXPECT_TRUE(RunToItsEnd());
+        ExpectToldWithTheLogNaming(c.why);
+        const std::string stopped = std::string(c.file) + ":1: stopped after running for more than 10 seconds";
+        EXPECT_NE(Log().find(stopped), std::string::npos) << Log();
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        std::filesystem::remove(mRoot / "data/Moonquill/the-quorvane-builder/logfile.txt");
+    }
+    SetScriptBudgetClock(nullptr);
+}
+
+// Opens level 1 from the main menu, as the estate map's switch does.
+void OpenTheFirstLevel(TGameTest& test)
+{
+    test.Until("the main menu", [] { return ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::MainMenu)); });
+    test.Then([] { ui::GetWindowManager().OpenLoadScreen(1, false); });
+}
+
+// Music and sounds are no reason to refuse a level: a story's music whose
+// file is missing is dropped from its list, one that is damaged stays
+// silent, the log names the file, and the level opens.
+TEST_F(DamagedAssetsTest, AMissingOrDamagedMusicKeepsNoLevelFromOpening)
+{
+    for (const char* bytes : {static_cast<const char*>(nullptr), "not a sound"}) {
+        SCOPED_TRACE(bytes ? "damaged" : "missing");
+        Damage("audio/musics/music_intro.ogg", bytes);
+        OpenTheFirstLevel(*this);
+        Until("the first level's story, which plays the music", [] {
+            engine::CGameEngine& engine = engine::GetGameEngine();
+            return engine.IsLevelDataLoaded() && engine.GetAssets().AreLevelAssetsLoaded()
+                   && ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::Story));
+        });
+        Frames(30);
+        EXPECT_EQ(RunGame(), 0);
+        const std::string log = Log();
+        EXPECT_EQ(log.find("could not be loaded"), std::string::npos) << log;
+        EXPECT_NE(log.find("audio/musics/music_intro.ogg"), std::string::npos) << log;
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+    }
+}
+
+// A level's background is no optional media: with a tile missing the level
+// refuses to open, and the player is told where the log names the tile.
+TEST_F(DamagedAssetsTest, ALevelWithoutATileOfItsBackgroundEndsWithTheMessage)
+{
+    Damage("levels/gfx/level01_1_1.jpg", nullptr);
+    OpenTheFirstLevel(*this);
+    EXPECT_TRUE(RunToItsEnd());
+    ExpectToldWithTheLogNaming("step 1 of the level file levels/level1.map");
+    EXPECT_NE(Log().find("\"levels/gfx/level01_1_1.jpg\", which is missing"), std::string::npos) << Log();
 }
 
 TEST_F(DamagedAssetsTest, PlayWithADamagedNameEntryEndsWithTheMessage)

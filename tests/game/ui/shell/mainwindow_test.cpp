@@ -30,7 +30,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -476,6 +478,38 @@ bool HaveVirtualServer()
     return access("/usr/bin/Xvfb", X_OK) == 0;
 }
 
+// The game on the display, its data and log below the folder.
+pid_t SpawnGame(const std::string& arguments, const std::string& display, const TTempFolder& folder,
+                const posix_spawn_file_actions_t* actions = nullptr)
+{
+    std::vector<std::string> command{MQ_GAME_PROGRAM};
+    if (!arguments.empty())
+        command.push_back(arguments);
+    return Spawn(command,
+                 {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "HOME=" + folder.Path().string(),
+                  "XDG_DATA_HOME=" + folder / "data", "XDG_RUNTIME_DIR=" + folder.Path().string(),
+                  "ASAN_OPTIONS=detect_leaks=0", "PATH=/usr/bin:/bin"},
+                 actions);
+}
+
+std::string GameLog(const TTempFolder& folder)
+{
+    return folder.Read("data/Moonquill/the-quorvane-builder/logfile.txt");
+}
+
+// Waits until the game's log holds the text; false when it did not within
+// the wait.
+bool AwaitLogged(const TTempFolder& folder, const std::string& text)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+    while (GameLog(folder).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        poll(nullptr, 0, 20);
+    }
+    return true;
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -502,13 +536,7 @@ protected:
 
     pid_t StartGame(const std::string& arguments)
     {
-        std::vector<std::string> command{MQ_GAME_PROGRAM};
-        if (!arguments.empty())
-            command.push_back(arguments);
-        const pid_t game = Spawn(command, {"DISPLAY=" + mServer.Name(), "SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy",
-                               "HOME=" + mFolder.Path().string(), "XDG_DATA_HOME=" + mFolder / "data",
-                               "XDG_RUNTIME_DIR=" + mFolder.Path().string(),
-                               "ASAN_OPTIONS=detect_leaks=0", "PATH=/usr/bin:/bin"});
+        const pid_t game = SpawnGame(arguments, mServer.Name(), mFolder);
         mGames.push_back(game);
         return game;
     }
@@ -613,6 +641,69 @@ TEST_F(MainWindowTest, AGameKilledWhileItsMessageBoxIsUpLetsTheNextStartRun)
     EXPECT_EQ(mServer.WaitForWindows(screen.width, screen.height, 1).size(), 1u);
     kill(next, SIGTERM);
     EXPECT_EQ(WaitForExit(next, kWaitMilliseconds), 0);
+}
+
+// SIGTERM ends the game within a second in every state: while a screen
+// script runs in an endless loop, and while the native message box that
+// tells of a failed start waits for a click. The bound of the wait only has
+// to tell a game that ends from one that never does.
+TEST_F(MainWindowTest, ASignalEndsTheGameWhateverHoldsIt)
+{
+    constexpr int kEndMilliseconds = 5000;
+    std::ifstream original(std::filesystem::path(MQ_ASSETS_DIR) / "ui/mainloop.lua", std::ios::binary);
+    const std::string looping = "while true do end\n" + std::string(std::istreambuf_iterator<char>(original), {});
+    MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "looping/assets", "ui/mainloop.lua", looping.c_str());
+    const pid_t looped = StartGame("-wd=" + mFolder / "looping");
+    ASSERT_GT(looped, 0);
+    ASSERT_TRUE(AwaitLogged(mFolder, "started with"));
+    kill(looped, SIGTERM);
+    EXPECT_NE(WaitForExit(looped, kEndMilliseconds), -1) << "a looping script held the game";
+
+    MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "broken/assets", "ui/mainloop.lua", nullptr);
+    const pid_t told = StartGame("-wd=" + mFolder / "broken");
+    ASSERT_GT(told, 0);
+    std::vector<pid_t> box;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+    while ((box = RunningChildren(told)).empty() && std::chrono::steady_clock::now() < deadline)
+        poll(nullptr, 0, 20);
+    ASSERT_EQ(box.size(), 1u) << "the game showed no message box";
+    kill(told, SIGTERM);
+    EXPECT_NE(WaitForExit(told, kEndMilliseconds), -1) << "the message box held the game";
+}
+
+// The X server goes away under the running game: the game tells its log
+// and the terminal why it ends, in its own words, and ends with status 1.
+// The test keeps no connection of its own to the server it stops.
+TEST(DisplayLossTest, TheGameEndsTellingWhyWhenTheXServerGoesAway)
+{
+    if (!HaveVirtualServer())
+        GTEST_SKIP() << "Xvfb is not installed";
+    TTempFolder folder;
+    std::string display;
+    pid_t server = StartVirtualServer("1024x768x24", kWaitMilliseconds, display);
+    ASSERT_FALSE(display.empty());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string errors = folder / "stderr.txt";
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t game = SpawnGame("", display, folder, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_GT(game, 0);
+    const bool started = AwaitLogged(folder, "started with");
+    kill(server, SIGKILL);
+    WaitForExit(server, kWaitMilliseconds);
+    const int status = WaitForExit(game, kWaitMilliseconds);
+    if (status == -1) {
+        kill(game, SIGKILL);
+        WaitForExit(game, kWaitMilliseconds);
+    }
+    ASSERT_TRUE(started);
+    EXPECT_EQ(status, 1);
+    const std::string line = "The connection to the display " + display + " was lost; the game ends.";
+    EXPECT_NE(GameLog(folder).find("ERROR: " + line), std::string::npos) << GameLog(folder);
+    const std::string told = folder.Read("stderr.txt");
+    EXPECT_NE(told.find(line + "\n"), std::string::npos) << told;
+    EXPECT_EQ(told.find("XIO"), std::string::npos) << told;
 }
 
 TEST_F(MainWindowTest, WithMultipleTwoGamesRunSideBySide)
