@@ -22,7 +22,8 @@ void CTipMoney::PostCreate(TWindowStyle& description)
     mAlpha = 0.0f;
     mFadeRate = -kFadeRate;
     mThreshold = 0;
-    mLastTime = mNow = GetTime();
+    mNow = GetTime();
+    mClock.Start(mNow);
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
@@ -65,8 +66,7 @@ void CTipMoney::Hide()
 bool CTipMoney::OnTimer()
 {
     mNow = GetTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(mNow);
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     const int32_t money = level ? level->mBudget.mMoney : 0;
     if (money >= mThreshold || (mHideTime != -1.0f && mNow > mHideTime))

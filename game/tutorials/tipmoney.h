@@ -30,7 +30,7 @@ public:
     int32_t GetThreshold() const { return mThreshold; }
 
 private:
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mHideTime = -1.0f;

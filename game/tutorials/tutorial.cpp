@@ -198,7 +198,8 @@ void CTutorial::Show()
     if (IsSteppingBack())
         return;
     mAlpha = 0.0f;
-    mTimeLast = mTimeNow = GetTime();
+    mTimeNow = GetTime();
+    mClock.Start(mTimeNow);
     OnTimer();
     tutorials::CCustomStep* step = CurrentStep();
     if (step && !step->mShowPanel) {
@@ -285,8 +286,7 @@ void CTutorial::Notify(const engine::CGameEngineChanges& changes)
 bool CTutorial::OnTimer()
 {
     mTimeNow = GetTime();
-    mTimeStep = mTimeNow - mTimeLast;
-    mTimeLast = mTimeNow;
+    mTimeStep = mClock.Elapsed(mTimeNow);
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (level && level->IsOver() && !level->AreObjectivesDone()) {
         if (IsVisible()) {

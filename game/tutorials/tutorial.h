@@ -76,7 +76,7 @@ private:
     void SetMessage(const TString& message);
     void HideArrows();
 
-    float mTimeLast = 0.0f;
+    CFrameClock mClock;
     float mTimeNow = 0.0f;
     float mTimeStep = 0.0f;
     float mStepBackTime = 0.0f;

@@ -47,7 +47,7 @@ CTutorialTip::~CTutorialTip()
 void CTutorialTip::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     mAlpha = 0.0f;
     mFadeRate = -kFadeRate;
     mCurrent = nullptr;
@@ -152,8 +152,7 @@ void CTutorialTip::Close(const tutorials::CCustomTip& tip)
 bool CTutorialTip::OnTimer()
 {
     mNow = GetTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(mNow);
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if ((level && level->IsOver()) || IsSlotShown(CWindowManager::Slot::LevelFlow)) {
         if (IsVisible())

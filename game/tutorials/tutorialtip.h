@@ -57,7 +57,7 @@ private:
     void Close(const tutorials::CCustomTip& tip);
     void HideArrowsInUse();
 
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mCloseTime = 0.0f;

@@ -150,7 +150,7 @@ void CMetaReward::Show()
     if (StartFadeIn(mFade, mFadeRate, 1.0f)) {
         mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
         mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-        mLastTime = mNow = InterfaceTime();
+        mClock.Start(InterfaceTime());
         mCreditsY = kCreditsStart;
     }
     CWindow::Open();
@@ -198,9 +198,7 @@ void CMetaReward::Leave()
 
 bool CMetaReward::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     CWindowManager& manager = GetWindowManager();
     if (!IsVisible() || manager.IsShown(CWindowManager::Slot::Quit))
         return true;

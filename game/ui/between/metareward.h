@@ -110,8 +110,7 @@ private:
     // 0.7 seconds more.
     static void RestartSite(TEffectSite& site, float delay);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mFade = 0.0f;
     float mFadeRate = -1.0f;

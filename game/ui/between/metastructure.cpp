@@ -62,7 +62,7 @@ void CMetaStructure::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     mMedalCheckTime = -1.0f;
     mNextAction = kNextLevel;
     BindButton("Button_MainMenu");
@@ -129,7 +129,8 @@ void CMetaStructure::Show()
     mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
     mBounce = 0.0f;
     mBounceRate = kBounceRate;
-    mLastTime = mNow = InterfaceTime();
+    mNow = InterfaceTime();
+    mClock.Start(mNow);
     mMedalCheckTime = mNow + kMedalCheckDelay;
     mNextAction = kNextLevel;
     CWindow::Open();
@@ -241,8 +242,7 @@ bool CMetaStructure::IsStill()
 bool CMetaStructure::OnTimer()
 {
     mNow = InterfaceTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(mNow);
     if (!IsVisible())
         return true;
     if (mMedalCheckTime >= 0.0f && mNow >= mMedalCheckTime) {

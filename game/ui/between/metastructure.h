@@ -60,7 +60,7 @@ public:
     static inline bool sQueueDebugMedal = false;
 
 private:
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mFade = 0.0f;

@@ -47,7 +47,7 @@ void CMetaStructureFireworks::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mTarget = nullptr;
     mBlueFirstStage = FindChild("Bitmap_Firework_Blue_FirstStage", -1);
     mRedFirstStage = FindChild("Bitmap_Firework_Red_FirstStage", -1);
@@ -87,7 +87,7 @@ void CMetaStructureFireworks::Start(TWindow* part)
         }
     }
     Show();
-    mLastTime = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mLaunchSound = true;
     mRunning = false;
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
@@ -95,9 +95,7 @@ void CMetaStructureFireworks::Start(TWindow* part)
 
 bool CMetaStructureFireworks::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (!mTarget || !IsVisible() || IsGameHeld())
         return true;
     if (!mRunning) {

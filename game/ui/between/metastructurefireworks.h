@@ -27,8 +27,7 @@ public:
     const TRocket& GetRocket(int index) const { return mRockets[static_cast<size_t>(index)]; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     TWindow* mTarget = nullptr;
     bool mRunning = false;

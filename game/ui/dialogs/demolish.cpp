@@ -18,7 +18,7 @@ constexpr uint32_t kBuilders = core::MakeId("BUIL");
 void CDemolish::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     mStructure = nullptr;
     BindForms("Bitmap_Demolish_Above", "Bitmap_Demolish_Below");
 }

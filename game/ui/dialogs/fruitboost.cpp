@@ -65,7 +65,7 @@ void CFruitBoost::Notify(const engine::CGameEngineChanges& changes)
 void CFruitBoost::Show()
 {
     StartFadeIn(mFade, mFadeRate, 3.0f);
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     CWindow::Show();
     OnTimer();
 }
@@ -82,9 +82,7 @@ void CFruitBoost::OnFadedOut()
 
 bool CFruitBoost::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     if (StepFade(mFade, mFadeRate, mDelta))
         OnFadedOut();
     const float duration = BonusDuration();

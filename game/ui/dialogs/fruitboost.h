@@ -33,8 +33,7 @@ public:
     float GetFade() const { return mFade; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     std::shared_ptr<TAnimatedTexture> mBasket;
     int mBasketFrame = 0;

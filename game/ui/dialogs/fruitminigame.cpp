@@ -211,7 +211,7 @@ void CFruitMiniGame::Show()
         SetWindowVisible(mResult, false);
         SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     }
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     Open();
     OnTimer();
     Engine().PlaySound(kSoundTune, true);
@@ -230,9 +230,7 @@ void CFruitMiniGame::Hide()
 
 bool CFruitMiniGame::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(GameTime());
     if (!IsVisible())
         return true;
     if (engine::CLevel* level = engine::CGameEngine::GetLevel(); level && level->IsOver())

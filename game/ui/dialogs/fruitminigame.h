@@ -79,8 +79,7 @@ private:
     // The time is up: what was caught and the boost it brings.
     void ShowResult();
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mFade = 0.0f;
     float mFadeRate = -3.0f;

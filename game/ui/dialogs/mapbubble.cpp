@@ -71,7 +71,7 @@ void CMapBubble::Show()
 {
     if (mFadeRate < 0.0f) {
         mFadeRate = kFadeRate;
-        mLastTime = mNow = GameTime();
+        mClock.Start(GameTime());
         GetCursor().mAttachment.CancelOnRightButton();
     }
     CWindow::Open();
@@ -81,9 +81,7 @@ void CMapBubble::Show()
 
 bool CMapBubble::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     if (!IsVisible())
         return true;
     Follow(ViewOrigin());

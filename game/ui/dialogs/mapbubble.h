@@ -44,8 +44,7 @@ protected:
     // whole inside the screen.
     void Follow(TPoint view);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     TWindow* mAbove = nullptr;
     TWindow* mBelow = nullptr;

@@ -87,7 +87,7 @@ void COptions::Show()
     if (mSliderMusic)
         mSliderMusic->SetValue(static_cast<float>(mMusicVolume) / 1000.0f, false);
     mFade.StartOpening(2.0f, FromBytes(128, 136, 150, 0), FromBytes(77, 85, 99, 210));
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     Open();
     OnTimer();
     mPreviewPlaying = false;
@@ -148,9 +148,7 @@ bool COptions::IsStill()
 
 bool COptions::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible())
         return true;
     if (mFade.Advance(mDelta))

@@ -49,8 +49,7 @@ public:
 
 private:
     engine::CProfile* mProfile = nullptr;
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     // The overlay colour and the background's slide follow the fade.
     CDialogFade mFade{-2.0f};

@@ -36,7 +36,7 @@ void CPaused::Show()
 {
     if (mFade.IsClosing()) {
         mFade.StartOpening(3.0f, kVeil);
-        mLastTime = mNow = InterfaceTime();
+        mClock.Start(InterfaceTime());
         GetWindowManager().StartFadeOut(-3.0f, true);
     }
     Open();
@@ -68,9 +68,7 @@ bool CPaused::IsStill()
 
 bool CPaused::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (IsVisible() && mFade.Advance(mDelta))
         Close();
     mFade.mDim = MixColour(mFade.mDimFrom, mFade.mDimTo, mFade.mFade);

@@ -31,8 +31,7 @@ public:
     const TColor& GetDim() const { return mFade.mDim; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     // Closed until the first opening, which then fades in like every other.
     CDialogFade mFade{-3.0f};

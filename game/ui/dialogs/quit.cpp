@@ -79,7 +79,7 @@ void CQuit::Show()
     engine::CGameEngine& engine = engine::GetGameEngine();
     if (mFade.IsClosing()) {
         mFade.StartOpening(2.0f, kVeil);
-        mLastTime = mNow = InterfaceTime();
+        mClock.Start(InterfaceTime());
         mSoundsWerePaused = engine.AreSoundsPaused();
         engine.SetSoundsPaused(true);
         mPausedGame = GetWindowManager().GetLevel() && !IsPauseMenuVisible();
@@ -118,9 +118,7 @@ bool CQuit::IsStill()
 
 bool CQuit::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (!IsVisible())
         return true;
     if (mFade.Advance(mDelta))

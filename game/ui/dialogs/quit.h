@@ -26,8 +26,7 @@ public:
     const TColor& GetVeil() const { return mFade.mDim; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{-2.0f};
     // The engine's sounds were paused already when the dialog opened.

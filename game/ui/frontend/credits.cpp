@@ -59,7 +59,7 @@ void CRollingCredits::StartShowing(float textTop, bool withMusic)
     if (mCreditsText)
         mCreditsText->MoveTo(0, static_cast<int>(textTop));
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     CWindow::Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, withMusic);
@@ -94,12 +94,9 @@ void CCredits::Finish()
 
 bool CRollingCredits::Step()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible() || IsQuitVisible())
         return false;
-    mDelta = LimitFrameStep(mDelta);
     return true;
 }
 

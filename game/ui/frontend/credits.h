@@ -39,8 +39,7 @@ protected:
     // The text one step further up, starting again from below at the end.
     void ScrollText();
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{-1.0f};
     float mScroll = 0.0f;

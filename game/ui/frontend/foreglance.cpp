@@ -30,7 +30,7 @@ void CForeglance::Leave()
 void CForeglance::Show()
 {
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     Open();
     OnTimer();
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
@@ -52,9 +52,7 @@ void CForeglance::OnAction(TWindow* button)
 
 bool CForeglance::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     auto* quit = WindowCast<CWindow>(GetWindowManager().GetCached(CWindowManager::Slot::Quit));
     if (!IsVisible() || (quit && quit->IsVisible()))
         return true;

@@ -31,8 +31,7 @@ public:
     float GetFade() const { return mFade.mFade; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{-1.0f};
 };

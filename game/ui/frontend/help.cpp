@@ -59,7 +59,7 @@ void CHelp::Show()
 {
     SetPage(0);
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
@@ -90,12 +90,9 @@ void CHelp::OnAction(TWindow* button)
 
 bool CHelp::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible())
         return true;
-    mDelta = LimitFrameStep(mDelta);
     if (mRelease) {
         mRelease->OnMouseLeave();
         mRelease = nullptr;

@@ -37,8 +37,7 @@ public:
     int32_t GetPage() const { return mPage; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{-1.0f};
     TWindow* mPageText = nullptr;

@@ -69,7 +69,7 @@ void CHighScores::Show()
     from.SetFromBytes(128, 136, 150, 0);
     to.SetFromBytes(77, 85, 99, 210);
     mFade.StartOpening(kFadeRate, from, to);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(kFadeRate, false);
@@ -92,12 +92,9 @@ void CHighScores::OnAction(TWindow* button)
 
 bool CHighScores::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible())
         return true;
-    mDelta = LimitFrameStep(mDelta);
     if (mFade.Advance(mDelta))
         OnFadedOut();
     mFade.Apply(mBackground);

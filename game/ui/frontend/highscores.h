@@ -29,8 +29,7 @@ public:
     void OnAction(TWindow* button) override;
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{-2.0f};
     TWindow* mBackground = nullptr;

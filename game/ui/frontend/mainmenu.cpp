@@ -130,7 +130,7 @@ void CMainMenu::StartFadeIn(bool withMusic)
     mFade.StartFromBlack(1.0f);
     CWindow::Show();
     Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventMainMenuOpened, this));
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     GetWindowManager().StartFadeIn(1.0f, withMusic);
     mProfileShown = false;
     Update();
@@ -268,12 +268,9 @@ bool CMainMenu::OnTimer()
 
 void CMainMenu::Update()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible())
         return;
-    mDelta = LimitFrameStep(mDelta);
 
     if (mFade.Advance(mDelta)) {
         OnFadedOut();

@@ -60,8 +60,7 @@ private:
     void Leave(int32_t screen, bool withMusic);
     void Update();
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     TWindow* mProfileText = nullptr;
     TWindow* mButtons = nullptr;

@@ -138,8 +138,7 @@ void CMedalAchieved::OnFadedOut()
 bool CMedalAchieved::OnTimer()
 {
     mNow = GetTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(mNow);
     if (!IsVisible()) {
         if (!mQueue.empty()) {
             const int32_t medal = mQueue.front();

@@ -52,7 +52,7 @@ public:
     float GetFade() const { return mFade.mFade; }
 
 private:
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mDisplayEnd = -1.0f;

@@ -44,7 +44,7 @@ void CMedals::Refresh()
 void CMedals::Show()
 {
     mFade.StartFromBlack(1.0f);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
@@ -80,9 +80,7 @@ void CMedals::OnFadedOut()
 
 bool CMedals::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (!IsVisible())
         return true;
     if (mFade.Advance(mDelta))

@@ -26,8 +26,7 @@ public:
     bool OnMouseMove(TPoint point) override;
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{0.0f};
     // A medal missing from the layout is logged once.

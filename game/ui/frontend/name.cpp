@@ -87,7 +87,7 @@ void CName::Show()
 {
     SetWindowVisible(mAcceptButton, mProfile != nullptr);
     mFade.StartOpening(kFadeRate, TColor(0.0f, 0.0f, 0.0f, 0.6f));
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     Open();
     Update();
     Focus(mEdit);
@@ -100,7 +100,7 @@ void CName::Hide()
     if (!mFade.IsOpening())
         return;
     mFade.mFadeRate = -kFadeRate;
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
 }
 
 void CName::Refresh()
@@ -212,9 +212,7 @@ bool CName::OnTimer()
 
 void CName::Update()
 {
-    mNow = InterfaceTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible())
         return;
     Focus(mEdit);

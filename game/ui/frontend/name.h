@@ -64,8 +64,7 @@ private:
     void Update();
 
     engine::CProfile* mProfile = nullptr;
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{-2.0f};
     int32_t mMode = 0;

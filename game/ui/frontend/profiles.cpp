@@ -71,7 +71,7 @@ void CProfiles::Show()
     from.SetFromBytes(128, 136, 150, 0);
     to.SetFromBytes(77, 85, 99, 210);
     mFade.StartOpening(kFadeRate, from, to);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     const engine::CProfile* current = Profiles().GetCurrentProfile();
     SetSelected(current ? current->GetRow() : -1);
     Open();
@@ -189,9 +189,7 @@ bool CProfiles::OnTimer()
 
 void CProfiles::Update()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (!IsVisible())
         return;
     if (Profiles().GetProfileCount() > 0)

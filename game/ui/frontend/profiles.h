@@ -53,8 +53,7 @@ private:
     // The selected row's profile; null while none is selected.
     engine::CProfile* SelectedProfile();
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CDialogFade mFade{-2.0f};
     int32_t mSelected = -1;

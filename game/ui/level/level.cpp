@@ -123,8 +123,8 @@ void CLevel::PostCreate(TWindowStyle& description)
     CWindow::PostCreate(description);
     engine::CLevel* level = engine::CGameEngine::GetLevel();
     mPlacing = false;
-    mLastTime = mNow = GameTime();
-    mLastInterfaceTime = InterfaceTime();
+    mClock.Start(GameTime());
+    mInterfaceClock.Start(InterfaceTime());
     mClosing = false;
     mVeil = 0.0f;
     mVeilRate = -1.0f;
@@ -262,7 +262,7 @@ void CLevel::Show()
         mVeilRate = 1.0f;
         mVeilFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
         mVeilTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-        mLastTime = mNow = GameTime();
+        mClock.Start(GameTime());
         GetWindowManager().StartFadeIn(1.0f, true);
     }
     CWindow::Show();
@@ -300,7 +300,7 @@ void CLevel::Hide()
     if (mVeilRate <= 0.0f)
         return;
     mVeilRate = -1.0f;
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     GetWindowManager().StartFadeOut(-1.0f, true);
 }
 
@@ -390,12 +390,8 @@ bool CLevel::RunClosingFade(float step)
 
 bool CLevel::OnTimer()
 {
-    mNow = GameTime();
-    mDt = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
-    const float interfaceNow = InterfaceTime();
-    const float interfaceStep = LimitFrameStep(interfaceNow - mLastInterfaceTime);
-    mLastInterfaceTime = interfaceNow;
+    mDt = mClock.Step(GameTime());
+    const float interfaceStep = mInterfaceClock.Step(InterfaceTime());
     if (mClosing)
         return RunClosingFade(interfaceStep);
 

@@ -130,8 +130,7 @@ private:
 
     CLevelChateauMark* mChateauMark = nullptr;
     CLevelInvalidMark* mInvalidMark = nullptr;
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDt = 0.0f;
     float mVeil = 0.0f;
     float mVeilRate = -1.0f;
@@ -177,8 +176,8 @@ private:
     bool mClosing = false;
     float mClosingFade = 0.0f;
     float mClosingRate = 1.0f;
-    // The interface clock at the previous frame step.
-    float mLastInterfaceTime = 0.0f;
+    // Steps by interface time, which runs on while the game is paused.
+    CFrameClock mInterfaceClock;
     // Scratch lists of the engine's getters, kept to spare allocations.
     std::vector<engine::CStructure*> mEntityScratch;
     std::vector<engine::CMapEntity*> mDrawScratch;

@@ -56,7 +56,8 @@ CLevelEvent::~CLevelEvent()
 void CLevelEvent::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = GameTime();
+    mNow = GameTime();
+    mClock.Start(mNow);
     mDelta = 0.0f;
     mCurrent = TLetter();
     mPending = TLetter();
@@ -182,7 +183,8 @@ void CLevelEvent::OpenLetter()
     mPosition = mStart;
     mScale = mScaleSmall;
     mOpened = true;
-    mLastTime = mNow = GameTime();
+    mNow = GameTime();
+    mClock.Start(mNow);
     Open();
 }
 
@@ -242,8 +244,7 @@ void CLevelEvent::Notify(const engine::CGameEngineChanges& changes)
 bool CLevelEvent::OnTimer()
 {
     mNow = GameTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(mNow);
     if (mCurrent.mPresent) {
         if (mAutoOpenTime == -1.0f) {
             mAutoOpenTime = mNow + kAutoOpenDelay;

@@ -69,7 +69,7 @@ private:
     void HideTexts();
     bool IsNegative() const;
 
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mAutoOpenTime = -1.0f;

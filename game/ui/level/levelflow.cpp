@@ -114,7 +114,7 @@ void CLevelFlow::PostCreate(TWindowStyle& description)
     mMainMenu = BindButton("Button_MainMenu");
     mReplay = BindButton("Button_Replay");
 
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mLevel = engine::CGameEngine::GetLevel();
     mOpenChateauPart = false;
     mSealNewlyEarned = false;
@@ -156,7 +156,7 @@ void CLevelFlow::Show()
     ClearCounters();
     mCountsDone = false;
     mState = kNoSequence;
-    mLastTime = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mCountInterval = 0.003f;
     for (TWindow* button : {mAccept, mContinue, mTryAgain, mMainMenu, mReplay})
         SetWindowVisible(button, false);
@@ -199,7 +199,7 @@ void CLevelFlow::Show()
     mCoverAlpha = 1.0f;
     mCoverRate = kFadeRate;
     OnTimer();
-    mLastTime = InterfaceTime();
+    mClock.Start(InterfaceTime());
     GetWindowManager().StartFadeIn(kFadeRate, false);
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Open();
@@ -270,9 +270,7 @@ bool CLevelFlow::OnMouseDown(TPoint)
 
 bool CLevelFlow::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsWindowVisible(this) || Engine().IsAppPaused())
         return true;
 
@@ -402,7 +400,7 @@ void CLevelFlow::OnPanelFadedOut()
 
 void CLevelFlow::StartResultSequence()
 {
-    mLastTime = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mState = 0;
     mCountTime = 0.0f;
     mItemsShown = 0;

@@ -118,8 +118,7 @@ private:
     std::shared_ptr<TTexture> GetFlowImage(const char* id);
     const engine::CLevel* Level() const { return mLevel; }
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mPanelAlpha = 0.0f;
     float mPanelAlphaRate = 0.0f;

@@ -30,7 +30,7 @@ constexpr float kFlightRate = 2.0f;
 
 void CLevelFlyingMaterials::Reset(CPanelWarehouse* warehouse, CPanelProcessing* processing)
 {
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     mDelta = 0.0f;
     mWarehouse = warehouse;
     mProcessing = processing;
@@ -128,9 +128,7 @@ bool CLevelFlyingMaterials::IsCarrying(const engine::CLevelCommitable* commitabl
 
 void CLevelFlyingMaterials::Update()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     std::vector<TIcon*> arrived;
     for (TIcon* icon : mActive) {
         if (icon->mT >= 1.0f)

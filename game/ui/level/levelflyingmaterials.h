@@ -78,8 +78,7 @@ private:
     bool Launch(const std::shared_ptr<TTexture>& image, TPoint start, TPoint end, bool fromStructure,
                 engine::CLevelCommitable* commitable);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CPanelWarehouse* mWarehouse = nullptr;
     CPanelProcessing* mProcessing = nullptr;

@@ -45,7 +45,7 @@ TVec2 GetViewOrigin()
 void CLevelFlyingTokens::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     mDelta = 0.0f;
     mActive.clear();
     for (TToken& token : mTokens)
@@ -94,9 +94,7 @@ void CLevelFlyingTokens::Aim(TToken& token)
 
 bool CLevelFlyingTokens::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     if (IsHeld())
         return true;
     for (auto it = mActive.begin(); it != mActive.end();) {

@@ -97,8 +97,7 @@ private:
     // False releases the token.
     bool Advance(TToken& token);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CTextDrawer mDigits;
     std::list<TToken*> mActive;

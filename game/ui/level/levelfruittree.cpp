@@ -62,7 +62,7 @@ void CLevelFruitTree::PostCreate(TWindowStyle& description)
     mSparkleFrame = 0;
     mRipeBefore = true;
     mSparkleFrameTime = 0.09f;
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     AddInputListener(kListenMouseMove);
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
@@ -103,9 +103,7 @@ TPoint CLevelFruitTree::GetCentre()
 
 bool CLevelFruitTree::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     if (mSparkling && mSparkleAnimation) {
         const int frames = std::max(mSparkleAnimation->GetFrameCount(), 1);
         mSparkleTime += mDelta;

@@ -50,8 +50,7 @@ public:
     const TVec2& GetScale() const { return mScale; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     // The window is the picture grown by 5 pixels on every side.
     TVec2 mScale{1.0f, 1.0f};

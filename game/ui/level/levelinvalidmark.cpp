@@ -79,7 +79,7 @@ void CLevelInvalidMark::Attach(engine::CLevel* level)
     const core::CLevel* data = engine::CGameEngine::GetLevelData();
     if (data)
         SetSize(data->mMapWidth, data->mMapHeight);
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
@@ -101,9 +101,7 @@ void CLevelInvalidMark::FadeOut()
 
 bool CLevelInvalidMark::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(GameTime());
     mFade = std::clamp(mFade + mFadeRate * mDelta, 0.0f, 1.0f);
     return true;
 }

@@ -97,8 +97,7 @@ private:
     TColor32 FadedColour(int set) const;
     int Send(int count);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mFade = 0.0f;
     float mFadeRate = 0.0f;

@@ -46,12 +46,12 @@ engine::CGameEngine& Engine()
 void CLevelPeople::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
 }
 
 void CLevelPeople::Init(CLevelStructure* structure, engine::CLevelMapPeople* entity)
 {
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     mAnimTime = 0.0f;
     mAlpha = 0.0f;
     mFadeSpeed = 2.0f;
@@ -139,9 +139,7 @@ bool CLevelPeople::CheckSpot()
 bool CLevelPeople::OnTimer()
 {
     const engine::CStructure* site = mStructure ? mStructure->GetStructure() : nullptr;
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     mAnimTime += mDelta;
     const int frames = mAnimation ? mAnimation->GetFrameCount() : 0;
     if (frames > 0)

@@ -63,8 +63,7 @@ public:
 
 private:
     bool mActive = false;
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mRainGrace = -1.0f;
     float mAfterRain = -1.0f;

@@ -81,7 +81,7 @@ CLevelRain::~CLevelRain()
 void CLevelRain::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     TWindow* drop = FindChild("Bitmap_Raindrop", -1);
     SetWindowVisible(drop, false);
     if (const TImage* image = WindowCast<TImage>(drop, &TImage::Create))
@@ -134,9 +134,7 @@ int CLevelRain::CountDrops() const
 
 bool CLevelRain::OnTimer()
 {
-    const float now = GameTime();
-    const float step = LimitFrameStep(now - mLastTime);
-    mLastTime = now;
+    const float step = mClock.Step(GameTime());
     if (mRaining)
         Step(step);
     return true;

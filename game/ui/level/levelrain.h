@@ -77,7 +77,7 @@ private:
     // a + (b - a) * s * s with s = 2u - 1: values gather near a.
     float Pick(const TRange& range);
 
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     bool mRaining = false;
     CRainAudio mAudio;
     std::shared_ptr<TTexture> mDrop;

@@ -48,7 +48,7 @@ const core::CCore& Tuning()
 void CLevelScroller::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mTarget = nullptr;
     mDragStarted = mEnabled = mDragging = false;
     mKeyLeft = mKeyUp = mKeyRight = mKeyDown = false;
@@ -268,9 +268,7 @@ void CLevelScroller::Move()
 
 bool CLevelScroller::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = LimitFrameStep(mNow - mLastTime);
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     mEnabled = IsUnblocked();
     if (!mEnabled)
         OnMouseUp(TPoint{});

@@ -60,8 +60,7 @@ private:
     void Move();
     void SetKey(int key, bool down);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     bool mDragStarted = false;
     bool mEnabled = false;

@@ -80,7 +80,7 @@ CLevelSkunk::~CLevelSkunk()
 void CLevelSkunk::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     for (int i = 0; i < kAnimationCount; ++i) {
         TAnimation& animation = mAnimations[static_cast<size_t>(i)];
         animation.mTexture = Engine().GetAssets().GetAnimation(kAnimationFiles[i]);
@@ -153,7 +153,7 @@ void CLevelSkunk::Notify(const engine::CGameEngineChanges& changes)
 
 void CLevelSkunk::Show()
 {
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     if (mFadeSpeed < 0.0f)
         mFadeSpeed = 2.0f;
     CWindow::Show();
@@ -324,8 +324,7 @@ void CLevelSkunk::ChooseSpot()
 bool CLevelSkunk::OnTimer()
 {
     const float now = GameTime();
-    mStep = LimitFrameStep(now - mLastTime);
-    mLastTime = now;
+    mStep = mClock.Step(now);
     mDelay -= mStep;
     if (mDelay > 0.0f)
         return true;

@@ -75,7 +75,7 @@ private:
     TPoint Registration(int index) const;
     bool IsOverSkunk(TPoint point);
 
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mStep = 0.0f;
     float mDelay = 0.0f;
     int32_t mState = kAbsent;

@@ -104,7 +104,8 @@ CLevelStructure::~CLevelStructure() = default;
 void CLevelStructure::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = GameTime();
+    mNow = GameTime();
+    mClock.Start(mNow);
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
@@ -146,7 +147,8 @@ void CLevelStructure::Init(engine::CStructure* entity, CLevelStructureMiniHud* m
             mMiniHud->Hide();
     }
     mAlpha = 1.0f;
-    mLastTime = mNow = GameTime();
+    mNow = GameTime();
+    mClock.Start(mNow);
 }
 
 const char* CLevelStructure::ShownAnimation() const
@@ -209,8 +211,7 @@ bool CLevelStructure::OnTimer()
     if (!mEntity)
         return true;
     mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(mNow);
 
     const bool obstacle = mEntity->IsKind(engine::CMapEntity::kObstacle);
     const bool structure = mEntity->IsKind(engine::CMapEntity::kStructure);

@@ -95,7 +95,7 @@ private:
     bool IsShownByHud(bool pinned) const;
     bool IsMouseOverHud(bool pinned) const;
 
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mAlpha = 1.0f;

@@ -24,7 +24,8 @@ void CLevelStructureAlarms::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = mNow = GameTime();
+    mNow = GameTime();
+    mClock.Start(mNow);
     mAlpha = 1.0f;
     mAlertBitmap = WindowCast<TImage>(FindChild("Bitmap_Alert", -1), &TImage::Create);
     SetWindowVisible(mAlertBitmap, false);
@@ -37,8 +38,7 @@ void CLevelStructureAlarms::PostCreate(TWindowStyle& description)
 bool CLevelStructureAlarms::OnTimer()
 {
     mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(mNow);
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (level && level->AreObjectivesDone())
         mAlpha = std::max(mAlpha - kFadeRate * mDelta, 0.0f);

@@ -43,7 +43,7 @@ public:
     float GetAlpha() const { return mAlpha; }
 
 private:
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mAlpha = 1.0f;

@@ -39,7 +39,7 @@ void CLevelStructureFireworks::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     engine::CGameEngine& engine = engine::GetGameEngine();
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     mPlaying = false;
     mNextStep = 1;
     mStepText = WindowCast<TText>(FindChild("Text_Step_Completed", -1), &TText::Create);
@@ -124,9 +124,7 @@ bool CLevelStructureFireworks::OnTimer()
     const engine::CStructure* entity = mStructure ? mStructure->GetStructure() : nullptr;
     if (!entity)
         return true;
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     if (entity->GetPhaseIndex() < mNextStep)
         return true;
     if (!mPlaying)

@@ -39,8 +39,7 @@ public:
 private:
     void StartShow(bool completed);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CLevelStructure* mStructure = nullptr;
     int32_t mNextStep = 1;

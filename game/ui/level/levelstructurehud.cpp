@@ -78,7 +78,7 @@ CLevelStructureHud::~CLevelStructureHud() = default;
 void CLevelStructureHud::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     mMouseOver = false;
     mPinnedPeer = mHoverPeer = nullptr;
     mStepBitmap = BindImage(this, "Bitmap_Step");
@@ -230,9 +230,7 @@ bool CLevelStructureHud::ContainsPoint(TPoint point, bool precise)
 
 bool CLevelStructureHud::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     mAlpha += (IsPlacing() ? -kFadeRate : mFadeSpeed) * mDelta;
     mAlpha = std::clamp(mAlpha, 0.0f, 1.0f);
     if (mAlpha <= 0.0f && mFadeSpeed < 0.0f) {

@@ -95,8 +95,7 @@ private:
     // The step's sign with its name beside it, the sign's corner at the point.
     void PlaceStep(TPoint at);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mAlpha = 0.0f;
     float mFadeSpeed = -kFadeRate;

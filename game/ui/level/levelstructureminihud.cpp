@@ -83,7 +83,8 @@ CLevelStructureMiniHud::~CLevelStructureMiniHud() = default;
 void CLevelStructureMiniHud::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = GameTime();
+    mNow = GameTime();
+    mClock.Start(mNow);
     mLiveSparkles = mLivePuffs = mBlockSparkles = 0;
     mStructure = nullptr;
     mUnitsText = WindowCast<TText>(FindChild("Text_Units", -1), &TText::Create);
@@ -208,8 +209,7 @@ bool CLevelStructureMiniHud::OnTimer()
 {
     const engine::CStructure* entity = mStructure ? mStructure->GetStructure() : nullptr;
     mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(mNow);
     if (!entity)
         return true;
     if (entity->IsComplete()) {

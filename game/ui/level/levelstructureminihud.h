@@ -72,7 +72,7 @@ private:
     void SpawnSparkle();
     void SpawnSmoke();
 
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mAlpha = 0.0f;

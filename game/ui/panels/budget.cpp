@@ -119,7 +119,8 @@ TWindow* CBudget::Require(TWindow* root, const char* name)
 void CBudget::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mPreviousTime = mTime = GameTime();
+    mTime = GameTime();
+    mClock.Start(mTime);
     mDelta = 0.0f;
     mMoneyInFlight = 0;
     mAppealInFlight = 0;
@@ -195,8 +196,7 @@ void CBudget::Hide()
 bool CBudget::OnTimer()
 {
     mTime = GameTime();
-    mDelta = mTime - mPreviousTime;
-    mPreviousTime = mTime;
+    mDelta = mClock.Elapsed(mTime);
     UpdateTexts();
     if (const engine::CBudget* budget = LevelBudget()) {
         if (std::floor(budget->mElapsedMonths) > mLastPayday) {

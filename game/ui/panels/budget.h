@@ -83,7 +83,7 @@ private:
     static float MonthFraction();
     void DrawBar(TWindow* bar, float share, const TColor& tint);
 
-    float mPreviousTime = 0.0f;
+    CFrameClock mClock;
     float mTime = 0.0f;
     float mDelta = 0.0f;
     float mLastPayday = 0.0f;

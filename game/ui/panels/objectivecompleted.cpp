@@ -33,7 +33,7 @@ CObjectiveCompleted::~CObjectiveCompleted()
 void CObjectiveCompleted::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     mText = WindowCast<TText>(FindChild("Text_Objective", -1), &TText::Create);
     mBackground = FindChild("Bitmap_Background", -1);
     mFadeRate = -1.0f;
@@ -56,7 +56,7 @@ void CObjectiveCompleted::Show()
     if (StartFadeIn(mAlpha, mFadeRate, 1.0f)) {
         mHold = kHold;
         engine::GetGameEngine().PlaySound(kSoundNotice, false);
-        mNow = mLastTime = GameTime();
+        mClock.Start(GameTime());
     }
     CWindow::Show();
     OnTimer();
@@ -74,9 +74,7 @@ void CObjectiveCompleted::Close()
 
 bool CObjectiveCompleted::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     if (IsWindowVisible(this)) {
         if (StepFade(mAlpha, mFadeRate, mDelta)) {
             Close();

@@ -40,8 +40,7 @@ public:
     engine::CObjective* GetShown() const { return mShown; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mAlpha = 0.0f;
     float mFadeRate = -1.0f;

@@ -30,7 +30,7 @@ constexpr float kSocialFadeRate = 2.0f;
 void CObjectives::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     for (int i = 0; i < kLineCount; ++i) {
         mLines[i] = WindowCast<CObjectiveMain>(FindChild(TString::Format("MainObjective%.2d", i), -1));
         if (mLines[i])
@@ -74,9 +74,7 @@ void CObjectives::LayOutLines()
 
 bool CObjectives::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
 
     std::vector<engine::CObjective*> objectives;
     if (const engine::CLevel* level = engine::CGameEngine::GetLevel())

@@ -31,8 +31,7 @@ private:
     // it fits in the window's width, else starts a new row.
     void LayOutLines();
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     TWindow* mSocialHolder = nullptr;
     float mSocialDelay = -1.0f;

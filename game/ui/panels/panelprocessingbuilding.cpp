@@ -84,7 +84,8 @@ void CPanelProcessingBuilding::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     mProcessing = nullptr;
-    mLastTime = mNextBuilderSwap = GameTime();
+    mNextBuilderSwap = GameTime();
+    mClock.Start(mNextBuilderSwap);
     mBuilderIndex = 0;
     mBuildButton = WindowCast<CButton>(BindButton("Button_Build"));
     mCost = -1;
@@ -180,8 +181,7 @@ bool CPanelProcessingBuilding::IsMouseOver() const
 bool CPanelProcessingBuilding::OnTimer()
 {
     mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(mNow);
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (mBuildButton && level)
         mBuildButton->SetNotUse(mCost > level->mBudget.mMoney);

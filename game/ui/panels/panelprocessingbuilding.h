@@ -70,7 +70,7 @@ private:
     // The product's stock less the units still flying to the panel.
     int ShownStock() const;
 
-    float mLastTime = 0.0f;
+    CFrameClock mClock;
     float mNow = 0.0f;
     float mDelta = 0.0f;
     int mPendingUnits = 0;

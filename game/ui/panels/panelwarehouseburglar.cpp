@@ -174,7 +174,7 @@ void CPanelWarehouseBurglar::Show()
     mPunched = false;
     mPos = mBase;
     mTheftPending = true;
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     for (TWindow* image : mStepImages)
         SetWindowVisible(image, false);
     ShowStepImage(0, true);
@@ -262,9 +262,7 @@ bool CPanelWarehouseBurglar::OnTimer()
 {
     if (!IsWindowVisible(this))
         return true;
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     mElapsed += mDelta;
 
     const CCursor& cursor = GetCursor();

@@ -71,8 +71,7 @@ private:
     // The entry of the timetable reached at the time, the last when none is.
     static int EntryAt(const TEntry* table, int count, float time);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     int mStep = 0;
     int mShownStep = 0;

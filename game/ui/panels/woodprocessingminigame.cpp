@@ -81,7 +81,7 @@ TWindow* CWoodProcessingMiniGame::Child(const char* name)
 void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = mNow = GameTime();
+    mClock.Start(GameTime());
     mState = kReady;
     mPressed = mReleased = mFinished = false;
     mSelectable = true;
@@ -223,9 +223,7 @@ bool CWoodProcessingMiniGame::IsSourceShort() const
 
 bool CWoodProcessingMiniGame::OnTimer()
 {
-    mNow = GameTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(GameTime());
     mTimer += mDelta;
     Step();
     return true;

@@ -69,8 +69,7 @@ private:
     static void Place(TTrack& track, TVec2 at);
     TWindow* Child(const char* name);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     CPanelProcessingBuilding* mPanel = nullptr;
     bool mReleased = false;

@@ -37,7 +37,7 @@ void CLoad::Show()
     mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
     mElapsed = 0.0f;
     mSandClockFrame = 0;
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     CWindow::Open();
     mGameDataStep = mCommonAssetsStep = mLevelStep = mLevelAssetsStep = 0;
     mFailuresAtStart = engine.GetLoadFailureCount();
@@ -63,12 +63,9 @@ void CLoad::Hide()
 
 bool CLoad::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible() || GetWindowManager().IsShown(CWindowManager::Slot::Quit) || mFailed)
         return true;
-    mDelta = LimitFrameStep(mDelta);
     mElapsed += mDelta;
     mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
     if (mFade < 0.0f) {

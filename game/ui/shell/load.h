@@ -47,8 +47,7 @@ private:
     // One loading step; false once a step has reported a failure.
     bool LoadStep();
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mFade = 0.0f;
     float mFadeRate = 0.0f;

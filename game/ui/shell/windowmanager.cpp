@@ -1119,9 +1119,7 @@ void CWindowManager::ForgetWindow(TWindow* window)
 
 void CWindowManager::Update()
 {
-    mNow = InterfaceTime();
-    mDt = mNow - mLastTime;
-    mLastTime = mNow;
+    mDt = mClock.Elapsed(InterfaceTime());
 
     // The button that opened a screen loses its hover look.
     if (TWindow* opener = mOpener) {
@@ -1149,7 +1147,7 @@ void CWindowManager::StartFadeIn(float rate, bool withMusic)
 {
     mFade = 0.0f;
     mFadeRate = rate;
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mFading = true;
     mFadeMusic = withMusic;
 }
@@ -1162,7 +1160,7 @@ void CWindowManager::StartFadeOut(float rate, bool withMusic)
     bool muted = false;
     int soundVolume = 0;
     engine::GetGameEngine().GetOptions(fullScreen, muted, soundVolume, mFadeMusicVolume);
-    mLastTime = mNow = InterfaceTime();
+    mClock.Start(InterfaceTime());
     mFading = true;
     mFadeMusic = withMusic;
 }

@@ -7,6 +7,7 @@
 // and the message boxes.
 #include "core/platform/string.h"
 #include "core/windows/window.h"
+#include "game/ui/widgets/frameclock.h"
 
 #include <array>
 #include <cstddef>
@@ -271,8 +272,7 @@ private:
                                        EInputListener kind);
 
     CWindow* mSelected = nullptr;
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDt = 0.0f;
     bool mFading = false;
     bool mFadeMusic = false;

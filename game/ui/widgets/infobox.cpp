@@ -29,7 +29,7 @@ void CInfoBox::PostCreate(TWindowStyle& description)
 void CInfoBox::Show()
 {
     if (StartFadeIn(mFade, mFadeRate, kFadeRate)) {
-        mLastTime = mNow = InterfaceTime();
+        mClock.Start(InterfaceTime());
     }
     CWindow::Show();
     OnTimer();
@@ -43,9 +43,7 @@ void CInfoBox::Hide()
 
 bool CInfoBox::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (!IsVisible())
         return true;
     if (StepFade(mFade, mFadeRate, mDelta)) {

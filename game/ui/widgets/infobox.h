@@ -30,8 +30,7 @@ protected:
     // that place shows.
     void PlaceNextTo(const TWindow& window, const TPointers& pointers);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mFade = 0.0f;
     float mFadeRate = -3.0f;

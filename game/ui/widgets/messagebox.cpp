@@ -92,8 +92,7 @@ void CMessagebox::Show()
     mFadeRate = kFadeRate;
     mDimFrom = kDimClear;
     mDimTo = kDimOpen;
-    mLastTime = InterfaceTime();
-    mNow = mLastTime;
+    mClock.Start(InterfaceTime());
     Open();
     OnTimer();
     engine::GetGameEngine().PauseGame();
@@ -137,9 +136,7 @@ void CMessagebox::CloseAndNotify()
 
 bool CMessagebox::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (!IsVisible())
         return true;
     mFade += mFadeRate * mDelta;

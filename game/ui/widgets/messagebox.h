@@ -48,8 +48,7 @@ public:
     const TColor& GetDim() const { return mDim; }
 
 private:
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
+    CFrameClock mClock;
     float mDelta = 0.0f;
     float mFade = 0.0f;
     float mFadeRate = 0.0f;

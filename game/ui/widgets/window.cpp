@@ -15,28 +15,6 @@
 
 namespace ui {
 
-float GameTime()
-{
-    return engine::GetGameEngine().GetClock().GetGameTime();
-}
-
-float InterfaceTime()
-{
-    return engine::GetGameEngine().GetClock().GetInterfaceTime();
-}
-
-float LimitFrameStep(float step)
-{
-    return step >= 0.6f ? 0.16f : step;
-}
-
-float CFrameClock::Step(float now)
-{
-    const float step = now - mLast;
-    mLast = now;
-    return LimitFrameStep(step);
-}
-
 void DrawScreenCover(const TColor& colour)
 {
     FillScreenRect(0.0f, 0.0f, 800.0f, 600.0f, colour);

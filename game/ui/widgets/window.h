@@ -8,6 +8,7 @@
 #include "core/windows/button.h"
 #include "core/windows/window.h"
 #include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/frameclock.h"
 #include "game/ui/widgets/iwindow.h"
 
 #include <cstdint>
@@ -119,27 +120,6 @@ T* WindowCast(TWindow* window, TWindowCreator id = T::GetFactory())
 {
     return window && window->IsKindOf(id) ? static_cast<T*>(window) : nullptr;
 }
-
-// The engine clock's two times in seconds, which the game windows step by:
-// game time stands still while the game is paused, interface time never
-// stops.
-float GameTime();
-float InterfaceTime();
-
-// Frame steps of the game windows: a stall or a pause of 0.6 s or more
-// counts as one ordinary frame of 0.16 s, so that animations do not jump.
-float LimitFrameStep(float step);
-
-// The per-frame clock of a game window's timer: the seconds passed since the
-// previous reading of a time source, limited as above.
-class CFrameClock {
-public:
-    void Start(float now) { mLast = now; }
-    float Step(float now);
-
-private:
-    float mLast = 0.0f;
-};
 
 // A full-screen cover: one triangle list over the fixed 800 x 600 screen in
 // one colour, drawn in the renderer's 2-D mode.

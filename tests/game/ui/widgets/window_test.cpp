@@ -260,6 +260,9 @@ TEST_F(WindowTest, AStallOfSixTenthsOfASecondCountsAsAnOrdinaryFrame)
     EXPECT_FLOAT_EQ(clock.Step(10.25f), 0.25f);
     EXPECT_FLOAT_EQ(clock.Step(11.0f), 0.16f);
     EXPECT_FLOAT_EQ(clock.Step(11.5f), 0.5f);
+    // The windows that take a stall whole read the same clock unlimited.
+    EXPECT_FLOAT_EQ(clock.Elapsed(12.5f), 1.0f);
+    EXPECT_FLOAT_EQ(clock.Step(12.75f), 0.25f);
 }
 
 TEST_F(WindowTest, SubtreeAlphaReachesEveryPictureBelowTheWindowAndNothingElse)
