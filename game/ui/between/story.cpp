@@ -11,8 +11,6 @@
 #include "game/ui/between/storynps.h"
 #include "game/ui/frontend/ending.h"
 
-#include <algorithm>
-
 namespace ui {
 
 namespace {
@@ -55,14 +53,7 @@ void CStoryPlayer::PostCreate(TWindowStyle& description)
 
 void CStoryPlayer::Show()
 {
-    mFade = 0.0f;
-    mFadeRate = 1.0f;
-    mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-    mLastTime = mNow = InterfaceTime();
-    CWindow::Open();
-    OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    OpenFromBlack();
     PostEvent(tutorials::kEventStoryStarts);
     OnShown();
     GetWindowManager().StartFadeIn(1.0f, true);
@@ -70,9 +61,9 @@ void CStoryPlayer::Show()
 
 void CStoryPlayer::Hide()
 {
-    mLastTime = mNow = InterfaceTime();
-    mFade = 1.0f;
-    mFadeRate = -1.0f;
+    mClock.Start(InterfaceTime());
+    mFade.mFade = 1.0f;
+    mFade.mFadeRate = -1.0f;
     GetWindowManager().StartFadeOut(-1.0f, true);
 }
 
@@ -138,19 +129,17 @@ const core::CStoryElement* CStoryPlayer::PeekNext()
 
 bool CStoryPlayer::IsFadingOut()
 {
-    return mFadeRate < 0.0f;
+    return mFade.IsClosing();
 }
 
 float CStoryPlayer::GetFadeValue()
 {
-    return mFade;
+    return mFade.mFade;
 }
 
 bool CStoryPlayer::StepClock()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     return IsVisible();
 }
 
@@ -158,13 +147,11 @@ bool CStoryPlayer::OnTimer()
 {
     if (!StepClock())
         return true;
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f) {
-        mFade = 0.0f;
+    if (mFade.Advance(mDelta)) {
         OnFinished();
         return true;
     }
-    mCover = MixColour(mCoverFrom, mCoverTo, mFade);
+    mFade.Apply(nullptr);
     return true;
 }
 
@@ -189,8 +176,8 @@ void CStoryPlayer::Draw()
 void CStoryPlayer::PostDraw()
 {
     CWindow::PostDraw();
-    DrawScreenCover(mCover);
-    const float grey = kRuleGrey * mFade;
+    DrawScreenCover(mFade.mDim);
+    const float grey = kRuleGrey * mFade.mFade;
     const TColor rule(grey, grey, grey, 1.0f);
     FillScreenRect(0.0f, kUpperRule, 800.0f, kUpperRule + 1.0f, rule);
     FillScreenRect(0.0f, kLowerRule, 800.0f, kLowerRule + 1.0f, rule);

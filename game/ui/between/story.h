@@ -5,9 +5,8 @@
 // black and open what follows. They draw only a dark background, the fade
 // cover and the two rules framing the picture band; Escape ends the element
 // being played and no key passes them.
-#include "core/platform/color.h"
 #include "game/engine/gameevent.h"
-#include "game/ui/widgets/window.h"
+#include "game/ui/between/storyscreen.h"
 
 #include <cstdint>
 
@@ -23,7 +22,7 @@ class CStoryDlg;
 class CStoryNps;
 
 // What the story and the ending share.
-class CStoryPlayer : public CWindow {
+class CStoryPlayer : public CStoryScreen {
 public:
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
@@ -61,14 +60,7 @@ protected:
     bool StepClock();
     static void PostEvent(tutorials::EGameEvent code);
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
     float mDelta = 0.0f;
-    float mFade = 0.0f;
-    float mFadeRate = 0.0f;
-    TColor mCover{0.0f, 0.0f, 0.0f, 0.0f};
-    TColor mCoverFrom{0.0f, 0.0f, 0.0f, 0.0f};
-    TColor mCoverTo{0.0f, 0.0f, 0.0f, 0.0f};
     // Children, not owned.
     CStoryNps* mNarrated = nullptr;
     CStoryDlg* mDialogue = nullptr;

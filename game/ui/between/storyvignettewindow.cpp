@@ -8,8 +8,6 @@
 #include "game/ui/between/story.h"
 #include "game/ui/widgets/button.h"
 
-#include <algorithm>
-
 namespace ui {
 
 namespace {
@@ -51,7 +49,7 @@ bool IsLooping(const core::CStoryVignette& record, uint32_t sound)
 void CStoryVignetteWindow::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
-    mLastTime = GameTime();
+    mClock.Start(GameTime());
     mSkip = WindowCast<CButton>(BindButton("Button_Skip"));
     mNext = WindowCast<CButton>(BindButton("Button_Next"));
     mCurrent = mPrevious = nullptr;
@@ -101,29 +99,22 @@ void CStoryVignetteWindow::StartVignette(int index)
 
 void CStoryVignetteWindow::Show()
 {
-    mFade = 0.0f;
-    mFadeRate = 1.0f;
-    mCoverFrom = TColor(0.0f, 0.0f, 0.0f, 1.0f);
-    mCoverTo = TColor(0.0f, 0.0f, 0.0f, 0.0f);
-    mLastTime = mNow = InterfaceTime();
-    CWindow::Open();
-    OnTimer();
+    OpenFromBlack();
     GetWindowManager().SetCursorKind(kCursorPressed);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
 }
 
 void CStoryVignetteWindow::Hide()
 {
-    if (mFadeRate <= 0.0f)
+    if (!mFade.IsOpening())
         return;
-    mFade = 1.0f;
-    mFadeRate = -1.0f;
+    mFade.mFade = 1.0f;
+    mFade.mFadeRate = -1.0f;
     GetWindowManager().StartFadeOut(-1.0f, false);
 }
 
 void CStoryVignetteWindow::RequestNext()
 {
-    if (mVignetteTimer < 1.0f || mFade < 1.0f)
+    if (mVignetteTimer < 1.0f || mFade.mFade < 1.0f)
         return;
     mVignetteRate = -mVignetteRate;
     GetWindowManager().StartFadeOut(mVignetteRate, false);
@@ -187,9 +178,7 @@ void CStoryVignetteWindow::OnVignetteEnd()
 
 bool CStoryVignetteWindow::OnTimer()
 {
-    mNow = InterfaceTime();
-    mDelta = mNow - mLastTime;
-    mLastTime = mNow;
+    mDelta = mClock.Elapsed(InterfaceTime());
     if (!IsVisible())
         return true;
     if (mPressed && !mPressed->IsUnderMouse()) {
@@ -205,9 +194,8 @@ bool CStoryVignetteWindow::OnTimer()
                               || (mNext && mNext->IsUnderMouse()) || !GetStoryPlayer() || IsSequenceFadingOut();
     manager.SetCursorKind(normalCursor ? kCursorNormal : kCursorPressed);
 
-    mFade = std::min(mFade + mFadeRate * mDelta, 1.0f);
-    if (mFade < 0.0f || mLastElement) {
-        mFade = 0.0f;
+    if (mFade.Advance(mDelta) || mLastElement) {
+        mFade.mFade = 0.0f;
         OnVignetteEnd();
         return true;
     }
@@ -219,9 +207,9 @@ bool CStoryVignetteWindow::OnTimer()
         ShowNext(mVignetteIndex + 1);
     }
     OnVignetteTimer();
-    mCover = MixColour(mCoverFrom, mCoverTo, mFade);
+    mFade.Apply(nullptr);
     if (mLastElement)
-        mCover.mAlpha = 0.0f;
+        mFade.mDim.mAlpha = 0.0f;
     mScrollTime += mDelta;
     return true;
 }
@@ -238,7 +226,7 @@ void CStoryVignetteWindow::Draw()
 void CStoryVignetteWindow::PostDraw()
 {
     CWindow::PostDraw();
-    FillScreenRect(0.0f, static_cast<float>(kBandTop), 800.0f, static_cast<float>(kBandBottom), mCover);
+    FillScreenRect(0.0f, static_cast<float>(kBandTop), 800.0f, static_cast<float>(kBandBottom), mFade.mDim);
 }
 
 void CStoryVignetteWindow::DrawBackground(const core::CStoryBackground* background)

@@ -5,8 +5,7 @@
 // sequence, the element's fade from and to black over the picture band
 // (rows 125 to 425), the music and sound cues starting and stopping as the
 // vignettes change, and the scrolling background layers.
-#include "core/platform/color.h"
-#include "game/ui/widgets/window.h"
+#include "game/ui/between/storyscreen.h"
 
 #include <cstdint>
 
@@ -20,7 +19,7 @@ namespace ui {
 
 class CButton;
 
-class CStoryVignetteWindow : public CWindow {
+class CStoryVignetteWindow : public CStoryScreen {
 public:
     // The picture band of the story screens.
     static constexpr int kBandTop = 125;
@@ -56,7 +55,7 @@ public:
     // The record of the vignette shown last; null before the first.
     const core::CStoryVignette* GetCurrentRecord() const { return mCurrent; }
     int32_t GetVignetteIndex() const { return mVignetteIndex; }
-    float GetFade() const { return mFade; }
+    float GetFade() const { return mFade.mFade; }
 
 protected:
     // Prepares the element and its first vignette, its assets loaded.
@@ -79,19 +78,12 @@ protected:
     // shown).
     void RequestNext();
 
-    float mLastTime = 0.0f;
-    float mNow = 0.0f;
     float mDelta = 0.0f;
     bool mLastElement = false;
     // Children, not owned.
     CButton* mSkip = nullptr;
     CButton* mNext = nullptr;
     CButton* mPressed = nullptr;
-    float mFade = 0.0f;
-    float mFadeRate = 0.0f;
-    TColor mCover{0.0f, 0.0f, 0.0f, 0.0f};
-    TColor mCoverFrom{0.0f, 0.0f, 0.0f, 0.0f};
-    TColor mCoverTo{0.0f, 0.0f, 0.0f, 0.0f};
     float mScrollTime = 0.0f;
     float mVignetteTimer = 0.0f;
     float mVignetteRate = -2.0f;

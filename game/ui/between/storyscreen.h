@@ -1,0 +1,19 @@
+#pragma once
+// What the story players and their vignette windows share: each opens by
+// coming out of black, its fade stepped by the interface clock.
+#include "game/ui/widgets/dialogfade.h"
+#include "game/ui/widgets/window.h"
+
+namespace ui {
+
+class CStoryScreen : public CWindow {
+protected:
+    // Opens the window at the start of a fade in from black, takes the
+    // first step at once and starts the frame timer.
+    void OpenFromBlack();
+
+    CFrameClock mClock;
+    CDialogFade mFade{0.0f};
+};
+
+} // namespace ui
