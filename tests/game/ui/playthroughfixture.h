@@ -2253,6 +2253,8 @@ protected:
             return Pass(500);
         if (AnswerPopups())
             return;
+        if (mDetour && mDetour())
+            return;
         if (FollowTutorial())
             return;
         if (InHand())
@@ -2276,4 +2278,8 @@ protected:
 
     static constexpr int kRoundLimit = 2000;
     std::string mLastMessage;
+    // A step off the path the player may take instead of a round's first
+    // decision; it answers whether it did. None for a player who keeps to
+    // the path.
+    std::function<bool()> mDetour;
 };

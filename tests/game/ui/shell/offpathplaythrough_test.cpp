@@ -1,0 +1,203 @@
+// Shipped levels played through the screen by a player who steps off the
+// tutorials' path, his detours drawn from a seed: he opens the build menu
+// and clicks its tabs whatever the panel asks, picks workers up out of
+// turn, drops them the moment a tutorial's words change, and points at the
+// structures by the screen's edges. Each click is taken, or the tutorial's
+// panel says that it has to wait, and the level is still won in time.
+#include "tests/game/ui/playthroughfixture.h"
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct TOffPath
+{
+    int mLevel;
+    uint32_t mSeed;
+};
+
+// The four levels with tutorials and two later ones, three seeds each.
+std::vector<TOffPath> OffPaths()
+{
+    std::vector<TOffPath> paths;
+    for (int level : {1, 2, 3, 4, 5, 12}) {
+        for (uint32_t seed : {1u, 2u, 3u})
+            paths.push_back({level, seed});
+    }
+    return paths;
+}
+
+class OffPathPlayThroughTest : public TPlayThroughTest,
+                               public ::testing::WithParamInterface<TOffPath>
+{
+protected:
+    void SetUp() override
+    {
+        TPlayThroughTest::SetUp();
+        mRandom.seed(GetParam().mSeed);
+        mDetour = [this] { return Detour(); };
+    }
+
+    // About one round in three leaves the path, by one of the detours.
+    bool Detour()
+    {
+        if (mRandom() % 3 != 0)
+            return false;
+        switch (mRandom() % 5) {
+            case 0:
+                return OpenBuildMenu();
+            case 1:
+                return ClickTab();
+            case 2:
+                return PickUpWorkers();
+            case 3:
+                return DropWhileTheWordsChange();
+            default:
+                return PointByTheEdge();
+        }
+    }
+
+    // The tutorial's panel says that what the player did has to wait.
+    static bool Told() { return Contains(ShownText("Tutorial", "Text_Message"), "has to wait"); }
+    // The click shows its effect, or the tutorial's panel says why not. The
+    // level's end coming over the click is its own screen's business.
+    void ExpectTakenOrTold(const std::string& what, std::function<bool()> taken)
+    {
+        Pass(300);
+        Then([this, what, taken] {
+            if (!taken() && !Told() && !LevelWon())
+                ADD_FAILURE() << what << " was swallowed in silence\n" << ShownTree();
+        });
+    }
+
+    bool OpenBuildMenu()
+    {
+        TWindow* build = Shown("Button_Build");
+        if (!build || Shown("BuildPanel") || InHand() || Carried() > 0)
+            return false;
+        Note("off the path: the build menu");
+        ClickPoint(Middle(build));
+        ExpectTakenOrTold("the Build button", [] { return Shown("BuildPanel") != nullptr; });
+        CloseBuildPanel();
+        Pass(300);
+        return true;
+    }
+
+    bool ClickTab()
+    {
+        const std::string tab = std::to_string(1 + mRandom() % 4);
+        TWindow* button = Shown("Button_Tab" + tab);
+        if (!button || InHand())
+            return false;
+        Note("off the path: tab " + tab);
+        ClickPoint(Middle(button));
+        ExpectTakenOrTold("tab " + tab, [tab] { return Shown("Bitmap_Tab" + tab) != nullptr; });
+        return true;
+    }
+
+    // A worker panel with free workers; null without one.
+    TWindow* AnyFreeWorkers(std::string& kind)
+    {
+        static const std::vector<std::string> kinds = {"B", "A", "G", "S"};
+        const size_t first = mRandom() % kinds.size();
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            kind = kinds[(first + i) % kinds.size()];
+            if (FreeWorkers(kind) > 0)
+                return WorkerPanel(kind);
+        }
+        return nullptr;
+    }
+
+    bool PickUpWorkers()
+    {
+        std::string kind;
+        TWindow* panel = AnyFreeWorkers(kind);
+        if (!panel || InHand() || Carried() > 0)
+            return false;
+        Note("off the path: pick up workers " + kind);
+        ClickPoint(Middle(panel));
+        // Sick workers stay, and their panel offers the doctor.
+        ExpectTakenOrTold("workers " + kind + " picked up", [kind] {
+            return Carried() > 0 || ShownChild(WorkerPanel(kind), "Button_Doctor");
+        });
+        CancelCarry();
+        return true;
+    }
+
+    // The moment the tutorial's words change, a worker goes to a site that
+    // misses his kind, without a pause to read them.
+    bool DropWhileTheWordsChange()
+    {
+        const std::string text = ShownText("Tutorial", "Text_Message");
+        if (text == mWordsSeen || InHand() || Carried() > 0)
+            return false;
+        mWordsSeen = text;
+        for (auto& [window, site] : mPlan.mSites) {
+            for (const std::string& kind : site.mWorkers) {
+                const int free = FreeWorkers(kind);
+                TPoint at;
+                if (site.mFinished || free <= 0 || !TouchPoint(window, at))
+                    continue;
+                Note("off the path: " + kind + " dropped as the words change");
+                SendWorker(kind, window);
+                ExpectTakenOrTold("a worker " + kind + " dropped",
+                                  [kind, free] { return FreeWorkers(kind) < free; });
+                return true;
+            }
+        }
+        return false;
+    }
+    std::string mWordsSeen;
+
+    // The view moves, and the pointer rests on a structure by the screen's
+    // left or right edge, where its box opens.
+    bool PointByTheEdge()
+    {
+        if (InHand() || Carried() > 0)
+            return false;
+        Note("off the path: a structure by the edge");
+        ScrollView();
+        Then([this] {
+            for (TWindow* structure : StructureWindows()) {
+                TPoint at;
+                if (!TouchPoint(structure, at) || (at.x > 150 && at.x < 650))
+                    continue;
+                return Now([&] {
+                    MoveTo(at);
+                    Pass(1000);
+                    Rest();
+                });
+            }
+        });
+        return true;
+    }
+
+    std::mt19937 mRandom;
+};
+
+TEST_P(OffPathPlayThroughTest, IsWonOffThePath)
+{
+    const int level = GetParam().mLevel;
+    Pass(1500);
+    ExperiencedPlayer(level - 1);
+    StartLevel(TString::Format("ChateauShadow%.2d", level).CStr());
+    PlayLevel();
+    Then([this] {
+        const TWin win = NoteWin();
+        EXPECT_TRUE(win.mWon);
+        EXPECT_LT(win.mMonth, win.mLastMonth);
+    });
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, OffPathPlayThroughTest, ::testing::ValuesIn(OffPaths()),
+                         [](const ::testing::TestParamInfo<TOffPath>& info) {
+                             return "Level" + std::to_string(info.param.mLevel) + "Seed" +
+                                    std::to_string(info.param.mSeed);
+                         });
+
+} // namespace
