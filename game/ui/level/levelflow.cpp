@@ -203,6 +203,8 @@ void CLevelFlow::Show()
     GetWindowManager().StartFadeIn(kFadeRate, false);
     SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
     Open();
+    if (mShowing == EShowing::kWon && mUnstoredWin)
+        TellWinUnstored();
 }
 
 void CLevelFlow::Hide()
@@ -240,6 +242,10 @@ void CLevelFlow::OnAction(TWindow* button)
     for (const TRow& row : kRows) {
         if (name != TString(row.mName))
             continue;
+        if ((row.mChoice == kContinue || row.mChoice == kReplay) && !StoreUnstoredWin()) {
+            TellWinUnstored();
+            return;
+        }
         if (row.mChoice == kStart)
             Hide();
         else
@@ -707,8 +713,28 @@ void CLevelFlow::ShowResults(bool store)
     profile->GetLevelRecord(level, best, time, quality);
     mSealNewlyEarned = !quality && sealed;
     mOpenChateauPart = mSealNewlyEarned || level == kLastLevel;
-    profile->StoreWonLevel(level, score.GetTotal(), score.mPlayedSeconds, sealed, level == kLastLevel,
-                           HoldsStaleCheckpoint(*profile));
+    mUnstoredWin = TWin{level,  score.GetTotal(),    score.mPlayedSeconds,
+                        sealed, level == kLastLevel, HoldsStaleCheckpoint(*profile)};
+    StoreUnstoredWin();
+}
+
+bool CLevelFlow::StoreUnstoredWin()
+{
+    if (!mUnstoredWin)
+        return true;
+    const TWin& win = *mUnstoredWin;
+    engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
+    if (profile && !profile->StoreWonLevel(win.mLevel, win.mScore, win.mTime, win.mQuality,
+                                           win.mLastLevel, win.mEndCheckpoint))
+        return false;
+    mUnstoredWin.reset();
+    return true;
+}
+
+void CLevelFlow::TellWinUnstored()
+{
+    GetWindowManager().OpenMessageBox(1, nullptr, "IDS_MESSAGEBOX_TITLE_WIN_NOT_STORED",
+                                      "IDS_MESSAGEBOX_MESSAGE_WIN_NOT_STORED", nullptr);
 }
 
 bool CLevelFlow::HoldsStaleCheckpoint(const engine::CProfile& profile)

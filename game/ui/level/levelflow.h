@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TAnimatedTexture;
 class TTexture;
@@ -111,6 +112,11 @@ private:
     void LeaveForStory(bool seal);
     // The profile's checkpoint is of the level that has just ended.
     static bool HoldsStaleCheckpoint(const engine::CProfile& profile);
+    // Stores the win the store refused before; true once nothing waits.
+    // While one waits, Continue and Replay keep the player on the results:
+    // a story or map would show what the store does not hold.
+    bool StoreUnstoredWin();
+    void TellWinUnstored();
     void ClearCheckpoint();
     void SetLabel(TWindow* window, const TString& text);
     void WriteTimeLabel(const CLevelScore& score);
@@ -148,6 +154,18 @@ private:
     TPoint mReducedSize;
     TPoint mFullSize;
     engine::CLevel* mLevel = nullptr;
+    // A won level as the profile stores it.
+    struct TWin
+    {
+        int mLevel = 0;
+        int mScore = 0;
+        int mTime = 0;
+        bool mQuality = false;
+        bool mLastLevel = false;
+        bool mEndCheckpoint = false;
+    };
+    // The win the store could not take, kept until it does.
+    std::optional<TWin> mUnstoredWin;
     bool mOpenChateauPart = false;
     bool mSealNewlyEarned = false;
     EShowing mShowing = EShowing::kBriefing;

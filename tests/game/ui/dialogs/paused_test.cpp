@@ -5,38 +5,13 @@
 #include "game/engine/gameevent.h"
 #include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/dialogfixture.h"
+#include "tests/support/fulldisk.h"
 
-#include <csignal>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
 using Slot = ui::CWindowManager::Slot;
-
-// While it stands, no file of the process can grow: writes fail as they
-// would on a full disk.
-class TFullDisk {
-public:
-    TFullDisk()
-    {
-        getrlimit(RLIMIT_FSIZE, &mBefore);
-        mSignal = signal(SIGXFSZ, SIG_IGN);
-        const rlimit none{0, mBefore.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~TFullDisk()
-    {
-        setrlimit(RLIMIT_FSIZE, &mBefore);
-        signal(SIGXFSZ, mSignal);
-    }
-    TFullDisk(const TFullDisk&) = delete;
-    TFullDisk& operator=(const TFullDisk&) = delete;
-
-private:
-    rlimit mBefore{};
-    sighandler_t mSignal = SIG_DFL;
-};
 
 class PausedTest : public TDialogTest {
 protected:

@@ -1,10 +1,14 @@
 // The level flow panel: the briefing accepted and the objectives sliding
 // up, the lost level's two ways out, and the won level's result sequence
-// with its timings, the skip and the final display.
+// with its timings, the skip, the final display and a win the disk could
+// not take.
+#include "core/platform/prefsdb.h"
 #include "core/windows/image.h"
 #include "game/engine/gameevent.h"
+#include "game/ui/widgets/messagebox.h"
 #include "tests/game/engine/soundrecorder.h"
 #include "tests/game/ui/levelflowfixture.h"
+#include "tests/support/fulldisk.h"
 
 #include <cstdio>
 #include <string>
@@ -274,4 +278,55 @@ TEST_F(LevelFlowTest, AStallOfMoreThanHalfASecondCountsAsOneOrdinaryFrame)
     EXPECT_EQ(mFlow->GetState(), 0);
     Frames(1, 650);
     EXPECT_EQ(mFlow->GetState(), 1);
+}
+
+// A win the store cannot take is told over the results and held while the
+// game runs; going on tries again, and leads on only once it is stored, so
+// that no story or map shows what the file does not hold.
+TEST_F(LevelFlowTest, AWinOnAFullDiskIsToldAndStoredWhenThePlayerGoesOnWithRoom)
+{
+    WriteScript("openwnd_messagebox.lua",
+                "CMessagebox{ name = 'Messagebox', w = 200, h = 100 }()\n");
+    OpenFlow();
+    engine::CProfile* profile = CreateProfile();
+    ASSERT_NE(profile, nullptr);
+    const int row = profile->GetRow();
+    const TString scoreKey = TString::Format("level%.2d_score", Engine().GetLevelNumber());
+    BuildHouse(200, 450);
+    SetElapsedMonths(5.5f);
+    auto box = [] {
+        return ui::WindowCast<ui::CMessagebox>(ui::GetWindowManager().GetCached(Slot::Messagebox));
+    };
+    auto expectTold = [&] {
+        ASSERT_NE(box(), nullptr);
+        EXPECT_TRUE(box()->IsVisible());
+        EXPECT_EQ(box()->GetMessage(),
+                  box()->LookupString("IDS_MESSAGEBOX_MESSAGE_WIN_NOT_STORED"));
+        box()->CloseAndNotify();
+    };
+    {
+        TFullDisk full;
+        Win(30);
+        expectTold();
+        EXPECT_EQ(profile->GetInt(scoreKey, 0), 0);
+        while (mFlow->GetState() < ui::CLevelFlow::kFinal)
+            Frames(1);
+        Frames(1);
+        ASSERT_TRUE(Shown("Button_Continue"));
+        for (const char* button : {"Button_Continue", "Button_Replay"}) {
+            SCOPED_TRACE(button);
+            Press(button);
+            EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kNothing);
+            expectTold();
+            Frames(40);
+            EXPECT_TRUE(IsKept());
+            EXPECT_TRUE(Shown("Button_Continue"));
+        }
+        EXPECT_EQ(profile->GetInt(scoreKey, 0), 0);
+    }
+    EXPECT_EQ(TPrefsDB(false).GetInt(scoreKey, 0, row), 0);
+    Press("Button_Continue");
+    EXPECT_EQ(mFlow->GetChoice(), ui::CLevelFlow::kContinue);
+    EXPECT_EQ(TPrefsDB(false).GetInt(scoreKey, 0, row), 7 + 10 * 30 + 3 * 30);
+    EXPECT_FALSE(box()->IsVisible());
 }
