@@ -99,10 +99,14 @@ bool CLoad::LoadStep()
         Hide();
     if (engine.TakeRefusedCheckpoint()) {
         // The level can still be played from its start: back to the map,
-        // which no longer offers the dropped checkpoint.
+        // which no longer offers the dropped checkpoint, and the player is
+        // told where the Continue they pressed went.
         mFailed = true;
         CWindow::Hide();
-        GetWindowManager().OpenProgressMap(-1);
+        CWindowManager& manager = GetWindowManager();
+        manager.OpenProgressMap(-1);
+        manager.OpenMessageBox(1, nullptr, "IDS_MESSAGEBOX_TITLE_CHECKPOINT_DROPPED",
+                               "IDS_MESSAGEBOX_MESSAGE_CHECKPOINT_DROPPED", nullptr);
     }
     return engine.GetLoadFailureCount() == mFailuresAtStart;
 }

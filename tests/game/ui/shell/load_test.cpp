@@ -4,6 +4,7 @@
 #include "game/engine/gameevent.h"
 #include "game/ui/between/story.h"
 #include "game/ui/dialogs/quit.h"
+#include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/betweenfixture.h"
 
 #include <gtest/gtest.h>
@@ -88,39 +89,61 @@ TEST_F(LoadTest, AResumedLevelGoesStraightToTheLevelScreen)
     EXPECT_EQ(engine::GetGameEngine().GetLevelNumber(), 3);
 }
 
-// A checkpoint that names no level of the game is refused: the estate map
-// comes back without Continue, nothing fails to load, and the level is
-// played from its start.
+// A checkpoint that names no level of the game, or whose records do not
+// read back, is refused: the estate map comes back without Continue, the
+// player is told so once, nothing fails to load, and the level is played
+// from its start.
 TEST_F(LoadTest, ARefusedCheckpointGoesBackToTheEstateMapWithTheLevelToPlayAfresh)
 {
-    Manager().OpenLoadScreen(3, false);
-    RunLoad();
-    ASSERT_TRUE(engine::GetGameEngine().SaveCheckpoint());
-    engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
-    ASSERT_NE(profile, nullptr);
-    profile->SetInt("checkpoint", 1);
     const std::string name = "::/etc/passwd";
-    const std::string record = std::string(1, static_cast<char>(name.size() + 1)) + std::string(3, '\0') + name + '\0';
-    engine::CGameEngine::GetPrefsDB()->SetBinary("checkpoint_engine", record.data(), static_cast<int>(record.size()),
-                                                 profile->GetRow(), true);
-    Manager().OpenProgressMap(-1);
-    const int failures = engine::GetGameEngine().GetLoadFailureCount();
+    const struct
+    {
+        const char* mLabel;
+        const char* mKey;
+        std::string mRecord;
+    } cases[] = {
+        {"names no level", "checkpoint_engine",
+         std::string(1, static_cast<char>(name.size() + 1)) + std::string(3, '\0') + name + '\0'},
+        {"damaged level record", "checkpoint_level", std::string(3, '\x7F')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mLabel);
+        Manager().OpenLoadScreen(3, false);
+        RunLoad();
+        ASSERT_TRUE(engine::GetGameEngine().SaveCheckpoint());
+        engine::CProfile* profile = engine::GetGameEngine().GetProfiles().GetCurrentProfile();
+        ASSERT_NE(profile, nullptr);
+        profile->SetInt("checkpoint", 1);
+        engine::CGameEngine::GetPrefsDB()->SetBinary(
+            c.mKey, c.mRecord.data(), static_cast<int>(c.mRecord.size()), profile->GetRow(), true);
+        Manager().OpenProgressMap(-1);
+        const int failures = engine::GetGameEngine().GetLoadFailureCount();
 
-    Manager().OpenLoadScreen(-1, true);
-    Frames(10, 17, {Slot::Load});
-    EXPECT_FALSE(ui::IsWindowVisible(Load()));
-    EXPECT_EQ(Manager().GetLevel(), nullptr);
-    ASSERT_NE(Map(), nullptr);
-    EXPECT_TRUE(ui::IsWindowVisible(Map()));
-    EXPECT_FALSE(ui::IsWindowVisible(Map()->FindChild("Button_Continue", -1)));
-    EXPECT_EQ(engine::GetGameEngine().GetLoadFailureCount(), failures);
-    EXPECT_FALSE(engine::GetGameEngine().HasLoadFailed());
-    EXPECT_EQ(profile->GetInt("checkpoint", -1), 0);
+        Manager().OpenLoadScreen(-1, true);
+        Frames(40, 17, {Slot::Load});
+        EXPECT_FALSE(ui::IsWindowVisible(Load()));
+        EXPECT_EQ(Manager().GetLevel(), nullptr);
+        ASSERT_NE(Map(), nullptr);
+        EXPECT_TRUE(ui::IsWindowVisible(Map()));
+        EXPECT_FALSE(ui::IsWindowVisible(Map()->FindChild("Button_Continue", -1)));
+        auto* box = Cached<ui::CMessagebox>(Slot::Messagebox);
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->IsVisible());
+        EXPECT_EQ(box->GetMessage(),
+                  box->LookupString("IDS_MESSAGEBOX_MESSAGE_CHECKPOINT_DROPPED"));
+        box->CloseAndNotify();
+        Frames(40, 17, {Slot::Load});
+        EXPECT_FALSE(box->IsVisible());
+        EXPECT_EQ(engine::GetGameEngine().GetLoadFailureCount(), failures);
+        EXPECT_FALSE(engine::GetGameEngine().HasLoadFailed());
+        EXPECT_EQ(profile->GetInt("checkpoint", -1), 0);
 
-    Manager().OpenLoadScreen(3, false);
-    RunLoad();
-    EXPECT_EQ(engine::CGameEngine::GetLevelData()->mFileName, std::string("levels/level3.map"));
-    EXPECT_EQ(engine::GetGameEngine().GetLoadFailureCount(), failures);
+        Manager().OpenLoadScreen(3, false);
+        RunLoad();
+        EXPECT_EQ(engine::CGameEngine::GetLevelData()->mFileName, std::string("levels/level3.map"));
+        EXPECT_EQ(engine::GetGameEngine().GetLoadFailureCount(), failures);
+        EXPECT_FALSE(box->IsVisible());
+    }
 }
 
 TEST_F(LoadTest, TheQuitConfirmationFreezesLoading)
