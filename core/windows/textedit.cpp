@@ -350,9 +350,19 @@ bool TTextEdit::PasteText(TString text)
         i += length;
     }
     TString kept;
-    for (unsigned i = 0; i < text.Length(); ++i) {
-        if (static_cast<unsigned char>(text.CharAt(i)) >= 32)
-            kept.AppendChar(text.CharAt(i));
+    for (unsigned i = 0; i < text.Length();) {
+        const unsigned length = mUtf8 ? CharacterLengthAt(text, i) : 1;
+        const TString character = text.Substring(i, static_cast<int>(length));
+        i += length;
+        const unsigned code = FirstCodePoint(character);
+        if (code < 32)
+            continue;
+        // A character the font cannot draw would be kept unseen.
+        if (!CanShow(code)) {
+            FilterCharacter(kRefused, code);
+            continue;
+        }
+        kept.Append(character);
     }
     SetLabel(TString());
     if (!kept.IsEmpty()) {
@@ -398,15 +408,8 @@ bool TTextEdit::FilterCharacter(int kind, unsigned codePoint)
     const int character = codePoint < 128 ? static_cast<int>(codePoint) : ' ';
     if (kind != kInsert)
         return AllowEdit(kind, character);
-    bool accepted = true;
-    if (mUtf8 && static_cast<int>(Utf8Length(mEditText)) >= mMaxLength) {
-        accepted = false;
-    } else if (TTextBlock* block = GetTextBlock()) {
-        TFontManager& fonts = TFontManager::Instance();
-        TVectorFont* font = fonts.GetFont(block->GetFontName());
-        TVectorFont* fallback = fonts.GetFont(kFallbackFont);
-        accepted = (font && font->FindGlyph(codePoint) >= 0) || (fallback && fallback->FindGlyph(codePoint) >= 0);
-    }
+    const bool accepted =
+        !(mUtf8 && static_cast<int>(Utf8Length(mEditText)) >= mMaxLength) && CanShow(codePoint);
     if (!accepted) {
         if (codePoint < 128)
             AllowEdit(kRefused, character);
@@ -415,6 +418,18 @@ bool TTextEdit::FilterCharacter(int kind, unsigned codePoint)
         return false;
     }
     return AllowEdit(kInsert, character);
+}
+
+bool TTextEdit::CanShow(unsigned codePoint)
+{
+    TTextBlock* block = GetTextBlock();
+    if (!block)
+        return true;
+    TFontManager& fonts = TFontManager::Instance();
+    TVectorFont* font = fonts.GetFont(block->GetFontName());
+    TVectorFont* fallback = fonts.GetFont(kFallbackFont);
+    return (font && font->FindGlyph(codePoint) >= 0) ||
+           (fallback && fallback->FindGlyph(codePoint) >= 0);
 }
 
 bool TTextEdit::QueryEdit(int kind, const TString& text)

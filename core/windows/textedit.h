@@ -49,11 +49,14 @@ public:
     // or to react to refusals.
     virtual bool AllowEdit(int kind, int character);
     virtual bool FilterCharacter(int kind, unsigned codePoint);
+    // Whether the field's font, or the fallback font, draws the character.
+    bool CanShow(unsigned codePoint);
 
     void SetPassword(bool on);
     void SetUtf8(bool on) { mUtf8 = on; }
     void SetIgnore(const TString& characters) { mIgnore = characters; }
     void SetMaxLength(int length) { mMaxLength = length; }
+    int GetMaxLength() const { return mMaxLength; }
     void SetEditable(bool on) { mEditable = on; }
     unsigned GetCursor() const { return mCursor; }
 
@@ -68,8 +71,9 @@ public:
     void DeleteBeforeCursor();
     bool QueryEdit(int kind, const TString& text);
     // Replaces the content by clipboard text, cut to the limit and without
-    // ignored and control characters; false, changing nothing, when the
-    // text is refused.
+    // ignored and control characters and characters the font cannot draw
+    // (each reported as refused); false, changing nothing, when the text
+    // is refused.
     bool PasteText(TString text);
 
 private:

@@ -2,6 +2,7 @@
 #include "game/ui/frontend/name.h"
 
 #include "core/platform/log.h"
+#include "core/windows/text.h"
 #include "core/windows/textedit.h"
 #include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
@@ -42,6 +43,7 @@ void CName::PostCreate(TWindowStyle& description)
     mEdit = WindowCast<CEdit>(FindChild("Edit_Name", -1));
     mAcceptButton = BindButton("Button_Accept");
     mCancelButton = BindButton("Button_Cancel");
+    mRefused = FindChild("Text_Refused", -1);
     mFade.SetSlide(mBackground, kSlide);
     CWindow::Hide();
 }
@@ -49,8 +51,10 @@ void CName::PostCreate(TWindowStyle& description)
 void CName::SetProfile(engine::CProfile* profile)
 {
     mProfile = profile;
-    if (mEdit)
+    if (mEdit) {
         mEdit->SetLabel(profile ? profile->GetName() : TString());
+        mEdit->ClearRefusals();
+    }
 }
 
 void CName::SetMode(int32_t mode)
@@ -106,6 +110,28 @@ void CName::Hide()
 void CName::Refresh()
 {
     SetWindowVisible(mAcceptButton, mEdit && !mEdit->GetLabel().IsEmpty());
+    TText* refused = WindowCast<TText>(mRefused, &TText::Create);
+    if (!mEdit || !refused)
+        return;
+    TString text;
+    if (!mEdit->GetUndrawable().empty()) {
+        // The letters themselves cannot be drawn: their numbers name them.
+        TString letters;
+        for (unsigned code : mEdit->GetUndrawable()) {
+            if (!letters.IsEmpty())
+                letters.Append(", ");
+            letters.Append(TString::Format("U+%04X", code));
+        }
+        text = LookupString("IDS_NAME_UNDRAWABLE");
+        text.Replace("*", letters, TString::kReplaceAll);
+    }
+    if (mEdit->WasFull()) {
+        TString full = LookupString("IDS_NAME_FULL");
+        full.Replace("*", TString::Format("%d", mEdit->GetMaxLength()), TString::kReplaceAll);
+        text = text.IsEmpty() ? full : text.Concat(" ").Concat(full);
+    }
+    if (refused->GetLabel() != text)
+        refused->SetLabel(text);
 }
 
 void CName::Leave()
@@ -123,7 +149,9 @@ bool CName::Accept(TWindow* button)
     const TString shown = EscapeMarkup(name);
     if (!IsValid(name) || Utf8Length(name) > kMaxNameLength) {
         manager.OpenMessageBoxWithValue(1, this, "IDS_MESSAGEBOX_TITLE_INVALIDNAME",
-                                        "IDS_MESSAGEBOX_MESSAGE_INVALIDNAME", shown, button);
+                                        IsValid(name) ? "IDS_MESSAGEBOX_MESSAGE_NAME_TOO_LONG"
+                                                      : "IDS_MESSAGEBOX_MESSAGE_INVALIDNAME",
+                                        shown, button);
         return false;
     }
     if (profiles.FindProfileByName(name)) {
@@ -139,6 +167,11 @@ bool CName::Accept(TWindow* button)
         // Going on would play or log in with whichever profile is current.
         WriteLog("Name entry: no profile could be created for \"%s\" (%d profiles exist).", name.CStr(),
                  profiles.GetProfileCount());
+        // Fifty profiles are the list's limit; below it the store refused.
+        if (profiles.GetProfileCount() < engine::CProfiles::kMaxProfiles)
+            manager.OpenMessageBoxWithValue(1, this, "IDS_MESSAGEBOX_TITLE_PROFILE_NOT_STORED",
+                                            "IDS_MESSAGEBOX_MESSAGE_PROFILE_NOT_STORED", shown,
+                                            button);
         return false;
     }
     if (auto* list = WindowCast<CProfiles>(manager.GetCached(CWindowManager::Slot::Profiles))) {

@@ -43,7 +43,9 @@ public:
 
     void Show() override;
     void Hide() override;
-    // "Button_Accept" is offered while the field holds any text.
+    // "Button_Accept" is offered while the field holds any text; below the
+    // field, what it refused says which letters the game cannot draw and
+    // that the name is at its length.
     void Refresh() override;
     void OnAction(TWindow* button) override;
     // Enter accepts the name (while it may be accepted), Escape cancels;
@@ -72,6 +74,7 @@ private:
     CEdit* mEdit = nullptr;
     TWindow* mAcceptButton = nullptr;
     TWindow* mCancelButton = nullptr;
+    TWindow* mRefused = nullptr;
 };
 
 } // namespace ui

@@ -54,6 +54,26 @@ bool CEdit::AllowEdit(int kind, int)
     return kind != kEnter;
 }
 
+bool CEdit::FilterCharacter(int kind, unsigned codePoint)
+{
+    const bool allowed = TTextEdit::FilterCharacter(kind, codePoint);
+    const bool refused = kind == kRefused || (kind == kInsert && !allowed);
+    // Control characters are keys, never letters refused.
+    if (!refused || codePoint < 32)
+        return allowed;
+    if (!CanShow(codePoint))
+        mUndrawable.insert(codePoint);
+    else if (kind == kInsert)
+        mWasFull = true;
+    return allowed;
+}
+
+void CEdit::ClearRefusals()
+{
+    mUndrawable.clear();
+    mWasFull = false;
+}
+
 void CEdit::SetLinked(TWindow* window)
 {
     mLinked = window;

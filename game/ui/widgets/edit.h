@@ -5,6 +5,8 @@
 #include "core/windows/textedit.h"
 #include "game/ui/widgets/window.h"
 
+#include <set>
+
 namespace ui {
 
 class CEdit : public CWindowClass<CEdit, CFrameworkInput<TTextEdit>> {
@@ -21,12 +23,21 @@ public:
     bool OnText(const TString& text) override;
     // Every edit is accepted; Enter is not an edit.
     bool AllowEdit(int kind, int character) override;
+    // Notes the characters refused for want of a glyph or of room.
+    bool FilterCharacter(int kind, unsigned codePoint) override;
     // An entry field takes no long press.
     bool OnLongPress(TPoint) override { return false; }
 
     // A window the field belongs with; not owned.
     virtual void SetLinked(TWindow* window);
     virtual bool IsEnabled();
+
+    // The characters refused, typed or pasted, because the font cannot draw
+    // them, and whether one was refused because the field was full, since
+    // the refusals were last cleared.
+    const std::set<unsigned>& GetUndrawable() const { return mUndrawable; }
+    bool WasFull() const { return mWasFull; }
+    void ClearRefusals();
 
     // The framework text window's press, release and move while enabled.
     bool OnMouseDown(TPoint point) override;
@@ -40,6 +51,8 @@ protected:
 private:
     bool mEnabled = false;
     TWindow* mLinked = nullptr;
+    std::set<unsigned> mUndrawable;
+    bool mWasFull = false;
 };
 
 } // namespace ui

@@ -223,4 +223,7 @@ TEST_F(TextEditTest, APasteReplacesTheContentWithoutAMessage)
     EXPECT_FALSE(wide->PasteText(TString("caf\xE9")));
     EXPECT_TRUE(wide->PasteText(TString("\xC3\xA9t\xC3\xA9s!")));
     EXPECT_EQ(std::string(wide->GetLabel().CStr()), "\xC3\xA9t\xC3\xA9s");
+    // What the font cannot draw stays out rather than being kept unseen.
+    EXPECT_TRUE(wide->PasteText(TString("a\xF0\x9F\x98\x80\xE5\x90\x8D!")));
+    EXPECT_EQ(std::string(wide->GetLabel().CStr()), "a!");
 }

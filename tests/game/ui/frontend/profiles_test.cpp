@@ -1,6 +1,8 @@
 // The profile list and the name entry from the shipped scripts: creating,
 // renaming and the boxes that refuse a name, deleting, the scrolled list,
 // OK applying the row's options, and names shown as plain text.
+#include "core/graphics/markup.h"
+#include "core/platform/platformevent.h"
 #include "core/platform/prefsdb.h"
 #include "game/engine/gameevent.h"
 #include "game/ui/frontend/name.h"
@@ -10,6 +12,7 @@
 #include "game/ui/widgets/messagebox.h"
 #include "game/ui/widgets/scrollbar.h"
 #include "tests/game/ui/frontendfixture.h"
+#include "tests/support/fulldisk.h"
 
 #include <string>
 #include <vector>
@@ -51,6 +54,19 @@ protected:
         return name;
     }
 
+    // Each letter as the platform hands it to the focused window in the
+    // game's UTF-8 mode.
+    void Type(const std::string& utf8)
+    {
+        const int length = static_cast<int>(utf8.size());
+        for (int index = 0; index < length; ++index) {
+            TPlatformEvent event;
+            event.type = kEventTextCharacter;
+            event.value = static_cast<int>(DecodeUtf8(utf8.c_str(), length, index));
+            mManager->HandleEvent(event);
+        }
+    }
+
     ui::CMessagebox* Box() { return Cached<ui::CMessagebox>(Slot::Messagebox); }
     std::string BoxTitle() { return Box() ? Box()->GetTitle().CStr() : ""; }
     std::string BoxText() { return Box() ? Box()->GetMessage().CStr() : ""; }
@@ -64,20 +80,23 @@ protected:
 TEST_F(ProfilesTest, TheNameEntryCreatesRenamesAndRefusesNames)
 {
     const std::string longName(100, 'x');
+    constexpr const char* kInvalid = "IDS_MESSAGEBOX_TITLE_INVALIDNAME";
+    constexpr const char* kTaken = "IDS_MESSAGEBOX_TITLE_PROFILE_EXISTS";
     const struct {
         const char* mRename;
         std::string mTyped;
         const char* mBoxTitle;
+        const char* mBoxMessage;
         std::vector<std::string> mNames;
     } cases[] = {
-        {nullptr, "  Cid\t", "", {"Ann", "Bob", "Cid"}},
-        {"Bob", " Bea ", "", {"Ann", "Bea"}},
-        {nullptr, " \t\r\n ", "IDS_MESSAGEBOX_TITLE_INVALIDNAME", {"Ann", "Bob"}},
-        {nullptr, "Ann", "IDS_MESSAGEBOX_TITLE_PROFILE_EXISTS", {"Ann", "Bob"}},
+        {nullptr, "  Cid\t", "", "", {"Ann", "Bob", "Cid"}},
+        {"Bob", " Bea ", "", "", {"Ann", "Bea"}},
+        {nullptr, " \t\r\n ", kInvalid, "IDS_MESSAGEBOX_MESSAGE_INVALIDNAME", {"Ann", "Bob"}},
+        {nullptr, "Ann", kTaken, "IDS_MESSAGEBOX_MESSAGE_PROFILE_EXISTS", {"Ann", "Bob"}},
         // Renaming a profile to its own name counts as taken.
-        {"Bob", "Bob", "IDS_MESSAGEBOX_TITLE_PROFILE_EXISTS", {"Ann", "Bob"}},
-        {nullptr, longName, "IDS_MESSAGEBOX_TITLE_INVALIDNAME", {"Ann", "Bob"}},
-        {nullptr, std::string(99, 'y'), "", {"Ann", "Bob", std::string(99, 'y')}},
+        {"Bob", "Bob", kTaken, "IDS_MESSAGEBOX_MESSAGE_PROFILE_EXISTS", {"Ann", "Bob"}},
+        {nullptr, longName, kInvalid, "IDS_MESSAGEBOX_MESSAGE_NAME_TOO_LONG", {"Ann", "Bob"}},
+        {nullptr, std::string(99, 'y'), "", "", {"Ann", "Bob", std::string(99, 'y')}},
     };
     for (const auto& c : cases) {
         TearDownProfiles();
@@ -94,13 +113,11 @@ TEST_F(ProfilesTest, TheNameEntryCreatesRenamesAndRefusesNames)
             ASSERT_NE(Box(), nullptr) << c.mTyped;
             EXPECT_EQ(BoxTitle(), std::string(name->LookupString(c.mBoxTitle).CStr())) << c.mTyped;
             EXPECT_EQ(Box()->GetKind(), 1);
-            // The box names the trimmed name; the entry keeps what was typed.
-            std::string expected = name->LookupString(c.mBoxTitle == std::string("IDS_MESSAGEBOX_TITLE_INVALIDNAME")
-                                                          ? "IDS_MESSAGEBOX_MESSAGE_INVALIDNAME"
-                                                          : "IDS_MESSAGEBOX_MESSAGE_PROFILE_EXISTS")
-                                       .CStr();
-            const std::string value = c.mTyped.find_first_not_of(" \t\r\n") == std::string::npos ? "" : c.mTyped;
-            expected.replace(expected.find('*'), 1, value);
+            // The box says why; a taken name is named. The entry keeps
+            // what was typed.
+            std::string expected = name->LookupString(c.mBoxMessage).CStr();
+            if (const size_t star = expected.find('*'); star != std::string::npos)
+                expected.replace(star, 1, c.mTyped);
             EXPECT_EQ(BoxText(), expected);
             EXPECT_EQ(Label(name, "Edit_Name"), c.mTyped);
         }
@@ -125,6 +142,66 @@ TEST_F(ProfilesTest, WithFiftyProfilesANewNameIsLoggedAndTheEntryStaysOpen)
     EXPECT_EQ(Profiles().GetCurrentProfile(), Profiles().GetProfile(3));
     EXPECT_EQ(mEvents.Count(tutorials::kEventProfileChosen), 0);
     EXPECT_NE(Log().find("no profile could be created for \"Zed\""), std::string::npos) << Log();
+}
+
+TEST_F(ProfilesTest, ANewPlayerTheDiskCannotTakeIsToldAndMadeOnceThereIsRoom)
+{
+    AddProfiles({"Ann"});
+    ui::CName* name = OpenName(nullptr, "Zed");
+    ASSERT_NE(name, nullptr);
+    {
+        TFullDisk full;
+        Press(name, "Button_Accept");
+        Frames(6, 100, {Slot::Name});
+    }
+    EXPECT_TRUE(name->IsVisible());
+    EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ann"});
+    ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
+    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), TString("Ann"));
+    ASSERT_NE(Box(), nullptr);
+    EXPECT_TRUE(Box()->IsVisible());
+    EXPECT_EQ(BoxTitle(),
+              std::string(name->LookupString("IDS_MESSAGEBOX_TITLE_PROFILE_NOT_STORED").CStr()));
+    std::string expected = name->LookupString("IDS_MESSAGEBOX_MESSAGE_PROFILE_NOT_STORED").CStr();
+    expected.replace(expected.find('*'), 1, "Zed");
+    EXPECT_EQ(BoxText(), expected);
+
+    Box()->CloseAndNotify();
+    Press(name, "Button_Accept");
+    Frames(6, 100, {Slot::Name});
+    EXPECT_FALSE(name->IsVisible());
+    EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Zed"}));
+}
+
+// Letters the game's font draws are kept as they are typed; the others are
+// refused as they come, and the entry says which. The field stops at its
+// length and says so.
+TEST_F(ProfilesTest, TheNameKeepsTheLettersTheGameDrawsAndSaysWhichItRefuses)
+{
+    ui::CName* name = OpenName(nullptr, "");
+    ASSERT_NE(name, nullptr);
+    Frames(6, 100, {Slot::Name});
+    const std::string typed =
+        "Zo\xC3\xAB \xF0\x9F\x98\x80\xF0\x9F\x8F\xB0 \xE5\x90\x8D\xE5\x89\x8D";
+    Type(typed);
+    Frames(1, 100, {Slot::Name});
+    EXPECT_EQ(Label(name, "Edit_Name"), "Zo\xC3\xAB  ");
+    std::string refused = name->LookupString("IDS_NAME_UNDRAWABLE").CStr();
+    refused.replace(refused.find('*'), 1, "U+524D, U+540D, U+1F3F0, U+1F600");
+    EXPECT_EQ(Label(name, "Text_Refused"), refused);
+    Press(name, "Button_Accept");
+    Frames(6, 100, {Slot::Name});
+    EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Zo\xC3\xAB"});
+
+    name = OpenName(nullptr, "");
+    Frames(6, 100, {Slot::Name});
+    EXPECT_EQ(Label(name, "Text_Refused"), "");
+    Type(std::string(25, 'x'));
+    Frames(1, 100, {Slot::Name});
+    EXPECT_EQ(Label(name, "Edit_Name"), std::string(20, 'x'));
+    std::string full = name->LookupString("IDS_NAME_FULL").CStr();
+    full.replace(full.find('*'), 1, "20");
+    EXPECT_EQ(Label(name, "Text_Refused"), full);
 }
 
 TEST_F(ProfilesTest, DeletingMovesTheSelectionAndTheLastProfileLeavesAnEmptyList)

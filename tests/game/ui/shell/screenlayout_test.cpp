@@ -80,6 +80,15 @@ TEST_F(ScreenLayoutTest, TheMainMenuAndItsScreens)
              Find<ui::CEdit>("Edit_Name")->SetLabel("WWWWWWWWWWWWWWWW");
          },
          {Slot::Name}},
+        {"name entry saying what it refused",
+         [this] {
+             Manager().OpenNameEntry(nullptr, 0, nullptr);
+             auto* edit = Find<ui::CEdit>("Edit_Name");
+             edit->SetLabel("Wilhelmina Fitzgera");
+             for (const char* letter : {"\xF0\x9F\x98\x80", "\xE5\x90\x8D", "l", "d"})
+                 edit->OnText(TString(letter));
+         },
+         {Slot::Name}},
         {"options", [this] { Manager().OpenOptions(Profiles().GetCurrentProfile(), nullptr); }, {Slot::Options}},
         {"high scores", [this] { Manager().OpenHighScores(nullptr); }, {Slot::HighScores}},
         {"quit", [this] { Manager().OpenQuit(nullptr); }, {Slot::Quit}},
