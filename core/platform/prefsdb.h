@@ -56,6 +56,11 @@ public:
     bool IsKept() const { return mStore->IsKept(); }
     // Where a damaged file was set aside at opening; empty when none was.
     const TString& GetSetAsidePath() const { return mStore->GetSetAsidePath(); }
+    // The file's profiles were written under another key and are left as
+    // they are (see TPrefsStore).
+    bool IsUnderAnotherKey() const { return mStore->IsUnderAnotherKey(); }
+    // The folders of the other installs beside a new one (see TPrefsStore).
+    const std::vector<TString>& GetOtherInstalls() const { return mStore->GetOtherInstalls(); }
 
     int GetUserCount();
     void DeleteUser(int n);

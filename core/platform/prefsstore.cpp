@@ -120,6 +120,8 @@ TPrefsStore::TPrefsStore(const TString& path, bool autoCommit, TEncrypter& encry
     }
 
     const TString installKey = ReadInstallKey();
+    // Selected first: a file written under another key goes untouched.
+    SelectInstall(installKey);
     if (BeginChange()) {
         std::vector<uint8_t> stored(installKey.CStr(), installKey.CStr() + installKey.Length() + 1);
         TStatement(mDb, "INSERT OR REPLACE INTO metaglobals(key, value) VALUES(?1, ?2)")
@@ -127,7 +129,6 @@ TPrefsStore::TPrefsStore(const TString& path, bool autoCommit, TEncrypter& encry
             .Bind(2, stored)
             .Run();
     }
-    SelectInstall(installKey);
     if (mAutoCommit)
         Commit();
 }
@@ -224,6 +225,7 @@ void TPrefsStore::OpenInMemory()
 {
     Close();
     mKept = false;
+    mInTransaction = false;
     sqlite3_open(":memory:", &mDb);
     for (const char* sql : kSchema)
         Execute(sql);
@@ -272,13 +274,65 @@ TString TPrefsStore::ReadLastKey()
     return TString(reinterpret_cast<const char*>(value.data()), static_cast<unsigned>(length));
 }
 
+TString TPrefsStore::DecipherInstallKey(const TString& stored)
+{
+    const TString text = mEncrypter.DecryptString(stored);
+    // Enciphered, the key's text held its one zero byte at its end; under
+    // another key the bytes come out as noise.
+    if (text.IsEmpty() || mEncrypter.GetLastLength() != static_cast<int>(text.Length()) + 1)
+        return TString();
+    for (unsigned i = 0; i < text.Length(); ++i) {
+        if (static_cast<unsigned char>(text.CharAt(i)) < 32)
+            return TString();
+    }
+    return text;
+}
+
 void TPrefsStore::SelectInstall(const TString& installKey)
 {
-    TStatement query(mDb, "SELECT id FROM install WHERE key = ?1");
-    query.Bind(1, installKey);
-    if (query.StepRow()) {
-        mInstallId = query.Int(0);
+    {
+        TStatement query(mDb, "SELECT id FROM install WHERE key = ?1");
+        query.Bind(1, installKey);
+        if (query.StepRow()) {
+            mInstallId = query.Int(0);
+            return;
+        }
+    }
+    std::vector<int64_t> ids;
+    std::vector<TString> folders;
+    int installs = 0;
+    {
+        TStatement others(mDb, "SELECT id, key FROM install ORDER BY id");
+        while (others.StepRow()) {
+            ++installs;
+            const TString folder = DecipherInstallKey(others.Text(1));
+            if (!folder.IsEmpty()) {
+                ids.push_back(others.Int(0));
+                folders.push_back(folder);
+            }
+        }
+    }
+    if (installs > 0 && folders.empty()) {
+        // A new install here would hide every profile behind an empty one,
+        // and be written under the wrong key too.
+        WriteLog(
+            "ERROR: Preferences database: none of its %d installs reads under the encryption key "
+            "in use;"
+            " the file is left as it is and preferences will not be kept",
+            installs);
+        mUnderAnotherKey = true;
+        OpenInMemory();
+    } else if (folders.size() == 1) {
+        // The game's folder moved, or another build of it runs: the
+        // profiles stay with their player.
+        WriteLog("Preferences database: the install of \"%s\" is used for this folder",
+                 folders[0].CStr());
+        mInstallId = ids[0];
         return;
+    } else if (!folders.empty()) {
+        WriteLog("Preferences database: a new install is added beside those of %d other folders",
+                 static_cast<int>(folders.size()));
+        mOtherInstalls = folders;
     }
     if (BeginChange() && TStatement(mDb, "INSERT INTO install(key) VALUES(?1)").Bind(1, installKey).Run())
         mInstallId = sqlite3_last_insert_rowid(mDb);

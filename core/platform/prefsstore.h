@@ -36,6 +36,14 @@ public:
     bool IsKept() const { return mKept; }
     // Where a damaged file was set aside at opening; empty when none was.
     const TString& GetSetAsidePath() const { return mSetAside; }
+    // True when the file holds installs and not one of their keys deciphers
+    // under the encrypter's key: their values were written under another
+    // one. The file is then left as it is and the store lives in memory.
+    bool IsUnderAnotherKey() const { return mUnderAnotherKey; }
+    // The folders (install keys) of the file's other installs when this
+    // installation was new to a file holding several; a file holding one
+    // lends it to a moved installation instead.
+    const std::vector<TString>& GetOtherInstalls() const { return mOtherInstalls; }
 
     int GetUserCount();
     // Removes slot n; later slots move down by one. Out of range is ignored.
@@ -65,6 +73,9 @@ private:
     TString ReadInstallKey();
     TString ReadLastKey();
     void SelectInstall(const TString& installKey);
+    // The install key's text, or empty when it was not enciphered under
+    // the encrypter's key.
+    TString DecipherInstallKey(const TString& stored);
     // Opens the write transaction that the next commit ends.
     bool BeginChange();
     bool EnsureUserSlot(int slot);
@@ -76,6 +87,8 @@ private:
     bool mInTransaction = false;
     bool mGrouped = false;
     bool mKept = true;
+    bool mUnderAnotherKey = false;
     TString mSetAside;
+    std::vector<TString> mOtherInstalls;
     int64_t mInstallId = 0;
 };

@@ -813,7 +813,9 @@ void CWindowManager::ShowPlayerDataNotice()
     const TPrefsDB* store = engine::CGameEngine::GetPrefsDB();
     const bool setAside = store && !store->GetSetAsidePath().IsEmpty();
     const bool kept = store && store->IsKept();
-    if (!setAside && kept && !HasLogFailed())
+    const bool otherKey = store && store->IsUnderAnotherKey();
+    const bool elsewhere = store && !store->GetOtherInstalls().empty();
+    if (!setAside && kept && !elsewhere && !HasLogFailed())
         return;
     CMessagebox* box = PrepareMessageBox(1, nullptr, "IDS_MESSAGEBOX_TITLE_PLAYER_DATA");
     if (!box)
@@ -826,7 +828,15 @@ void CWindowManager::ShowPlayerDataNotice()
     };
     if (setAside)
         add("IDS_MESSAGEBOX_MESSAGE_PLAYERS_SET_ASIDE", store->GetSetAsidePath());
-    if (!kept)
+    if (elsewhere) {
+        TString folders;
+        for (const TString& folder : store->GetOtherInstalls())
+            folders = folders.IsEmpty() ? folder : folders.Concat(", ").Concat(folder);
+        add("IDS_MESSAGEBOX_MESSAGE_PLAYERS_ELSEWHERE", folders);
+    }
+    if (otherKey)
+        add("IDS_MESSAGEBOX_MESSAGE_PLAYERS_OTHER_KEY", TString());
+    else if (!kept)
         add("IDS_MESSAGEBOX_MESSAGE_NOTHING_KEPT", TString());
     if (HasLogFailed())
         add("IDS_MESSAGEBOX_MESSAGE_NO_LOG", GetLogPath());

@@ -252,19 +252,55 @@ TEST_F(PrefsDB, DeleteUserMovesLaterSlotsDown)
     EXPECT_EQ(db.GetUserCount(), 1);
 }
 
-TEST_F(PrefsDB, EachInstallKeepsItsOwnValues)
+// An installation new to a file of one install takes that install: the
+// game's folder moved, and its players stay with it. Beside several, a new
+// install keeps apart and names the folders of the others.
+TEST_F(PrefsDB, AMovedFolderKeepsItsInstallAndANewOneBesideSeveralNamesThem)
 {
+    SetLogFolder((mRoot / "log").c_str());
     {
         TPrefsDB db(true);
         db.SetInt("level", 4, 0, false);
         db.SetInt("mvolume", 100, -1, false);
     }
-    SetConfig("installkey", "/Games/Second copy");
+    SetConfig("installkey", "/Moved/Wickyard");
+    {
+        TPrefsDB db(true);
+        EXPECT_EQ(db.GetInt("level", 0, 0), 4);
+        EXPECT_EQ(db.GetInt("mvolume", 750, -1), 100);
+        EXPECT_TRUE(db.GetOtherInstalls().empty());
+    }
+    SetLogFolder(nullptr);
+    EXPECT_NE(mRoot.Read("log/logfile.txt").find("the install of \"/games/wickyard\" is used"),
+              std::string::npos);
+    EXPECT_EQ(TRawDatabase(DatabasePath()).Count("install"), 1);
+
+    // A second install as an older build left it.
+    TEncrypter encrypter;
+    encrypter.SetKey(kKey);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(DatabasePath().c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+                  SQLITE_OK);
+        const std::string sql = "INSERT INTO install(key) VALUES('" +
+                                std::string(encrypter.EncryptString("/games/second copy").CStr()) +
+                                "')";
+        EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw);
+    }
+    SetConfig("installkey", "/Games/Third");
     {
         TPrefsDB db(true);
         EXPECT_EQ(db.GetUserCount(), 0);
         EXPECT_EQ(db.GetInt("mvolume", 750, -1), 750);
+        EXPECT_EQ(db.GetOtherInstalls(),
+                  (std::vector<TString>{"/games/wickyard", "/games/second copy"}));
         db.SetInt("level", 8, 0, false);
+    }
+    {
+        TPrefsDB db(true);
+        EXPECT_EQ(db.GetInt("level", 0, 0), 8);
+        EXPECT_TRUE(db.GetOtherInstalls().empty());
     }
     // The key is not case-sensitive.
     SetConfig("installkey", "/games/WICKYARD");
@@ -273,7 +309,7 @@ TEST_F(PrefsDB, EachInstallKeepsItsOwnValues)
         EXPECT_EQ(db.GetInt("level", 0, 0), 4);
         EXPECT_EQ(db.GetInt("mvolume", 750, -1), 100);
     }
-    EXPECT_EQ(TRawDatabase(DatabasePath()).Count("install"), 2);
+    EXPECT_EQ(TRawDatabase(DatabasePath()).Count("install"), 3);
 
     // No setting at all makes an install of its own too.
     ClearSettings();
@@ -283,7 +319,39 @@ TEST_F(PrefsDB, EachInstallKeepsItsOwnValues)
         TPrefsDB db(true);
         EXPECT_EQ(db.GetUserCount(), 0);
     }
-    EXPECT_EQ(TRawDatabase(DatabasePath()).Count("install"), 3);
+    EXPECT_EQ(TRawDatabase(DatabasePath()).Count("install"), 4);
+}
+
+// Under a key that none of the file's installs was written with, the file
+// would show no profile and gain an empty install: it is left as it is and
+// nothing is kept, until the right key reads it again.
+TEST_F(PrefsDB, AFileWrittenUnderAnotherKeyIsLeftAsItIs)
+{
+    {
+        TPrefsDB db(true);
+        db.SetString("name", "Ada", 0, true);
+        EXPECT_FALSE(db.IsUnderAnotherKey());
+    }
+    const std::string lastKey = TRawDatabase(DatabasePath()).Blob("SELECT value FROM metaglobals");
+    for (const char* key : {"OtherKey1234", "hQmRt", ""}) {
+        SCOPED_TRACE(key);
+        SetConfig("encryptionkey", key);
+        {
+            TPrefsDB db(true);
+            EXPECT_TRUE(db.IsUnderAnotherKey());
+            EXPECT_FALSE(db.IsKept());
+            EXPECT_EQ(db.GetUserCount(), 0);
+            db.SetString("name", "Bob", 0, true);
+        }
+        TRawDatabase raw(DatabasePath());
+        EXPECT_EQ(raw.Count("install"), 1);
+        EXPECT_EQ(raw.Count("user_value"), 1);
+        EXPECT_EQ(raw.Blob("SELECT value FROM metaglobals"), lastKey);
+    }
+    SetConfig("encryptionkey", kKey);
+    TPrefsDB db(true);
+    EXPECT_FALSE(db.IsUnderAnotherKey());
+    EXPECT_EQ(db.GetString("name", "", 0), TString("Ada"));
 }
 
 TEST_F(PrefsDB, InstallTextChoosesTheInstall)

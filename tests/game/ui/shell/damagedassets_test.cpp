@@ -7,6 +7,7 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/profiles.h"
 #include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/messagebox.h"
 #include "tests/game/ui/gamefixture.h"
 #include "tests/support/linkedcopy.h"
 
@@ -218,6 +219,54 @@ TEST_F(DamagedAssetsTest, WithADamagedSettingsFileTheStoredProfilesStayReadable)
     EXPECT_NE(log.find("settings.xml is damaged"), std::string::npos) << log;
     EXPECT_EQ(log.find("No encryption key set"), std::string::npos) << log;
     EXPECT_EQ(log.find("hQmRtLwzK"), std::string::npos) << log;
+}
+
+// A settings file whose key is not the one the profiles were stored with
+// would show none of them and start an empty install beside them: the
+// player is told over the main menu, and the file is left as it is for the
+// next start with the right key.
+TEST_F(DamagedAssetsTest, WithAWrongOrEmptyKeyInTheSettingsFileThePlayerIsToldAndTheProfilesKept)
+{
+    Until("the main menu",
+          [] { return ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::MainMenu)); });
+    Then([] { EXPECT_TRUE(engine::GetGameEngine().GetProfiles().CreateProfile("Ann")); });
+    EXPECT_EQ(RunGame(), 0);
+
+    for (const char* settings : {"<settings><encryptionkey>XQmRtLwzKbNa</encryptionkey></settings>",
+                                 "<settings><encryptionkey></encryptionkey></settings>"}) {
+        SCOPED_TRACE(settings);
+        Damage("settings.xml", settings);
+        ClearSettings();
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        std::string notice;
+        bool found = true;
+        Until("the main menu",
+              [] { return ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::MainMenu)); });
+        Wait(500);
+        Then([&] {
+            auto* box =
+                ui::WindowCast<ui::CMessagebox>(ui::GetWindowManager().GetCached(Slot::Messagebox));
+            notice = box && ui::IsWindowVisible(box) ? box->GetMessage().CStr() : "";
+            found = engine::GetGameEngine().GetProfiles().FindProfileByName("Ann") != nullptr;
+        });
+        EXPECT_EQ(RunGame(), 0);
+        EXPECT_FALSE(found);
+        EXPECT_NE(notice.find("the preferences key in settings.xml"), std::string::npos) << notice;
+    }
+
+    std::filesystem::remove_all(mRoot / "work/assets");
+    std::filesystem::create_directory_symlink(MQ_ASSETS_DIR, mRoot / "work/assets");
+    ClearSettings();
+    mOwnedDriver = std::make_unique<TGameDriver>();
+    mDriver = mOwnedDriver.get();
+    bool found = false;
+    Until("the main menu",
+          [] { return ui::IsWindowVisible(ui::GetWindowManager().GetCached(Slot::MainMenu)); });
+    Then(
+        [&] { found = engine::GetGameEngine().GetProfiles().FindProfileByName("Ann") != nullptr; });
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_TRUE(found);
 }
 
 } // namespace

@@ -1,7 +1,12 @@
 // The whole game started over player data it cannot use: a damaged
 // preferences file is set aside and a new one started, a data folder where
-// nothing can be written keeps nothing; either way the player is told once,
-// over the first main menu, and the game runs on.
+// nothing can be written keeps nothing, players of other folders stay with
+// them; either way the player is told once, over the first main menu, and
+// the game runs on.
+#include "core/platform/encrypter.h"
+#include "core/platform/filesystem.h"
+#include "core/platform/prefsdb.h"
+#include "core/platform/settings.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/profiles.h"
 #include "game/ui/shell/windowmanager.h"
@@ -9,6 +14,7 @@
 #include "tests/game/ui/gamefixture.h"
 
 #include <filesystem>
+#include <sqlite3.h>
 #include <string>
 
 namespace {
@@ -103,6 +109,46 @@ TEST_F(DamagedPlayerDataTest, AFolderWhereNothingCanBeWrittenIsToldOnceOverTheMa
     EXPECT_NE(first.find("nothing you play now will be kept"), std::string::npos) << first;
     EXPECT_NE(first.find("logfile.txt cannot be written"), std::string::npos) << first;
     EXPECT_EQ(again, "");
+}
+
+// The game's folder is new to a store that holds the installs of several
+// other folders: it starts with no player, and the player is told where the
+// others are kept.
+TEST_F(DamagedPlayerDataTest, ANewFolderBesideSeveralOthersNamesThemOverTheMainMenu)
+{
+    SetDataFolders((mRoot / kUserFolder).c_str(), (mRoot / "common").c_str(),
+                   (mRoot / "desktop").c_str());
+    SetConfig("encryptionkey", "hQmRtLwzKbNa");
+    SetConfig("encryptionkeysuffix", "Mq7");
+    SetConfig("installkey", "/opt/old copy");
+    {
+        TPrefsDB store(true);
+        store.SetString("name", "Ann", 0, true);
+    }
+    // A second folder's install, as an older build left it.
+    TEncrypter encrypter;
+    encrypter.SetKey("hQmRtLwzKbNa");
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((mRoot / (std::string(kUserFolder) + "/prefsdb.dat")).c_str(), &raw),
+              SQLITE_OK);
+    const std::string sql = "INSERT INTO install(key) VALUES('" +
+                            std::string(encrypter.EncryptString("/home/bob/games").CStr()) + "')";
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    ClearFileIndex();
+    ClearSettings();
+
+    std::string notice;
+    bool found = true;
+    UntilTheMainMenu();
+    Then([&] {
+        notice = NoticeShown();
+        found = engine::GetGameEngine().GetProfiles().FindProfileByName("Ann") != nullptr;
+    });
+    EXPECT_EQ(RunGame(), 0);
+    EXPECT_FALSE(found);
+    EXPECT_NE(notice.find("other folders"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("/opt/old copy, /home/bob/games"), std::string::npos) << notice;
 }
 
 } // namespace
