@@ -4,7 +4,9 @@
 // and dies before a chosen write or sync reaches the store's files; the next
 // run opens the same folder and must find every profile, medal, reached
 // level and the last checkpoint that was reported saved as they were, or
-// the operation's changes whole.
+// the operation's changes whole. Whatever the killed run had told the
+// player was stored, it reported through the pipe before going on, and the
+// next run must find it.
 #include "core/platform/log.h"
 #include "tests/game/engine/killingvfs.h"
 #include "tests/game/engine/shippedfixture.h"
@@ -206,9 +208,11 @@ protected:
     // Runs the operation to its end, then once killed before each of a
     // spread of its writes and syncs (the first two and the last two among
     // them), or before every one of them, checking the restarted store after
-    // each.
-    void KillThroughout(const std::function<void(int killAt, const TChannel&)>& body,
-        const std::function<void(const TChildRun& dry)>& checkRestart, bool everyStep = false)
+    // each against the run to the end and against what the killed run told.
+    void KillThroughout(
+        const std::function<void(int killAt, const TChannel&)>& body,
+        const std::function<void(const TChildRun& dry, const TChildRun& killed)>& checkRestart,
+        bool everyStep = false)
     {
         const TChildRun dry = RunChild(0, body);
         ASSERT_EQ(dry.mExitCode, 0);
@@ -227,7 +231,7 @@ protected:
             const TChildRun run = RunChild(killAt, body);
             ASSERT_TRUE(run.mKilled) << "exit code " << run.mExitCode;
             Restart();
-            checkRestart(dry);
+            checkRestart(dry, run);
             CloseEngine();
         }
     }
@@ -270,6 +274,12 @@ protected:
             EXPECT_FALSE(Profiles().GetProfile(row)->GetName().IsEmpty()) << "row " << row;
     }
 
+    // Whether the run told the player the step was stored.
+    static bool Told(const TChildRun& run, const std::string& step)
+    {
+        return run.mMessages.count(step) == 1;
+    }
+
     TRecords mSavedBefore;
 };
 
@@ -286,8 +296,8 @@ TEST_F(CrashSafetyTest, AKilledCheckpointSaveLeavesTheLastSavedCheckpointWhole)
         for (const auto& [key, value] : CheckpointRecords(Database(), 0))
             channel.Send("record " + key, value);
     };
-    auto checkRestart = [this](const TChildRun& dry) {
-        ASSERT_EQ(dry.mMessages.count("saved"), 1u);
+    auto checkRestart = [this](const TChildRun& dry, const TChildRun& killed) {
+        ASSERT_TRUE(Told(dry, "saved"));
         // The new checkpoint, as the run that was not killed stored it.
         TRecords savedAfter;
         for (const auto& [label, bytes] : dry.mMessages) {
@@ -298,7 +308,8 @@ TEST_F(CrashSafetyTest, AKilledCheckpointSaveLeavesTheLastSavedCheckpointWhole)
         ASSERT_NE(savedAfter, mSavedBefore);
         ExpectAnnIntact(kAnnReached);
         const TRecords found = CheckpointRecords(Database(), 0);
-        EXPECT_TRUE(found == mSavedBefore || found == savedAfter) << Keys(found);
+        EXPECT_TRUE(found == savedAfter || (found == mSavedBefore && !Told(killed, "saved")))
+            << Keys(found);
         // The next run resumes the level from what it found.
         LoadGameData();
         LoadLevelFile(1, true);
@@ -312,12 +323,21 @@ TEST_F(CrashSafetyTest, AKilledProfileChangeLeavesTheOtherProfilesWhole)
     // A new profile, then the second one removed, then the first chosen.
     auto body = [](int killAt, const TChannel& channel) {
         TKillingVfs::Arm(killAt);
-        Profiles().CreateProfile("Cid");
+        if (Profiles().CreateProfile("Cid"))
+            channel.Send("created", "");
         Profiles().DeleteProfile(1);
+        if (!Profiles().FindProfileByName("Bob"))
+            channel.Send("deleted", "");
         Profiles().SetCurrentProfile(Profiles().FindProfileByName("Ann"));
+        channel.Send("chosen", "");
         channel.Send("steps", std::to_string(TKillingVfs::Steps()));
     };
-    auto checkRestart = [this](const TChildRun&) {
+    auto checkRestart = [this](const TChildRun& dry, const TChildRun& killed) {
+        ASSERT_TRUE(Told(dry, "created") && Told(dry, "deleted") && Told(dry, "chosen"));
+        EXPECT_TRUE(!Told(killed, "created") || Profiles().FindProfileByName("Cid"));
+        EXPECT_TRUE(!Told(killed, "deleted") || !Profiles().FindProfileByName("Bob"));
+        const engine::CProfile* current = Profiles().GetCurrentProfile();
+        EXPECT_TRUE(!Told(killed, "chosen") || (current && current->GetName() == TString("Ann")));
         ExpectAnnIntact(kAnnReached);
         ExpectEveryProfileNamed();
         EXPECT_EQ(CheckpointRecords(Database(), 0), mSavedBefore);
@@ -343,17 +363,21 @@ TEST_F(CrashSafetyTest, AWonLevelKilledAtAnyWriteIsStoredWholeOrNotAtAll)
         if (ann.StoreWonLevel(kWon, 1200, 300, true, false, true))
             channel.Send("stored", "");
         ann.SetMedal(12, true);
+        channel.Send("medal", "");
         channel.Send("steps", std::to_string(TKillingVfs::Steps()));
     };
-    auto checkRestart = [this](const TChildRun& dry) {
-        ASSERT_EQ(dry.mMessages.count("stored"), 1u);
+    auto checkRestart = [this](const TChildRun& dry, const TChildRun& killed) {
+        ASSERT_TRUE(Told(dry, "stored") && Told(dry, "medal"));
         engine::CProfile* ann = Profiles().FindProfileByName("Ann");
         ASSERT_NE(ann, nullptr);
         int score = 0, time = 0;
         bool quality = false;
         ann->GetLevelRecord(kWon, score, time, quality);
         const bool won = ann->GetReachedLevel() == kWon;
-        struct TState {
+        EXPECT_TRUE(won || !Told(killed, "stored"));
+        EXPECT_TRUE(ann->HasMedal(12) || !Told(killed, "medal"));
+        struct TState
+        {
             int mScore, mTime;
             bool mQuality;
             int mCareer, mCheckpoint;
@@ -384,13 +408,14 @@ TEST_F(CrashSafetyTest, AProfileCreationKilledAtAnyWriteIsStoredWholeOrNotAtAll)
             channel.Send("created", "");
         channel.Send("steps", std::to_string(TKillingVfs::Steps()));
     };
-    auto checkRestart = [this](const TChildRun& dry) {
-        ASSERT_EQ(dry.mMessages.count("created"), 1u);
+    auto checkRestart = [this](const TChildRun& dry, const TChildRun& killed) {
+        ASSERT_TRUE(Told(dry, "created"));
         ExpectAnnIntact(kAnnReached);
         ExpectEveryProfileNamed();
         engine::CProfile* cid = Profiles().FindProfileByName("Cid");
         engine::CProfile* current = Profiles().GetCurrentProfile();
         ASSERT_NE(current, nullptr);
+        EXPECT_TRUE(cid || !Told(killed, "created"));
         if (!cid) {
             EXPECT_EQ(Profiles().GetProfileCount(), 2);
             EXPECT_EQ(current->GetName(), TString("Ann"));
