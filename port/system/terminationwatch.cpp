@@ -15,6 +15,7 @@
 namespace {
 
 std::atomic<int> gSignal{0};
+std::atomic<bool> gTaken{false};
 sem_t gArrived;
 
 void OnTerminationSignal(int signal)
@@ -24,18 +25,27 @@ void OnTerminationSignal(int signal)
         sem_post(&gArrived);
 }
 
-// Waits for the first signal, then for the grace period; a program still
-// running then is held by something that will not let go. Whatever the
-// store had committed stays; what it had not is dropped, as at any end
-// without a commit.
-void EndAfterGrace(uint32_t graceMilliseconds)
+void SleepMilliseconds(uint32_t milliseconds)
+{
+    timespec left{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+    }
+}
+
+// Waits for the first signal, then for the grace period; a program whose
+// event pump has not taken the request by then is held by something that
+// will not let go. One that took it is shutting down in order (saving,
+// sending its metrics) and gets the longer bound. Whatever the store had
+// committed stays; what it had not is dropped, as at any end without a
+// commit.
+void EndAfterGrace(uint32_t graceMilliseconds, uint32_t orderlyEndMilliseconds)
 {
     while (sem_wait(&gArrived) != 0 && errno == EINTR) {
     }
-    timespec grace{static_cast<time_t>(graceMilliseconds / 1000),
-                   static_cast<long>(graceMilliseconds % 1000) * 1000000L};
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &grace, &grace) == EINTR) {
-    }
+    SleepMilliseconds(graceMilliseconds);
+    if (gTaken.load())
+        SleepMilliseconds(orderlyEndMilliseconds);
     char line[128];
     const int length = std::snprintf(
         line, sizeof(line), "The program did not end within %u ms of signal %d; it ends now.\n",
@@ -49,14 +59,14 @@ void EndAfterGrace(uint32_t graceMilliseconds)
 
 } // namespace
 
-void WatchForTermination(uint32_t graceMilliseconds)
+void WatchForTermination(uint32_t graceMilliseconds, uint32_t orderlyEndMilliseconds)
 {
     static bool sWatching = false;
     if (sWatching)
         return;
     sWatching = true;
     sem_init(&gArrived, 0, 0);
-    std::thread(EndAfterGrace, graceMilliseconds).detach();
+    std::thread(EndAfterGrace, graceMilliseconds, orderlyEndMilliseconds).detach();
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -68,4 +78,9 @@ void WatchForTermination(uint32_t graceMilliseconds)
 bool IsTerminationRequested()
 {
     return gSignal.load() != 0;
+}
+
+void AcknowledgeTermination()
+{
+    gTaken.store(true);
 }

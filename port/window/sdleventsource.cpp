@@ -154,6 +154,7 @@ void TSdlEventSource::TakeTerminationRequest(TNativeWindow& window)
     if (mTerminationTaken || !IsTerminationRequested())
         return;
     mTerminationTaken = true;
+    AcknowledgeTermination();
     window.PostQuit(0);
 }
 

@@ -7,15 +7,18 @@
 
 namespace {
 
-// After SIGINT or SIGTERM the game ends in order; what holds it longer is
-// cut short, so that it is gone within a second in every state.
-constexpr uint32_t kTerminationGraceMilliseconds = 500;
+// After SIGINT or SIGTERM the game ends in order; what keeps the request
+// from the event pump longer than a slow start takes is cut short, so that
+// it is gone in every state. An orderly end that waits on the metrics site
+// is bounded too.
+constexpr uint32_t kTerminationGraceMilliseconds = 3000;
+constexpr uint32_t kOrderlyEndMilliseconds = 10000;
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    WatchForTermination(kTerminationGraceMilliseconds);
+    WatchForTermination(kTerminationGraceMilliseconds, kOrderlyEndMilliseconds);
     TString commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

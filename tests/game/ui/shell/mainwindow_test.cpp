@@ -643,13 +643,13 @@ TEST_F(MainWindowTest, AGameKilledWhileItsMessageBoxIsUpLetsTheNextStartRun)
     EXPECT_EQ(WaitForExit(next, kWaitMilliseconds), 0);
 }
 
-// SIGTERM ends the game within a second in every state: while a screen
-// script runs in an endless loop, and while the native message box that
-// tells of a failed start waits for a click. The bound of the wait only has
-// to tell a game that ends from one that never does.
+// SIGTERM ends the game in every state: while a screen script runs in an
+// endless loop, and while the native message box that tells of a failed
+// start waits for a click. The bound of the wait only has to tell a game
+// that ends from one that never does.
 TEST_F(MainWindowTest, ASignalEndsTheGameWhateverHoldsIt)
 {
-    constexpr int kEndMilliseconds = 5000;
+    constexpr int kEndMilliseconds = 20000;
     std::ifstream original(std::filesystem::path(MQ_ASSETS_DIR) / "ui/mainloop.lua", std::ios::binary);
     const std::string looping = "while true do end\n" + std::string(std::istreambuf_iterator<char>(original), {});
     MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "looping/assets", "ui/mainloop.lua", looping.c_str());
