@@ -616,6 +616,17 @@ bool IsRunning(pid_t process)
     return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
+// The children the process has started (its message box) once there are
+// any, or none when the wait's bound passes first.
+std::vector<pid_t> AwaitChildren(pid_t parent)
+{
+    std::vector<pid_t> children;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
+    while ((children = RunningChildren(parent)).empty() && std::chrono::steady_clock::now() < deadline)
+        poll(nullptr, 0, 20);
+    return children;
+}
+
 // The game ends on a failed load with a message box that a child process
 // shows. Killed while the box is up, the game leaves nothing behind that
 // holds its one-instance lock: the box goes with it and the next start runs.
@@ -624,10 +635,7 @@ TEST_F(MainWindowTest, AGameKilledWhileItsMessageBoxIsUpLetsTheNextStartRun)
     MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "work/assets", "ui/mainloop.lua", nullptr);
     const pid_t game = StartGame("-wd=" + mFolder / "work");
     ASSERT_GT(game, 0);
-    std::vector<pid_t> box;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
-    while ((box = RunningChildren(game)).empty() && std::chrono::steady_clock::now() < deadline)
-        poll(nullptr, 0, 20);
+    const std::vector<pid_t> box = AwaitChildren(game);
     ASSERT_EQ(box.size(), 1u) << "the game showed no message box";
     kill(game, SIGKILL);
     EXPECT_EQ(WaitForExit(game, kWaitMilliseconds), 128 + SIGKILL);
@@ -662,10 +670,7 @@ TEST_F(MainWindowTest, ASignalEndsTheGameWhateverHoldsIt)
     MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "broken/assets", "ui/mainloop.lua", nullptr);
     const pid_t told = StartGame("-wd=" + mFolder / "broken");
     ASSERT_GT(told, 0);
-    std::vector<pid_t> box;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMilliseconds);
-    while ((box = RunningChildren(told)).empty() && std::chrono::steady_clock::now() < deadline)
-        poll(nullptr, 0, 20);
+    const std::vector<pid_t> box = AwaitChildren(told);
     ASSERT_EQ(box.size(), 1u) << "the game showed no message box";
     kill(told, SIGTERM);
     EXPECT_NE(WaitForExit(told, kEndMilliseconds), -1) << "the message box held the game";
