@@ -12,6 +12,7 @@
 #include "game/engine/workertyperesume.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflow.h"
+#include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/mainpanelbuilding.h"
 #include "tests/game/ui/screenfixture.h"
 #include "tests/support/goldenimage.h"
@@ -218,6 +219,37 @@ protected:
             }
             return nullptr;
         });
+    }
+
+    // The map's window of the kind that shows the entity.
+    template <class T, class Entity>
+    T* MapWindowOf(const Entity* entity, Entity* (T::*get)() const)
+    {
+        TWindow* map = Find("LevelMap");
+        if (!map)
+            return nullptr;
+        for (TWindow* child : map->GetChildren()) {
+            T* window = ui::WindowCast<T>(child);
+            if (window && ui::IsWindowVisible(window) && (window->*get)() == entity)
+                return window;
+        }
+        return nullptr;
+    }
+    // The level's first structure placed through the view and built, with
+    // the middle of its picture on the map, where the player's pointer lets
+    // go over it; null when it could not be built or the pointer reaches
+    // another window there.
+    engine::CLevelMapStructure* BuildWithinReach(TPoint* at)
+    {
+        engine::CLevelMapStructure* building = PlaceThroughTheView();
+        if (!building || !building->IsComplete())
+            return nullptr;
+        Frames(20);
+        auto* window = MapWindowOf<ui::CLevelStructure, engine::CStructure>(building, &ui::CLevelStructure::GetStructure);
+        if (!window)
+            return nullptr;
+        *at = Middle(window);
+        return ReachedAt<ui::CLevelStructure>(*at) == window ? building : nullptr;
     }
 
     // The level's first structure, placed as the player places it (the

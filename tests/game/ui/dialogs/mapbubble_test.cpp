@@ -24,18 +24,6 @@ constexpr uint32_t kBuilders = core::MakeId("BUIL");
 
 class MapBubbleTest : public TShippedLevelTest {
 protected:
-    // The map's window of the kind that shows the entity.
-    template <class T, class Entity>
-    T* MapWindowOf(const Entity* entity, Entity* (T::*get)() const)
-    {
-        for (TWindow* child : Find("LevelMap")->GetChildren()) {
-            T* window = ui::WindowCast<T>(child);
-            if (window && ui::IsWindowVisible(window) && (window->*get)() == entity)
-                return window;
-        }
-        return nullptr;
-    }
-
     // What the player reads of the level's holdings: the money, each worker
     // panel's free workers and each material's stock.
     std::map<std::string, std::string> Holdings()
@@ -78,14 +66,9 @@ protected:
 TEST_F(MapBubbleTest, TheDemolitionQuestionMovesNothingUntilItIsAnswered)
 {
     OpenAndPlay(8);
-    engine::CLevelMapStructure* building = PlaceThroughTheView();
+    TPoint at;
+    engine::CLevelMapStructure* building = BuildWithinReach(&at);
     ASSERT_NE(building, nullptr);
-    ASSERT_TRUE(building->IsComplete());
-    Frames(20);
-    auto* window = MapWindowOf<ui::CLevelStructure, engine::CStructure>(building, &ui::CLevelStructure::GetStructure);
-    ASSERT_NE(window, nullptr);
-    const TPoint at = Middle(window);
-    ASSERT_EQ(ReachedAt<ui::CLevelStructure>(at), window);
     TWindow* demolish = Cached(Slot::Demolish);
 
     // Two builders let go over the building, and the question answered No.

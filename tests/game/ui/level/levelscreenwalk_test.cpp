@@ -179,20 +179,6 @@ protected:
     {
         return Find<ui::CWindow>("Processing00")->LookupString(label).CStr();
     }
-    // The map's window of the kind that shows the entity.
-    template <class T, class Entity>
-    T* MapWindowOf(const Entity* entity, Entity* (T::*get)() const)
-    {
-        TWindow* map = Find("LevelMap");
-        if (!map)
-            return nullptr;
-        for (TWindow* child : map->GetChildren()) {
-            T* window = ui::WindowCast<T>(child);
-            if (window && ui::IsWindowVisible(window) && (window->*get)() == entity)
-                return window;
-        }
-        return nullptr;
-    }
 };
 
 } // namespace
@@ -237,15 +223,10 @@ TEST_F(LevelScreenWalkTest, MenuPauseMenuOptionsBackAndQuitLeaveWithTheCheckpoin
 TEST_F(LevelScreenWalkTest, BuildersDroppedOnAFinishedBuildingAndTheDemolitionAccepted)
 {
     OpenAndPlay(1);
-    engine::CLevelMapStructure* building = PlaceThroughTheView();
-    ASSERT_NE(building, nullptr);
-    ASSERT_TRUE(building->IsComplete());
-    Frames(20);
     // The player lets go over the building's picture.
-    auto* window = MapWindowOf<ui::CLevelStructure, engine::CStructure>(building, &ui::CLevelStructure::GetStructure);
-    ASSERT_NE(window, nullptr);
-    const TPoint at = Middle(window);
-    ASSERT_EQ(ReachedAt<ui::CLevelStructure>(at), window);
+    TPoint at;
+    engine::CLevelMapStructure* building = BuildWithinReach(&at);
+    ASSERT_NE(building, nullptr);
 
     // Two builders from their lodging's panel, let go over the building.
     CarryWorkers(core::MakeId("BUIL"), 2, at);
