@@ -17,7 +17,9 @@ void CLevelFlyingPaydays::LaunchPayday(CLevelStructure* structure)
     const auto* building = structure ? dynamic_cast<const engine::CLevelMapStructure*>(structure->GetStructure())
                                      : nullptr;
     const core::CStructure* definition = building ? building->GetDefinition() : nullptr;
-    if (!definition)
+    // Statues and ruins pay nothing: a "0" rising over them every month
+    // would tell the player nothing and stand on their pictures.
+    if (!definition || definition->mMonthReward == 0)
         return;
     const int32_t coins = definition->mMonthReward;
     Launch(structure, coins, engine::CGameEngine::FormatNumber(coins));

@@ -168,6 +168,18 @@ TEST_F(FlyingTokensTest, PaydaysPostEvent1041WhileWaitingAnd1040WhenTheLastCoins
     EXPECT_EQ(mEvents.Count(tutorials::kEventMoneyArrived), 1);
 }
 
+// A statue or a ruin pays no coins: on pay day nothing rises from it, not
+// a "0" over its picture, and the money counter is not held for it.
+TEST_F(FlyingTokensTest, AStructureThatPaysNothingSendsUpNoCoins)
+{
+    LevelData().mStructures[0].mMonthReward = 0;
+    mPaydays->LaunchPayday(mWindow);
+    EXPECT_TRUE(mPaydays->GetActive().empty());
+    SiteFrame(1000);
+    EXPECT_EQ(mEvents.Count(tutorials::kEventPaydayArrived), 0);
+    EXPECT_EQ(mBudget->GetMoneyShown(), 0);
+}
+
 TEST_F(FlyingTokensTest, ScoreTokensGlideToTheMiddleOfTheViewAndStopWhenSkipped)
 {
     mScroller->SetView(TVec2(200.0f, 100.0f));
