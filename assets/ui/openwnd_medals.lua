@@ -14,7 +14,8 @@ for i = 0, 24 do
                                  image = "ui/medals/gfx/slot.png" })
     table.insert(medals, CMedal{ name = string.format("Medal_%.2d", i), x = medalX, y = y, w = kMedalSize,
                                  h = kMedalSize, graphics = {picture, picture, picture} })
-    table.insert(medals, Caption(string.format("Text_Medal_%.2d", i), "", x, y + kMedalSize, kPlaceWidth, 22, 10))
+    -- The name fits just under the medal, clear of the ribbon of the row below.
+    table.insert(medals, Caption(string.format("Text_Medal_%.2d", i), "", x, y + kMedalSize, kPlaceWidth, 16, 10))
 end
 CMedals{ name = "Medals", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Background", image = "ui/mainmenu/gfx/background03.png" },

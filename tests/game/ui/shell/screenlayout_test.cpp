@@ -6,6 +6,7 @@
 // credits and the end credits as they scroll, the estate map at three
 // stages with its level popup over each column, the reward screens, the
 // loading screen and the story's pictures.
+#include "core/windows/text.h"
 #include "game/ui/between/metareward.h"
 #include "game/ui/between/story.h"
 #include "game/ui/frontend/credits.h"
@@ -139,6 +140,28 @@ TEST_F(ScreenLayoutTest, TheMedalsWithTheInfoOfEachMedal)
         Manager().ShowMedalInfo(ui::WindowCast<ui::CMedal>(Find(TString::Format("Medal_%.2d", medal).CStr())));
         Tick(5, {Slot::Medals, Slot::MedalInfo});
         Expect("medal " + std::to_string(medal) + "'s info");
+    }
+}
+
+// A medal's ribbon reaches up to the top of its place; the label of the
+// medal above keeps a clear gap to it, or the two read as one.
+TEST_F(ScreenLayoutTest, EachMedalsLabelKeepsClearOfTheRibbonBelowIt)
+{
+    constexpr int kClearGap = 4;
+    Manager().OpenMainMenu();
+    Manager().OpenMedals(nullptr);
+    Tick(15, {Slot::Medals});
+    for (int medal = 0; medal + 5 < 25; ++medal) {
+        auto* label = ui::WindowCast<TText>(Find(TString::Format("Text_Medal_%.2d", medal).CStr()), &TText::Create);
+        TWindow* below = Find(TString::Format("Medal_%.2d", medal + 5).CStr());
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(below, nullptr);
+        TRect ink;
+        label->MeasureText(ink);
+        const int inkBottom = label->GetScreenRect().mTop + ink.mBottom;
+        EXPECT_GE(below->GetScreenRect().mTop - inkBottom, kClearGap)
+            << "\"" << label->GetLabel().CStr() << "\" ends at " << inkBottom << ", the ribbon below begins at "
+            << below->GetScreenRect().mTop;
     }
 }
 
