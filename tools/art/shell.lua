@@ -249,13 +249,26 @@ end
 -- fruit pickers and the burglar. Legs and arms move from frame to frame.
 local coats = {"flag_red", "flag_blue", "royal", "leaf", {150, 80, 160}, "cloth_white", "terracotta", "slate"}
 local hats = {nil, "tricorne", "straw", "beret"}
+-- The level view puts a visitor's registration point at its kind's anchor
+-- (x, y) up and left of its spot, the front-left corner of the ground it
+-- holds, that ground its width across: each kind's registration point sets
+-- the feet in the middle of that front edge, so that the visitor stands on
+-- its ground and is drawn behind or before a building as that ground lies.
+local visitorAnchors = {{-10, 187, 60}, {-10, 180, 75}, {12, 174, 80}, {-5, 175, 80},
+                        {-10, 50, 50}, {-5, 55, 80}, {18, 67, 40}, {30, 63, 60},
+                        {25, 70, 75}, {20, 85, 40}, {40, 58, 50}, {20, 53, 60},
+                        {20, 65, 60}, {25, 73, 40}, {-5, 90, 100}, {10, 55, 55}}
+local visitorSize, visitorFeet = 40, 38
 for i = 1, 16 do
   local look = {coat = coats[math.mod(i * 3, 8) + 1], gown = (math.mod(i, 2) == 0) == (i <= 8),
                 hat = hats[math.mod(i, 4) + 1], skin = math.mod(i, 3) == 0 and {190, 140, 100} or "skin"}
   if look.gown then
     look.hat = math.mod(i, 4) == 0 and "straw" or nil
   end
-  anim{file = string.format("ui/anims/people_%02d.anm", i), frames = 8, w = 40, h = 40, draw = walker(look, 34)}
+  local anchor = visitorAnchors[i]
+  anim{file = string.format("ui/anims/people_%02d.anm", i), frames = 8, w = visitorSize, h = visitorSize,
+       regx = math.floor(visitorSize / 2 - anchor[1] - anchor[3] / 2), regy = visitorFeet - anchor[2],
+       draw = walker(look, 34)}
 end
 anim{file = "ui/anims/workers_in.anm", frames = 6, w = 48, h = 48, draw = walker(workers.buil, 42)}
 -- Going back, the worker walks the other way.

@@ -1,6 +1,12 @@
 // People by the finished buildings of the fixture level: only by finished
-// ones, indoors during rain, away during a placement.
+// ones, indoors during rain, away during a placement, and each kind of
+// walker drawn standing on the ground it holds.
+#include "core/graphics/animatedtexture.h"
+#include "game/engine/assetmanager.h"
 #include "tests/game/ui/structurefixture.h"
+
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -11,6 +17,8 @@ protected:
         TStructureTest::SetUp();
         if (HasFatalFailure())
             return;
+        UseShippedAnimations("people_");
+        LoadGameAssets();
         DefineSite("ST01", 5, {{5.0f, {Needs(kBuil)}}});
         PlaceStructure(LevelData().mStructures[0], 500, 400, true);
         OpenScreen();
@@ -85,6 +93,33 @@ TEST_F(PeopleTest, EveryoneFadesOutWhileABuildingIsBeingPlaced)
     mLevel->CancelConstruction(false);
     SiteFrames(4, 125);
     EXPECT_FLOAT_EQ(mPerson->GetAlpha(), 1.0f);
+}
+
+// Whatever its kind, a visitor's feet, the bottom middle of its frames as
+// the person's window places them (the registration point at its kind's
+// anchor up and left of its spot), stand on the front edge of the ground
+// its entity holds from that spot, which sorts it behind or before the
+// buildings: feet drawn above that stand on their roofs.
+TEST_F(PeopleTest, EveryKindOfVisitorStandsOnTheGroundItHolds)
+{
+    for (int kind = 0; kind < ui::CLevelPeople::kWalkerKinds; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind + 1));
+        const ui::CLevelPeople::TWalker& walker = ui::CLevelPeople::kWalkers[static_cast<size_t>(kind)];
+        const std::shared_ptr<TAnimatedTexture> animation =
+            Engine().GetAssets().GetAnimation(TString::Format("ui/anims/people_%.2d.anm", kind + 1));
+        ASSERT_NE(animation, nullptr);
+        for (int frame = 0; frame < animation->GetFrameCount(); ++frame) {
+            int x = 0;
+            int y = 0;
+            animation->GetFrameRegistration(frame, x, y);
+            const TRect rect = animation->GetFrameRect(frame);
+            const int feetX = -walker.mAnchorX - x + (rect.mRight - rect.mLeft) / 2;
+            const int feetY = -walker.mAnchorY - y + (rect.mBottom - rect.mTop);
+            EXPECT_GE(feetX, 0) << "frame " << frame;
+            EXPECT_LE(feetX, walker.mSizeX) << "frame " << frame;
+            EXPECT_NEAR(feetY, 0, 4) << "frame " << frame;
+        }
+    }
 }
 
 } // namespace
