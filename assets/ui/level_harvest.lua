@@ -32,16 +32,20 @@ CFruitBoost{ name = "FruitBoost", x = 610, y = 70, w = 170, h = 48,
     Bitmap{ name = "Bitmap_FruitBoost_Bar", x = 46, y = 18, image = dialogs .. "boost_bar.png" },
 }()
 -- The fruit game stands over the map, between the strips along the top
--- (with the frames that slide out of them) and the bottom.
+-- (with the frames that slide out of them) and the bottom. Its title has a
+-- band of its own across the top; the sky and meadow start below the band,
+-- and the fruits hang from the sky's corner down, so none lies over the
+-- title.
 CFruitMiniGame{ name = "FruitMiniGame", x = 100, y = 90, w = 600, h = 388,
-    Bitmap{ name = "Bitmap_Background_01", image = dialogs .. "fruit_background1.png" },
-    Bitmap{ name = "Bitmap_Background_02", image = dialogs .. "fruit_background2.png" },
-    Bitmap{ name = "Bitmap_Background_03", image = dialogs .. "fruit_background3.png" },
-    Bitmap{ name = "Bitmap_Background_04", image = dialogs .. "fruit_background4.png" },
+    Bitmap{ name = "Bitmap_Title_Band", image = dialogs .. "fruit_band.png" },
+    Bitmap{ name = "Bitmap_Background_01", y = 56, image = dialogs .. "fruit_background1.png" },
+    Bitmap{ name = "Bitmap_Background_02", y = 56, image = dialogs .. "fruit_background2.png" },
+    Bitmap{ name = "Bitmap_Background_03", y = 56, image = dialogs .. "fruit_background3.png" },
+    Bitmap{ name = "Bitmap_Background_04", y = 56, image = dialogs .. "fruit_background4.png" },
     -- The clouds drift over the sky.
-    Bitmap{ name = "Bitmap_Background_Clouds_A", y = 10, image = dialogs .. "fruit_clouds.png" },
-    Bitmap{ name = "Bitmap_Background_Clouds_B", x = 600, y = 10, image = dialogs .. "fruit_clouds.png" },
-    Text{ name = "Text_Title", x = 150, y = 8, w = 300, h = 30, label = "IDS_FRUITMINIGAME_TITLE",
+    Bitmap{ name = "Bitmap_Background_Clouds_A", y = 62, image = dialogs .. "fruit_clouds.png" },
+    Bitmap{ name = "Bitmap_Background_Clouds_B", x = 600, y = 62, image = dialogs .. "fruit_clouds.png" },
+    Text{ name = "Text_Title", x = 150, y = 13, w = 300, h = 30, label = "IDS_FRUITMINIGAME_TITLE",
           font = {"__DEFAULT", 22, kTextColour}, flags = kHAlignCenter + kVAlignCenter },
     Text{ name = "Text_Time", x = 20, y = 352, w = 200, h = 30, label = "",
           font = {"__DEFAULT", 18, kTextColour}, flags = kVAlignCenter },

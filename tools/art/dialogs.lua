@@ -16,10 +16,12 @@ image{file = dir .. "gathering_below.png", shape = "panel", w = 220, h = 130, la
 -- The boost indicator's frame and bar.
 image{file = dir .. "boost_back.png", shape = "plain", w = 120, h = 16, label = "", colour = {60, 50, 40}}
 image{file = dir .. "boost_bar.png", shape = "plain", w = 116, h = 12, label = "", colour = "fruit"}
--- The fruit game: a sky and meadow per tree type and a strip of clouds.
+-- The fruit game: the band its title is written on, a sky and meadow per
+-- tree type under the band and a strip of clouds.
+image{file = dir .. "fruit_band.png", shape = "plain", w = 600, h = 56, label = "", colour = {72, 108, 150}}
 local skies = {{150, 200, 240}, {170, 210, 235}, {190, 200, 230}, {160, 190, 220}}
 for i, sky in ipairs(skies) do
-  image{file = dir .. "fruit_background" .. i .. ".png", shape = "plain", w = 600, h = 388, label = "",
+  image{file = dir .. "fruit_background" .. i .. ".png", shape = "plain", w = 600, h = 332, label = "",
         colour = sky}
 end
 -- The board the game's result is written on.

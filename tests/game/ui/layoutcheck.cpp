@@ -503,9 +503,10 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
     std::vector<TShown>& shown = walk.mShown;
     std::vector<std::string> faults;
 
-    // Texts under opaque pictures drawn after them. A text they hide whole
-    // waits out of sight (a frame behind a board) and is left out of the
-    // other checks; one they hide in part cannot be read.
+    // Texts under opaque pictures drawn after them, a window's own drawing
+    // over its children's texts among them. A text they hide whole waits
+    // out of sight (a frame behind a board) and is left out of the other
+    // checks; one they hide in part cannot be read.
     std::vector<bool> hidden(shown.size(), false);
     for (size_t lower = 0; lower < shown.size(); ++lower) {
         const TShown& text = shown[lower];
@@ -516,7 +517,7 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
         std::vector<std::pair<const TShown*, int>> covering;
         for (size_t upper = lower + 1; upper < shown.size(); ++upper) {
             const TShown& picture = shown[upper];
-            if (picture.mKind != TShown::TKind::kPicture || IsAncestor(picture.mWindow, text.mWindow))
+            if (picture.mKind != TShown::TKind::kPicture)
                 continue;
             if (const int pixels = coverage.Add(picture.mTexels, picture.mRect, picture.mClip))
                 covering.emplace_back(&picture, pixels);

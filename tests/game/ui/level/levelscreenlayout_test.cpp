@@ -854,7 +854,7 @@ public:
 
     // The wood game over the sawmill's panel, the demolition question over
     // a finished building, the gathering question over a ripe tree and the
-    // fruit game.
+    // fruit game, as it opens with every fruit hanging and once they fall.
     void MiniGames(int level)
     {
         OpenAndPlay(level);
@@ -906,7 +906,10 @@ public:
         ASSERT_TRUE(ui::IsWindowVisible(gathering));
         Check("the gathering question");
         ClickOn(VisibleSide(gathering, "Bitmap_Gathering")->FindChild("Button_Accept", -1));
-        Frames(60, 20);
+        Frames(20, 20);
+        ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::FruitMiniGame)));
+        Check("the fruit game as it opens, every fruit hanging");
+        Frames(40, 20);
         ASSERT_TRUE(ui::IsWindowVisible(Cached(Slot::FruitMiniGame)));
         Check("the fruit game");
     }
