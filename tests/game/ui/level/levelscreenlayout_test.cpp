@@ -33,6 +33,7 @@
 #include "game/ui/panels/panelprocessing.h"
 #include "tests/game/ui/layoutcheck.h"
 #include "tests/game/ui/shippedlevelfixture.h"
+#include "tests/game/ui/tutorialwords.h"
 
 #include <algorithm>
 #include <cctype>
@@ -948,7 +949,7 @@ public:
             const int index = tutorial->mIndex;
             const std::string name = "step " + std::to_string(index);
             const auto* script = static_cast<tutorials::CCustomStep*>(tutorial->GetStep(index));
-            Check(name, NamedBy(script->GetTextId().CStr()));
+            Check(name, TTutorialWords::Named(script->GetTextId().CStr()));
             if (!script->mShowPanel) {
                 for (const char* figure : {"Bitmap_Character00", "Bitmap_Character01"})
                     EXPECT_FALSE(ui::IsWindowVisible(Find(figure))) << name << ", " << figure;
@@ -986,81 +987,6 @@ private:
         mManager->Invalidate();
         Idle();
         ExpectReadable(std::string(GetParam().mName) + ", " + state, named);
-    }
-
-    // The windows that show what a tutorial step's words name: its buttons
-    // and tabs, the panels of the workers and the counters of the materials
-    // it names, and the sites it speaks of (the level's own by their
-    // number, the player's as the player's).
-    std::vector<std::string> NamedBy(const std::string& textId)
-    {
-        struct TWords
-        {
-            std::vector<const char*> mWindows;
-            std::vector<const char*> mWorkers = {};
-            std::vector<const char*> mMaterials = {};
-        };
-        static const std::map<std::string, TWords> kWords = {
-            {"IDS_TUTORIAL_TUTORIAL1_STEP1", {{"Button_Build", "Button_Menu"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP2", {{"Button_Tab2", "Button_Menu"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP3", {{"Button_Garden"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP4", {{"structure00"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP5", {{"structure00"}, {"GARD"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP6", {{}, {"GARD"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP7", {{"Button_Build"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP8", {{"Button_Garden"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP9", {{"Button_Build", "Button_Menu", "Button_Garden"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP10", {{"structure00"}, {"GARD"}}},
-            {"IDS_TUTORIAL_TUTORIAL1_STEP11", {{"structure00"}, {"GARD"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP1", {{"Button_Build"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP2", {{"Button_Tab2", "Button_Menu"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP3", {{"Button_Fountain"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP4", {{"structure124"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP5", {{"structure124"}, {"ARCH"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP7", {{}, {"BUIL", "GARD"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP9", {{"Button_Build", "Button_Menu", "Button_Fountain"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP10", {{"structure00"}, {"ARCH"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP11",
-             {{"Button_Buy", "Button_BuyMore"}, {}, {"MT01", "MT03"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP12", {{}, {"BUIL"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP13", {{"Button_Build", "Button_Menu", "Button_Gazebo"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP14",
-             {{"Button_Buy", "Button_BuyMore"}, {}, {"MT01", "MT03"}}},
-            {"IDS_TUTORIAL_TUTORIAL2_STEP15", {{"Button_LevelContinue"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP1", {{"structure110"}, {"BUIL"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP2",
-             {{"Button_Build", "Button_Menu", "Button_Tab1", "Button_Chateau"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP3", {{"structure08"}, {"ARCH"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP4", {{"structure08"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP5", {{"Button_Tab4", "Button_Menu"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP6", {{"Button_Vase1"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP7", {{"Button_Vase1"}}},
-            {"IDS_TUTORIAL_TUTORIAL3_STEP8", {{"Button_Continue"}}},
-            {"IDS_TUTORIAL_TUTORIAL4_STEP1",
-             {{"Button_Hire00", "Button_Hire01", "Button_Hire02", "Button_Hire03"}}},
-            {"IDS_TUTORIAL_TUTORIAL4_STEP2", {{"Objectives", "Button_Build"}}},
-            {"IDS_TUTORIAL_TUTORIAL4_STEP4", {{"Button_Workforce"}}},
-            {"IDS_TUTORIAL_TUTORIAL4_STEP5", {{"structure08"}, {"BUIL"}}},
-        };
-        const auto words = kWords.find(textId);
-        if (words == kWords.end())
-            return {};
-        std::vector<std::string> named(words->second.mWindows.begin(),
-                                       words->second.mWindows.end());
-        for (const char* worker : words->second.mWorkers) {
-            if (TWindow* panel = LodgingPanel(core::MakeId(worker)))
-                named.emplace_back(panel->GetName().CStr());
-        }
-        for (const char* material : words->second.mMaterials) {
-            for (int i = 0; i < 5; ++i) {
-                auto* counter = ui::WindowCast<ui::CMainPanelMaterial>(
-                    Shown(("Material0" + std::to_string(i)).c_str()));
-                if (counter && counter->GetMaterial() &&
-                    counter->GetMaterial()->GetId() == core::MakeId(material))
-                    named.emplace_back(counter->GetName().CStr());
-            }
-        }
-        return named;
     }
 
     // The pointer comes to rest in the middle of the window.
