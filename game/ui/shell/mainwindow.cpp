@@ -24,7 +24,9 @@
 #include "game/ui/widgets/cursor.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace ui {
 
@@ -176,7 +178,7 @@ void CMainWindow::PostCreate(TWindowStyle& description)
 {
     TWindow::PostCreate(description);
     mPressTime = 0.0f;
-    mNoPendingPress = true;
+    mPress = EPress::kNone;
     TWindowManager* windows = Windows();
     windows->AddHoverWindow(this);
     GetWindowManager().OpenMainMenu();
@@ -198,8 +200,9 @@ bool CMainWindow::OnTimer()
     engine::CGameEngine& engine = engine::GetGameEngine();
     if (IsFacebookPauseActive()) {
         DropWaitingPress();
-    } else if (!mNoPendingPress && InterfaceTime() - mPressTime >= kLongPressSeconds) {
-        mNoPendingPress = true;
+    } else if (mPress == EPress::kWaiting && !GetWindowManager().IsFading() &&
+               InterfaceTime() - mPressTime >= kLongPressSeconds && KeepsItsScreen()) {
+        mPress = EPress::kHeld;
         Dispatch(mPressPoint, kEventOtherButton, kLongPress);
     }
 
@@ -249,30 +252,68 @@ bool CMainWindow::IsInFacebookPost(const TPoint& point)
     return point.x >= rect.mLeft && point.x < rect.mRight && point.y >= rect.mTop && point.y < rect.mBottom;
 }
 
+TWindow* CMainWindow::ScreenAt(const TPoint& point)
+{
+    TPoint inMain = point;
+    ScreenToClient(inMain);
+    for (TWindow* window = DeepestChildAtPoint(inMain, -1); window && window != this; window = window->GetParent()) {
+        auto* game = WindowCast<CWindow>(window);
+        if (game && game->IsOpen())
+            return window;
+    }
+    return this;
+}
+
+bool CMainWindow::KeepsItsScreen()
+{
+    if (ScreenAt(mPressPoint) == mPressScreen)
+        return true;
+    mPress = EPress::kSwallowed;
+    return false;
+}
+
 bool CMainWindow::OnMouseDown(const TPoint& point)
 {
     TPoint screen = point;
     ClientToScreen(screen);
-    if (IsInFacebookPost(screen))
+    if (IsInFacebookPost(screen) || mPress == EPress::kWaiting || mPress == EPress::kSwallowed)
         return true;
-    if (!GetWindowManager().IsFading() && mNoPendingPress) {
-        mPressTime = InterfaceTime();
-        mPressPoint = screen;
-        mNoPendingPress = false;
+    // A press made while the screen fades waits for the fade to end: the
+    // screen fading in takes the click then, one fading out ends it.
+    const float now = InterfaceTime();
+    TWindow* under = ScreenAt(screen);
+    const bool doubleClick = now - mLastPressTime < kDoubleClickSeconds &&
+                             std::abs(screen.x - mLastPressPoint.x) <= kDoubleClickPixels &&
+                             std::abs(screen.y - mLastPressPoint.y) <= kDoubleClickPixels;
+    mLastPressTime = now;
+    mLastPressPoint = screen;
+    // The second click of a double click whose first closed its screen, or
+    // opened one, is the first one's screen's.
+    if (doubleClick && under != mLastPressScreen) {
+        mPress = EPress::kSwallowed;
+        return true;
     }
+    mLastPressScreen = under;
+    mPress = EPress::kWaiting;
+    mPressTime = now;
+    mPressPoint = screen;
+    mPressScreen = under;
     return true;
 }
 
 bool CMainWindow::OnMouseUp(const TPoint& point)
 {
-    if (GetWindowManager().IsFading())
+    // A release during a fade ends a click the fade took.
+    if (mPress == EPress::kSwallowed || GetWindowManager().IsFading() ||
+        (mPress != EPress::kNone && !KeepsItsScreen())) {
+        mPress = EPress::kNone;
         return true;
+    }
+    const EPress press = std::exchange(mPress, EPress::kNone);
     TPoint screen = point;
     ClientToScreen(screen);
-    if (!mNoPendingPress) {
-        mNoPendingPress = true;
+    if (press == EPress::kWaiting)
         Dispatch(mPressPoint, kEventLeftDown);
-    }
     Dispatch(screen, kEventLeftUp);
     return true;
 }
@@ -313,7 +354,8 @@ bool CMainWindow::OnMouseHover(const TPoint& point)
 
 void CMainWindow::DropWaitingPress()
 {
-    mNoPendingPress = true;
+    if (mPress == EPress::kWaiting)
+        mPress = EPress::kNone;
 }
 
 // ------------------------------------------------------------------- keys

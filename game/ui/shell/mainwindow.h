@@ -4,8 +4,8 @@
 // and tips, the common assets, the medals and the first fade. While the game
 // runs it takes every mouse event first and hands it to the screen manager,
 // holding a left press back until it is released or held long enough to
-// count as a long press; its timer runs the game's frame; it routes keys
-// and carries the debug keys.
+// count as a long press, and giving each click to one screen only; its
+// timer runs the game's frame; it routes keys and carries the debug keys.
 #include "core/windows/window.h"
 #include "game/medals/medalsrules.h"
 #include "game/metrics/metrics.h"
@@ -18,6 +18,10 @@ public:
     static constexpr char kClassName[] = "CMainWindow";
     // A left press held this long (interface time) is a long press.
     static constexpr float kLongPressSeconds = 0.2f;
+    // A press this soon after the last one, and this near it, is the
+    // second click of a double click.
+    static constexpr float kDoubleClickSeconds = 0.5f;
+    static constexpr int kDoubleClickPixels = 8;
 
     CMainWindow();
     ~CMainWindow() override;
@@ -56,7 +60,24 @@ public:
     void DropWaitingPress();
 
 private:
+    // Where the left press stands. A press a screen took is "swallowed":
+    // neither it nor its release reaches anything else.
+    enum class EPress
+    {
+        kNone,
+        kWaiting,
+        kHeld,
+        kSwallowed
+    };
+
     void Dispatch(TPoint point, int type, int code = 0);
+    // The screen a click at the screen point belongs to: the innermost
+    // open window under it (a scene, dialog, briefing, result screen or
+    // panel), else the main window itself.
+    TWindow* ScreenAt(const TPoint& point);
+    // The waiting press still lies on the screen it was made on; else the
+    // click is that screen's, and ends with it.
+    bool KeepsItsScreen();
     // The point lies in the social-network post window while it is up.
     bool IsInFacebookPost(const TPoint& point);
     void OnDebugKey(int key);
@@ -69,10 +90,17 @@ private:
 
     medals::CMedalsRules mMedalsRules;
     metrics::CMetrics mMetrics;
-    bool mNoPendingPress = true;
+    EPress mPress = EPress::kNone;
     float mPressTime = 0.0f;
     // Screen coordinates.
     TPoint mPressPoint{};
+    // Compared only, never followed: the screen may be gone.
+    TWindow* mPressScreen = nullptr;
+    // The last press, swallowed or not, and the screen the last press that
+    // was not swallowed lay on: quick clicks on one spot stay with it.
+    float mLastPressTime = -1.0f;
+    TPoint mLastPressPoint{};
+    TWindow* mLastPressScreen = nullptr;
 };
 
 // The main window; null while there is none.

@@ -48,6 +48,49 @@ private:
     }
 };
 
+// A scene in front of the recorder, open so that it takes every click over
+// it. Its first click, or long press, closes it: at once, or with a screen
+// fade after which it hides.
+class TClosingScene : public ui::CWindowClass<TClosingScene, ui::CWindow>
+{
+public:
+    static constexpr char kClassName[] = "TClosingScene";
+
+    explicit TClosingScene(float fadeSeconds = 0.0f) : mFadeSeconds(fadeSeconds) {}
+
+    // Covers the screen and takes its clicks.
+    void Start()
+    {
+        SetSize(800, 600);
+        Open();
+        SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    }
+    bool OnMouseDown(TPoint) override { return true; }
+    bool OnMouseUp(TPoint) override { return Close(); }
+    bool OnLongPress(TPoint) override { return Close(); }
+    bool OnTimer() override
+    {
+        if (mClosing && !ui::GetWindowManager().IsFading())
+            Hide();
+        return true;
+    }
+
+private:
+    bool Close()
+    {
+        if (mFadeSeconds <= 0.0f) {
+            Hide();
+        } else if (!mClosing) {
+            mClosing = true;
+            ui::GetWindowManager().StartFadeOut(-1.0f / mFadeSeconds, false);
+        }
+        return true;
+    }
+
+    float mFadeSeconds;
+    bool mClosing = false;
+};
+
 class MainWindowInputTest : public TGameTest {
 protected:
     // After the opening fade, a recorder covers the screen.
@@ -77,7 +120,10 @@ TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
         {"quick click", 50, 0, {"down 100,100", "up 110,105"}},
         {"held 0.2 s", 250, 0, {"long 100,100", "up 110,105"}},
         {"released during a fade", 100, 500, {}},
-        {"released after a fade", 600, 300, {"up 110,105"}},
+        // The screen that has faded in takes a press made during its fade:
+        // a quick click whole, a held one as a long press when it is clear.
+        {"clicked across the end of a fade", 150, 100, {"down 100,100", "up 110,105"}},
+        {"held across the end of a fade", 600, 300, {"long 100,100", "up 110,105"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -96,6 +142,68 @@ TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
             if (c.mLog.size() == 2 && c.mLog[0].starts_with("down")) {
                 EXPECT_EQ(mRecorder->mTimes[0], mRecorder->mTimes[1]);
             }
+        });
+        EXPECT_EQ(RunGame(), 0);
+    }
+}
+
+TEST_F(MainWindowInputTest, AClickThatClosesASceneIsTheScenesAloneAndSoIsADoubleClicksSecond)
+{
+    // The recorder beneath stands for a live button under the scene's
+    // button that closes it.
+    struct TCase
+    {
+        const char* mName;
+        float mFadeSeconds;
+        // Steps of input and time after the scene is up, at (100, 100):
+        // 'p' press, 'r' release, 'c' the scene closes by itself, 'w' 50 ms.
+        const char* mInput;
+        std::vector<std::string> mBeneath;
+    };
+    const TCase cases[] = {
+        {"a quick double click", 0.0f, "prwprw", {}},
+        {"a quick triple click", 0.0f, "prwprwwprw", {}},
+        {"released after the scene closed", 0.0f, "pwcr", {}},
+        {"held into a long press that closes it", 0.0f, "pwwwwwwr", {}},
+        {"a double click over its fade-out", 0.3f, "prwwprwwwwwww", {}},
+        {"pressed in its fade-out, released after", 0.3f, "prwwwwpwwwwr", {}},
+        {"clicks on through its fade-out", 0.3f, "prwprwprwprwprwprwprwprw", {}},
+        // A click after a pause reaches what the scene uncovered.
+        {"a click after a pause", 0.0f, "prwwwwwwwwwwwwprw", {"down 100,100", "up 100,100"}},
+        {"a click after the fade and a pause", 0.3f, "prwwwwwwwwwwwwwwwwprw", {"down 100,100", "up 100,100"}},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        StartWithRecorder();
+        auto scene = std::make_shared<TClosingScene*>();
+        Then([&c, scene] {
+            *scene = new TClosingScene(c.mFadeSeconds);
+            ui::MoveWindowUnder(ui::GetMainWindow(), *scene);
+            (*scene)->Start();
+        });
+        Frames(1);
+        for (const char* step = c.mInput; *step; ++step) {
+            switch (*step) {
+                case 'p':
+                    Press(TPointerButton::Left, 100, 100);
+                    break;
+                case 'r':
+                    Release(TPointerButton::Left, 100, 100);
+                    break;
+                case 'c':
+                    Then([scene] { (*scene)->Hide(); });
+                    break;
+                default:
+                    Wait(50);
+                    break;
+            }
+        }
+        Frames(2);
+        Then([&] {
+            EXPECT_FALSE(ui::IsWindowVisible(*scene));
+            EXPECT_EQ(mRecorder->mLog, c.mBeneath);
         });
         EXPECT_EQ(RunGame(), 0);
     }

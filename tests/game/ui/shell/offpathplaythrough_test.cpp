@@ -194,6 +194,84 @@ TEST_P(OffPathPlayThroughTest, IsWonOffThePath)
     ExpectCleanLog();
 }
 
+// The closing story opens at the last level's first Build, and its last
+// Next stands over the sawmill's "Build 200". A player clicks Next on
+// through the story at his pace, and on a few times as it ends: the level
+// that comes back under his pointer takes none of those clicks.
+class ClosingStoryPlayThroughTest : public TPlayThroughTest
+{
+public:
+    using TPlayThroughTest::Now;
+
+    // Clicks the spot while the story lasts and a few times after it, the
+    // button held and let go for the frames given.
+    struct TClicker
+    {
+        ClosingStoryPlayThroughTest* mTest;
+        int mHeld;
+        int mBetween;
+        int mAfter;
+        TPoint mSpot{400, 300};
+
+        void operator()(TNativeWindow& window)
+        {
+            if (TWindow* next = Shown("Button_Next"))
+                mSpot = Middle(next);
+            if (!Shown("Ending") && Settled() && mAfter-- <= 0)
+                return;
+            const TPoint at = mSpot;
+            window.InputPointerMoved(at.x, at.y);
+            window.InputButton(TPointerButton::Left, true, at.x, at.y);
+            mTest->Now([&] {
+                mTest->Frames(mHeld);
+                mTest->Then([at](TNativeWindow& w) { w.InputButton(TPointerButton::Left, false, at.x, at.y); });
+                mTest->Frames(mBetween);
+                mTest->Then(*this);
+            });
+        }
+    };
+};
+
+TEST_F(ClosingStoryPlayThroughTest, ClicksOnThroughTheClosingStoryBuyNothingBeneathIt)
+{
+    Pass(1500);
+    ExperiencedPlayer(kLastLevel - 1);
+    StartLevel(TString::Format("ChateauShadow%.2d", kLastLevel).CStr());
+    Pass(2000);
+    auto coins = std::make_shared<int>();
+    Then([coins] {
+        *coins = Money();
+        TWindow* sawmill = ShownChild(Shown("Processing00"), "Button_Build");
+        ASSERT_NE(sawmill, nullptr);
+        EXPECT_EQ(TextOf(ShownChild(sawmill, "Button_Text")), "Build 200");
+    });
+    ClickAt(
+        [](TPoint& at) {
+            TWindow* build = ShownChild(Shown("PanelSupport"), "Button_Build");
+            if (build)
+                at = Middle(build);
+            return build != nullptr;
+        },
+        "the Build button");
+    Until(
+        "the closing story", [] { return Shown("Button_Next") && Settled(); }, 30000);
+    Then([this] {
+        TWindow* next = Shown("Button_Next");
+        TWindow* sawmill = ShownChild(Shown("Processing00"), "Button_Build");
+        ASSERT_TRUE(next && sawmill);
+        EXPECT_TRUE(sawmill->GetScreenRect().Contains(Middle(next).x, Middle(next).y));
+        // About seven clicks a second, each held for a frame.
+        Now([&] { Then(TClicker{this, 1, 8, 3}); });
+    });
+    Pass(2000);
+    Then([coins] {
+        EXPECT_EQ(Shown("Ending"), nullptr);
+        EXPECT_EQ(Money(), *coins);
+        EXPECT_NE(ShownChild(Shown("Processing00"), "Button_Build"), nullptr) << ShownTree();
+    });
+    EXPECT_EQ(RunGame(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, OffPathPlayThroughTest, ::testing::ValuesIn(OffPaths()),
                          [](const ::testing::TestParamInfo<TOffPath>& info) {
                              return "Level" + std::to_string(info.param.mLevel) + "Seed" +
