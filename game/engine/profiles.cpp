@@ -37,10 +37,13 @@ TString CProfile::GetName() const
     return store ? store->GetString("name", TString(), mRow) : TString();
 }
 
-void CProfile::SetName(const TString& name)
+bool CProfile::SetName(const TString& name)
 {
-    if (TPrefsDB* store = CGameEngine::GetPrefsDB())
+    TPrefsDB* store = CGameEngine::GetPrefsDB();
+    TPrefsDB::TChange change(store);
+    if (store)
         store->SetString("name", name, mRow, true);
+    return change.Commit();
 }
 
 int CProfile::GetReachedLevel() const

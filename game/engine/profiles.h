@@ -14,7 +14,8 @@ public:
     int GetRow() const { return mRow; }
 
     TString GetName() const;
-    void SetName(const TString& name);
+    // False when the file could not be written; the old name stays.
+    bool SetName(const TString& name);
     int GetReachedLevel() const;
     int GetCareerScore() const;
     // The best score, the best (lowest, 0 for none) time and the quality mark

@@ -160,8 +160,12 @@ bool CName::Accept(TWindow* button)
         return false;
     }
     if (mProfile) {
-        mProfile->SetName(name);
-        return true;
+        if (mProfile->SetName(name))
+            return true;
+        WriteLog("Name entry: the profile \"%s\" could not be renamed to \"%s\".", mProfile->GetName().CStr(),
+                 name.CStr());
+        TellNotStored(shown, button);
+        return false;
     }
     if (!profiles.CreateProfile(name)) {
         // Going on would play or log in with whichever profile is current.
@@ -169,9 +173,7 @@ bool CName::Accept(TWindow* button)
                  profiles.GetProfileCount());
         // Fifty profiles are the list's limit; below it the store refused.
         if (profiles.GetProfileCount() < engine::CProfiles::kMaxProfiles)
-            manager.OpenMessageBoxWithValue(1, this, "IDS_MESSAGEBOX_TITLE_PROFILE_NOT_STORED",
-                                            "IDS_MESSAGEBOX_MESSAGE_PROFILE_NOT_STORED", shown,
-                                            button);
+            TellNotStored(shown, button);
         return false;
     }
     if (auto* list = WindowCast<CProfiles>(manager.GetCached(CWindowManager::Slot::Profiles))) {
@@ -179,6 +181,12 @@ bool CName::Accept(TWindow* button)
             list->SetSelected(created->GetRow());
     }
     return true;
+}
+
+void CName::TellNotStored(const TString& shown, TWindow* button)
+{
+    GetWindowManager().OpenMessageBoxWithValue(1, this, "IDS_MESSAGEBOX_TITLE_PROFILE_NOT_STORED",
+                                               "IDS_MESSAGEBOX_MESSAGE_PROFILE_NOT_STORED", shown, button);
 }
 
 void CName::OnAction(TWindow* button)

@@ -60,6 +60,8 @@ public:
 private:
     // True when the name was stored; otherwise a box tells the player why.
     bool Accept(TWindow* button);
+    // The box that says the player's name could not be written.
+    void TellNotStored(const TString& shown, TWindow* button);
     // Enter or Escape, from the key or from its character.
     bool TakeKey(int key);
     void Leave();

@@ -144,33 +144,49 @@ TEST_F(ProfilesTest, WithFiftyProfilesANewNameIsLoggedAndTheEntryStaysOpen)
     EXPECT_NE(Log().find("no profile could be created for \"Zed\""), std::string::npos) << Log();
 }
 
-TEST_F(ProfilesTest, ANewPlayerTheDiskCannotTakeIsToldAndMadeOnceThereIsRoom)
+// A new player or a new name the disk cannot take is told, the store keeps
+// what it had, and OK stores it once there is room.
+TEST_F(ProfilesTest, ANameTheDiskCannotTakeIsToldAndStoredOnceThereIsRoom)
 {
-    AddProfiles({"Ann"});
-    ui::CName* name = OpenName(nullptr, "Zed");
-    ASSERT_NE(name, nullptr);
+    const struct
     {
-        TFullDisk full;
+        const char* mRename;
+        std::vector<std::string> mStored;
+    } cases[] = {
+        {nullptr, {"Ann", "Zed"}},
+        {"Ann", {"Zed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mRename ? "rename" : "new player");
+        TearDownProfiles();
+        AddProfiles({"Ann"});
+        engine::CProfile* rename = c.mRename ? Profiles().FindProfileByName(c.mRename) : nullptr;
+        ui::CName* name = OpenName(rename, "Zed");
+        ASSERT_NE(name, nullptr);
+        {
+            TFullDisk full;
+            Press(name, "Button_Accept");
+            Frames(6, 100, {Slot::Name});
+        }
+        EXPECT_TRUE(name->IsVisible());
+        EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ann"});
+        ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
+        EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), TString("Ann"));
+        ASSERT_NE(Box(), nullptr);
+        EXPECT_TRUE(Box()->IsVisible());
+        EXPECT_EQ(BoxTitle(), std::string(name->LookupString("IDS_MESSAGEBOX_TITLE_PROFILE_NOT_STORED").CStr()));
+        std::string expected = name->LookupString("IDS_MESSAGEBOX_MESSAGE_PROFILE_NOT_STORED").CStr();
+        expected.replace(expected.find('*'), 1, "Zed");
+        EXPECT_EQ(BoxText(), expected);
+
+        Box()->CloseAndNotify();
         Press(name, "Button_Accept");
         Frames(6, 100, {Slot::Name});
+        EXPECT_FALSE(name->IsVisible());
+        EXPECT_EQ(ProfileNames(), c.mStored);
+        Manager().ClearCache();
+        mMain->DeleteChildren();
     }
-    EXPECT_TRUE(name->IsVisible());
-    EXPECT_EQ(ProfileNames(), std::vector<std::string>{"Ann"});
-    ASSERT_NE(Profiles().GetCurrentProfile(), nullptr);
-    EXPECT_EQ(Profiles().GetCurrentProfile()->GetName(), TString("Ann"));
-    ASSERT_NE(Box(), nullptr);
-    EXPECT_TRUE(Box()->IsVisible());
-    EXPECT_EQ(BoxTitle(),
-              std::string(name->LookupString("IDS_MESSAGEBOX_TITLE_PROFILE_NOT_STORED").CStr()));
-    std::string expected = name->LookupString("IDS_MESSAGEBOX_MESSAGE_PROFILE_NOT_STORED").CStr();
-    expected.replace(expected.find('*'), 1, "Zed");
-    EXPECT_EQ(BoxText(), expected);
-
-    Box()->CloseAndNotify();
-    Press(name, "Button_Accept");
-    Frames(6, 100, {Slot::Name});
-    EXPECT_FALSE(name->IsVisible());
-    EXPECT_EQ(ProfileNames(), (std::vector<std::string>{"Ann", "Zed"}));
 }
 
 // Letters the game's font draws are kept as they are typed; the others are
