@@ -364,6 +364,9 @@ bool TTextEdit::PasteText(TString text)
         }
         kept.Append(character);
     }
+    // Letters past the field's width would run out of it.
+    while (!kept.IsEmpty() && !Fits(kept))
+        kept.Erase(kept.Length() - (mUtf8 ? Utf8SequenceLengthAt(kept.Length(), kept) : 1u), -1);
     SetLabel(TString());
     if (!kept.IsEmpty()) {
         FilterCharacter(kInsert, ' ');
@@ -409,7 +412,7 @@ bool TTextEdit::FilterCharacter(int kind, unsigned codePoint)
     if (kind != kInsert)
         return AllowEdit(kind, character);
     const bool accepted =
-        !(mUtf8 && static_cast<int>(Utf8Length(mEditText)) >= mMaxLength) && CanShow(codePoint);
+        !(mUtf8 && static_cast<int>(Utf8Length(mEditText)) >= mMaxLength) && CanShow(codePoint) && FitsWith(codePoint);
     if (!accepted) {
         if (codePoint < 128)
             AllowEdit(kRefused, character);
@@ -418,6 +421,17 @@ bool TTextEdit::FilterCharacter(int kind, unsigned codePoint)
         return false;
     }
     return AllowEdit(kInsert, character);
+}
+
+bool TTextEdit::FitsWith(unsigned codePoint) const
+{
+    char bytes[4];
+    const int length = mUtf8 ? EncodeUtf8(codePoint, bytes) : 1;
+    if (!mUtf8)
+        bytes[0] = static_cast<char>(codePoint);
+    const TString character(bytes, static_cast<unsigned>(length));
+    return Fits(
+        mEditText.Substring(0, static_cast<int>(mCursor)).Concat(character).Concat(mEditText.Substring(mCursor)));
 }
 
 bool TTextEdit::CanShow(unsigned codePoint)
@@ -474,13 +488,6 @@ void TTextEdit::LeaveTabGroup()
 
 void TTextEdit::UpdateDisplay()
 {
-    TString base;
-    if (mPassword) {
-        for (unsigned i = 0; i < mEditText.Length(); ++i)
-            base.AppendChar('*');
-    } else {
-        base = mEditText;
-    }
     TWindowManager* manager = GetWindowManager();
     const bool focused = manager && manager->GetFocusWindow() == this;
     const bool showCursor = focused && mBlinkClock.GetElapsed() % kBlinkPeriod > kBlinkHidden;
@@ -488,18 +495,41 @@ void TTextEdit::UpdateDisplay()
         mCursorShown = showCursor;
         manager->Invalidate();
     }
-    TString shown;
-    if (focused && showCursor) {
-        // Stars stand byte for byte, so the cursor position holds for them too.
-        const unsigned cursor = std::min(mCursor, base.Length());
-        shown = (mPassword ? base.Substring(0, static_cast<int>(cursor)) : Escape(base.Substring(0, static_cast<int>(cursor))));
-        if (mEditable)
-            shown.Append(kCursorTag);
-        shown.Append(mPassword ? base.Substring(cursor) : Escape(base.Substring(cursor)));
+    TText::SetLabel(Shown(mEditText, mCursor, focused && showCursor));
+}
+
+TString TTextEdit::Shown(const TString& text, unsigned cursor, bool withCursor) const
+{
+    TString base;
+    if (mPassword) {
+        for (unsigned i = 0; i < text.Length(); ++i)
+            base.AppendChar('*');
     } else {
-        shown = mPassword ? base : Escape(base);
+        base = text;
     }
-    TText::SetLabel(shown);
+    if (!withCursor)
+        return mPassword ? base : Escape(base);
+    // Stars stand byte for byte, so the cursor position holds for them too.
+    cursor = std::min(cursor, base.Length());
+    TString shown =
+        mPassword ? base.Substring(0, static_cast<int>(cursor)) : Escape(base.Substring(0, static_cast<int>(cursor)));
+    if (mEditable)
+        shown.Append(kCursorTag);
+    shown.Append(mPassword ? base.Substring(cursor) : Escape(base.Substring(cursor)));
+    return shown;
+}
+
+bool TTextEdit::Fits(const TString& text) const
+{
+    const TTextBlock* block = GetTextBlock();
+    if (!block)
+        return true;
+    // The cursor takes room too while it blinks.
+    TTextBlock* trial = TTextBlock::Create(Shown(text, text.Length(), true), block->mWidth, block->mHeight,
+                                           block->mAlign, block->mFontName, block->mFontSize, block->mColour);
+    const bool fits = trial->GetLineCount() <= 1;
+    TTextBlock::Delete(trial);
+    return fits;
 }
 
 unsigned TTextEdit::LengthBeforeCursor() const

@@ -51,6 +51,9 @@ public:
     virtual bool FilterCharacter(int kind, unsigned codePoint);
     // Whether the field's font, or the fallback font, draws the character.
     bool CanShow(unsigned codePoint);
+    // Whether the shown text stays on the field's one line with the
+    // character typed at the cursor.
+    bool FitsWith(unsigned codePoint) const;
 
     void SetPassword(bool on);
     void SetUtf8(bool on) { mUtf8 = on; }
@@ -77,6 +80,11 @@ public:
     bool PasteText(TString text);
 
 private:
+    // The shown form of an edited text: its stars or its escaped letters,
+    // and the cursor tag at the position when asked for.
+    TString Shown(const TString& text, unsigned cursor, bool withCursor) const;
+    // Whether the edited text, shown with the cursor, stays on one line.
+    bool Fits(const TString& text) const;
     bool Type(const TString& text);
     bool ReportChange();
     void MoveFocusToNextField();

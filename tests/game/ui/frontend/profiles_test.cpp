@@ -218,6 +218,29 @@ TEST_F(ProfilesTest, TheNameKeepsTheLettersTheGameDrawsAndSaysWhichItRefuses)
     std::string full = name->LookupString("IDS_NAME_FULL").CStr();
     full.replace(full.find('*'), 1, "20");
     EXPECT_EQ(Label(name, "Text_Refused"), full);
+
+    // Wide letters, typed or pasted, stop where the next would run out of
+    // the field, before the length.
+    for (const bool pasted : {false, true}) {
+        SCOPED_TRACE(pasted ? "pasted" : "typed");
+        Manager().ClearCache();
+        mMain->DeleteChildren();
+        name = OpenName(nullptr, "");
+        Frames(6, 100, {Slot::Name});
+        auto* edit = Find<ui::CEdit>("Edit_Name");
+        if (pasted)
+            edit->PasteText(TString(std::string(20, 'W').c_str()));
+        else
+            Type(std::string(20, 'W'));
+        Frames(1, 100, {Slot::Name});
+        const std::string kept = Label(name, "Edit_Name");
+        EXPECT_EQ(kept.find_first_not_of('W'), std::string::npos) << kept;
+        EXPECT_GT(kept.size(), 10u);
+        EXPECT_LT(kept.size(), 20u);
+        EXPECT_EQ(edit->GetLineCount(), 1);
+        if (!pasted)
+            EXPECT_EQ(Label(name, "Text_Refused"), full);
+    }
 }
 
 TEST_F(ProfilesTest, DeletingMovesTheSelectionAndTheLastProfileLeavesAnEmptyList)

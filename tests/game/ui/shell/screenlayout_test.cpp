@@ -75,10 +75,14 @@ TEST_F(ScreenLayoutTest, TheMainMenuAndItsScreens)
         std::vector<Slot> mSlots;
     } cases[] = {
         {"profiles", [this] { Manager().OpenProfiles(nullptr); }, {Slot::Profiles}},
+        // Twenty of the widest letter, typed: the field stops where the
+        // next would run out of it.
         {"name entry",
          [this] {
              Manager().OpenNameEntry(nullptr, 0, nullptr);
-             Find<ui::CEdit>("Edit_Name")->SetLabel("WWWWWWWWWWWWWWWW");
+             auto* edit = Find<ui::CEdit>("Edit_Name");
+             for (int typed = 0; typed < 20; ++typed)
+                 edit->OnText(TString("W"));
          },
          {Slot::Name}},
         {"name entry saying what it refused",
