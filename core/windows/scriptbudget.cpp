@@ -3,6 +3,7 @@
 
 #include "core/script/lua.h"
 #include "port/system/systemtime.h"
+#include "port/system/terminationwatch.h"
 
 #include <cstdio>
 
@@ -18,7 +19,9 @@ uint32_t gTurnStart = 0;
 void CheckBudget(lua_State* L, lua_Debug*)
 {
     const uint32_t now = gClock();
-    if (now - gTurnStart <= kScriptBudgetMilliseconds)
+    // A script would hold the program past the bound of its end.
+    const bool ending = IsTerminationRequested();
+    if (!ending && now - gTurnStart <= kScriptBudgetMilliseconds)
         return;
     // What handles the error runs on a budget of its own.
     gTurnStart = now;
@@ -27,8 +30,11 @@ void CheckBudget(lua_State* L, lua_Debug*)
     if (lua_getstack(L, 0, &activation) && lua_getinfo(L, "Sl", &activation))
         std::snprintf(where, sizeof(where), "%s:%d", activation.short_src, activation.currentline);
     char message[LUA_IDSIZE + 128];
-    std::snprintf(message, sizeof(message), "%s: stopped after running for more than %u seconds",
-                  where, kScriptBudgetMilliseconds / 1000);
+    if (ending)
+        std::snprintf(message, sizeof(message), "%s: stopped as the program ends", where);
+    else
+        std::snprintf(message, sizeof(message), "%s: stopped after running for more than %u seconds", where,
+                      kScriptBudgetMilliseconds / 1000);
     lua_pushstring(L, message);
     lua_error(L);
 }

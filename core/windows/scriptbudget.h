@@ -2,8 +2,9 @@
 // A screen script that never returns would hold the main loop, and the
 // whole game with it, for ever. The script state's count hook looks at a
 // clock: a script still running when a budget of time has passed since the
-// main loop last came round is stopped with an error that names its file
-// and line, and is then handled as any script that failed there.
+// main loop last came round, or running when a signal asks the program to
+// end, is stopped with an error that names its file and line, and is then
+// handled as any script that failed there.
 #include <cstdint>
 
 struct lua_State;

@@ -1,8 +1,9 @@
-// The end of the program on SIGINT and SIGTERM, in order or, past a grace
-// period, at once.
+// The end of the program on SIGINT and SIGTERM, in order or, past its
+// bound, at once.
 #include "port/system/terminationwatch.h"
 
 #include <semaphore.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,46 +11,49 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <new>
 #include <thread>
 
 namespace {
 
-std::atomic<int> gSignal{0};
-std::atomic<bool> gTaken{false};
+// Shared with the children the program forks, so that a child that names
+// itself sees a signal that came while it was being made.
+struct TShared
+{
+    std::atomic<int> mSignal{0};
+    std::atomic<pid_t> mWaitingChild{0};
+};
+
+TShared* gShared = nullptr;
 sem_t gArrived;
 
 void OnTerminationSignal(int signal)
 {
     int none = 0;
-    if (gSignal.compare_exchange_strong(none, signal))
-        sem_post(&gArrived);
+    if (!gShared->mSignal.compare_exchange_strong(none, signal))
+        return;
+    sem_post(&gArrived);
+    // A box that waits for a click would hold the program until the bound.
+    if (const pid_t child = gShared->mWaitingChild.load(); child > 0)
+        kill(child, SIGKILL);
 }
 
-void SleepMilliseconds(uint32_t milliseconds)
-{
-    timespec left{static_cast<time_t>(milliseconds / 1000),
-                  static_cast<long>(milliseconds % 1000) * 1000000L};
-    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
-    }
-}
-
-// Waits for the first signal, then for the grace period; a program whose
-// event pump has not taken the request by then is held by something that
-// will not let go. One that took it is shutting down in order (saving,
-// sending its metrics) and gets the longer bound. Whatever the store had
-// committed stays; what it had not is dropped, as at any end without a
-// commit.
-void EndAfterGrace(uint32_t graceMilliseconds, uint32_t orderlyEndMilliseconds)
+// Waits for the first signal, then for the bound; a program still running
+// then is held by something that will not let go, or its orderly end takes
+// too long. Whatever the store had committed stays, as at any end: its
+// commits are whole or absent.
+void EndAfterBound(uint32_t boundMilliseconds)
 {
     while (sem_wait(&gArrived) != 0 && errno == EINTR) {
     }
-    SleepMilliseconds(graceMilliseconds);
-    if (gTaken.load())
-        SleepMilliseconds(orderlyEndMilliseconds);
+    timespec left{static_cast<time_t>(boundMilliseconds / 1000),
+                  static_cast<long>(boundMilliseconds % 1000) * 1000000L};
+    while (clock_nanosleep(CLOCK_MONOTONIC, 0, &left, &left) == EINTR) {
+    }
     char line[128];
-    const int length = std::snprintf(
-        line, sizeof(line), "The program did not end within %u ms of signal %d; it ends now.\n",
-        graceMilliseconds, gSignal.load());
+    const int length =
+        std::snprintf(line, sizeof(line), "The program did not end within %u ms of signal %d; it ends now.\n",
+                      boundMilliseconds, gShared->mSignal.load());
     if (length > 0) {
         const ssize_t written = write(STDERR_FILENO, line, static_cast<size_t>(length));
         (void)written;
@@ -59,14 +63,15 @@ void EndAfterGrace(uint32_t graceMilliseconds, uint32_t orderlyEndMilliseconds)
 
 } // namespace
 
-void WatchForTermination(uint32_t graceMilliseconds, uint32_t orderlyEndMilliseconds)
+void WatchForTermination(uint32_t boundMilliseconds)
 {
-    static bool sWatching = false;
-    if (sWatching)
+    if (gShared)
         return;
-    sWatching = true;
+    void* page = mmap(nullptr, sizeof(TShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    // Without a shared page the children only miss the signal.
+    gShared = page != MAP_FAILED ? new (page) TShared : new TShared;
     sem_init(&gArrived, 0, 0);
-    std::thread(EndAfterGrace, graceMilliseconds, orderlyEndMilliseconds).detach();
+    std::thread(EndAfterBound, boundMilliseconds).detach();
     struct sigaction action {};
     action.sa_handler = OnTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -77,10 +82,20 @@ void WatchForTermination(uint32_t graceMilliseconds, uint32_t orderlyEndMillisec
 
 bool IsTerminationRequested()
 {
-    return gSignal.load() != 0;
+    return gShared && gShared->mSignal.load() != 0;
 }
 
-void AcknowledgeTermination()
+void NameWaitingChild()
 {
-    gTaken.store(true);
+    if (!gShared)
+        return;
+    gShared->mWaitingChild.store(getpid());
+    if (gShared->mSignal.load() != 0)
+        _exit(1);
+}
+
+void ForgetWaitingChild()
+{
+    if (gShared)
+        gShared->mWaitingChild.store(0);
 }

@@ -1,6 +1,8 @@
 // A modal message box with an OK button.
 #include "port/window/messagebox.h"
 
+#include "port/system/terminationwatch.h"
+
 #include <SDL2/SDL.h>
 
 #include <atomic>
@@ -22,7 +24,9 @@ pid_t gShower = 0;
 // store among them. A child that outlived a killed game would hold the
 // lock, and every later start would take itself for a second instance. So
 // the child dies with the game and keeps no file of the game's open; it
-// needs only its pipe to the game and a display connection of its own.
+// needs only its pipe to the game and a display connection of its own. A
+// signal that ends the game ends the child at once, so that the box waits
+// for no click then.
 void LeaveTheGamesFiles()
 {
     if (!gShowing.load())
@@ -31,6 +35,7 @@ void LeaveTheGamesFiles()
     // The game may have died before the line above took effect.
     if (getppid() != gShower)
         _exit(1);
+    NameWaitingChild();
     rlimit limit{};
     const rlim_t last = getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? limit.rlim_cur : 65536;
     for (int descriptor = 3; static_cast<rlim_t>(descriptor) < last; ++descriptor) {
@@ -55,5 +60,6 @@ bool ShowMessageBox(const char* captionUtf8, const char* textUtf8)
     gShowing = true;
     const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, captionUtf8, textUtf8, nullptr) == 0;
     gShowing = false;
+    ForgetWaitingChild();
     return shown;
 }

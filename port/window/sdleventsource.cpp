@@ -154,7 +154,6 @@ void TSdlEventSource::TakeTerminationRequest(TNativeWindow& window)
     if (mTerminationTaken || !IsTerminationRequested())
         return;
     mTerminationTaken = true;
-    AcknowledgeTermination();
     window.PostQuit(0);
 }
 

@@ -365,6 +365,9 @@ void StartGame(TApplication* application)
 void RunMainLoop(TApplication* application)
 {
     TWindowManager* windows = application->GetWindowManager();
+    // From here a signal ends the game in order: what watches it knows the
+    // start is over.
+    WriteLog("The game's main loop runs.");
     for (;;) {
         TPlatformEvent event;
         application->GetNextEvent(event);

@@ -7,18 +7,15 @@
 
 namespace {
 
-// After SIGINT or SIGTERM the game ends in order; what keeps the request
-// from the event pump longer than a slow start takes is cut short, so that
-// it is gone in every state. An orderly end that waits on the metrics site
-// is bounded too.
-constexpr uint32_t kTerminationGraceMilliseconds = 3000;
-constexpr uint32_t kOrderlyEndMilliseconds = 10000;
+// After SIGINT or SIGTERM the game ends in order when it can within this
+// bound, and at once when it cannot.
+constexpr uint32_t kTerminationMilliseconds = 1000;
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    WatchForTermination(kTerminationGraceMilliseconds, kOrderlyEndMilliseconds);
+    WatchForTermination(kTerminationMilliseconds);
     TString commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

@@ -651,29 +651,41 @@ TEST_F(MainWindowTest, AGameKilledWhileItsMessageBoxIsUpLetsTheNextStartRun)
     EXPECT_EQ(WaitForExit(next, kWaitMilliseconds), 0);
 }
 
-// SIGTERM ends the game in every state: while a screen script runs in an
-// endless loop, and while the native message box that tells of a failed
-// start waits for a click. The bound of the wait only has to tell a game
-// that ends from one that never does.
-TEST_F(MainWindowTest, ASignalEndsTheGameWhateverHoldsIt)
+// SIGTERM ends the game within a second in every state: at the main menu,
+// while a screen script runs in an endless loop, and while the native
+// message box that tells of a failed start waits for a click. Each signal
+// is sent once the game's log or its box shows that state. The game's own
+// bound is one second; the steady clock, from the signal to the game's end,
+// is held to three, for a sanitizer build on a busy machine.
+TEST_F(MainWindowTest, ASignalEndsTheGameWithinASecondWhateverHoldsIt)
 {
-    constexpr int kEndMilliseconds = 20000;
+    constexpr auto kEndBound = std::chrono::seconds(3);
     std::ifstream original(std::filesystem::path(MQ_ASSETS_DIR) / "ui/mainloop.lua", std::ios::binary);
-    const std::string looping = "while true do end\n" + std::string(std::istreambuf_iterator<char>(original), {});
+    const std::string looping = "_ALERT(\"the endless loop begins\")\nwhile true do end\n" +
+                                std::string(std::istreambuf_iterator<char>(original), {});
     MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "looping/assets", "ui/mainloop.lua", looping.c_str());
-    const pid_t looped = StartGame("-wd=" + mFolder / "looping");
-    ASSERT_GT(looped, 0);
-    ASSERT_TRUE(AwaitLogged(mFolder, "started with"));
-    kill(looped, SIGTERM);
-    EXPECT_NE(WaitForExit(looped, kEndMilliseconds), -1) << "a looping script held the game";
-
     MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "broken/assets", "ui/mainloop.lua", nullptr);
-    const pid_t told = StartGame("-wd=" + mFolder / "broken");
-    ASSERT_GT(told, 0);
-    const std::vector<pid_t> box = AwaitChildren(told);
-    ASSERT_EQ(box.size(), 1u) << "the game showed no message box";
-    kill(told, SIGTERM);
-    EXPECT_NE(WaitForExit(told, kEndMilliseconds), -1) << "the message box held the game";
+    const struct
+    {
+        const char* mState;
+        std::string mArguments;
+        std::function<bool(pid_t)> mAwait;
+    } cases[] = {
+        {"the main menu", "", [this](pid_t) { return AwaitLogged(mFolder, "The game's main loop runs."); }},
+        {"an endless script", "-wd=" + mFolder / "looping",
+         [this](pid_t) { return AwaitLogged(mFolder, "the endless loop begins"); }},
+        {"the message box", "-wd=" + mFolder / "broken", [](pid_t game) { return AwaitChildren(game).size() == 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mState);
+        const pid_t game = StartGame(c.mArguments);
+        ASSERT_GT(game, 0);
+        ASSERT_TRUE(c.mAwait(game));
+        const auto signalled = std::chrono::steady_clock::now();
+        kill(game, SIGTERM);
+        EXPECT_NE(WaitForExit(game, kWaitMilliseconds), -1);
+        EXPECT_LT(std::chrono::steady_clock::now() - signalled, kEndBound);
+    }
 }
 
 // The X server goes away under the running game: the game tells its log
