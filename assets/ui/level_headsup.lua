@@ -172,9 +172,10 @@ function MakeMinishop()
 end
 
 -- The burglar beside a counter, in his eight pictures; he climbs up from
--- below the screen to the counters' height.
+-- below the screen to the strip's foot, under the counters' stock, where
+-- he hides no counter and stays inside the strip.
 function MakeBurglar()
-    local t = { name = "Burglar", x = 480, y = 470, w = 48, h = 64 }
+    local t = { name = "Burglar", x = 480, y = 558, w = 48, h = 42 }
     for i = 1, 8 do
         table.insert(t, Picture(string.format("Bitmap_Burglar_Frame%.2d", i), string.format("burglar_frame%02d.png", i)))
     end

@@ -83,17 +83,18 @@ image{file = dir .. "pack_notuse.png", shape = "plain", w = 44, h = 56, colour =
 image{file = dir .. "counter.png", shape = "plain", w = 56, h = 70, colour = {70, 84, 104}}
 
 -- The burglar: climbing, looking left and right, grabbing, running off.
--- Each pose: how far he leans, strides and reaches.
+-- Each pose: how far he leans, strides and reaches. He is as tall as the
+-- strip's foot under the counters' stock, where he stands.
 local burglar = {coat = "burglar", legs = {36, 36, 44}, hat = "cap", hatcolour = {30, 30, 34}}
 local poses = {{-6, 0.2, 1}, {0, 0, 0}, {4, 0.1, 0.8}, {0, 0.2, 1}, {0, 0, 0.5}, {-4, 0.3, 0.2}, {8, 1, 0},
                {80, 0.3, 0}}
 for i, pose in ipairs(poses) do
-  image{file = string.format("%sburglar_frame%02d.png", dir, i), w = 48, h = 64, draw = function(c, w, h)
+  image{file = string.format("%sburglar_frame%02d.png", dir, i), w = 48, h = 42, draw = function(c, w, h)
     -- Down, he lies along the picture's foot.
     local down = pose[1] > 45
-    c:translate(down and w * 0.1 or w / 2, h - 4)
+    c:translate(down and w * 0.1 or w / 2, h - 2)
     c:rotate(pose[1])
-    figure(c, 0, 0, down and w * 0.85 or h * 0.8, burglar, pose[2], pose[3])
+    figure(c, 0, 0, down and w * 0.75 or 38, burglar, pose[2], pose[3])
   end}
 end
 

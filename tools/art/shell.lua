@@ -285,16 +285,16 @@ anim{file = "ui/anims/fruit_worker_tree.anm", frames = 6, w = 48, h = 48, draw =
 end}
 local burglar = {coat = "burglar", legs = {36, 36, 44}, hat = "cap", hatcolour = {30, 30, 34}}
 -- The punched and knocked-out burglar take the place of his picture, by
--- its top-left corner.
+-- its top-left corner, as low as he stood: above the screen's foot.
 anim{file = "ui/anims/burglar_punched.anm", frames = 4, w = 48, h = 48, regx = 0, regy = 0, draw = function(c, w, h, i)
-  c:translate(w / 2, h - 2)
+  c:translate(w / 2, 34)
   c:rotate(-8 * i)
-  figure(c, 0, 0, h * 0.85, burglar, 0.3 * sway(i), 0.2 * i)
+  figure(c, 0, 0, 32, burglar, 0.3 * sway(i), 0.2 * i)
 end}
 -- He falls to the right of where he stood, inside the warehouse, clear of
 -- the worker panel on its left.
 anim{file = "ui/anims/burglar_knockedout.anm", frames = 4, w = 64, h = 48, regx = 0, regy = 0, draw = function(c, w, h, i)
-  c:translate(22, h - 8)
+  c:translate(22, 30)
   c:rotate(90)
   figure(c, 0, 0, h * 0.7, burglar, 0.4, 0)
   c:rotate(-90)

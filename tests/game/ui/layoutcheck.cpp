@@ -149,6 +149,10 @@ struct TShown {
     TWindow* mOwner;
     std::string mLabel;
     TTexels mTexels;
+    // A picture a window draws itself outside the level's view and the
+    // layers over its map, which the player reads as a text (a counter's
+    // material); the map's sprites stand among each other.
+    bool mIcon = false;
 };
 
 // What each window drew itself in the frame the recorder last saw, in the
@@ -351,7 +355,8 @@ private:
                                   item.mClip,
                                   window,
                                   {},
-                                  {texture, item.mU0, item.mV0, item.mU1, item.mV1}});
+                                  {texture, item.mU0, item.mV0, item.mU1, item.mV1},
+                                  !Named(window, "Level*")});
             }
         }
     }
@@ -531,6 +536,24 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
             faults.push_back("text " + Quote(text.mLabel) + " of " + PathOf(text.mWindow) + " at " +
                              Describe(text.mRect) + " lies under " + PathOf(picture->mWindow) +
                              " at " + Describe(picture->mRect));
+        }
+    }
+
+    // Icons under opaque pictures of other windows drawn after them.
+    for (size_t lower = 0; lower < shown.size(); ++lower) {
+        const TShown& icon = shown[lower];
+        const TRect place = Intersection(icon.mRect, icon.mClip);
+        if (!icon.mIcon || IsEmpty(place))
+            continue;
+        for (size_t upper = lower + 1; upper < shown.size(); ++upper) {
+            const TShown& picture = shown[upper];
+            if (picture.mKind != TShown::TKind::kPicture || IsAncestor(picture.mWindow, icon.mWindow) ||
+                IsAncestor(icon.mWindow, picture.mWindow) ||
+                FindAllowed(TAllow::kOverlap, picture.mWindow, icon.mWindow) ||
+                TCoverage(place).Add(picture.mTexels, picture.mRect, picture.mClip) < kCoveredPixels)
+                continue;
+            faults.push_back("picture of " + PathOf(picture.mWindow) + " at " + Describe(picture.mRect) +
+                             " lies on the icon of " + PathOf(icon.mWindow) + " at " + Describe(icon.mRect));
         }
     }
 
