@@ -1,5 +1,6 @@
 -- How to play: a book of eighteen pages, each a picture with its text from
--- the string table, turned with previous and next.
+-- the string table, turned with previous and next. The button that leaves
+-- the book says so: beside "Previous", a "Back" would read as a page turn.
 ReadFile("ui/screenparts.lua")
 local pages = {}
 for i = 1, 18 do
@@ -16,6 +17,6 @@ CHelp{ name = "Help", w = kScreenWidth, h = kScreenHeight,
         GameButton("Button_Previous", "IDS_BUTTON_PREVIOUS", 40, 400),
         GameButton("Button_Next", "IDS_BUTTON_NEXT", 424, 400),
         GameButton("Button_Done", "IDS_BUTTON_DONE", 424, 400),
-        GameButton("Button_Back", "IDS_BUTTON_BACK", 232, 400),
+        GameButton("Button_Back", "IDS_HELP_CLOSE", 232, 400),
     },
 }()

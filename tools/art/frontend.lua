@@ -27,12 +27,17 @@ image{file = "ui/profiles/gfx/down.png", shape = "button", w = 20, h = 20, label
 
 -- One picture per help page, showing what its text explains. A picture
 -- puts drawings into boxes of the page: each is drawn at its own size and
--- scaled into its box.
-local function place(c, x, y, w, h, draw, dw, dh, frame)
+-- scaled into its box. Nothing runs over the page's frame, and a box
+-- marked cut = true keeps its drawing inside it, as a picture in a frame.
+local function place(c, x, y, w, h, draw, dw, dh, cut)
   c:save()
+  if cut then
+    c:rect(x, y, w, h)
+    c:clip()
+  end
   c:translate(x, y)
   c:scale(w / dw, h / dh)
-  draw(c, dw, dh, frame or 1, 4)
+  draw(c, dw, dh, 1, 4)
   c:restore()
 end
 local ground = {0, 105, 71.5, 113.5, 91.4, 57.5, 20, 49}
@@ -87,7 +92,8 @@ local structure = function(kind, step, steps)
   end
 end
 local pages = {
-  {{20, 10, 80, 125, portrait(people.noble), 120, 200}, {130, 10, 220, 125, estate_scene{horizon = 0.45}, 400, 220}},
+  {{20, 10, 80, 125, portrait(people.noble), 120, 200},
+   {130, 10, 220, 125, estate_scene{horizon = 0.45}, 400, 220, cut = true}},
   {{30, 40, 80, 80, build_sign, 64, 64}, {150, 10, 110, 125, structure("fountain", 1, 2), 92, 114}},
   {{40, 50, 60, 80, person(workers.buil, 0.5), 24, 32}, {170, 10, 110, 125, structure("gazebo", 1, 3), 92, 114}},
   {{20, 40, 70, 70, material_picture("wood"), 40, 40}, {100, 40, 70, 70, material_picture("stone"), 40, 40},
@@ -121,9 +127,13 @@ for i, page in ipairs(pages) do
   image{file = string.format("ui/help/gfx/page%.2d.png", i), w = 360, h = 140, draw = function(c, w, h)
     c:rect(0, 0, w, h, 6)
     c:fill({linear = {0, 0, 0, h}, stops = {{0, {236, 226, 196}}, {1, {214, 200, 160}}}}, {150, 120, 80}, 2)
+    c:save()
+    c:rect(2, 2, w - 4, h - 4, 5)
+    c:clip()
     for _, box in ipairs(page) do
-      place(c, box[1], box[2], box[3], box[4], box[5], box[6], box[7])
+      place(c, box[1], box[2], box[3], box[4], box[5], box[6], box[7], box.cut)
     end
+    c:restore()
   end}
 end
 image{file = "ui/help/gfx/book.png", shape = "panel", w = 560, h = 460, label = ""}

@@ -937,7 +937,8 @@ LEVELS = [
     row("Letters from town", "grounds", BASIC, {"garden": 2, "gazebo": 1, "stable": 1},
         ("decoratives", 3), stock={"MT01": 20, "MT03": 6}, hazards=("rain",),
         events=("city_contribution", "client_pleased"),
-        brief="Letters from town will bring news while you lay out two gardens, a gazebo and a stable.",
+        brief="Letters will come while you lay out two gardens and a gazebo (Gardens tab) and a stable"
+              " (Houses tab).",
         meets=("letters",)),
     row("The orchard", "grounds", BASIC, {"fountain": 1, "garden": 2, "servantshouse": 1},
         ("decoratives", 3), fruit=3, stock={"MT01": 10, "MT02": 8, "MT03": 6}, hazards=("rain",),

@@ -56,6 +56,13 @@ constexpr TStructureName kStructureNames[] = {
     {5, "a guest house", "guest houses"},
     {6, "a garden", "gardens"},
     {7, "a servants house", "servants houses"},
+    {10, "an art gallery", "art galleries"},
+    {11, "an auditorium", "auditoriums"},
+    {12, "an opera house", "opera houses"},
+    {13, "a chapel", "chapels"},
+    {14, "a menagerie", "menageries"},
+    {15, "a botanic garden", "botanic gardens"},
+    {16, "a lake", "lakes"},
     {17, "an ornament", "an ornament"},
     {18, "an ornament", "an ornament"},
     {20, "an ornament", "an ornament"},
@@ -81,6 +88,7 @@ const char* SupportName(int kind)
     case 4: return "a sculptor studio";
     case 5: return "a gardener room";
     case 6: return "an infirmary";
+    case 7: return "a security lodge";
     default: return "";
     }
 }

@@ -476,13 +476,31 @@ void CMainPanelBuilding::OnAction(TWindow* button)
     }
 }
 
-bool CMainPanelBuilding::OnMouseHover(TPoint)
+bool CMainPanelBuilding::OnMouseHover(TPoint point)
 {
+    // The hire and doctor buttons say what they do; a name over them would
+    // read as theirs.
+    for (const CButton* button : {mHireButton, mDoctorButton}) {
+        if (IsWindowVisible(button) && button->GetScreenRect().Contains(point.x, point.y)) {
+            if (mTooltipShown) {
+                mTooltipShown = false;
+                GetWindowManager().HideTooltip();
+            }
+            return true;
+        }
+    }
     if (!mTooltipShown && mSupport) {
         mTooltipShown = true;
-        GetWindowManager().ShowTooltip(LookupString(mSupport->GetDescriptionLabel()));
+        GetWindowManager().ShowTooltip(TooltipText());
     }
     return true;
+}
+
+TString CMainPanelBuilding::TooltipText()
+{
+    if (mResume && mResume->mDefinition)
+        return LookupString(mResume->mDefinition->mDescription.mPlural);
+    return LookupString(mSupport->GetDescriptionLabel());
 }
 
 void CMainPanelBuilding::Draw()

@@ -32,7 +32,8 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
     bool OnTimer() override;
-    // Puts up the support's name once per stay of the mouse.
+    // Puts up what the panel stands for once per stay of the mouse, except
+    // over its buttons.
     bool OnMouseHover(TPoint point) override;
 
     void OnAction(TWindow* button) override;
@@ -64,6 +65,9 @@ public:
     int mReserved = 0;
 
 private:
+    // The tooltip: the workers a lodging's panel hands out, or the name of
+    // any other support.
+    TString TooltipText();
     // The support as the building it always is.
     engine::CLevelMapSupport* Support() const;
     // The summary of the worker type a support kind hires; the current one

@@ -82,6 +82,7 @@ protected:
             core::CWorker& worker = *data.mWorkers.TakeSlot();
             worker.mId = worker.mType = core::MakeId(id);
             std::snprintf(worker.mDescription.mDescription, sizeof worker.mDescription.mDescription, "IDS_WORKER_%s", id);
+            std::snprintf(worker.mDescription.mPlural, sizeof worker.mDescription.mPlural, "IDS_WORKER_%s", id);
         }
         data.mDoctorCost = 20;
         data.mUmbrellaCost = 15;

@@ -272,10 +272,13 @@ TEST_F(BuildPanelTest, AStructureOrSupportNobodyNeedsOpensAMessageNamingIt)
         {"Fountain", "No need for a fountain"},
         {"ServantsHouse", "No need for a servants house"},
         {"Hero1", "No need for an ornament"},
-        {"Opera", "No need for "},
+        {"Opera", "No need for an opera house"},
+        {"ArtGallery", "No need for an art gallery"},
+        {"Chapel", "No need for a chapel"},
+        {"Lake", "No need for a lake"},
         {"Warehouse", "Already built: a warehouse"},
         {"Infirmary", "Already built: an infirmary"},
-        {"Security", "Already built: "},
+        {"Security", "Already built: a security lodge"},
         {"WoodProcessing", "Already built: a wood processing center"},
     };
     for (const Case& c : cases) {

@@ -263,6 +263,36 @@ TEST_F(WorkerPanelTest, ASickTypeShowsOnlyThePlagueTheDoctorAndTheHealing)
     EXPECT_EQ(mEvents.Count(tutorials::kEventWorkersSick), 2);
 }
 
+// The tooltip names the workers a click picks up, not their lodging, and
+// gives way over the buttons, whose labels say what they do.
+TEST_F(WorkerPanelTest, TheTooltipNamesTheWorkersAndGivesWayOverTheButtons)
+{
+    Stand(Offer("CAMP", 1));
+    Open();
+    ui::CMainPanelBuilding* camp = Panel(0);
+    Level().mWorkers.MakeSick(kBuil);
+    Tick();
+    Tick();
+    ASSERT_TRUE(Shown(camp, "Button_Doctor"));
+    TWindow* tooltip = ui::GetWindowManager().GetCached(ui::CWindowManager::Slot::Tooltip);
+    ASSERT_NE(tooltip, nullptr);
+    const auto hover = [camp](TPoint point) {
+        ui::GetCursor().OnMouseMove(point.x, point.y);
+        camp->OnMouseHover(point);
+    };
+
+    const TRect panel = camp->GetScreenRect();
+    hover({panel.mLeft + 5, panel.mTop + 5});
+    EXPECT_TRUE(ui::IsWindowVisible(tooltip));
+    EXPECT_EQ(Label(tooltip, "Text_Message"), "Builders");
+
+    const TRect doctor = Child(camp, "Button_Doctor")->GetScreenRect();
+    hover({doctor.mLeft + 5, doctor.mTop + 5});
+    EXPECT_FALSE(ui::IsWindowVisible(tooltip));
+    hover({panel.mLeft + 5, panel.mTop + 5});
+    EXPECT_TRUE(ui::IsWindowVisible(tooltip));
+}
+
 TEST_F(WorkerPanelTest, TheSupportPanelsPurchaseShowsOnTheWorkerPanel)
 {
     Offer("CAMP", 1);
