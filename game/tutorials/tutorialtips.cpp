@@ -455,7 +455,22 @@ CTutorialTip16::CTutorialTip16() : COnceTip(16, 16, 140, 325, 0) {}
 
 CTutorialTip17::CTutorialTip17() : COnceTip(17, 17, 140, 325, 0) {}
 
-CTutorialTip18::CTutorialTip18() : COnceTip(18, 18, 140, 325, 0) {}
+// Told at the first arrival rather than at the level's start: the skunk
+// comes only once a building stands, and a player told earlier has
+// forgotten the two clicks by then.
+CTutorialTip18::CTutorialTip18() : CGameTip(18, 18, 140, 325)
+{
+    KeepPerLevel(mDone);
+}
+
+void CTutorialTip18::Update()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (mDone || !level || !level->IsSkunkPresent())
+        return;
+    RequestShow();
+    mDone = true;
+}
 
 CTutorialTip19::CTutorialTip19() : COnceTip(19, 19, 140, 325, 0)
 {

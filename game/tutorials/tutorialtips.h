@@ -224,9 +224,13 @@ class CTutorialTip17 final : public COnceTip {
 public:
     CTutorialTip17();
 };
-class CTutorialTip18 final : public COnceTip {
+// The skunk's first arrival in the level: how to shoo it.
+class CTutorialTip18 final : public CGameTip {
 public:
     CTutorialTip18();
+    void Update() override;
+
+    bool mDone = false;
 };
 class CTutorialTip19 final : public COnceTip {
 public:

@@ -252,7 +252,7 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
 
 TEST_F(TutorialTipsTest, TheOnceAtTwoSecondsTipsAskExactlyOnce)
 {
-    for (int32_t id : {12, 13, 15, 16, 17, 18, 19, 21}) {
+    for (int32_t id : {12, 13, 15, 16, 17, 19, 21}) {
         SCOPED_TRACE(id);
         TearDown();
         SetUp();
@@ -267,6 +267,29 @@ TEST_F(TutorialTipsTest, TheOnceAtTwoSecondsTipsAskExactlyOnce)
         RunTo(3.0f);
         EXPECT_EQ(mLog, TLog{"show@2"});
     }
+}
+
+// The skunk's tip waits for the skunk, whenever it comes, and speaks once a
+// level however often it comes back.
+TEST_F(TutorialTipsTest, TipEighteenAsksAtTheSkunksFirstArrival)
+{
+    StartLevel(18);
+    RunTo(5.0f);
+    EXPECT_EQ(mLog, TLog{});
+    Level().mSkunk.mPresent = true;
+    RunTo(6.0f);
+    EXPECT_EQ(mLog, TLog{"show@5"});
+    Level().mSkunk.mPresent = false;
+    RunTo(7.0f);
+    Level().mSkunk.mPresent = true;
+    RunTo(8.0f);
+    EXPECT_EQ(mLog, TLog{"show@5"});
+
+    mLog.clear();
+    StartLevel(18);
+    Level().mSkunk.mPresent = true;
+    Frame();
+    EXPECT_EQ(mLog, TLog{"show@0"});
 }
 
 TEST_F(TutorialTipsTest, TipTenAsksAfterThreeCompletionsWhileLittleIsUnderWork)
