@@ -954,7 +954,7 @@ LEVELS = [
         events=("transport_costs",), obstacles={"hill1": 1},
         brief="Demolish the ruined shed and the dry well, clear the mound, then build a stable and two fountains."),
     # 9-16: the hazards arrive one by one.
-    row("Half time", "estate", FULL, {"chapel": 1, "garden": 2, "gazebo": 1}, ("decoratives", 3),
+    row("The summer court", "estate", FULL, {"chapel": 1, "garden": 2, "gazebo": 1}, ("decoratives", 3),
         stock={"MT01": 8, "MT02": 10, "MT03": 8}, hazards=("rain",), events=("client_pleased", "additional_taxes"),
         brief="The court comes for the summer: add a chapel, two gardens and a gazebo."),
     row("The skunk", "estate", FULL, {"guesthouse": 1, "fountain": 2, "ornament04": 2},
@@ -1718,9 +1718,11 @@ def level_file(number, level):
                                                             STRUCTURE_BY_TYPE[type_name][3].lower(), None, True,
                                                             False, visible=False)))
     first_type = sites[0][1]
+    first_name = STRUCTURE_BY_TYPE[first_type][3].lower()
     bag = objectives.add("structurebags").add("bag", dict({"id": objective_number + 5},
                                                           **common("BAG_%s" % STRUCTURE_BY_TYPE[first_type][2],
-                                                                   "Build a %s" % STRUCTURE_BY_TYPE[first_type][3].lower(),
+                                                                   "Build %s %s" % ("an" if first_name[0] in "aeiou"
+                                                                                    else "a", first_name),
                                                                    "Build the %s" % STRUCTURE_BY_TYPE[first_type][4].lower(),
                                                                    True, False, visible=False)))
     bag.attributes += [("order", 1), ("hidecount", "no")]
