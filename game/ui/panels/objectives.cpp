@@ -3,6 +3,8 @@
 
 #include "core/platform/log.h"
 #include "core/services/social/facebookmanager.h"
+#include "core/windows/text.h"
+#include "game/core/level.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
 #include "game/engine/objective.h"
@@ -39,6 +41,7 @@ void CObjectives::PostCreate(TWindowStyle& description)
             WriteLog("Objectives: the layout has no \"MainObjective%.2d\"; the line is left out.\n", i);
     }
     mTitle = FindChild("Text_Title", -1);
+    mSeal = WindowCast<TText>(FindChild("Text_Seal", -1), &TText::Create);
     mSocialHolder = FindChild("Facebook_Button_Holder", -1);
     if (!WYFacebook::IsFacebookEnabled())
         SetWindowVisible(mSocialHolder, false);
@@ -89,6 +92,7 @@ bool CObjectives::OnTimer()
             mLines[line]->SetObjective(objective);
         ++line;
     }
+    ShowSeal(line > 0 ? mLines[line - 1] : nullptr);
 
     if (WYFacebook::IsFacebookEnabled()) {
         if (mSocialDelay == -1.0f && mSocialAlpha != 1.0f) {
@@ -111,6 +115,20 @@ bool CObjectives::OnTimer()
         }
     }
     return true;
+}
+
+void CObjectives::ShowSeal(const CObjectiveMain* last)
+{
+    if (!mSeal)
+        return;
+    const core::CLevel* data = engine::CGameEngine::GetLevelData();
+    const int32_t threshold = data ? data->mRoyalSealOfQuality : 0;
+    SetWindowVisible(mSeal, threshold > 0);
+    TString text = LookupString("IDS_OBJECTIVES_ROYAL_SEAL");
+    text.Replace("*", engine::CGameEngine::FormatNumber(threshold));
+    mSeal->SetLabel(text);
+    if (last)
+        mSeal->MoveTo(mSeal->GetRect().mLeft, last->GetRect().mTop + last->GetHeight() - kRowOverlap);
 }
 
 TPoint CObjectives::GetObjectiveAnchor(engine::CObjective* objective)

@@ -4,6 +4,8 @@
 // which fades in a second after the screen comes up while the client is on.
 #include "game/ui/widgets/window.h"
 
+class TText;
+
 namespace engine {
 class CObjective;
 } // namespace engine
@@ -30,6 +32,9 @@ private:
     // Line 0 stays; each next line follows the previous one on its row when
     // it fits in the window's width, else starts a new row.
     void LayOutLines();
+    // The appeal the royal seal asks, on the row under the last line shown:
+    // beside the appeal objective's own number, it says which is which.
+    void ShowSeal(const CObjectiveMain* last);
 
     CFrameClock mClock;
     float mDelta = 0.0f;
@@ -38,6 +43,7 @@ private:
     float mSocialAlpha = 0.0f;
     CObjectiveMain* mLines[kLineCount] = {};
     TWindow* mTitle = nullptr;
+    TText* mSeal = nullptr;
 };
 
 } // namespace ui

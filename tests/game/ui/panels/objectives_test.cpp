@@ -3,7 +3,9 @@
 // pending requests, the line layout, the social holder while the client is
 // off, and the notices announced one after another.
 #include "core/windows/text.h"
+#include "game/core/level.h"
 #include "game/core/objectives.h"
+#include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/objective.h"
 #include "tests/game/ui/headsupfixture.h"
@@ -315,6 +317,39 @@ TEST_F(ShippedObjectivesTest, TheLevelIsWonOnceEveryObjectiveTheListShowsIsTicke
     for (int frame = 0; frame < 400 && !IsOnScreen(next); ++frame)
         Frames(1);
     EXPECT_TRUE(IsOnScreen(next));
+}
+
+// The eighth level lists three objectives, the most any level lists; the
+// seal's appeal takes the row under them, whole and inside the panel, and
+// names the seal beside the level's own appeal objective.
+using ShippedSealLineTest = TPlayingLevelTest<8>;
+
+TEST_F(ShippedSealLineTest, TheSealsAppealStandsUnderTheObjectivesInsideThePanel)
+{
+    Frames(5);
+    TWindow* list = Cached(Slot::Objectives);
+    auto* seal = static_cast<TText*>(list->FindChild("Text_Seal", -1));
+    ASSERT_TRUE(IsOnScreen(seal));
+    const int32_t threshold = engine::CGameEngine::GetLevelData()->mRoyalSealOfQuality;
+    EXPECT_EQ(seal->GetLabel(), TString::Format("Royal seal: %d appeal before the last objective", threshold));
+
+    const TRect box = seal->GetScreenRect();
+    int lines = 0;
+    for (int i = 0; i < 4; ++i) {
+        TWindow* line = list->FindChild(("MainObjective0" + std::to_string(i)).c_str(), -1);
+        if (!IsOnScreen(line))
+            continue;
+        ++lines;
+        const TRect text = line->FindChild("Text_Description", -1)->GetScreenRect();
+        EXPECT_GE(box.mTop, text.mTop + 10) << "line " << i;
+    }
+    EXPECT_EQ(lines, 3);
+    const TRect panel = list->GetScreenRect();
+    EXPECT_LE(box.mBottom, panel.mBottom);
+    TRect extent{};
+    seal->MeasureText(extent);
+    EXPECT_LE(extent.mRight - extent.mLeft, box.mRight - box.mLeft);
+    EXPECT_LE(box.mRight, panel.mRight);
 }
 
 } // namespace
