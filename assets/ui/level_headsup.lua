@@ -62,20 +62,25 @@ end
 -- beside the budget's board, clear of the corner where a letter waits.
 -- Lines after the first follow on its row or start new rows at x 25, 5
 -- pixels less than a line's height below the row before, so the first
--- starts there too; a line fills the panel's width, so each has a row. The
--- royal seal's appeal takes the row under the last line shown; no level has
--- more than three lines, so it stays inside the panel.
+-- starts there too. Two lines side by side read as one, so the panel is
+-- narrower than any two of the game's lines with their gap: the shortest,
+-- "Reach an appeal of 7" and "Demolish the ruins", need 276 pixels from the
+-- panel's edge. The longest, a building objective's, still ends 8 pixels
+-- inside the panel's frame. A line not shown yet keeps its 240 pixels, so
+-- the line after it starts a row too. The royal seal's appeal takes the row
+-- under the last line shown; no level has more than three lines, so it
+-- stays inside the panel.
 function MakeObjectives()
-    local t = { name = "Objectives", x = 440, y = 150, w = 284, h = 68,
+    local t = { name = "Objectives", x = 440, y = 150, w = 272, h = 68,
         Picture("Bitmap_Background", "objectives.png"),
         Caption("Text_Title", "", 0, 0, 1, 1, 12),
-        Window{ name = "Facebook_Button_Holder", x = 250, y = 2, w = 32, h = 18,
+        Window{ name = "Facebook_Button_Holder", x = 238, y = 2, w = 32, h = 18,
             Bitmap{ name = "Bitmap_Social", image = hud .. "coin.png" } },
-        Label("Text_Seal", 25, 45, 250, 19, 12, nil, kHAlignLeft + kVAlignCenter),
+        Label("Text_Seal", 25, 45, 240, 19, 12, nil, kHAlignLeft + kVAlignCenter),
     }
     for i = 0, 3 do
         table.insert(t, CObjectiveMain{ name = string.format("MainObjective%.2d", i), x = 25, y = 3 + i * 14,
-                                        w = 250, h = 19,
+                                        w = 240, h = 19,
             Picture("Bitmap_Checked", "checked.png", 0, 4),
             Picture("Bitmap_Unchecked", "unchecked.png", 0, 4),
             Picture("Bitmap_Coin", "coin.png", 16, 3),

@@ -62,7 +62,7 @@ image{file = dir .. "payday_glow.png", shape = "plain", w = 140, h = 22, colour 
 image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 22, colour = "royal"}
 
 -- Objectives.
-image{file = dir .. "objectives.png", shape = "panel", w = 284, h = 68, label = ""}
+image{file = dir .. "objectives.png", shape = "panel", w = 272, h = 68, label = ""}
 -- Boxes smaller than a line's pitch, so that two unchecked ones one above
 -- the other stay two boxes.
 image{file = dir .. "checked.png", shape = "token", w = 12, h = 12, label = "v", colour = "button"}

@@ -34,6 +34,20 @@ constexpr int kCoveredPixels = 24;
 // Places closer than this on either axis only touch.
 constexpr int kTouch = 2;
 
+// A panel whose texts lie on the face of its picture, inside its frame and
+// clear of the frame at either end of a line: a line that runs up to the
+// frame reads as running into it.
+struct TFramedPanel
+{
+    const char* mPanel;
+    const char* mPicture;
+    int mFrame;
+    int mEnds;
+};
+constexpr TFramedPanel kFramedPanels[] = {
+    {"Objectives", "Bitmap_Background", 4, 4},
+};
+
 bool IsEmpty(const TRect& rect)
 {
     return rect.mLeft >= rect.mRight || rect.mTop >= rect.mBottom;
@@ -572,6 +586,28 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
             (cutter ? (cutter == item.mWindow ? std::string("its own window") : PathOf(cutter)) +
                           " at " + Describe(cutter->GetScreenRect())
                     : std::string("the screen")));
+    }
+
+    for (const TFramedPanel& framed : kFramedPanels) {
+        TWindow* panel = root->FindChild(framed.mPanel, -1);
+        TWindow* picture = panel ? panel->FindChild(framed.mPicture, -1) : nullptr;
+        if (!picture || !(picture->GetFlags() & kWindowVisible))
+            continue;
+        TRect face = picture->GetScreenRect();
+        face.mLeft += framed.mFrame + framed.mEnds;
+        face.mTop += framed.mFrame;
+        face.mRight -= framed.mFrame + framed.mEnds;
+        face.mBottom -= framed.mFrame;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const TShown& text = shown[i];
+            if (text.mKind != TShown::TKind::kText || hidden[i] || !IsAncestor(panel, text.mWindow))
+                continue;
+            if (text.mRect.mLeft < face.mLeft || text.mRect.mTop < face.mTop || text.mRect.mRight > face.mRight ||
+                text.mRect.mBottom > face.mBottom)
+                faults.push_back("text " + Quote(text.mLabel) + " of " + PathOf(text.mWindow) + " at " +
+                                 Describe(text.mRect) + " runs into the frame of " + PathOf(picture) +
+                                 ", whose texts keep to " + Describe(face));
+        }
     }
 
     // Texts and buttons on each other: the later one drawn is the upper.

@@ -8,6 +8,7 @@
 // - a text cut by its own window, by a window around it or by the screen;
 // - two texts or buttons on top of each other, neither inside the other;
 // - a text under a picture drawn after it where the picture is opaque;
+// - a text on a framed panel (the objectives) running into its frame;
 // - an icon a window draws itself outside the level's view (a counter's
 //   material) under an opaque picture of another window drawn after it;
 // unless the table of allowed overlaps in layoutcheck.cpp names the pair;

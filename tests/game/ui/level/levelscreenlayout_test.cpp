@@ -30,6 +30,8 @@
 #include "game/ui/level/levelstructureminihud.h"
 #include "game/ui/level/levelworkeralert.h"
 #include "game/ui/panels/mainpanelmaterial.h"
+#include "game/ui/panels/objectivemain.h"
+#include "game/ui/panels/objectives.h"
 #include "game/ui/panels/panelprocessing.h"
 #include "tests/game/ui/layoutcheck.h"
 #include "tests/game/ui/shippedlevelfixture.h"
@@ -977,8 +979,49 @@ public:
         }
     }
 
+    // The objectives panel of every level as it comes up and once all but
+    // the appeal show done, their texts at their longest and shortest: each
+    // line has a row of its own under the one before, every text inside the
+    // panel's frame.
+    void Objectives(int)
+    {
+        for (int level = 1; level <= 35; ++level) {
+            OpenAndPlay(level);
+            auto* objectives = Cached<ui::CObjectives>(Slot::Objectives);
+            ASSERT_NE(objectives, nullptr);
+            const std::string name = "objectives of level " + std::to_string(level);
+            ExpectOwnRows(*objectives, name);
+            Check(name);
+            std::vector<engine::CObjective*> listed;
+            Level().mObjectives.GetObjectiveList(&listed, true);
+            for (engine::CObjective* objective : listed)
+                objective->mCompleted = objective->mKind != engine::CObjective::kAppeal;
+            objectives->OnTimer();
+            ExpectOwnRows(*objectives, name + " done");
+            Check(name + " done");
+        }
+    }
+
 private:
     TLayoutCheck::TRecording mRecording;
+
+    // Lines beside each other read as one objective: a shown line starts
+    // its row below the line before it, overlapping it by no more than
+    // the rows' own 5 pixels.
+    static void ExpectOwnRows(ui::CObjectives& objectives, const std::string& state)
+    {
+        const ui::CObjectiveMain* before = nullptr;
+        for (int i = 0; i < ui::CObjectives::kLineCount; ++i) {
+            const ui::CObjectiveMain* line = objectives.GetLine(i);
+            if (!line || !ui::IsWindowVisible(line))
+                continue;
+            if (before)
+                EXPECT_GE(line->GetRect().mTop, before->GetRect().mTop + before->GetHeight() - 5)
+                    << state << ": line " << i << " at " << Describe(line->GetScreenRect())
+                    << " shares the row of the line before it at " << Describe(before->GetScreenRect());
+            before = line;
+        }
+    }
 
     // The screen as the next frame draws it, read; `named` are the windows
     // the running tutorial step's words name.
@@ -1103,6 +1146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"Notices", 1, false, &LevelReadingTest::Notices},
                     TLevelStates{"Results", 1, false, &LevelReadingTest::Results},
                     TLevelStates{"Hazards", 23, false, &LevelReadingTest::Hazards},
+                    TLevelStates{"Objectives", 1, false, &LevelReadingTest::Objectives},
                     // Maps three and four background tiles wide.
                     TLevelStates{"HighestSites1", 1, false, &LevelReadingTest::HighestSites},
                     TLevelStates{"HighestSites18", 18, false, &LevelReadingTest::HighestSites},
