@@ -196,9 +196,11 @@ end
 -- the hand does: press and hold (with the arrow pointing down at the saw),
 -- release (with the arrow pointing down at the sawmill that takes the
 -- planks), what went wrong with a miss (the game writes early or late) and
--- when the wood ran short. The log lies on the bench; it slides in from the
--- right over its place, the saw cuts it moving left and the source material
--- lands at (170, 60), under the sign.
+-- when the wood ran short. The log lies at the bench's right end, where the
+-- saw cuts it moving left; the boards it opens into slide 110 pixels to the
+-- bench's left end, the next log sliding the same way hidden under them, so
+-- that both stay on the bench; the source material lands at (170, 60),
+-- under the sign.
 local function Sign(name, image, label)
     return Picture(name, image, 8, 6,
         Text{ name = "Text" .. string.sub(name, 7), x = 40, y = 0, w = 178, h = 34, label = label,
@@ -208,21 +210,21 @@ end
 function MakeWoodGame()
     local t = { name = "WoodProcessingMiniGame", x = 559, y = 344, w = 240, h = 140,
         Picture("Bitmap_Background", "wood_board.png"),
-        Picture("Bitmap_Plank00", "plank00.png", 20, 94),
-        Picture("Bitmap_Plank01", "plank01.png", 20, 94),
-        Picture("Bitmap_Plank02", "plank02.png", 20, 94),
-        Picture("Bitmap_Plank03", "plank03.png", 20, 94),
-        Picture("Bitmap_WoodShavings00", "shavings00.png", 60, 122),
-        Picture("Bitmap_WoodShavings01", "shavings01.png", 60, 122),
-        Picture("Bitmap_WoodShavings02", "shavings02.png", 60, 122),
-        Picture("Bitmap_ToolShadow", "saw_shadow.png", 84, 90),
-        Picture("Bitmap_Tool", "saw.png", 84, 70),
+        Picture("Bitmap_Plank00", "plank00.png", 10, 94),
+        Picture("Bitmap_Plank01", "plank01.png", 120, 94),
+        Picture("Bitmap_Plank02", "plank02.png", 120, 94),
+        Picture("Bitmap_Plank03", "plank03.png", 120, 94),
+        Picture("Bitmap_WoodShavings00", "shavings00.png", 160, 122),
+        Picture("Bitmap_WoodShavings01", "shavings01.png", 160, 122),
+        Picture("Bitmap_WoodShavings02", "shavings02.png", 160, 122),
+        Picture("Bitmap_ToolShadow", "saw_shadow.png", 168, 90),
+        Picture("Bitmap_Tool", "saw.png", 168, 70),
         Sign("Bitmap_Click", "wood_click.png", "IDS_WOODPROCESSING_PRESS"),
         Sign("Bitmap_Release", "wood_release.png", "IDS_WOODPROCESSING_RELEASE"),
         Sign("Bitmap_Miss", "wood_miss.png", ""),
         Sign("Bitmap_Alert", "wood_alert.png", "IDS_WOODPROCESSING_NO_WOOD"),
-        Picture("Bitmap_Left_Arrow", "arrow_left.png", 150, 42),
-        Picture("Bitmap_Right_Arrow", "arrow_right.png", 200, 84),
+        Picture("Bitmap_Left_Arrow", "arrow_left.png", 190, 42),
+        Picture("Bitmap_Right_Arrow", "arrow_right.png", 200, 56),
         Bitmap{ name = "Bitmap_SrcMaterial", image = "gfx/materials/mt01_icon.png" },
         Bitmap{ name = "Bitmap_DstMaterial", image = "gfx/materials/mt05_icon.png" },
     }

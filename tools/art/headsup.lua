@@ -206,9 +206,10 @@ image{file = dir .. "saw_shadow.png", w = 60, h = 8, draw = function(c, w, h)
   c:ellipse(w / 2, h / 2, w / 2 - 2, h / 2 - 1)
   c:fill({0, 0, 0, 70})
 end}
--- The log and what the saw makes of it, as long as the game slides them:
--- the log with its bark, the cut running in from its right end, then the
--- two boards it opens into.
+-- The log and what the saw makes of it, as long as the game slides them
+-- less the bench's edge: the log with its bark, the cut running in from its
+-- right end, then the two boards it opens into, lying together so that they
+-- hide the next log sliding under them.
 local function log(c, w, h, cut)
   c:rect(1, 2, w - 2, h - 4, 4)
   c:fill({linear = {0, 2, 0, h - 2}, stops = {{0, shade("wood", 1.15)}, {1, shade("wood", 0.65)}}},
@@ -227,17 +228,17 @@ local function log(c, w, h, cut)
   end
 end
 for i, cut in ipairs({0, 0.3, 0.65}) do
-  image{file = string.format("%splank%02d.png", dir, i - 1), w = 110, h = 24, draw = function(c, w, h)
+  image{file = string.format("%splank%02d.png", dir, i - 1), w = 108, h = 24, draw = function(c, w, h)
     log(c, w, h, cut)
   end}
 end
-image{file = dir .. "plank03.png", w = 110, h = 24, draw = function(c, w, h)
+image{file = dir .. "plank03.png", w = 108, h = 24, draw = function(c, w, h)
   for k = 0, 1 do
-    local y = 2 + k * 11
-    c:rect(1, y, w - 2, 9, 1)
+    local y = 2 + k * 10
+    c:rect(1, y, w - 2, 10, 1)
     c:fill(lit("wood_light", 0, w, 1.1, 0.8), shade("wood", 0.5), 1)
-    c:move(6, y + 4.5)
-    c:line(w - 8, y + 4.5)
+    c:move(6, y + 5)
+    c:line(w - 8, y + 5)
     c:stroke(alpha("wood", 0.5), 0.8)
   end
 end}

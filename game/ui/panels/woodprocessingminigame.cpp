@@ -119,6 +119,8 @@ void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
     track(mToolShadow, "Bitmap_ToolShadow", TVec2(), TVec2(-kSawTravel, 0.0f));
     track(mRightArrow, "Bitmap_Right_Arrow", TVec2(), TVec2(kArrowDrift, kArrowDrift));
     track(mLeftArrow, "Bitmap_Left_Arrow", TVec2(), TVec2(-kArrowDrift, kArrowDrift));
+    // The first attempt starts where every later one does.
+    ResetTracks();
     for (int i = 0; i < kStateCount; ++i)
         mStateDurations[i] = kDurations[i];
     mHitRect = mReleaseRect = TRect(0, 0, GetWidth(), GetHeight());

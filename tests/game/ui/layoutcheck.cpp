@@ -466,6 +466,17 @@ bool SameThing(const TShown& a, const TShown& b)
     return a.mWindow == b.mWindow && a.mLabel == b.mLabel;
 }
 
+// The mini-game the window is part of, or null.
+const TWindow* MiniGameAround(const TWindow* window)
+{
+    for (const TWindow* up = window; up; up = up->GetParent()) {
+        const std::string own = up->GetName().CStr();
+        if (own == "WoodProcessingMiniGame" || own == "FruitMiniGame")
+            return up;
+    }
+    return nullptr;
+}
+
 // The nearest window around the text (or the text's own) that cuts its
 // lines, or null when only the screen does.
 TWindow* CuttingWindow(TWindow* text, const TRect& lines)
@@ -610,6 +621,17 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
         }
     }
 
+    // A mini-game's pictures move about inside its window; one the window
+    // cuts shows as a stump at its edge.
+    for (const TShown& item : shown) {
+        const TWindow* game = MiniGameAround(item.mWindow);
+        if (item.mKind != TShown::TKind::kPicture || !game || Inside(item.mRect, game->GetScreenRect()) ||
+            FindAllowed(TAllow::kClip, item.mWindow, game))
+            continue;
+        faults.push_back("picture of " + PathOf(item.mWindow) + " at " + Describe(item.mRect) + " is cut by " +
+                         PathOf(game) + " at " + Describe(game->GetScreenRect()));
+    }
+
     // Texts and buttons on each other: the later one drawn is the upper.
     for (size_t lower = 0; lower < shown.size(); ++lower) {
         const TShown& a = shown[lower];
@@ -680,6 +702,8 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
         {TAllow::kOverlap, "MedalAchieved", "MetaStructure",
          "the medal just earned, over the estate map for a few seconds; the level popup keeps quiet under it"},
         {TAllow::kClip, "Text_Credits", "Window_Credits", "the credits scroll up through their window"},
+        {TAllow::kClip, "Bitmap_Background_Clouds*", "FruitMiniGame",
+         "two bands of clouds, each as wide as the sky, drift across it one after the other"},
     };
     return table;
 }

@@ -11,6 +11,8 @@
 // - a text on a framed panel (the objectives) running into its frame;
 // - an icon a window draws itself outside the level's view (a counter's
 //   material) under an opaque picture of another window drawn after it;
+// - a picture of a mini-game (the wood game, the fruit game) cut by the
+//   game's window;
 // unless the table of allowed overlaps in layoutcheck.cpp names the pair;
 // and, whatever the table says,
 // - a tutorial step's panel on a window its words name, or its arrow on a
@@ -28,8 +30,8 @@ public:
     enum class TAllow {
         // The upper window's texts and buttons may lie on the lower one's.
         kOverlap,
-        // The upper window's texts may be cut by the lower window around
-        // them.
+        // The upper window's texts and pictures may be cut by the lower
+        // window around them.
         kClip,
     };
     struct TAllowed {

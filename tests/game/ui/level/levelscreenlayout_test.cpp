@@ -33,6 +33,7 @@
 #include "game/ui/panels/objectivemain.h"
 #include "game/ui/panels/objectives.h"
 #include "game/ui/panels/panelprocessing.h"
+#include "game/ui/panels/woodprocessingminigame.h"
 #include "tests/game/ui/layoutcheck.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 #include "tests/game/ui/tutorialwords.h"
@@ -872,6 +873,29 @@ public:
         Frames(10);
         Hover(Find("Processing00"));
         Check("the wood game");
+        // The saw held through its cut and let go in the release window:
+        // the boards slide away and the next log takes their place.
+        auto* game = Cached<ui::CWoodProcessingMiniGame>(Slot::WoodProcessingMiniGame);
+        ASSERT_NE(game, nullptr);
+        const TPoint saw = Middle(game->FindChild("Bitmap_Tool", -1));
+        Point(saw.x, saw.y);
+        Mouse(kEventLeftDown, saw.x, saw.y);
+        const auto frameUntil = [&](int state) {
+            for (int frame = 0; frame < 200 && game->GetState() != state; ++frame)
+                Frames(1, 20);
+            return game->GetState() == state;
+        };
+        ASSERT_TRUE(frameUntil(ui::CWoodProcessingMiniGame::kReleaseWindow));
+        Mouse(kEventLeftUp, saw.x, saw.y);
+        ASSERT_TRUE(frameUntil(ui::CWoodProcessingMiniGame::kSuccess));
+        Check("the wood game as its boards start to slide");
+        Frames(17, 20);
+        Check("the wood game halfway through the slide");
+        Frames(16, 20);
+        ASSERT_EQ(game->GetState(), ui::CWoodProcessingMiniGame::kSuccess);
+        Check("the wood game at the slide's end");
+        ASSERT_TRUE(frameUntil(ui::CWoodProcessingMiniGame::kReady));
+        Check("the wood game ready for the next log");
         Point(300, 300);
         Frames(20);
 

@@ -139,6 +139,7 @@ protected:
 TEST_F(WoodGameTest, AReleaseInsideTheWindowSawsAPlankAtOnce)
 {
     OpenGame();
+    const TRect firstLog = Find("Bitmap_Plank00")->GetRect();
     ASSERT_TRUE(Press());
     // +1.2 s: waited, sawed, and inside the release window.
     Tick(24);
@@ -157,6 +158,8 @@ TEST_F(WoodGameTest, AReleaseInsideTheWindowSawsAPlankAtOnce)
     Tick(15);
     EXPECT_EQ(mGame->GetState(), ui::CWoodProcessingMiniGame::kReady);
     EXPECT_EQ(Stock(kMt01), 3);
+    // The next log lies where the first one did.
+    EXPECT_EQ(Find("Bitmap_Plank00")->GetRect(), firstLog);
 }
 
 TEST_F(WoodGameTest, AnEarlyOrLateReleaseIsAMiss)
