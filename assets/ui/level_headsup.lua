@@ -26,9 +26,14 @@ end
 -- it, and slide down out of it, ending above the build panel's tabs. The
 -- seal's place shows an empty socket until the seal covers it. An hourglass
 -- stands before the bar of the time left, a calendar before the bar of the
--- month running to its pay day. The tutorials and the money tip point up at
--- the coins (x 130 to 140, y 35 to 45), at the socket beside the appeal
--- (325, 35) and at the time bar (145, 60).
+-- month running to its pay day. A pay day's coins and a building's appeal
+-- fly to their counter's top-left corner and pop centred on it, up to
+-- 44 x 37 and 158 x 27 pixels: each corner stands low enough for its token
+-- to stay on the screen, and around it lies nothing else to read, so the
+-- appeal's title stays above its token and the appeal stands a token's
+-- half width right of the widest coins. The tutorials and the money tip
+-- point up at the coins (x 100 to 110, y 42 to 44), at the socket beside
+-- the appeal (325, 35) and at the time bar left of the coins (60, 60).
 function MakeBudget()
     Bitmap{ name = "Bitmap_Payday_Frame", x = 80, y = 68, image = hud .. "payday_frame.png",
         Picture("Bitmap_Payday_Glow", "payday_glow.png"),
@@ -38,14 +43,14 @@ function MakeBudget()
         Caption("Text_RoyalSeal_TurnOff", "IDS_BUDGET_ROYALSEAL_OFF", 0, 0, 220, 22, 14) }()
     Picture("Bitmap_Background", "budget.png")()
     CBudget{ name = "Budget", x = 0, y = 0, w = kScreenWidth, h = 150,
-        Caption("Text_MonthRewardTitle", "IDS_BUDGET_MONTH_REWARD", 8, 6, 72, 20, 14),
-        Label("Text_MonthReward", 8, 26, 72, 20, 16),
-        Picture("Bitmap_Coin_Down", "coin_down.png", 86, 20),
-        Picture("Bitmap_Coin_Front", "coin_front.png", 86, 14),
-        Picture("Bitmap_Coin_Up", "coin_up.png", 92, 14),
-        Label("Text_Coins", 114, 8, 100, 38, 22, nil, kHAlignLeft + kVAlignCenter),
-        Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 222, 6, 90, 20, 14, kHAlignLeft + kVAlignCenter),
-        Label("Text_Appeal", 222, 24, 90, 22, 18, nil, kHAlignLeft + kVAlignCenter),
+        Caption("Text_MonthRewardTitle", "IDS_BUDGET_MONTH_REWARD", 4, 4, 56, 20, 14),
+        Label("Text_MonthReward", 4, 24, 56, 20, 16),
+        Picture("Bitmap_Coin_Down", "coin_down.png", 58, 28),
+        Picture("Bitmap_Coin_Front", "coin_front.png", 58, 22),
+        Picture("Bitmap_Coin_Up", "coin_up.png", 64, 22),
+        Label("Text_Coins", 84, 22, 100, 24, 22, nil, kHAlignLeft + kVAlignCenter),
+        Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 258, 2, 58, 18, 14, kHAlignLeft + kVAlignCenter),
+        Label("Text_Appeal", 258, 32, 58, 18, 16, nil, kHAlignLeft + kVAlignCenter),
         Picture("Bitmap_Seal_Place", "seal_place.png", 318, 2),
         Picture("Bitmap_TimeIcon", "time.png", 18, 48),
         Picture("Bitmap_TimebarBack", "bar_back.png", 36, 50),

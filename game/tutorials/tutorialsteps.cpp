@@ -135,7 +135,7 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mAllow = {PickUp("GARD")}, .mAwait = {Code(kEventStepWorkBegan)}},
             // 6: a construction step finished
             {.mId = 0x10600, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP6", .mPanelX = 10, .mPanelY = 70,
-             .mArrows = {{kArrowUp, "Level", 120, 35}, {kArrowUp, "Level", 305, 35}},
+             .mArrows = {{kArrowUp, "Level", 90, 42}, {kArrowUp, "Level", 305, 35}},
              .mAwait = {Code(kEventStepFinished)}},
             // 7: the build panel, for the second garden
             {.mId = 0x1007, .mTextId = "IDS_TUTORIAL_TUTORIAL1_STEP7", .mPanelX = 140, .mPanelY = 320,
@@ -216,7 +216,7 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mAllow = {PickUp("BUIL"), PickUp("GARD")}, .mMake = &Make<CTutorial2Step07_0>},
             // 8: the constructions finished, or the build panel opened
             {.mId = 0x20800, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP8", .mPanelX = 5, .mPanelY = 95,
-             .mAllowsEverything = true, .mArrows = {{kArrowUp, "Level", 125, 60}}, .mMake = &Make<CTutorial2Step08_0>},
+             .mAllowsEverything = true, .mArrows = {{kArrowUp, "Level", 40, 60}}, .mMake = &Make<CTutorial2Step08_0>},
             // 9: the build panel, for another fountain
             {.mId = 0x20900, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP9", .mPanelX = 140, .mPanelY = 325,
              .mPurchase = kFountain, .mOnEstate = 2,

@@ -218,7 +218,7 @@ bool CTutorialTip01::LoadOwn(engine::CSerializableBuffer& buffer)
 
 CTutorialTip02::CTutorialTip02() : CGameTip(3, 2, 25, 100)
 {
-    Point(0, kArrowUp, "Level", 110, 45);
+    Point(0, kArrowUp, "Level", 80, 44);
 }
 
 void CTutorialTip02::OnEvent(const gamemaster::GMEvent& event)

@@ -314,10 +314,12 @@ for i = 1, 4 do
        draw = fruit_tree(fruit[i], i)}
 end
 
--- Glyph fonts for numbers and short words drawn over the map.
+-- Glyph fonts for numbers and short words drawn over the map. The appeal's
+-- words stay small enough that a token popping on the appeal counter
+-- leaves the coins beside it clear.
 font{file = "ui/fonts/digits_plus.anm", layout = "A", sign = "+", size = 22}
 font{file = "ui/fonts/digits_minus.anm", layout = "A", sign = "-", size = 22}
-font{file = "ui/fonts/appeal.anm", layout = "B", size = 20}
+font{file = "ui/fonts/appeal.anm", layout = "B", size = 16}
 font{file = "ui/fonts/score.anm", layout = "C", size = 20}
 font{file = "ui/fonts/wide.anm", layout = "D", size = 18}
 

@@ -24,6 +24,7 @@
 #include "game/tutorials/tutorial.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level/level.h"
+#include "game/ui/level/levelflyingtokens.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelskunk.h"
 #include "game/ui/level/levelstructure.h"
@@ -656,6 +657,41 @@ public:
         ExpectScreen("level_paused_payday");
     }
 
+    // A building's appeal at the end of its pop on its counter, where it
+    // stands largest, beside five figures of coins; a pay day's coins
+    // halfway through their wait above their building, then at the end of
+    // their pop.
+    void Tokens(int level)
+    {
+        using Tokens = ui::CLevelFlyingTokens;
+        OpenAndPlay(level);
+        Level().mBudget.AddMoney(50000);
+        ASSERT_NE(PlaceThroughTheView(), nullptr);
+        CheckToken("LevelFlyingAppeals", Tokens::kArriving, 1.0f, "appeal popping on its counter");
+        for (int i = 0; i < 1000 && Level().mBudget.mElapsedMonths < 1.0f; ++i)
+            Frames(1, 50);
+        CheckToken("LevelFlyingPaydays", Tokens::kWaiting, 0.5f, "coins waiting above their building");
+        CheckToken("LevelFlyingPaydays", Tokens::kArriving, 1.0f, "coins popping on their counter");
+    }
+
+    // The screen read once a token of the pool is in the phase and at least
+    // that far through it.
+    void CheckToken(const char* pool, uint32_t phase, float t, const std::string& state)
+    {
+        auto* tokens = ui::WindowCast<ui::CLevelFlyingTokens>(Find(pool));
+        ASSERT_NE(tokens, nullptr) << pool;
+        const auto reached = [tokens, phase, t] {
+            return std::any_of(tokens->GetActive().begin(), tokens->GetActive().end(),
+                               [phase, t](const ui::CLevelFlyingTokens::TToken* token) {
+                                   return token->mPhase == phase && token->mT >= t;
+                               });
+        };
+        for (int i = 0; i < 2000 && !reached(); ++i)
+            Frames(1, 10);
+        ASSERT_TRUE(reached()) << state;
+        Check(state);
+    }
+
     // A gift and a tax, waiting and unrolled.
     void Letters(int level)
     {
@@ -1165,6 +1201,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"InformationBoxes", 1, false, &LevelReadingTest::InformationBoxes},
                     TLevelStates{"Dialogs", 1, false, &LevelReadingTest::Dialogs},
                     TLevelStates{"PauseOnPayDay", 1, false, &LevelReadingTest::PauseOnPayDay},
+                    TLevelStates{"Tokens", 1, false, &LevelReadingTest::Tokens},
                     TLevelStates{"Letters", 1, false, &LevelReadingTest::Letters},
                     TLevelStates{"Request", 1, false, &LevelReadingTest::Request},
                     TLevelStates{"Notices", 1, false, &LevelReadingTest::Notices},
