@@ -19,18 +19,19 @@ CLevelStructureMiniHud{ name = "new_ninihud", w = 72, h = 56,
     Bitmap{ name = "Bitmap_Damage_C", image = "ui/level/gfx/damage.png" },
     Bitmap{ name = "Bitmap_Damage_D", image = "ui/level/gfx/damage.png" },
 }()
--- The fireworks stand 300 pixels above the site's front edge: the badge
--- rises out of the site itself, from 20 to 100 pixels above that edge, so
--- that over a site near the top of the view it stays below the top strip.
--- What it stands for, the step built or the building finished, is written
--- where the badge ends its rise, just above it.
+-- The fireworks stand 300 pixels above the site's front edge. What they
+-- stand for, the step built or the building finished, is written at the
+-- site's foot, from 20 to 6 pixels above that edge, over the badge that
+-- comes out from behind the words and rises above them: the appeal a
+-- finished building brings rises meanwhile from the middle of its picture,
+-- 40 pixels or more above the edge, and upwards, clear of the words.
 CLevelStructureFireworks{ name = "new_firework", w = 128, h = 320,
-    Text{ name = "Text_Step_Completed", y = 176, w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
-          flags = kHAlignCenter + kVAlignCenter },
-    Text{ name = "Text_Building_Completed", y = 172, w = 128, h = 24, label = "",
-          font = {"__DEFAULT", 14, {1, 1, 1, 1}}, flags = kHAlignCenter + kVAlignCenter },
-    Bitmap{ name = "Bitmap_Step_Completed", x = 40, y = 240, image = "ui/level/gfx/step_completed.png" },
-    Bitmap{ name = "Bitmap_Building_Completed", x = 32, y = 236, image = "ui/level/gfx/building_completed.png" },
+    Bitmap{ name = "Bitmap_Step_Completed", x = 40, y = 230, image = "ui/level/gfx/step_completed.png" },
+    Bitmap{ name = "Bitmap_Building_Completed", x = 32, y = 214, image = "ui/level/gfx/building_completed.png" },
     Bitmap{ name = "Bitmap_Firework_Blue_FirstStage", x = 20, y = 200, image = "ui/level/gfx/rocket_blue.png" },
     Bitmap{ name = "Bitmap_Firework_Red_FirstStage", x = 96, y = 200, image = "ui/level/gfx/rocket_red.png" },
+    Text{ name = "Text_Step_Completed", y = 271, w = 128, h = 24, label = "", font = {"__DEFAULT", 14, {1, 1, 1, 1}},
+          flags = kHAlignCenter + kVAlignCenter },
+    Text{ name = "Text_Building_Completed", y = 271, w = 128, h = 24, label = "",
+          font = {"__DEFAULT", 14, {1, 1, 1, 1}}, flags = kHAlignCenter + kVAlignCenter },
 }()

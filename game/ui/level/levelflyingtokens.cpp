@@ -214,6 +214,15 @@ void CLevelFlyingTokens::DrawToken(const TToken& token, TPoint own, TVec2 view)
     default:
         break;
     }
+    // A number rising by an edge of the screen is moved in, to be read
+    // whole; the counters it flies to stand well inside.
+    int width = 0;
+    int height = 0;
+    mDigits.Measure(token.mText, width, height);
+    const float before = scale * static_cast<float>(width / 2);
+    const float after = scale * static_cast<float>(width) - before;
+    x = std::max(std::min(x, static_cast<float>(engine::CLevel::kViewWidth - own.x) - after),
+                 before - static_cast<float>(own.x));
     mDigits.Draw(x, y, token.mText, alpha, scale, true);
 }
 

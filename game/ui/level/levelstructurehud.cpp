@@ -48,6 +48,14 @@ bool IsPlacing()
     return level && level->IsPlacing();
 }
 
+// Where the map's view ends above the side panel, on the screen; at the
+// screen's bottom while no panel takes room.
+int SidePanelTop()
+{
+    const TWindow* panel = GetWindowManager().GetCached(CWindowManager::Slot::PanelSupport);
+    return panel && panel->GetHeight() > 0 ? panel->GetScreenRect().mTop : engine::CLevel::kViewHeight;
+}
+
 TImage* BindImage(TWindow* parent, const char* name)
 {
     return parent ? WindowCast<TImage>(parent->FindChild(name, -1), &TImage::Create) : nullptr;
@@ -444,8 +452,14 @@ void CLevelStructureHud::PlaceBackground(TWindow* background)
         background->MoveTo(x, anchor.y + kBelow);
         PlaceStep(TPoint{anchor.x - stepWidth / 2 + 5, anchor.y - stepHeight - 10});
     } else {
-        background->MoveTo(x, anchor.y - height - kAbove);
-        PlaceStep(TPoint{anchor.x - stepWidth / 2, anchor.y + 10});
+        // The step's sign under the mini display of a site low on the view
+        // would go under the side panel, its name with it: the box rises
+        // with it until the sign stands whole above the panel.
+        TPoint stepBottom{0, anchor.y + 10 + stepHeight};
+        ClientToScreen(stepBottom);
+        const int lift = std::max(stepBottom.y - SidePanelTop(), 0);
+        background->MoveTo(x, anchor.y - height - kAbove - lift);
+        PlaceStep(TPoint{anchor.x - stepWidth / 2, anchor.y + 10 - lift});
     }
     mAnchor = Origin(background);
 }

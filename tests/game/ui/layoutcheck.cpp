@@ -694,6 +694,9 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
          "name; what its words name stays clear of it (checked apart)"},
         {TAllow::kOverlap, "Bitmap_Character0*", "*", "the figure beside a tutorial step's or a tip's words"},
         {TAllow::kOverlap, "TutorialTip", "*", "a tip speaks in front of the level until it is clicked away"},
+        {TAllow::kOverlap, "BuildPanel", "LevelMap",
+         "the build menu the player opened lies over the map, the words a site's firework writes "
+         "on it too, until a structure is chosen or the menu is closed"},
         {TAllow::kOverlap, "ObjectiveCompleted", "Objectives",
          "announces the objective it stands on, at that line's check mark, and fades after five seconds"},
         {TAllow::kOverlap, "MetaStructureLevelInfo", "MetaStructure",

@@ -6,8 +6,10 @@
 // Every state of a level read as a player reads it (the layout check of
 // tests/game/ui/layoutcheck.h): briefings, the panels and their pop-ups,
 // the information boxes of sites at the top, middle and bottom of the view,
-// letters, requests, notices, hazards, mini-games, dialogs, every step of
-// the four tutorials, the tips and the results.
+// buildings finished with their fireworks and the appeal they bring, appeal
+// rising by the screen's edges, letters, requests, notices, hazards,
+// mini-games, dialogs, every step of the four tutorials, the tips and the
+// results.
 #include "core/graphics/texture.h"
 #include "core/windows/image.h"
 #include "core/windows/text.h"
@@ -24,6 +26,7 @@
 #include "game/tutorials/tutorial.h"
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level/level.h"
+#include "game/ui/level/levelflyingappeals.h"
 #include "game/ui/level/levelflyingtokens.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelskunk.h"
@@ -602,12 +605,13 @@ public:
         return text ? text->GetLabel().CStr() : "";
     }
 
-    // Sites near the top corners, in the middle and near the bottom, each
-    // under the pointer and then pinned.
+    // Sites near the top corners, in the middle, near the bottom and on the
+    // side panel's edge, each under the pointer and then pinned.
     void InformationBoxes(int level)
     {
         OpenAndPlay(level);
-        for (TPoint at : {TPoint{200, 140}, TPoint{560, 140}, TPoint{400, 300}, TPoint{150, 400}, TPoint{600, 420}}) {
+        for (TPoint at : {TPoint{200, 140}, TPoint{560, 140}, TPoint{400, 300}, TPoint{150, 400}, TPoint{600, 420},
+                          TPoint{330, 450}}) {
             engine::CLevelMapStructure* site = PlaceAt(at);
             ASSERT_NE(site, nullptr);
             Frames(10);
@@ -619,9 +623,79 @@ public:
             ClickOn(window);
             Frames(12);
             Check("site at " + where + " pinned");
+            ExpectTheStepAboveTheSidePanel(where);
             ExpectTheWorkerTheSiteNeeds(site);
             Point(790, 300);
             Frames(12);
+        }
+    }
+
+    // Each building the level offers, finished where the player placed it,
+    // and one finished as low on the view as the ground takes it, read over
+    // the show of its firework while the appeal it brings rises from it and
+    // waits there, before it flies to the budget.
+    void Completions(int level)
+    {
+        OpenAndPlay(level);
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        ASSERT_NE(view, nullptr);
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        const core::CLevelMap& map = data.mMap;
+        std::vector<const core::CStructure*> offered;
+        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
+            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
+                if (const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]))
+                    offered.push_back(definition);
+            }
+        }
+        ASSERT_FALSE(offered.empty());
+        // The appeal is kept short of the seal's, whose notice slides out
+        // from behind the budget's board and is read in its own states.
+        int finished = 0;
+        const auto watch = [this, &finished](engine::CLevelMapStructure* building, const std::string& what) {
+            Level().mAppeal = 0;
+            Build(*building);
+            if (!building->IsComplete())
+                return;
+            ++finished;
+            for (int moment = 0; moment < 7; ++moment) {
+                Frames(5);
+                Check(what + " finished, " + std::to_string(moment * 250) + " ms on");
+            }
+            Frames(40);
+        };
+        Level().mBudget.AddMoney(5000);
+        engine::CLevelMapStructure* lowest = Level().mMap.PrepareStructure(offered.front()->mType);
+        ASSERT_EQ(view->BeginConstruction(lowest), engine::CLevel::kDone);
+        for (int y = 470; y > 300 && view->IsPlacing(); y -= 4) {
+            for (int x = 100; x < 700 && view->IsPlacing(); x += 20)
+                ClickAt(x, y);
+        }
+        ASSERT_FALSE(view->IsPlacing());
+        watch(lowest, "the lowest site");
+        ASSERT_EQ(finished, 1);
+        for (const core::CStructure* definition : offered) {
+            Level().mBudget.AddMoney(5000);
+            if (engine::CLevelMapStructure* building = PlaceThroughTheView(definition->mType))
+                watch(building, std::string(reinterpret_cast<const char*>(&definition->mId), 4));
+        }
+        EXPECT_GE(finished, 4);
+    }
+
+    // Appeal rising by each side edge of the screen, read while it rises
+    // and waits there.
+    void AppealByTheEdges(int level)
+    {
+        OpenAndPlay(level);
+        auto* appeals = Find<ui::CLevelFlyingAppeals>("LevelFlyingAppeals");
+        ASSERT_NE(appeals, nullptr);
+        for (const int x : {0, 799}) {
+            appeals->LaunchAppeal(TPoint{x, 300}, 88);
+            for (int moment = 0; moment < 7; ++moment) {
+                Frames(5);
+                Check("appeal rising at " + std::to_string(x) + ", " + std::to_string(moment * 250) + " ms on");
+            }
+            Frames(60);
         }
     }
 
@@ -1135,6 +1209,18 @@ private:
         });
     }
 
+    // The pinned box's step, its sign and its name, stands above the side
+    // panel, where the player reads it.
+    void ExpectTheStepAboveTheSidePanel(const std::string& where)
+    {
+        const int panelTop = Cached(Slot::PanelSupport)->GetScreenRect().mTop;
+        for (const char* name : {"Bitmap_Step", "Text_Step"}) {
+            TWindow* part = Find("StructureHudA")->FindChild(name, -1);
+            ASSERT_NE(part, nullptr) << name;
+            EXPECT_LE(part->GetScreenRect().mBottom, panelTop) << "the site at " << where << ", " << name;
+        }
+    }
+
     // The pinned box shows the worker the site's step waits for, in that
     // worker's own picture.
     void ExpectTheWorkerTheSiteNeeds(engine::CLevelMapStructure* site)
@@ -1199,6 +1285,9 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"BuildPanel", 30, false, &LevelReadingTest::BuildPanel},
                     TLevelStates{"Minishop", 23, false, &LevelReadingTest::Minishop},
                     TLevelStates{"InformationBoxes", 1, false, &LevelReadingTest::InformationBoxes},
+                    TLevelStates{"Completions2", 2, false, &LevelReadingTest::Completions},
+                    TLevelStates{"Completions35", 35, false, &LevelReadingTest::Completions},
+                    TLevelStates{"AppealByTheEdges", 1, false, &LevelReadingTest::AppealByTheEdges},
                     TLevelStates{"Dialogs", 1, false, &LevelReadingTest::Dialogs},
                     TLevelStates{"PauseOnPayDay", 1, false, &LevelReadingTest::PauseOnPayDay},
                     TLevelStates{"Tokens", 1, false, &LevelReadingTest::Tokens},

@@ -3,7 +3,8 @@
 // of its arrows: once the step shows, with the shop open over a counter
 // when the step asks for a purchase, and again whenever a site the player
 // placed comes under work. A step's panel stays off what its words name,
-// its arrows off the texts of that, whatever the level shows around them.
+// its arrows off the texts of that, and nothing else the screen shows
+// meanwhile is cut, covered or on something else.
 #include "game/tutorials/customstep.h"
 #include "game/tutorials/tutorial.h"
 #include "game/tutorials/tutorialmanager.h"
@@ -75,9 +76,8 @@ protected:
 
     // The screen read over one bob of the step's arrows, out and back in a
     // second: a text an arrow reaches at one end of it is hidden as surely
-    // as one it covers at rest. Here only what the step's words name is
-    // asked of the screen; the other states are read by the level screen's
-    // own layout tests.
+    // as one it covers at rest. Whatever the level shows meanwhile, its
+    // sites' fireworks, boxes and flying numbers, is read with it.
     void Read(const std::string& state, const std::string& text)
     {
         for (int moment = 0; moment < kMomentsPerBob; ++moment) {
@@ -90,17 +90,21 @@ protected:
                     return;
                 ++mReadings;
                 for (const std::string& fault : TLayoutCheck::FindFaults(TTutorialWords::Named(text))) {
-                    if (fault.find(kNamedFault) != std::string::npos)
+                    if (!PassesThePaydayFrame(fault))
                         ADD_FAILURE() << "level " << GetParam() << ", " << state << ": " << fault;
                 }
             });
         }
     }
+    // Coins flying past the pay day's frame on their way to the budget's
+    // counter: that board's own layout tests read its states.
+    static bool PassesThePaydayFrame(const std::string& fault)
+    {
+        return fault.rfind("MainWindow/LevelFlyingPaydays", 0) == 0 &&
+               fault.find(" lies on MainWindow/Bitmap_Payday_Frame/") != std::string::npos;
+    }
     static constexpr uint32_t kBob = 1000;
     static constexpr int kMomentsPerBob = 6;
-    // How the layout check ends a fault of a step's panel or arrow on what
-    // its words name.
-    static constexpr const char* kNamedFault = "which its step names";
 
     TLayoutCheck::TRecording mRecording;
     std::set<std::string> mRead;
