@@ -96,8 +96,9 @@ protected:
             });
         }
     }
-    // Coins flying past the pay day's frame on their way to the budget's
-    // counter: that board's own layout tests read its states.
+    // Coins in flight cross the pay day's frame for a moment on their way
+    // to the budget's counter; where they wait and where they land is read
+    // by the level screen's token states.
     static bool PassesThePaydayFrame(const std::string& fault)
     {
         return fault.rfind("MainWindow/LevelFlyingPaydays", 0) == 0 &&
