@@ -24,7 +24,7 @@ void CTipMoney::PostCreate(TWindowStyle& description)
     mThreshold = 0;
     mNow = GetTime();
     mClock.Start(mNow);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CTipMoney::SetValue(int32_t amount)

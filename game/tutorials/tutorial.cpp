@@ -76,7 +76,7 @@ void CTutorial::PostCreate(TWindowStyle& description)
     SetWindowVisible(mReward, false);
     // Nothing shows until a step starts.
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 bool CTutorial::IsSteppingBack() const

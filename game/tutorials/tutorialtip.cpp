@@ -70,7 +70,7 @@ void CTutorialTip::PostCreate(TWindowStyle& description)
     AddInputListener(kListenLeftDown);
     AddInputListener(kListenRightDown);
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 float CTutorialTip::GetTime()

@@ -156,7 +156,7 @@ void CMetaReward::Show()
     CWindow::Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMetaReward::Hide()

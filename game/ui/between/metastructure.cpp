@@ -81,7 +81,7 @@ void CMetaStructure::PostCreate(TWindowStyle& description)
         career->SetLabel(text);
     }
     engine.PlayMusic(kMapMusic, true);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMetaStructure::SetNextLevel(int level)

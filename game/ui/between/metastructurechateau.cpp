@@ -60,7 +60,7 @@ bool CMetaStructureChateau::OnMouseMove(TPoint point)
 {
     if (IsPointed(point)) {
         GetWindowManager().ShowLevelInfo(mPart, this);
-        SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+        StartFrameTimer(*this);
     }
     return true;
 }

@@ -90,7 +90,7 @@ void CMetaStructureFireworks::Start(TWindow* part)
     mClock.Start(InterfaceTime());
     mLaunchSound = true;
     mRunning = false;
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 bool CMetaStructureFireworks::OnTimer()

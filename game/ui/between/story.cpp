@@ -48,7 +48,7 @@ void CStoryPlayer::PostCreate(TWindowStyle& description)
     if (mDialogue)
         mDialogue->Hide();
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CStoryPlayer::Show()

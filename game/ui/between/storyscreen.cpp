@@ -9,7 +9,7 @@ void CStoryScreen::OpenFromBlack()
     mClock.Start(InterfaceTime());
     CWindow::Open();
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 } // namespace ui

@@ -59,7 +59,7 @@ void CFruitBoost::Notify(const engine::CGameEngineChanges& changes)
     if (!(changes.mFlags & engine::CGameEngineChanges::kWorkerBoost))
         return;
     Show();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CFruitBoost::Show()

@@ -209,7 +209,7 @@ void CFruitMiniGame::Show()
         mTimeLeft = Data().mMinigameDuration;
         mResultLeft = -1.0f;
         SetWindowVisible(mResult, false);
-        SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+        StartFrameTimer(*this);
     }
     mClock.Start(GameTime());
     Open();

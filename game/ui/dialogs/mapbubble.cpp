@@ -76,7 +76,7 @@ void CMapBubble::Show()
     }
     CWindow::Open();
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 bool CMapBubble::OnTimer()

@@ -92,7 +92,7 @@ void COptions::Show()
     OnTimer();
     mPreviewPlaying = false;
     GetWindowManager().StartFadeIn(2.0f, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void COptions::Hide()

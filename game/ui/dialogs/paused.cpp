@@ -41,7 +41,7 @@ void CPaused::Show()
     }
     Open();
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
     Post(tutorials::kEventPauseShown);
     mPendingAction = kNothing;
 }

@@ -89,7 +89,7 @@ void CQuit::Show()
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(2.0f, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
     Post(tutorials::kEventQuitShown);
 }
 

@@ -63,7 +63,7 @@ void CRollingCredits::StartShowing(float textTop, bool withMusic)
     CWindow::Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, withMusic);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CCredits::Show()

@@ -33,7 +33,7 @@ void CForeglance::Show()
     mClock.Start(InterfaceTime());
     Open();
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CForeglance::Hide()

@@ -63,7 +63,7 @@ void CHelp::Show()
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CHelp::Hide()

@@ -73,7 +73,7 @@ void CHighScores::Show()
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CHighScores::Hide()

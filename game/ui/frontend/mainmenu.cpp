@@ -122,7 +122,7 @@ void CMainMenu::PostCreate(TWindowStyle& description)
     mNobles = FindChild("Bitmap_Nobles", -1);
 
     Engine().PlayMusic(core::MakeId("INT1"), true);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMainMenu::StartFadeIn(bool withMusic)

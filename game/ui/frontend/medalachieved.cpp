@@ -71,7 +71,7 @@ void CMedalAchieved::PostCreate(TWindowStyle& description)
     mFade.mFade = 0.0f;
     mFade.mFadeRate = -kFadeRate;
     // The timer keeps running while the popup is hidden, to serve the queue.
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMedalAchieved::Enqueue(int32_t medal)

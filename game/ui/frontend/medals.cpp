@@ -48,7 +48,7 @@ void CMedals::Show()
     Open();
     OnTimer();
     GetWindowManager().StartFadeIn(1.0f, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMedals::Hide()

@@ -96,7 +96,7 @@ void CName::Show()
     Update();
     Focus(mEdit);
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CName::Hide()

@@ -77,7 +77,7 @@ void CProfiles::Show()
     Open();
     Update();
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CProfiles::Hide()

@@ -224,7 +224,7 @@ void CLevel::PostCreate(TWindowStyle& description)
 
     CWindow::Hide();
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 // ------------------------------------------------------------ show, hide

@@ -57,7 +57,7 @@ void CLevelConstructionPreview::PostCreate(TWindowStyle& description)
     mCross = FindChild("Bitmap_Cross", -1);
     SetWindowVisible(mCross, false);
     mSuppressed = false;
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelConstructionPreview::SetEntity(engine::CLevelMapStructure* entity)

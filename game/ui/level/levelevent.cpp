@@ -83,7 +83,7 @@ void CLevelEvent::PostCreate(TWindowStyle& description)
     mEnd = TVec2((800.0f - width) / 2.0f, (600.0f - height) / 2.0f - 30.0f);
     mPosition = mStart;
     mColourStart = mColourEnd = mColour = TColor(1.0f, 1.0f, 1.0f, 1.0f);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelEvent::HideTexts()

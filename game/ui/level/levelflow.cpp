@@ -201,7 +201,7 @@ void CLevelFlow::Show()
     OnTimer();
     mClock.Start(InterfaceTime());
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
     Open();
     if (mShowing == EShowing::kWon && mUnstoredWin)
         TellWinUnstored();
@@ -438,7 +438,7 @@ void CLevelFlow::StartResultSequence()
     SetLabel(mChat, LookupString(data ? data->mFlow.mWinMessage : ""));
     SetWindowAlpha(mRoyalSeal, 0.0f);
     SetWindowAlpha(mSealDescription, 0.0f);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
     Open();
 }
 

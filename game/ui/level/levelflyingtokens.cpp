@@ -51,7 +51,7 @@ void CLevelFlyingTokens::PostCreate(TWindowStyle& description)
     for (TToken& token : mTokens)
         token.mInUse = false;
     mDigits.SetFont(engine::GetGameEngine().GetAssets().GetFont(GetFontId()));
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelFlyingTokens::Launch(CLevelStructure* structure, int32_t value, const TString& text)

@@ -64,7 +64,7 @@ void CLevelFruitTree::PostCreate(TWindowStyle& description)
     mSparkleFrameTime = 0.09f;
     mClock.Start(GameTime());
     AddInputListener(kListenMouseMove);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelFruitTree::SetEntity(engine::CLevelMapFruitTree* entity)

@@ -80,7 +80,7 @@ void CLevelInvalidMark::Attach(engine::CLevel* level)
     if (data)
         SetSize(data->mMapWidth, data->mMapHeight);
     mClock.Start(GameTime());
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelInvalidMark::SetTag(int tag)

@@ -51,7 +51,7 @@ void CLevelOverlay::PostCreate(TWindowStyle& description)
     engine::CAssetManager& assets = engine::GetGameEngine().GetAssets();
     mBurstAnims[0] = assets.GetAnimation("ui/anims/firework_blue_end.anm");
     mBurstAnims[1] = assets.GetAnimation("ui/anims/firework_red_end.anm");
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 CLevelOverlaylayer* CLevelOverlay::GetLayer(int layer) const

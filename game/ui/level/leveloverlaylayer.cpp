@@ -51,7 +51,7 @@ void CLevelOverlaylayer::PostCreate(TWindowStyle& description)
     mPlainDrawer.SetFont(assets.GetFont(kPlainFont));
     mNumberDrawer.SetFont(assets.GetFont(kNumberFont));
     mAppealDrawer.SetFont(assets.GetFont(kAppealFont));
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 template <class Pool>

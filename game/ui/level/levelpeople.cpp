@@ -91,7 +91,7 @@ void CLevelPeople::Init(CLevelStructure* structure, engine::CLevelMapPeople* ent
     MoveTo(static_cast<int>(frontX - static_cast<float>(width + kExtraWidth) / 2.0f),
            static_cast<int>(frontY - static_cast<float>(height + kExtraHeight) + kWindowBelow));
     ChooseSpot();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
     mActive = true;
 }
 

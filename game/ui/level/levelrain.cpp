@@ -92,7 +92,7 @@ void CLevelRain::PostCreate(TWindowStyle& description)
     mTint = mTintDry;
     const engine::CLevelRain* rain = Rain();
     mRaining = rain && (rain->mViewValue1 > 0.0f || rain->mViewValue2 > 0.0f);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelRain::Notify(const engine::CGameEngineChanges& changes)

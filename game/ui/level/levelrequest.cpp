@@ -44,7 +44,7 @@ void CLevelRequest::Show()
     mColourTo = kVeilTo;
     mClock.Start(InterfaceTime());
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelRequest::Hide()

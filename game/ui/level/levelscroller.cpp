@@ -55,7 +55,7 @@ void CLevelScroller::PostCreate(TWindowStyle& description)
     SetSize(kViewWidth, kViewHeight);
     const TPoint map = MapSize();
     if (map.x > kViewWidth || map.y > kViewHeight) {
-        SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+        StartFrameTimer(*this);
         Show();
     } else {
         Hide();

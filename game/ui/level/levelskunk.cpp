@@ -102,7 +102,7 @@ void CLevelSkunk::PostCreate(TWindowStyle& description)
     mStanding = mPrevious = mSkunkOffset = kLeftPoint;
     const core::CLevel* data = engine::CGameEngine::GetLevelData();
     if (data && data->mSkunk.mProbability != 0 && data->mSkunk.mMaxOccurrences != 0)
-        SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+        StartFrameTimer(*this);
     CWindow::Hide();
 }
 
@@ -110,7 +110,7 @@ void CLevelSkunk::Init(engine::CLevelSkunk* hazard, engine::CLevelMapSkunk* enti
 {
     mHazard = hazard;
     mEntity = entity;
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 engine::CLevelSkunk* CLevelSkunk::GetHazard()

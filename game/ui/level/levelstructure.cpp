@@ -106,7 +106,7 @@ void CLevelStructure::PostCreate(TWindowStyle& description)
     CWindow::PostCreate(description);
     mNow = GameTime();
     mClock.Start(mNow);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelStructure::Init(engine::CStructure* entity, CLevelStructureMiniHud* miniHud)

@@ -32,7 +32,7 @@ void CLevelStructureAlarms::PostCreate(TWindowStyle& description)
     mAlertTexture = mAlertBitmap ? mAlertBitmap->GetTexture() : nullptr;
     mClockAnim = engine.GetAssets().GetAnimation("ui/anims/clock.anm");
     SetSize(engine::CLevel::kViewWidth, engine::CLevel::kViewHeight);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 bool CLevelStructureAlarms::OnTimer()

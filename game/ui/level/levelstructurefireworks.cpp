@@ -67,7 +67,7 @@ void CLevelStructureFireworks::PostCreate(TWindowStyle& description)
     red.mFirstStage = mRedFirstStage ? mRedFirstStage->GetTexture() : nullptr;
     SetWindowVisible(mBlueFirstStage, false);
     SetWindowVisible(mRedFirstStage, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelStructureFireworks::Init(CLevelStructure* structure)

@@ -128,7 +128,7 @@ void CLevelStructureHud::PostCreate(TWindowStyle& description)
     mFadeSpeed = -kFadeRate;
     SetSize(engine::CLevel::kViewWidth, engine::CLevel::kViewHeight);
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelStructureHud::SetPeers(CLevelStructureHud* pinned, CLevelStructureHud* hover)

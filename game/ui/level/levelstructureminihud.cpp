@@ -108,7 +108,7 @@ void CLevelStructureMiniHud::PostCreate(TWindowStyle& description)
     }
     mAlpha = 0.0f;
     mFadeSpeed = -3.0f;
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CLevelStructureMiniHud::Init(CLevelStructure* structure)
@@ -133,7 +133,7 @@ void CLevelStructureMiniHud::Init(CLevelStructure* structure)
 
 void CLevelStructureMiniHud::Reactivate()
 {
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
     Show();
     OnTimer();
 }

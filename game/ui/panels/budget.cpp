@@ -180,7 +180,7 @@ void CBudget::PostCreate(TWindowStyle& description)
     SetWindowVisible(mCoins[2], false);
 
     Open();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CBudget::Show()

@@ -159,7 +159,7 @@ void CBuildPanel::PostCreate(TWindowStyle& description)
     const int remembered = Engine().GetUiState().mBuildTab;
     OnAction(mTabButtons[remembered >= 1 && remembered <= 3 ? remembered : 0]);
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CBuildPanel::FillTab(int tab)

@@ -175,7 +175,7 @@ void CMainPanelBuilding::PostCreate(TWindowStyle& description)
     AddInputListener(kListenMouseMove);
     mPlagueEventSent = false;
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMainPanelBuilding::Setup(int kind, int price, int index)

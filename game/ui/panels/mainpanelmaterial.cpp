@@ -57,7 +57,7 @@ void CMainPanelMaterial::PostCreate(TWindowStyle& description)
     mTooltipShown = false;
     CWindow::Hide();
     AddInputListener(kListenMouseMove);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMainPanelMaterial::SetMaterial(engine::CMaterial* material)

@@ -59,7 +59,7 @@ void CMainPanelMaterials::PostCreate(TWindowStyle& description)
     const int counterWidth = mCounters[0] ? mCounters[0]->GetWidth() : 0;
     const int offset = LevelHasProcessing() ? kShiftWithProcessing : kShiftWithoutProcessing;
     MoveTo(GetRect().mLeft + hidden * counterWidth / 2 + offset, GetRect().mTop);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 CMainPanelMaterial* CMainPanelMaterials::FindCounter(uint32_t material)

@@ -51,7 +51,7 @@ void CMainPanelMiniforceUpgrades::PostCreate(TWindowStyle& description)
     mBackTop = FindChild("Bitmap_Background_Ini", -1);
     mWorkforceRow = FindChild("Bitmap_Background_Mid00", -1);
     mUmbrellasRow = FindChild("Bitmap_Background_Mid01", -1);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMainPanelMiniforceUpgrades::SetSupport(engine::CStructure* entity)

@@ -62,7 +62,7 @@ void CMainPanelMinishop::PostCreate(TWindowStyle& description)
     mBuyMoreCostText = CostText(mBuyMoreButton);
     AddInputListener(kListenLeftDown);
     AddInputListener(kListenRightDown);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 int32_t CMainPanelMinishop::GetCost(int32_t units) const

@@ -39,7 +39,7 @@ void CObjectiveCompleted::PostCreate(TWindowStyle& description)
     mFadeRate = -1.0f;
     mHold = kHold;
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CObjectiveCompleted::Notify(const engine::CGameEngineChanges& changes)

@@ -56,7 +56,7 @@ void CObjectives::PostCreate(TWindowStyle& description)
     mSocialDelay = -1.0f;
     OnTimer();
     LayOutLines();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CObjectives::LayOutLines()

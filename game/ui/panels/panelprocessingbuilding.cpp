@@ -120,7 +120,7 @@ void CPanelProcessingBuilding::PostCreate(TWindowStyle& description)
         mProgressBar->SetSize(0, mProgressBar->GetHeight());
     AddInputListener(kListenMouseMove);
     mTooltipShown = false;
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
     CWindow::Hide();
 }
 

@@ -33,7 +33,7 @@ void CPanelProcessingBuildings::PostCreate(TWindowStyle& description)
         if (processing && processing->IsComplete())
             AddProcessing(processing);
     }
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 bool CPanelProcessingBuildings::AddProcessing(engine::CLevelMapProcessing* processing)

@@ -114,7 +114,7 @@ void CPanelSupport::PostCreate(TWindowStyle& description)
         text->SetLabel(label);
     }
     Show();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CPanelSupport::Show()

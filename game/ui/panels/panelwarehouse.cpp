@@ -24,7 +24,7 @@ void CPanelWarehouse::PostCreate(TWindowStyle& description)
     mMaterials = WindowCast<CMainPanelMaterials>(FindChild("MainPanelMaterials", -1));
     BindButton("Button_Warehouse");
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 bool CPanelWarehouse::OnTimer()

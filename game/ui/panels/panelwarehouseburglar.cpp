@@ -151,7 +151,7 @@ void CPanelWarehouseBurglar::PostCreate(TWindowStyle& description)
     mPunchedTime = 0.0f;
     mPunchedEntry = 0;
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CPanelWarehouseBurglar::Open(CMainPanelMaterial* counter, engine::CLevelCommitable* theft)

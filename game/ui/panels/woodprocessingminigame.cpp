@@ -125,7 +125,7 @@ void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
         mStateDurations[i] = kDurations[i];
     mHitRect = mReleaseRect = TRect(0, 0, GetWidth(), GetHeight());
     CWindow::Hide();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CWoodProcessingMiniGame::SetPanel(CPanelProcessingBuilding* panel)

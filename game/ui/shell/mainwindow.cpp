@@ -171,7 +171,7 @@ void CMainWindow::InitFromTable(TWindowStyle& description)
         modal->SetDefaultFocus(this);
     MoveTo(0, 0);
     SetSize(800, 600);
-    SetTimer(16, kTimerRepeat, kTimerFromNow, kTimerSkipMissed);
+    StartFrameTimer(*this, kTimerFromNow);
 }
 
 void CMainWindow::PostCreate(TWindowStyle& description)

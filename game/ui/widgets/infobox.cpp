@@ -33,7 +33,7 @@ void CInfoBox::Show()
     }
     CWindow::Show();
     OnTimer();
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CInfoBox::Hide()

@@ -97,7 +97,7 @@ void CMessagebox::Show()
     OnTimer();
     engine::GetGameEngine().PauseGame();
     GetWindowManager().StartFadeIn(kFadeRate, false);
-    SetTimer(16, kTimerRepeat, kTimerFromDueTime, kTimerSkipMissed);
+    StartFrameTimer(*this);
 }
 
 void CMessagebox::Hide()

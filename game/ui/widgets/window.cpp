@@ -87,6 +87,12 @@ void FillScreenRect(float left, float top, float right, float bottom, const TCol
     renderer->DrawVertices(kTriangleList, TVertexArray(reinterpret_cast<const TVec3*>(vertices), 6));
 }
 
+bool StartFrameTimer(TWindow& window, ETimerStart start)
+{
+    constexpr int kFrameMilliseconds = 16;
+    return window.SetTimer(kFrameMilliseconds, kTimerRepeat, start, kTimerSkipMissed);
+}
+
 bool ScreenRectContains(const TWindow& window, TPoint point)
 {
     const TRect rect = window.GetScreenRect();

@@ -48,6 +48,9 @@ private:
     uint8_t mValue = 0;
 };
 
+// Calls the window's OnTimer once per game frame, every 16 ms of its modal
+// parent's clock, skipping the frames it missed rather than catching up.
+bool StartFrameTimer(TWindow& window, ETimerStart start = kTimerFromDueTime);
 // The window's screen rectangle holds the screen point, every edge included.
 bool ScreenRectContains(const TWindow& window, TPoint point);
 // The hand cursor lies over the window, the right and bottom edges
