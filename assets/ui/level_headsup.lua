@@ -92,11 +92,18 @@ function MakeObjectives()
             Label("Text_Description", 16, 0, 240, 19, 12, nil, kHAlignLeft + kVAlignCenter) })
     end
     CObjectives(t)()
-    -- The notice stands on the completed line's check mark, as slim as a
-    -- line: it hides no more than the start of the line under it.
-    CObjectiveCompleted{ name = "ObjectiveCompleted", x = 280, y = 0, w = 170, h = 18,
-        Picture("Bitmap_Background", "notice.png"),
-        Caption("Text_Objective", "IDS_OBJECTIVE_COMPLETED", 0, 0, 170, 18, 12) }()
+    -- The notice is placed with its middle on the completed line's check
+    -- mark and its top at the mark's foot; its picture hangs under the
+    -- panel, 8 pixels in from the panel's left edge, so that it hides none
+    -- of the lines it tells of, nor the seal's place and the ring that
+    -- comes down beside it. The mark's middle stands 31 pixels into the
+    -- panel and its foot at most 61 pixels down (the fourth line), 7 above
+    -- the panel's foot.
+    local kNoticeDrop, kNoticeWidth, kMarkToLeft = 52, 294, 23
+    CObjectiveCompleted{ name = "ObjectiveCompleted", x = 280, y = 0, w = kNoticeWidth, h = kNoticeDrop + 18,
+        Picture("Bitmap_Background", "notice.png", kNoticeWidth / 2 - kMarkToLeft, kNoticeDrop),
+        Caption("Text_Objective", "IDS_OBJECTIVE_COMPLETED", kNoticeWidth / 2 - kMarkToLeft, kNoticeDrop,
+                170, 18, 12) }()
 end
 
 -- The warehouse at the right end of the bottom strip, beside the support

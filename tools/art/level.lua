@@ -39,7 +39,24 @@ end
 image{file = "ui/level/gfx/construct.png", w = 64, h = 64, draw = build_sign}
 image{file = "ui/level/gfx/levelcompleted.png", shape = "panel", w = 400, h = 120, label = "Level completed!"}
 image{file = "ui/level/gfx/royal.png", w = 64, h = 64, draw = function(c, w, h) seal(c, w / 2, h / 2, w * 0.42) end}
-image{file = "ui/level/gfx/papyrus.png", shape = "panel", w = 360, h = 240, label = "", colour = {220, 200, 150}}
+-- A letter on papyrus, rolled at its top and bottom and sealed in red at
+-- its lower right, clear of the words and the button that lie on it: so
+-- small in the corner where it waits, it still reads as a sealed letter.
+image{file = "ui/level/gfx/papyrus.png", w = 360, h = 240, draw = function(c, w, h)
+  local paper, edge = {224, 204, 156}, {150, 120, 76}
+  c:rect(4, 10, w - 8, h - 20, 4)
+  c:fill(toplit(paper, 10, h - 10, 1.06, 0.92), edge, 2)
+  for _, y in ipairs({4, h - 18}) do
+    c:rect(0, y, w, 14, 7)
+    c:fill(toplit(paper, y, y + 14, 1.1, 0.7), edge, 1.5)
+  end
+  local x, y = w - 50, h - 52
+  for side = -1, 1, 2 do
+    c:poly{x + side * 4, y, x + side * 16, y + 30, x + side * 8, y + 27, x + side * 2, y + 32}
+    c:fill("flag_red", shade("flag_red", 0.5), 1)
+  end
+  seal(c, x, y, 22)
+end}
 image{file = "ui/level/gfx/chat_bubble.png", shape = "panel", w = 320, h = 120, label = "", colour = {240, 240, 230}}
 image{file = "ui/level/gfx/tooltip.png", shape = "panel", w = 120, h = 24, label = "", colour = {250, 240, 200}}
 -- A site's heads-up display: its boards with room for one, two and three

@@ -150,16 +150,21 @@ local anims = {
   end, -51, -64},
   {"skunk_jump", 6, 48, function(c, w, h, i, n) skunk(c, w, h, 0.5, math.sin(math.pi * (i - 1) / (n - 1)) * 14, -10) end,
    -51, -64},
+  -- The budget draws the seal 14 pixels above the middle of its socket
+  -- and the seal's loss 18 pixels right of it and one below: the
+  -- registration points bring both onto the socket, where the seal lands
+  -- as wide as the socket, whole below the screen's top.
   {"royalseal", 8, 96, function(c, w, h, i, n)
     -- The seal comes down and lands.
     local t = i / n
-    seal(c, w / 2, h / 2, w * (0.2 + 0.18 * t))
-  end},
+    seal(c, w / 2, h / 2, w * (0.16 + 0.18 * t))
+  end, 48, 34},
+  -- The ring rests with its top-left 15 pixels above the screen: it keeps
+  -- to the frame's lower rows, whole on the screen while it rests.
   {"royalring", 8, 96, function(c, w, h, i, n)
     local t = i / n
     c:ellipse(w / 2, h / 2, w * (0.2 + 0.25 * t))
     c:stroke(alpha("royal", 1 - t * 0.8), 4)
-    twinkles("royal")(c, w, h, i, n)
   end},
   {"royallost", 8, 96, function(c, w, h, i, n)
     -- The seal cracks and its halves drift apart.
@@ -169,10 +174,10 @@ local anims = {
       c:translate(side * t * 10, t * t * 14)
       c:rect(side < 0 and 0 or w / 2, 0, w / 2, h)
       c:clip()
-      seal(c, w / 2, h / 2, w * 0.36)
+      seal(c, w / 2, h / 2, w * 0.32)
       c:restore()
     end
-  end},
+  end, 66, 49},
   {"fruit_basket", 4, 40, function(c, w, h, i, n)
     c:move(w * 0.15, h * 0.45)
     c:line(w * 0.85, h * 0.45)

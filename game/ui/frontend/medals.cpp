@@ -55,6 +55,9 @@ void CMedals::Hide()
 {
     mFade.mFade = 1.0f;
     mFade.mFadeRate = -1.0f;
+    // The pointer leaves for the Back button, where no move closes the
+    // info box: it would stay over the main menu.
+    GetWindowManager().HideMedalInfo();
 }
 
 void CMedals::OnAction(TWindow* button)

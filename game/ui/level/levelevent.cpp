@@ -25,7 +25,10 @@ constexpr float kNoAutoOpen = 36000.0f;
 constexpr float kWobblePause = 8.0f;
 constexpr float kTiltLimit = 0.5f;
 constexpr float kTiltSpeed = 2.5f;
-const TVec2 kCorner(730.0f, 60.0f);
+// Where the small papyrus waits: under the objectives, in from the
+// screen's right edge by as much as its wobble swings a corner out, so
+// that the whole letter stays in sight.
+const TVec2 kCorner(716.0f, 86.0f);
 // The floating money text rises this way over a second.
 const TVec2 kMoneyFrom(350.0f, 260.0f);
 const TVec2 kMoneyTo(350.0f, 200.0f);

@@ -410,9 +410,10 @@ public:
             return 0;
         uint32_t* pixels = nullptr;
         int pitch = 0;
-        int width = 0;
-        int height = 0;
-        if (!texels.mTexture->LockPixels(pixels, pitch, width, height))
+        // The whole picture's size: an animation's answers its frame's.
+        const int width = texels.mTexture->GetData()->mWidth;
+        const int height = texels.mTexture->GetData()->mHeight;
+        if (!texels.mTexture->LockPixels(pixels, pitch))
             return 0;
         const float across =
             (texels.mU1 - texels.mU0) / static_cast<float>(picture.mRight - picture.mLeft);
@@ -449,6 +450,12 @@ private:
     std::vector<bool> mCovered;
 };
 
+// How many opaque texels of the picture lie in the area.
+int OpaquePixels(const TShown& picture, const TRect& area)
+{
+    return IsEmpty(area) ? 0 : TCoverage(area).Add(picture.mTexels, picture.mRect, area);
+}
+
 // The panel of a tutorial step, with its figure, and its arrows.
 bool IsTutorialGuide(const TWindow* window)
 {
@@ -457,13 +464,14 @@ bool IsTutorialGuide(const TWindow* window)
 }
 
 // Two shown things that are one: a button and its label, or a text a
-// window draws twice (a shadow under its letters).
+// window draws twice at almost one place (a shadow under its letters).
 bool SameThing(const TShown& a, const TShown& b)
 {
     if (a.mOwner && b.mOwner)
         return a.mOwner == b.mOwner || IsAncestor(a.mOwner, b.mOwner) ||
                IsAncestor(b.mOwner, a.mOwner);
-    return a.mWindow == b.mWindow && a.mLabel == b.mLabel;
+    return a.mWindow == b.mWindow && a.mLabel == b.mLabel && std::abs(a.mRect.mLeft - b.mRect.mLeft) <= kTouch &&
+           std::abs(a.mRect.mTop - b.mRect.mTop) <= kTouch;
 }
 
 // The mini-game the window is part of, or null.
@@ -621,6 +629,19 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
         }
     }
 
+    // A picture off the map that the screen cuts shows as a stump at its
+    // edge: a box, a seal, a letter half read.
+    for (const TShown& item : shown) {
+        if (item.mKind != TShown::TKind::kPicture || Named(item.mWindow, "LevelMap") || MiniGameAround(item.mWindow)
+            || Inside(item.mRect, kScreen))
+            continue;
+        const int outside = OpaquePixels(item, item.mRect) - OpaquePixels(item, Intersection(item.mRect, kScreen));
+        if (outside < kCoveredPixels || FindAllowed(TAllow::kClip, item.mWindow, root))
+            continue;
+        faults.push_back("picture of " + PathOf(item.mWindow) + " at " + Describe(item.mRect) +
+                         " is cut by the screen");
+    }
+
     // A mini-game's pictures move about inside its window; one the window
     // cuts shows as a stump at its edge.
     for (const TShown& item : shown) {
@@ -697,8 +718,6 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
         {TAllow::kOverlap, "BuildPanel", "LevelMap",
          "the build menu the player opened lies over the map, the words a site's firework writes "
          "on it too, until a structure is chosen or the menu is closed"},
-        {TAllow::kOverlap, "ObjectiveCompleted", "Objectives",
-         "announces the objective it stands on, at that line's check mark, and fades after five seconds"},
         {TAllow::kOverlap, "MetaStructureLevelInfo", "MetaStructure",
          "the popup of the part under the pointer, gone when the pointer leaves it"},
         {TAllow::kOverlap, "MedalInfo", "Medals", "the box of the medal under the pointer, gone when it leaves"},
@@ -709,6 +728,13 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
         {TAllow::kOverlap, "LevelFlyingPaydays", "Text_Coins",
          "a pay day's coins pop on the coins counter's number as they land, and the counter catches up"},
         {TAllow::kClip, "Text_Credits", "Window_Credits", "the credits scroll up through their window"},
+        {TAllow::kClip, "LevelRain", "*", "rain falls across the whole view, from above the screen to below it"},
+        {TAllow::kClip, "StructureHudA", "*",
+         "the glow around the box of the site under the pointer spreads past the screen's edge; the box stays on it"},
+        {TAllow::kClip, "LevelOverlayLayer03", "*",
+         "a site's dust, smoke and sparkles play where the site stands, the view's edge cutting those of a site by it"},
+        {TAllow::kClip, "TutorialArrow*", "*",
+         "an arrow at the screen's edge points at what lies there, its tail running off it; its tip stays on it"},
         {TAllow::kClip, "Bitmap_Background_Clouds*", "FruitMiniGame",
          "two bands of clouds, each as wide as the sky, drift across it one after the other"},
     };

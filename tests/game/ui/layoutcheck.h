@@ -13,6 +13,8 @@
 //   material) under an opaque picture of another window drawn after it;
 // - a picture of a mini-game (the wood game, the fruit game) cut by the
 //   game's window;
+// - a picture off the level's map (a box, a letter, the seal) cut by the
+//   screen;
 // unless the table of allowed overlaps in layoutcheck.cpp names the pair;
 // and, whatever the table says,
 // - a tutorial step's panel on a window its words name, or its arrow on a

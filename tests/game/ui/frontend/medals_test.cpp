@@ -70,6 +70,25 @@ TEST_F(MedalsTest, AShippedMedalsTextCarriesItsParameterInPlaceOfTheStar)
         EXPECT_EQ(MedalText(*popup, c.mMedal), c.mText) << c.mMedal;
 }
 
+// Over a level's map the medal's name alone reads as a stray line: the
+// popup says above it that a medal was won.
+TEST_F(MedalsTest, ThePopupSaysAMedalWasWonAboveTheMedalsName)
+{
+    mManager->SetScriptFlag(true);
+    auto* popup = LevelPopup();
+    ASSERT_NE(popup, nullptr);
+    popup->Enqueue(5);
+    Frames(10, 100, {Slot::MedalAchieved});
+    ASSERT_TRUE(popup->IsVisible());
+    EXPECT_EQ(Label(popup, "Text_Title"), "You won a medal!");
+    EXPECT_EQ(Label(popup, "Text_Message"), "250 buildings");
+    TWindow* title = popup->FindChild("Text_Title", -1);
+    TWindow* name = popup->FindChild("Text_Message", -1);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(name, nullptr);
+    EXPECT_LE(title->GetScreenRect().mBottom, name->GetScreenRect().mTop);
+}
+
 TEST_F(MedalsTest, MedalsAwardedInOneFrameComeUpOneAfterTheOther)
 {
     Manager().OpenProgressMap(-1);

@@ -118,10 +118,10 @@ TEST_F(LevelEventTest, AClickOnTheSmallPapyrusUnrollsTheLetterAndAClickOnItClose
     EXPECT_TRUE(ui::IsWindowVisible(mLetter));
     EXPECT_FALSE(mLetter->IsOpen());
     EXPECT_EQ(sounds.Played(), std::vector<std::string>{"EVTA"});
-    // The small papyrus is a fifth of the picture: 80 x 60 at (730, 60).
-    EXPECT_FALSE(Click(729, 100));
-    EXPECT_FALSE(Click(811, 100));
-    EXPECT_TRUE(Click(810, 120));
+    // The small papyrus is a fifth of the picture: 80 x 60 at (716, 86).
+    EXPECT_FALSE(Click(715, 120));
+    EXPECT_FALSE(Click(797, 120));
+    EXPECT_TRUE(Click(796, 146));
     EXPECT_TRUE(mLetter->IsOpen());
 
     // A click while it unrolls is taken and does nothing.
@@ -167,7 +167,7 @@ TEST_F(LevelEventTest, TheSignOfTheAmountChoosesTheTextsAndNothingIsPositive)
         Level().mBudget.mMoney = 300;
         mTextOverlay->mTexts.clear();
         Queue(c.value);
-        Click(750, 80);
+        Click(750, 110);
         Unroll();
         EXPECT_TRUE(Shown(c.message));
         TSoundRecorder sounds;
@@ -227,7 +227,7 @@ TEST_F(LevelEventTest, SavingACheckpointClosesAnOpenLetterAndAppliesItsMoneyFirs
     Queue(50);
     Engine().SaveCheckpoint();
     EXPECT_EQ(Money(), 300);
-    Click(750, 80);
+    Click(750, 110);
     LetterFrames(5);
     Engine().SaveCheckpoint();
     EXPECT_EQ(Money(), 350);

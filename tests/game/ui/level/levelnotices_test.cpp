@@ -332,7 +332,7 @@ TEST_F(LevelNoticesTest, ALetterUnopenedAtACheckpointComesBackAfterARestartAndPa
     }
 
     // Opened, read and closed: the money counts once.
-    ClickAt(750, 80);
+    ClickAt(750, 110);
     Frames(30);
     ASSERT_TRUE(letter->IsOpened());
     ClickOn(letter->FindChild("Button_Accept", -1));
@@ -368,7 +368,7 @@ TEST_F(LevelNoticesTest, EveryLetterOfEveryLevelShowsItsTextOnItsPapyrus)
             const int32_t before = Level().mBudget.mMoney;
 
             // The small papyrus in the corner, clicked, unrolls.
-            ClickAt(750, 80);
+            ClickAt(750, 110);
             Frames(30);
             ASSERT_TRUE(letter->IsOpened());
             const TRect papyrus{220, 150, 580, 390};

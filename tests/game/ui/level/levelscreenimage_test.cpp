@@ -131,7 +131,7 @@ TEST_F(LevelScreenImageTest, AnUnrolledEventLetterOverTheLevel)
     auto* letter = Cached<ui::CLevelEvent>(Slot::LevelEvent);
     ASSERT_NE(letter, nullptr);
     // The small papyrus in the top right corner unrolls on a click.
-    ClickAt(770, 90);
+    ClickAt(750, 110);
     Frames(40);
     ASSERT_EQ(letter->GetProgress(), 1.0f);
     ExpectScreen("level_letter");

@@ -778,7 +778,7 @@ public:
             Manager().OpenLevelEvent(letter);
             Frames(2);
             Check("letter of " + std::to_string(value) + " waiting");
-            ClickAt(770, 90);
+            ClickAt(750, 110);
             Frames(40);
             Check("letter of " + std::to_string(value));
             ClickOn(Cached(Slot::LevelEvent)->FindChild("Button_Accept", -1));
@@ -1068,6 +1068,20 @@ public:
         Check("lost");
     }
 
+    // The royal seal reached: its ceremony, then the seal in its socket
+    // for the rest of the level.
+    void Seal(int level)
+    {
+        OpenAndPlay(level);
+        Level().mAppeal = engine::CGameEngine::GetLevelData()->mRoyalSealOfQuality;
+        for (int moment = 1; moment <= 14; ++moment) {
+            Frames(10);
+            Check("the seal reached, " + std::to_string(moment * 500) + " ms on");
+        }
+        Frames(600);
+        Check("the seal held half a minute on");
+    }
+
     // Each step of the level's tutorial, brought on as the player's actions
     // bring it. A step without a panel shows no figure either; the first
     // level's garden, placed while the panel waits for it, stays in view
@@ -1295,6 +1309,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"Request", 1, false, &LevelReadingTest::Request},
                     TLevelStates{"Notices", 1, false, &LevelReadingTest::Notices},
                     TLevelStates{"Results", 1, false, &LevelReadingTest::Results},
+                    TLevelStates{"Seal", 1, false, &LevelReadingTest::Seal},
                     TLevelStates{"Hazards", 23, false, &LevelReadingTest::Hazards},
                     TLevelStates{"Objectives", 1, false, &LevelReadingTest::Objectives},
                     // Maps three and four background tiles wide.

@@ -145,6 +145,18 @@ TEST_F(ScreenLayoutTest, TheMedalsWithTheInfoOfEachMedal)
         Tick(5, {Slot::Medals, Slot::MedalInfo});
         Expect("medal " + std::to_string(medal) + "'s info");
     }
+    // From a medal's info the pointer goes straight to Back: the main menu
+    // comes back whole.
+    Hover(Find("Medal_07"));
+    Tick(5, {Slot::Medals, Slot::MedalInfo});
+    TWindow* back = Manager().GetCached(Slot::Medals)->FindChild("Button_Back", -1);
+    Hover(back);
+    const TRect rect = back->GetScreenRect();
+    Mouse(kEventLeftDown, (rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2);
+    Mouse(kEventLeftUp, (rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2);
+    Tick(30, {Slot::Medals, Slot::MedalInfo, Slot::MainMenu});
+    ASSERT_TRUE(Visible(Manager().GetCached(Slot::MainMenu)));
+    Expect("main menu after the medals");
 }
 
 // A medal's ribbon reaches up to the top of its place; the label of the
