@@ -10,10 +10,13 @@ end
 CCredits{ name = "Credits", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Background", image = "ui/mainmenu/gfx/background05.png" },
     -- The text scrolls up through its own window, on a board that keeps the
-    -- sky's clouds from behind it, above the row of medals.
+    -- sky's clouds from behind it, above the row of medals. The credits
+    -- start 400 pixels down their roll; the roll is hung so high that
+    -- their first line shows near the board's top as they open.
     Window{ name = "Window_Credits", x = 200, y = 40, w = 400, h = 440,
         Bitmap{ name = "Bitmap_Board", image = "ui/mainmenu/gfx/credits_board.png" },
-        Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 400, 400, 2000, 22, kHAlignCenter),
+        Window{ name = "Window_Roll", y = 60 - 400, w = 400, h = 2800, align = 0,
+            Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 400, 400, 2000, 22, kHAlignCenter) },
     },
     Group(medals),
     Caption("Text_Copyright", "", 20, 560, 200, 24, 14, kHAlignLeft + kVAlignCenter),

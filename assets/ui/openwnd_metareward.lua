@@ -23,9 +23,12 @@ CMetaReward{ name = "MetaReward", w = kScreenWidth, h = kScreenHeight,
     Caption("Text_Message", "IDS_METAREWARD_MESSAGE", 100, 470, 600, 40, 18),
     -- The finale's credits scroll up beside the end picture and under the
     -- clouds, through a window of their own, in ink that reads on the sky.
+    -- They start 600 pixels down their roll, hung so high that their first
+    -- line shows at the window's top as the finale opens.
     Window{ name = "Window_Credits", x = 470, y = 110, w = 310, h = 430,
-        Text{ name = "Text_Credits", y = 600, w = 310, h = 2000, label = "IDS_METAREWARD_CREDITS",
-              font = {"__DEFAULT", 20, {0.12, 0.14, 0.24, 1}}, flags = kHAlignCenter },
+        Window{ name = "Window_Roll", y = 40 - 600, w = 310, h = 3000, align = 0,
+            Text{ name = "Text_Credits", y = 600, w = 310, h = 2000, label = "IDS_METAREWARD_CREDITS",
+                  font = {"__DEFAULT", 20, {0.12, 0.14, 0.24, 1}}, flags = kHAlignCenter } },
     },
     GameButton("Button_MetaStructure", "IDS_BUTTON_CONTINUE", 690, 556),
 }()
@@ -33,9 +36,12 @@ CEndCredits{ name = "EndCredits", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Sky", image = "ui/mainmenu/gfx/background09.png" },
     Bitmap{ name = "Bitmap_CloudsA", y = 20, image = "ui/mainmenu/gfx/clouds.png" },
     Bitmap{ name = "Bitmap_CloudsB", x = 800, y = 20, image = "ui/mainmenu/gfx/clouds.png" },
+    -- The end credits start 600 pixels down their roll, hung so high that
+    -- their first line shows near the board's top as they open.
     Window{ name = "Window_Credits", x = 200, y = 40, w = 400, h = 500,
         Bitmap{ name = "Bitmap_Board", image = "ui/mainmenu/gfx/credits_board.png" },
-        Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 600, 400, 2000, 22, kHAlignCenter),
+        Window{ name = "Window_Roll", y = 60 - 600, w = 400, h = 3000, align = 0,
+            Caption("Text_Credits", "IDS_CREDITS_TEXT", 0, 600, 400, 2000, 22, kHAlignCenter) },
     },
     GameButton("Button_Back", "IDS_BUTTON_BACK", 680, 556),
 }()

@@ -130,7 +130,27 @@ image{file = reward .. "preview.png", w = 200, h = 140, draw = function(c, w, h)
   c:rect(w / 2 - 5, b - 18, 10, 18)
   c:fill(lamp)
 end}
-image{file = reward .. "fin.png", shape = "panel", w = 420, h = 300, label = "Fin", colour = "royal"}
+-- The finale's end picture: a gilt frame with bunting, hung over the
+-- chateau the player built, which shows through it whole.
+image{file = reward .. "fin.png", w = 420, h = 300, draw = function(c, w, h)
+  local gold, dark = {212, 170, 60}, {120, 88, 24}
+  c:rect(5, 5, w - 10, h - 10, 6)
+  c:stroke(gold, 10)
+  c:rect(5, 5, w - 10, h - 10, 6)
+  c:stroke(dark, 1.5)
+  for _, x in ipairs({10, w - 10}) do
+    for _, y in ipairs({10, h - 10}) do
+      rose(c, x, y, 9)
+    end
+  end
+  local flags = {"flag_red", "flag_blue", "royal", "leaf"}
+  for k = 0, 13 do
+    local x = 26 + k * (w - 52) / 14
+    local sag = 10 * math.sin(math.pi * (k + 0.5) / 14)
+    c:poly{x, 12 + sag, x + 24, 12 + sag, x + 12, 34 + sag}
+    c:fill(flags[math.mod(k, 4) + 1], shade(flags[math.mod(k, 4) + 1], 0.5), 1)
+  end
+end}
 image{file = reward .. "seal.png", w = 64, h = 64, draw = function(c, w, h) seal(c, w / 2, h / 2, w * 0.44) end}
 
 -- The story player: the frame under a narrated picture and its buttons.

@@ -104,6 +104,9 @@ void CMetaReward::Open(int level, bool gameCompleted, bool newlyEarned, int seal
     SetWindowVisible(mSeal, seals <= 10);
     SetWindowVisible(mSealText, seals <= 10);
     SetWindowVisible(mEndPicture, finale);
+    // The finale's credits show their first line as it opens: another
+    // reward screen would show it too.
+    SetWindowVisible(mCredits, finale);
     SetWindowVisible(mPreview, !finale);
     if (finale) {
         SetWindowVisible(mSeal, false);

@@ -48,6 +48,11 @@ constexpr TFramedPanel kFramedPanels[] = {
     {"Objectives", "Bitmap_Background", 4, 4},
 };
 
+// The pictures a screen is there to show (the reward's chateau): no other
+// opaque picture hides this share of them.
+constexpr const char* kSubjects[] = {"Chateau_Next_Part"};
+constexpr int kSubjectHiddenPercent = 25;
+
 bool IsEmpty(const TRect& rect)
 {
     return rect.mLeft >= rect.mRight || rect.mTop >= rect.mBottom;
@@ -436,6 +441,15 @@ public:
         return covered;
     }
 
+    // How many pixels both cover; the two are of one area.
+    int Shared(const TCoverage& other) const
+    {
+        int shared = 0;
+        for (size_t i = 0; i < mCovered.size() && i < other.mCovered.size(); ++i)
+            shared += mCovered[i] && other.mCovered[i] ? 1 : 0;
+        return shared;
+    }
+
     int Percent() const
     {
         const auto covered = std::count(mCovered.begin(), mCovered.end(), true);
@@ -629,6 +643,26 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
         }
     }
 
+    // What a screen is there to show lies in sight.
+    for (size_t lower = 0; lower < shown.size(); ++lower) {
+        const TShown& subject = shown[lower];
+        const bool named = std::any_of(std::begin(kSubjects), std::end(kSubjects),
+                                       [&subject](const char* name) { return Named(subject.mWindow, name); });
+        const TRect place = Intersection(subject.mRect, subject.mClip);
+        if (subject.mKind != TShown::TKind::kPicture || !named || IsEmpty(place))
+            continue;
+        TCoverage own(place);
+        const int opaque = own.Add(subject.mTexels, subject.mRect, subject.mClip);
+        TCoverage over(place);
+        for (size_t upper = lower + 1; upper < shown.size(); ++upper) {
+            if (shown[upper].mKind == TShown::TKind::kPicture)
+                over.Add(shown[upper].mTexels, shown[upper].mRect, shown[upper].mClip);
+        }
+        if (opaque > 0 && own.Shared(over) * 100 / opaque >= kSubjectHiddenPercent)
+            faults.push_back("picture of " + PathOf(subject.mWindow) + " at " + Describe(subject.mRect) +
+                             " is hidden under other pictures");
+    }
+
     // A picture off the map that the screen cuts shows as a stump at its
     // edge: a box, a seal, a letter half read.
     for (const TShown& item : shown) {
@@ -721,6 +755,8 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
         {TAllow::kOverlap, "MetaStructureLevelInfo", "MetaStructure",
          "the popup of the part under the pointer, gone when the pointer leaves it"},
         {TAllow::kOverlap, "MedalInfo", "Medals", "the box of the medal under the pointer, gone when it leaves"},
+        {TAllow::kOverlap, "MetaReward", "Text_Credits",
+         "the sparkles over the part of the chateau just earned play for four seconds, over the finale's credits too"},
         {TAllow::kOverlap, "MedalAchieved", "MetaStructure",
          "the medal just earned, over the estate map for a few seconds; the level popup keeps quiet under it"},
         {TAllow::kOverlap, "LevelFlyingAppeals", "Text_Appeal",

@@ -15,6 +15,8 @@
 //   game's window;
 // - a picture off the level's map (a box, a letter, the seal) cut by the
 //   screen;
+// - a picture a screen is there to show (the reward's chateau) hidden
+//   under other pictures;
 // unless the table of allowed overlaps in layoutcheck.cpp names the pair;
 // and, whatever the table says,
 // - a tutorial step's panel on a window its words name, or its arrow on a

@@ -98,9 +98,9 @@ TEST_F(BetweenImageTest, TheFinaleWithItsCreditsBesideTheEndPicture)
         Finish(level, 1000, true);
     Manager().OpenProgressMap(-1);
     Manager().OpenMetaReward(-1, false, true);
-    // The credits come up from below their window and have scrolled into
-    // it.
-    Frames(200, 100, {Slot::MetaReward});
+    // Risen out of black, the credits show from their first line on beside
+    // the chateau the player built.
+    Frames(20, 100, {Slot::MetaReward});
     EXPECT_FALSE(Manager().IsFading());
     Expect("metareward_finale.png");
 }

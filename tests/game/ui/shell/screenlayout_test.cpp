@@ -23,6 +23,9 @@
 
 namespace {
 
+// A line of the credits' text, at its size.
+constexpr int kLineHeight = 22;
+
 class ScreenLayoutTest : public TBetweenTest {
 protected:
     void SetUp() override
@@ -45,6 +48,28 @@ protected:
     }
 
     TLayoutCheck::TRecording mRecording;
+
+    // The first line of the shown credits lies whole in the upper half of
+    // their window, where the eye falls as it opens.
+    void ExpectTheFirstLineShown(const std::string& state)
+    {
+        TWindow* credits = nullptr;
+        for (TWindow* window : {Find("Credits"), Find("EndCredits"), Find("MetaReward")}) {
+            if (Visible(window))
+                credits = window;
+        }
+        ASSERT_NE(credits, nullptr) << state;
+        auto* text = dynamic_cast<TText*>(credits->FindChild("Text_Credits", -1));
+        ASSERT_NE(text, nullptr) << state;
+        const TRect box = credits->FindChild("Window_Credits", -1)->GetScreenRect();
+        TRect ink;
+        text->MeasureText(ink);
+        const int top = text->GetScreenRect().mTop + ink.mTop;
+        EXPECT_GE(top, box.mTop) << state;
+        const int middle = (box.mTop + box.mBottom) / 2;
+        EXPECT_LE(top + kLineHeight, middle) << state << ": the first line starts at " << top
+                                             << ", the middle of the credits' window is at " << middle;
+    }
 
     void Expect(const std::string& state)
     {
@@ -185,6 +210,8 @@ TEST_F(ScreenLayoutTest, TheCreditsAsTheyScroll)
 {
     Manager().OpenMainMenu();
     Manager().OpenCredits(nullptr);
+    Tick(1, {Slot::Credits});
+    ExpectTheFirstLineShown("credits as they open");
     for (int second = 0; second < 120; second += 5) {
         Tick(50, {Slot::Credits});
         Expect("credits after " + std::to_string(second + 5) + " seconds");
@@ -228,6 +255,7 @@ TEST_F(ScreenLayoutTest, TheRewardScreensAndTheEndCredits)
         Tick(20, {Slot::MetaReward});
         Expect("reward with " + std::to_string(seals) + " seals");
     }
+    ExpectTheFirstLineShown("finale as it opens");
     // After the finale the end credits scroll.
     auto* reward = Cached<ui::CMetaReward>(Slot::MetaReward);
     ASSERT_NE(reward, nullptr);
@@ -239,6 +267,14 @@ TEST_F(ScreenLayoutTest, TheRewardScreensAndTheEndCredits)
             credits->OnTimer();
         Expect("finale after " + std::to_string(second + 5) + " seconds");
     }
+    // Left, the finale gives way to the end credits.
+    reward->Hide();
+    for (int frame = 0; frame < 40 && !Visible(credits); ++frame)
+        Frames(1, 100, {Slot::MetaReward});
+    ASSERT_TRUE(Visible(credits));
+    credits->OnTimer();
+    ExpectTheFirstLineShown("end credits as they open");
+    Expect("end credits as they open");
 }
 
 TEST_F(ScreenLayoutTest, TheLoadingScreenAndTheStory)
