@@ -152,8 +152,87 @@ struct TTexels
     float mU0 = 0.0f, mV0 = 0.0f, mU1 = 0.0f, mV1 = 0.0f;
 };
 
+// What of an area of the screen the opaque texels of pictures, and fills,
+// drawn over it cover.
+class TCoverage {
+public:
+    explicit TCoverage(const TRect& area)
+        : mArea(area), mCovered(static_cast<size_t>(Width(area)) * static_cast<size_t>(Height(area)), false)
+    {
+    }
+
+    // Marks what the picture at its place, cut to its clip, covers;
+    // answers how many of the area's pixels it covers.
+    int Add(const TTexels& texels, const TRect& picture, const TRect& clip)
+    {
+        const TRect common = Intersection(Intersection(picture, clip), mArea);
+        if (IsEmpty(common) || IsEmpty(picture))
+            return 0;
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        // The whole picture's size: an animation's answers its frame's.
+        const int width = texels.mTexture->GetData()->mWidth;
+        const int height = texels.mTexture->GetData()->mHeight;
+        if (!texels.mTexture->LockPixels(pixels, pitch))
+            return 0;
+        const float across =
+            (texels.mU1 - texels.mU0) / static_cast<float>(picture.mRight - picture.mLeft);
+        const float down =
+            (texels.mV1 - texels.mV0) / static_cast<float>(picture.mBottom - picture.mTop);
+        int covered = 0;
+        for (int y = common.mTop; y < common.mBottom; ++y) {
+            for (int x = common.mLeft; x < common.mRight; ++x) {
+                const auto u = static_cast<int>(std::floor(
+                    texels.mU0 + (static_cast<float>(x - picture.mLeft) + 0.5f) * across));
+                const auto v = static_cast<int>(
+                    std::floor(texels.mV0 + (static_cast<float>(y - picture.mTop) + 0.5f) * down));
+                if (u < 0 || u >= width || v < 0 || v >= height || (pixels[v * pitch + u] >> 24) < kOpaqueTexel)
+                    continue;
+                ++covered;
+                mCovered[static_cast<size_t>(y - mArea.mTop) * Width(mArea) + (x - mArea.mLeft)] = true;
+            }
+        }
+        texels.mTexture->UnlockPixels();
+        return covered;
+    }
+
+    // Marks the part of the area a fill of one colour covers.
+    void Fill(const TRect& rect)
+    {
+        const TRect common = Intersection(rect, mArea);
+        for (int y = common.mTop; y < common.mBottom; ++y) {
+            for (int x = common.mLeft; x < common.mRight; ++x)
+                mCovered[static_cast<size_t>(y - mArea.mTop) * Width(mArea) + (x - mArea.mLeft)] = true;
+        }
+    }
+
+    // How many pixels both cover; the two are of one area.
+    int Shared(const TCoverage& other) const
+    {
+        int shared = 0;
+        for (size_t i = 0; i < mCovered.size() && i < other.mCovered.size(); ++i)
+            shared += mCovered[i] && other.mCovered[i] ? 1 : 0;
+        return shared;
+    }
+
+    int Percent() const
+    {
+        const auto covered = std::count(mCovered.begin(), mCovered.end(), true);
+        return mCovered.empty() ? 0 : static_cast<int>(covered * 100 / static_cast<long>(mCovered.size()));
+    }
+
+private:
+    static int Width(const TRect& rect) { return std::max(0, rect.mRight - rect.mLeft); }
+    static int Height(const TRect& rect) { return std::max(0, rect.mBottom - rect.mTop); }
+
+    TRect mArea;
+    std::vector<bool> mCovered;
+};
+
 struct TShown {
-    enum class TKind { kText, kButton, kPicture };
+    // A fill is one colour a window lays itself (a veil, a cover, a bar);
+    // it is read only for what it hides.
+    enum class TKind { kText, kButton, kPicture, kFill };
 
     TWindow* mWindow;
     TKind mKind;
@@ -268,8 +347,11 @@ private:
             text.mAlpha = std::max(text.mAlpha, drawn.mAlpha);
             return;
         }
-        if (!drawn.mTexture)
+        if (!drawn.mTexture) {
+            Add(TItem{TShown::TKind::kFill, drawn.mRect, drawn.mClip, {}, {}, 0.0f, 0.0f, 0.0f, 0.0f, drawn.mAlpha,
+                      false});
             return;
+        }
         Add(TItem{TShown::TKind::kPicture,
                   drawn.mRect,
                   drawn.mClip,
@@ -302,7 +384,11 @@ private:
 // screen its parents leave draws nothing, nor do its children.
 class TWalk {
 public:
-    void Layer(TWindow* layer) { Visit(layer, kScreen, nullptr); }
+    void Layer(TWindow* layer)
+    {
+        Visit(layer, kScreen, nullptr);
+        mShown.erase(mShown.begin(), mShown.begin() + static_cast<std::ptrdiff_t>(mCovered));
+    }
 
     std::vector<TShown> mShown;
 
@@ -315,10 +401,9 @@ private:
         const TRect inside = Intersection(clip, screen);
         if (IsEmpty(inside))
             return;
-        // A screen or dialog that takes every click on the screen stands
-        // over what was drawn before it: that is not there to be read now.
-        if (auto* game = ui::WindowCast<ui::CWindow>(window); game && game->IsOpen() && Inside(kScreen, screen))
-            mShown.clear();
+        auto* game = ui::WindowCast<ui::CWindow>(window);
+        const bool takesScreen = game && game->IsOpen() && Inside(kScreen, screen);
+        const size_t under = mShown.size();
         if (auto* text = dynamic_cast<TText*>(window))
             AddText(*text, screen, clip, button);
         else if (auto* pushButton = dynamic_cast<TButton*>(window); pushButton && ShowsPicture(window))
@@ -341,6 +426,33 @@ private:
                 Visit(child, inside, button);
         }
         AddDrawn(window, button, true);
+        // A screen or dialog that takes every click on the screen stands
+        // over what was drawn before it once its veil, cover or pictures
+        // hide the screen: that is not there to be read now. While it is
+        // still clear (a result screen as the points rise to it) what lies
+        // under it is read with it.
+        if (takesScreen && HidesScreen(*window, under))
+            mCovered = std::max(mCovered, under);
+    }
+
+    // The window's own fills and the pictures shown from `from` on, its
+    // own and its children's, hide the screen.
+    bool HidesScreen(const TWindow& window, size_t from) const
+    {
+        TCoverage screen(kScreen);
+        if (const std::vector<TFrameRecord::TItem>* items = TFrameRecord::Instance().ItemsOf(&window)) {
+            for (const TFrameRecord::TItem& item : *items) {
+                if (item.mKind == TShown::TKind::kFill && item.mAlpha >= kOpaqueAlpha)
+                    screen.Fill(Intersection(item.mRect, item.mClip));
+            }
+        }
+        if (screen.Percent() >= kHiddenPercent)
+            return true;
+        for (size_t i = from; i < mShown.size(); ++i) {
+            if (mShown[i].mKind == TShown::TKind::kPicture)
+                screen.Add(mShown[i].mTexels, mShown[i].mRect, mShown[i].mClip);
+        }
+        return screen.Percent() >= kHiddenPercent;
     }
 
     static TTexels PictureTexels(TImage& image, const TRect& screen)
@@ -396,72 +508,9 @@ private:
         mShown.push_back(
             {&text, TShown::TKind::kText, onScreen, clip, button ? button : &text, label, {}});
     }
-};
 
-// The opaque texels of pictures drawn over an area of the screen.
-class TCoverage {
-public:
-    explicit TCoverage(const TRect& area)
-        : mArea(area), mCovered(static_cast<size_t>(Width(area)) * static_cast<size_t>(Height(area)), false)
-    {
-    }
-
-    // Marks what the picture at its place, cut to its clip, covers;
-    // answers how many of the area's pixels it covers.
-    int Add(const TTexels& texels, const TRect& picture, const TRect& clip)
-    {
-        const TRect common = Intersection(Intersection(picture, clip), mArea);
-        if (IsEmpty(common) || IsEmpty(picture))
-            return 0;
-        uint32_t* pixels = nullptr;
-        int pitch = 0;
-        // The whole picture's size: an animation's answers its frame's.
-        const int width = texels.mTexture->GetData()->mWidth;
-        const int height = texels.mTexture->GetData()->mHeight;
-        if (!texels.mTexture->LockPixels(pixels, pitch))
-            return 0;
-        const float across =
-            (texels.mU1 - texels.mU0) / static_cast<float>(picture.mRight - picture.mLeft);
-        const float down =
-            (texels.mV1 - texels.mV0) / static_cast<float>(picture.mBottom - picture.mTop);
-        int covered = 0;
-        for (int y = common.mTop; y < common.mBottom; ++y) {
-            for (int x = common.mLeft; x < common.mRight; ++x) {
-                const auto u = static_cast<int>(std::floor(
-                    texels.mU0 + (static_cast<float>(x - picture.mLeft) + 0.5f) * across));
-                const auto v = static_cast<int>(
-                    std::floor(texels.mV0 + (static_cast<float>(y - picture.mTop) + 0.5f) * down));
-                if (u < 0 || u >= width || v < 0 || v >= height || (pixels[v * pitch + u] >> 24) < kOpaqueTexel)
-                    continue;
-                ++covered;
-                mCovered[static_cast<size_t>(y - mArea.mTop) * Width(mArea) + (x - mArea.mLeft)] = true;
-            }
-        }
-        texels.mTexture->UnlockPixels();
-        return covered;
-    }
-
-    // How many pixels both cover; the two are of one area.
-    int Shared(const TCoverage& other) const
-    {
-        int shared = 0;
-        for (size_t i = 0; i < mCovered.size() && i < other.mCovered.size(); ++i)
-            shared += mCovered[i] && other.mCovered[i] ? 1 : 0;
-        return shared;
-    }
-
-    int Percent() const
-    {
-        const auto covered = std::count(mCovered.begin(), mCovered.end(), true);
-        return mCovered.empty() ? 0 : static_cast<int>(covered * 100 / static_cast<long>(mCovered.size()));
-    }
-
-private:
-    static int Width(const TRect& rect) { return std::max(0, rect.mRight - rect.mLeft); }
-    static int Height(const TRect& rect) { return std::max(0, rect.mBottom - rect.mTop); }
-
-    TRect mArea;
-    std::vector<bool> mCovered;
+    // What was shown before this index lies under a screen that hides it.
+    size_t mCovered = 0;
 };
 
 // How many opaque texels of the picture lie in the area.

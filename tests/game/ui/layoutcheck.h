@@ -3,7 +3,10 @@
 // tree in the order the frame draws it: every text that shows (a label with
 // some alpha), every button that shows (a picture with some alpha), and
 // every text and picture a window draws itself (numbers, tokens, sprites,
-// bars), as the last frame drawn while a recording lives put them.
+// bars), as the last frame drawn while a recording lives put them. What a
+// screen taking every click hides under its veil, cover or pictures is not
+// read; what lies under such a screen still clear (fading in, or waiting
+// to show) is read with it.
 // A fault is
 // - a text cut by its own window, by a window around it or by the screen;
 // - two texts or buttons on top of each other, neither inside the other;
