@@ -54,18 +54,18 @@ void CLevelFlyingTokens::PostCreate(TWindowStyle& description)
     StartFrameTimer(*this);
 }
 
-void CLevelFlyingTokens::Launch(CLevelStructure* structure, int32_t value, const TString& text)
+CLevelFlyingTokens::TToken* CLevelFlyingTokens::Launch(CLevelStructure* structure, int32_t value,
+                                                      const TString& text)
 {
-    if (structure)
-        Launch(structure->GetScreenCentre(), value, text);
+    return structure ? Launch(structure->GetScreenCentre(), value, text) : nullptr;
 }
 
-void CLevelFlyingTokens::Launch(TPoint anchor, int32_t value, const TString& text)
+CLevelFlyingTokens::TToken* CLevelFlyingTokens::Launch(TPoint anchor, int32_t value, const TString& text)
 {
     const auto free = std::find_if(mTokens.begin(), mTokens.begin() + GetCapacity(),
                                    [](const TToken& token) { return !token.mInUse; });
     if (free == mTokens.begin() + GetCapacity())
-        return;
+        return nullptr;
     TToken& token = *free;
     token = TToken();
     token.mInUse = true;
@@ -79,6 +79,7 @@ void CLevelFlyingTokens::Launch(TPoint anchor, int32_t value, const TString& tex
     token.mRiseY = token.mStartY - kRise;
     Aim(token);
     mActive.push_back(&token);
+    return &token;
 }
 
 void CLevelFlyingTokens::Aim(TToken& token)

@@ -84,11 +84,11 @@ protected:
     // `view` the view's top-left on the map.
     virtual void DrawToken(const TToken& token, TPoint own, TVec2 view);
 
-    // Starts a token from the structure window's anchor point; nothing when
-    // the pool is full.
-    void Launch(CLevelStructure* structure, int32_t value, const TString& text);
+    // Starts a token from the structure window's anchor point and answers
+    // it; nothing, and null, when the pool is full.
+    TToken* Launch(CLevelStructure* structure, int32_t value, const TString& text);
     // The same from a screen point.
-    void Launch(TPoint anchor, int32_t value, const TString& text);
+    TToken* Launch(TPoint anchor, int32_t value, const TString& text);
 
     float GetDelta() const { return mDelta; }
     CTextDrawer& GetDigits() { return mDigits; }

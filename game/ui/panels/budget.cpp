@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace ui {
 
@@ -424,6 +425,18 @@ void CBudget::AddAppealShown(int amount)
 void CBudget::SubtractAppealPending(int amount, int)
 {
     mAppealInFlight -= amount;
+}
+
+int CBudget::GetFoot() const
+{
+    int foot = 0;
+    for (const auto& [slide, frame] : {std::pair{&mPaydayFrameSlide, mPaydayFrame},
+                                       std::pair{&mSealFrameSlide, mSealFrameWindow}}) {
+        if (frame)
+            foot = std::max(foot, frame->GetScreenRect().mBottom
+                                      + static_cast<int>(slide->mShown.y - slide->mCurrent.y));
+    }
+    return foot;
 }
 
 TPoint CBudget::GetMoneyTarget()

@@ -56,6 +56,11 @@ public:
     virtual TPoint GetMoneyTarget();
     virtual TPoint GetAppealTarget();
 
+    // The lowest screen row that the frames sliding out of the board reach
+    // once slid out, below the board itself: what waits on the map under
+    // the top strip keeps below it.
+    int GetFoot() const;
+
     // The seal's ceremony, the seal shown and its loss, one frame on.
     virtual void UpdateRoyalSeal(float delta);
 

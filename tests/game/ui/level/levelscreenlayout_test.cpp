@@ -8,8 +8,8 @@
 // the information boxes of sites at the top, middle and bottom of the view,
 // buildings finished with their fireworks and the appeal they bring, appeal
 // rising by the screen's edges, letters, requests, notices, hazards,
-// mini-games, dialogs, every step of the four tutorials, the tips and the
-// results.
+// mini-games, dialogs, every step of the four tutorials, the tips, the
+// results and the tally of a level full of buildings.
 #include "core/graphics/texture.h"
 #include "core/windows/image.h"
 #include "core/windows/text.h"
@@ -27,6 +27,7 @@
 #include "game/tutorials/tutorialmanager.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflyingappeals.h"
+#include "game/ui/level/levelflyingscores.h"
 #include "game/ui/level/levelflyingtokens.h"
 #include "game/ui/level/levelfruittree.h"
 #include "game/ui/level/levelskunk.h"
@@ -417,6 +418,36 @@ TEST_F(LevelResultLayoutTest, TheNoblesBubbleStaysClearOfTheResultPapyrusAndTheR
     EXPECT_LE(rule.mBottom, row.mTop);
 }
 
+// A won level closed with its Continue: the points of a building in the
+// middle of the view, with room above it, rise the whole 50 pixels
+// straight up.
+TEST_F(LevelScreenLayoutTest, ABuildingsPointsRiseFiftyPixelsWhereThereIsRoom)
+{
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    ASSERT_NE(view, nullptr);
+    ASSERT_NE(PlaceAndBuild([this, view](int32_t type) -> engine::CLevelMapStructure* {
+                  engine::CLevelMapStructure* site = Level().mMap.PrepareStructure(type);
+                  if (!site || view->BeginConstruction(site) != engine::CLevel::kDone)
+                      return nullptr;
+                  ClickAt(400, 330);
+                  if (!view->IsPlacing())
+                      return site;
+                  view->CancelConstruction(false);
+                  return nullptr;
+              }),
+              nullptr);
+    Frames(100);
+    mMain->OnKeyDown('W', 0);
+    Frames(20);
+    ClickOn(Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1));
+    auto* scores = Find<ui::CLevelFlyingScores>("LevelFlyingScores");
+    ASSERT_NE(scores, nullptr);
+    ASSERT_EQ(scores->GetActive().size(), 1u);
+    const ui::CLevelFlyingScores::TToken& token = *scores->GetActive().front();
+    EXPECT_FLOAT_EQ(token.mRiseX, token.mStartX);
+    EXPECT_FLOAT_EQ(token.mRiseY, token.mStartY - ui::CLevelFlyingTokens::kRise);
+}
+
 TEST_P(TutorialPanelPlaceTest, NoStepsPanelCoversTheButtonItAsksFor)
 {
     OpenAndPlay(GetParam().mLevel);
@@ -639,15 +670,7 @@ public:
         OpenAndPlay(level);
         auto* view = Cached<ui::CLevel>(Slot::Level);
         ASSERT_NE(view, nullptr);
-        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
-        const core::CLevelMap& map = data.mMap;
-        std::vector<const core::CStructure*> offered;
-        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
-            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
-                if (const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]))
-                    offered.push_back(definition);
-            }
-        }
+        const std::vector<const core::CStructure*> offered = Offered();
         ASSERT_FALSE(offered.empty());
         // The appeal is kept short of the seal's, whose notice slides out
         // from behind the budget's board and is read in its own states.
@@ -680,6 +703,64 @@ public:
                 watch(building, std::string(reinterpret_cast<const char*>(&definition->mId), 4));
         }
         EXPECT_GE(finished, 4);
+    }
+
+    // The level's buildings, one after the other, placed as the player
+    // places them on every spot of the view they take and built: over
+    // thirty of them, some under the top strip, some by the screen's edges.
+    // The level is won and closed with its Continue once their fireworks
+    // are over, and the tally is read at its busiest, while every
+    // building's points wait over it, before they glide to the result.
+    void Scores(int level)
+    {
+        OpenAndPlay(level);
+        auto* view = Cached<ui::CLevel>(Slot::Level);
+        ASSERT_NE(view, nullptr);
+        const std::vector<const core::CStructure*> offered = Offered();
+        ASSERT_FALSE(offered.empty());
+        int built = 0;
+        size_t next = 0;
+        for (int y = 100; y < 470; y += 30) {
+            for (int x = 20; x < 780; x += 40) {
+                Level().mBudget.AddMoney(5000);
+                engine::CLevelMapStructure* site = Level().mMap.PrepareStructure(offered[next++ % offered.size()]->mType);
+                if (!site || view->BeginConstruction(site) != engine::CLevel::kDone)
+                    continue;
+                ClickAt(x, y);
+                if (view->IsPlacing()) {
+                    view->CancelConstruction(false);
+                    continue;
+                }
+                // The appeal is held short of the level's objective: the
+                // level is won when the player stops building.
+                Level().mAppeal = 0;
+                Build(*site);
+                built += site->IsComplete() ? 1 : 0;
+            }
+        }
+        ASSERT_GE(built, 30);
+        Frames(100);
+        mMain->OnKeyDown('W', 0);
+        Frames(20);
+        ClickOn(Cached(Slot::LevelContinue)->FindChild("Button_LevelContinue", -1));
+        // The points rise for a second and wait for one.
+        Frames(30);
+        Check("the tally of " + std::to_string(built) + " buildings, their points waiting over them");
+    }
+
+    // The structures the level offers in its build panel.
+    static std::vector<const core::CStructure*> Offered()
+    {
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        const core::CLevelMap& map = data.mMap;
+        std::vector<const core::CStructure*> offered;
+        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
+            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
+                if (const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]))
+                    offered.push_back(definition);
+            }
+        }
+        return offered;
     }
 
     // Appeal rising by each side edge of the screen, read while it rises
@@ -1309,6 +1390,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"Request", 1, false, &LevelReadingTest::Request},
                     TLevelStates{"Notices", 1, false, &LevelReadingTest::Notices},
                     TLevelStates{"Results", 1, false, &LevelReadingTest::Results},
+                    TLevelStates{"Scores", 2, false, &LevelReadingTest::Scores},
                     TLevelStates{"Seal", 1, false, &LevelReadingTest::Seal},
                     TLevelStates{"Hazards", 23, false, &LevelReadingTest::Hazards},
                     TLevelStates{"Objectives", 1, false, &LevelReadingTest::Objectives},
