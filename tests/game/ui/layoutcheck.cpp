@@ -31,6 +31,9 @@ constexpr uint32_t kOpaqueTexel = 160;
 // pixels they hide part of it.
 constexpr int kHiddenPercent = 95;
 constexpr int kCoveredPixels = 24;
+// An arrow pointing at what stands by the screen's edge may lose less than
+// this share of its picture there: the end of its tail, never its head.
+constexpr int kArrowTailPercent = 33;
 // Places closer than this on either axis only touch.
 constexpr int kTouch = 2;
 
@@ -519,6 +522,24 @@ int OpaquePixels(const TShown& picture, const TRect& area)
     return IsEmpty(area) ? 0 : TCoverage(area).Add(picture.mTexels, picture.mRect, area);
 }
 
+// A tutorial arrow's picture whose tip lies on the screen; the picture is
+// named by the way it points, its tip touching the middle of its side or
+// its corner that way.
+bool IsArrowTipShown(const TShown& picture)
+{
+    if (!Named(picture.mWindow, "TutorialArrow*"))
+        return false;
+    const std::string way = picture.mWindow->GetName().CStr();
+    const TRect& at = picture.mRect;
+    const int x = way.find("Left") != std::string::npos    ? at.mLeft
+                  : way.find("Right") != std::string::npos ? at.mRight - 1
+                                                           : (at.mLeft + at.mRight) / 2;
+    const int y = way.find("Up") != std::string::npos     ? at.mTop
+                  : way.find("Down") != std::string::npos ? at.mBottom - 1
+                                                          : (at.mTop + at.mBottom) / 2;
+    return x >= kScreen.mLeft && x < kScreen.mRight && y >= kScreen.mTop && y < kScreen.mBottom;
+}
+
 // The panel of a tutorial step, with its figure, and its arrows.
 bool IsTutorialGuide(const TWindow* window)
 {
@@ -713,13 +734,16 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
     }
 
     // A picture off the map that the screen cuts shows as a stump at its
-    // edge: a box, a seal, a letter half read.
+    // edge: a box, a seal, a letter half read. An arrow pointing at what
+    // stands by the edge may lose the end of its tail there, no more.
     for (const TShown& item : shown) {
         if (item.mKind != TShown::TKind::kPicture || Named(item.mWindow, "LevelMap") || MiniGameAround(item.mWindow)
             || Inside(item.mRect, kScreen))
             continue;
-        const int outside = OpaquePixels(item, item.mRect) - OpaquePixels(item, Intersection(item.mRect, kScreen));
-        if (outside < kCoveredPixels || FindAllowed(TAllow::kClip, item.mWindow, root))
+        const int whole = OpaquePixels(item, item.mRect);
+        const int outside = whole - OpaquePixels(item, Intersection(item.mRect, kScreen));
+        if (outside < kCoveredPixels || FindAllowed(TAllow::kClip, item.mWindow, root) ||
+            (IsArrowTipShown(item) && outside * 100 < whole * kArrowTailPercent))
             continue;
         faults.push_back("picture of " + PathOf(item.mWindow) + " at " + Describe(item.mRect) +
                          " is cut by the screen");
@@ -818,8 +842,6 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
          "the glow around the box of the site under the pointer spreads past the screen's edge; the box stays on it"},
         {TAllow::kClip, "LevelOverlayLayer03", "*",
          "a site's dust, smoke and sparkles play where the site stands, the view's edge cutting those of a site by it"},
-        {TAllow::kClip, "TutorialArrow*", "*",
-         "an arrow at the screen's edge points at what lies there, its tail running off it; its tip stays on it"},
         {TAllow::kClip, "Bitmap_Background_Clouds*", "FruitMiniGame",
          "two bands of clouds, each as wide as the sky, drift across it one after the other"},
     };

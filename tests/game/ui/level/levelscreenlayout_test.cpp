@@ -962,6 +962,23 @@ public:
     void Chateau(int level)
     {
         OpenAndPlay(level);
+        engine::CLevelMapStructure* chateau = BuyTheChateau();
+        ASSERT_NE(chateau, nullptr);
+        ASSERT_TRUE(chateau->IsActive());
+        EXPECT_EQ(Level().mViewLeft, 0);
+        EXPECT_EQ(Level().mViewTop, 0);
+        const int panelTop = Cached(Slot::PanelSupport)->GetScreenRect().mTop;
+        for (const auto corner : {engine::CMapEntity::kFrontLeft, engine::CMapEntity::kFrontRight})
+            EXPECT_LE(chateau->mFootprint[corner].y, static_cast<float>(panelTop));
+        ExpectBelowTheStrip(chateau, "the chateau");
+        Check("the chateau placed");
+    }
+
+    // The chateau bought as the player buys it, with the side panel's
+    // Build, the first tab and the chateau's button; it goes where the
+    // level outlines it. Null when it was not placed.
+    engine::CLevelMapStructure* BuyTheChateau()
+    {
         Level().mBudget.AddMoney(5000);
         ClickOn(Cached(Slot::PanelSupport)->FindChild("Button_Build", -1));
         Frames(2);
@@ -971,8 +988,8 @@ public:
         ClickOn(menu->FindChild("Button_Chateau", -1));
         Frames(1);
         auto* view = Cached<ui::CLevel>(Slot::Level);
-        ASSERT_NE(view, nullptr);
-        ASSERT_TRUE(view->IsPlacing());
+        if (!view || !view->IsPlacing())
+            return nullptr;
         for (int frame = 0; frame < 200 && view->IsPlacing(); ++frame)
             Frames(1);
         Frames(4);
@@ -981,15 +998,7 @@ public:
         const auto chateau = std::find_if(sites.begin(), sites.end(), [](engine::CLevelMapStructure* site) {
             return site->IsStructureType(engine::CLevelMapStructure::kChateauType);
         });
-        ASSERT_NE(chateau, sites.end());
-        ASSERT_TRUE((*chateau)->IsActive());
-        EXPECT_EQ(Level().mViewLeft, 0);
-        EXPECT_EQ(Level().mViewTop, 0);
-        const int panelTop = Cached(Slot::PanelSupport)->GetScreenRect().mTop;
-        for (const auto corner : {engine::CMapEntity::kFrontLeft, engine::CMapEntity::kFrontRight})
-            EXPECT_LE((*chateau)->mFootprint[corner].y, static_cast<float>(panelTop));
-        ExpectBelowTheStrip(*chateau, "the chateau");
-        Check("the chateau placed");
+        return chateau == sites.end() ? nullptr : *chateau;
     }
 
     // The site's plot and its mini display stand below the top strip.
@@ -1167,7 +1176,9 @@ public:
     // bring it. A step without a panel shows no figure either; the first
     // level's garden, placed while the panel waits for it, stays in view
     // when the next step asks the player to point at it; the fourth
-    // level's objectives stay clear of the step that points at them.
+    // level's objectives stay clear of the step that points at them. The
+    // chateau is bought where the third tutorial asks for it and while the
+    // fourth waits for its first step, so the steps after point at it.
     void Tutorial(int level)
     {
         OpenAndPlay(level);
@@ -1199,10 +1210,19 @@ public:
                     << "panel at " << Describe(Bubble(*panel)) << ", garden at " << Describe(site->GetScreenRect());
                 continue;
             }
+            if (level == 3 && index == 1) {
+                ASSERT_NE(BuyTheChateau(), nullptr);
+                Frames(20);
+                ASSERT_EQ(tutorial->mIndex, 2);
+                continue;
+            }
             if (level == 4 && index == 1) {
                 const TRect objectives = Cached(Slot::Objectives)->GetScreenRect();
                 EXPECT_FALSE(Overlap(Bubble(*panel), objectives))
                     << "panel at " << Describe(Bubble(*panel)) << ", objectives at " << Describe(objectives);
+            }
+            if (level == 4 && index == 2) {
+                ASSERT_NE(BuyTheChateau(), nullptr);
             }
             tutorial->GetStep(index)->Advance();
         }
