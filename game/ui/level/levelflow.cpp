@@ -14,10 +14,10 @@
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/levelmapstructure.h"
+#include "game/engine/levelscore.h"
 #include "game/engine/profiles.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflyingscores.h"
-#include "game/ui/level/levelscore.h"
 #include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
@@ -624,14 +624,14 @@ void CLevelFlow::UpdateTotalDone(float)
         return;
     mSealTime = 0.0f;
     Engine().StopSound(kCountSound);
-    if (mLevel && CLevelScore::Of(*mLevel).IsSealEarned())
+    if (mLevel && engine::CLevelScore::Of(*mLevel).IsSealEarned())
         Engine().PlaySound(kSealSound, false);
     NextState();
 }
 
 void CLevelFlow::UpdateSeal(float step)
 {
-    if (!mLevel || !CLevelScore::Of(*mLevel).IsSealEarned()) {
+    if (!mLevel || !engine::CLevelScore::Of(*mLevel).IsSealEarned()) {
         mSealFrame = -1;
         NextState();
         return;
@@ -659,7 +659,7 @@ void CLevelFlow::ShowFinal()
     for (TWindow* window : {mContinue, mReplay, mPapyrusBack, mPapyrusFront, mChat, mChatBubble, mNoble})
         SetWindowAlpha(window, 1.0f);
     mBarsAlpha = 1.0f;
-    const bool sealed = mLevel && CLevelScore::Of(*mLevel).IsSealEarned();
+    const bool sealed = mLevel && engine::CLevelScore::Of(*mLevel).IsSealEarned();
     SetWindowAlpha(mRoyalSeal, sealed ? 1.0f : 0.0f);
     SetWindowAlpha(mSealDescription, sealed ? 1.0f : 0.0f);
     if (sealed)
@@ -669,7 +669,7 @@ void CLevelFlow::ShowFinal()
 
 // --------------------------------------------------------------- scoring
 
-void CLevelFlow::WriteTimeLabel(const CLevelScore& score)
+void CLevelFlow::WriteTimeLabel(const engine::CLevelScore& score)
 {
     TString label = LookupString("IDS_LEVELFLOW_TIME_BONUS");
     label.Replace("*", Number(score.mTimeMultiplier).Concat(" x ").Concat(Number(score.mUnits)),
@@ -677,7 +677,7 @@ void CLevelFlow::WriteTimeLabel(const CLevelScore& score)
     SetLabel(mTime, label);
 }
 
-void CLevelFlow::WriteAppealLabel(const CLevelScore& score)
+void CLevelFlow::WriteAppealLabel(const engine::CLevelScore& score)
 {
     TString label = LookupString("IDS_LEVELFLOW_APPEAL");
     label.Replace("*", Number(score.mAppealMultiplier).Concat(" x ").Concat(Number(score.mAppeal)),
@@ -689,7 +689,7 @@ void CLevelFlow::ShowResults(bool store)
 {
     if (!mLevel)
         return;
-    const CLevelScore score = CLevelScore::Of(*mLevel);
+    const engine::CLevelScore score = engine::CLevelScore::Of(*mLevel);
     SetLabel(mStructuresValue, store ? TString("0") : Number(score.mStructures));
     WriteTimeLabel(score);
     SetLabel(mTimeValue, store ? TString("0") : Number(score.GetTimeBonus()));
@@ -755,7 +755,7 @@ void CLevelFlow::ClearCheckpoint()
 void CLevelFlow::OnLevelWon()
 {
     ShowResults(true);
-    const bool sealed = mLevel && CLevelScore::Of(*mLevel).IsSealEarned();
+    const bool sealed = mLevel && engine::CLevelScore::Of(*mLevel).IsSealEarned();
     Dispatch(sealed ? tutorials::kEventResultWithSeal : tutorials::kEventResultWithoutSeal, this);
 }
 
@@ -764,7 +764,7 @@ bool CLevelFlow::CountNextStructure()
     int32_t sum = 0;
     int32_t position = 0;
     for (const engine::CLevelMapStructure* structure : Structures(mLevel)) {
-        if (!CLevelScore::IsCounted(*structure))
+        if (!engine::CLevelScore::IsCounted(*structure))
             continue;
         sum += structure->GetPoints();
         if (position++ == mStructuresShown) {
@@ -780,7 +780,7 @@ bool CLevelFlow::CountNextTimeUnit()
 {
     if (!mLevel)
         return true;
-    const CLevelScore score = CLevelScore::Of(*mLevel);
+    const engine::CLevelScore score = engine::CLevelScore::Of(*mLevel);
     WriteTimeLabel(score);
     if (mUnitsShown >= score.mUnits) {
         SetLabel(mTimeValue, Number(score.GetTimeBonus()));
@@ -795,12 +795,12 @@ bool CLevelFlow::CountNextAppeal()
 {
     if (!mLevel)
         return true;
-    const CLevelScore score = CLevelScore::Of(*mLevel);
+    const engine::CLevelScore score = engine::CLevelScore::Of(*mLevel);
     WriteAppealLabel(score);
     int32_t sum = 0;
     int32_t position = 0;
     for (const engine::CLevelMapStructure* structure : Structures(mLevel)) {
-        if (!CLevelScore::HasAppealItem(*structure))
+        if (!engine::CLevelScore::HasAppealItem(*structure))
             continue;
         sum += structure->GetAppeal() * score.mAppealMultiplier;
         if (position++ == mItemsShown) {
@@ -818,7 +818,7 @@ bool CLevelFlow::CountNextTotal()
 {
     if (!mLevel)
         return true;
-    const CLevelScore score = CLevelScore::Of(*mLevel);
+    const engine::CLevelScore score = engine::CLevelScore::Of(*mLevel);
     const std::vector<engine::CLevelMapStructure*> structures = Structures(mLevel);
     const auto show = [this](int32_t total, bool done) {
         mRunningTotal = total;
@@ -828,7 +828,7 @@ bool CLevelFlow::CountNextTotal()
     int32_t sum = 0;
     int32_t position = 0;
     for (const engine::CLevelMapStructure* structure : structures) {
-        if (!CLevelScore::IsCounted(*structure))
+        if (!engine::CLevelScore::IsCounted(*structure))
             continue;
         sum += structure->GetPoints();
         if (position++ == mStructuresShown) {
@@ -844,7 +844,7 @@ bool CLevelFlow::CountNextTotal()
     int32_t appeal = 0;
     position = 0;
     for (const engine::CLevelMapStructure* structure : structures) {
-        if (!CLevelScore::HasAppealItem(*structure))
+        if (!engine::CLevelScore::HasAppealItem(*structure))
             continue;
         appeal += structure->GetAppeal() * score.mAppealMultiplier;
         if (position++ == mItemsShown) {

@@ -20,11 +20,10 @@ class TTexture;
 namespace engine {
 class CLevel;
 class CProfile;
+struct CLevelScore;
 }
 
 namespace ui {
-
-struct CLevelScore;
 
 class CLevelFlow : public CWindowClass<CLevelFlow, CWindow> {
 public:
@@ -119,8 +118,8 @@ private:
     void TellWinUnstored();
     void ClearCheckpoint();
     void SetLabel(TWindow* window, const TString& text);
-    void WriteTimeLabel(const CLevelScore& score);
-    void WriteAppealLabel(const CLevelScore& score);
+    void WriteTimeLabel(const engine::CLevelScore& score);
+    void WriteAppealLabel(const engine::CLevelScore& score);
     std::shared_ptr<TTexture> GetFlowImage(const char* id);
     const engine::CLevel* Level() const { return mLevel; }
 

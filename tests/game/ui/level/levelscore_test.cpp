@@ -1,7 +1,7 @@
 // The score of a won level: what counts, the labels, the profile's record,
 // and the counting steps that reveal it.
 #include "game/engine/gameevent.h"
-#include "game/ui/level/levelscore.h"
+#include "game/engine/levelscore.h"
 #include "tests/game/ui/levelflowfixture.h"
 
 namespace {
@@ -37,7 +37,7 @@ TEST_F(LevelScoreTest, OnlyCompleteBuildingsOfThePlayerCountAndTheLabelsPutTheMu
     Level().mBudget.mMonthDuration = 84;
     SetElapsedMonths(5.5f);
     Level().mAppeal = 5;
-    const ui::CLevelScore score = ui::CLevelScore::Of(Level());
+    const engine::CLevelScore score = engine::CLevelScore::Of(Level());
     EXPECT_EQ(score.mStructures, 7);
     EXPECT_EQ(score.mUnits, 42);
     EXPECT_EQ(score.mPlayedSeconds, 462);
@@ -198,7 +198,7 @@ TEST_F(LevelScoreTest, TheAppealCountEndsOnTheBonusTheStoredScoreHolds)
     mFlow->Show();
     while (!mFlow->CountNextTotal()) {
     }
-    EXPECT_EQ(Text("Text_Total_Value"), std::to_string(ui::CLevelScore::Of(Level()).GetTotal()));
+    EXPECT_EQ(Text("Text_Total_Value"), std::to_string(engine::CLevelScore::Of(Level()).GetTotal()));
 }
 
 TEST_F(LevelScoreTest, NothingToCountCompletesAtOnce)

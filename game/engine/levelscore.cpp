@@ -1,5 +1,5 @@
 // The score of a won level.
-#include "game/ui/level/levelscore.h"
+#include "game/engine/levelscore.h"
 
 #include "game/core/core.h"
 #include "game/core/level.h"
@@ -9,14 +9,14 @@
 
 #include <algorithm>
 
-namespace ui {
+namespace engine {
 
-bool CLevelScore::IsCounted(const engine::CLevelMapStructure& structure)
+bool CLevelScore::IsCounted(const CLevelMapStructure& structure)
 {
     return structure.IsComplete() && structure.IsPlayerBuilt();
 }
 
-bool CLevelScore::HasAppealItem(const engine::CLevelMapStructure& structure)
+bool CLevelScore::HasAppealItem(const CLevelMapStructure& structure)
 {
     return IsCounted(structure) && structure.GetAppeal() >= 1;
 }
@@ -26,27 +26,27 @@ int32_t CLevelScore::GetAppealBonusShown(int32_t itemsSum) const
     return std::min(itemsSum, GetAppealBonus());
 }
 
-CLevelScore CLevelScore::Of(const engine::CLevel& level)
+CLevelScore CLevelScore::Of(const CLevel& level)
 {
     CLevelScore score;
-    std::vector<engine::CLevelMapStructure*> structures;
+    std::vector<CLevelMapStructure*> structures;
     level.mMap.GetStructures(&structures, true);
-    for (const engine::CLevelMapStructure* structure : structures) {
+    for (const CLevelMapStructure* structure : structures) {
         if (IsCounted(*structure))
             score.mStructures += structure->GetPoints();
     }
-    const engine::CBudget& budget = level.mBudget;
+    const CBudget& budget = level.mBudget;
     const float monthDuration = static_cast<float>(budget.mMonthDuration);
     score.mUnits = static_cast<int32_t>((budget.mLastMonth - budget.mElapsedMonths) * monthDuration);
     score.mPlayedSeconds = static_cast<int32_t>(budget.mElapsedMonths * monthDuration);
     score.mAppeal = level.mAppeal;
-    if (const core::CCore* data = engine::CGameEngine::GetCore()) {
+    if (const core::CCore* data = CGameEngine::GetCore()) {
         score.mTimeMultiplier = data->mTimeMultiplier;
         score.mAppealMultiplier = data->mAppealMultiplier;
     }
-    if (const core::CLevel* data = engine::CGameEngine::GetLevelData())
+    if (const core::CLevel* data = CGameEngine::GetLevelData())
         score.mSealThreshold = data->mRoyalSealOfQuality;
     return score;
 }
 
-} // namespace ui
+} // namespace engine

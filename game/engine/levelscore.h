@@ -7,22 +7,20 @@
 #include <vector>
 
 namespace engine {
+
 class CLevel;
 class CLevelMapStructure;
-} // namespace engine
-
-namespace ui {
 
 struct CLevelScore {
     // Read from the running level, its data and the game's tuning values.
-    static CLevelScore Of(const engine::CLevel& level);
+    static CLevelScore Of(const CLevel& level);
 
     // Counted for the structures score: complete and built by the player.
-    static bool IsCounted(const engine::CLevelMapStructure& structure);
+    static bool IsCounted(const CLevelMapStructure& structure);
     // Counted for the appeal bonus item by item: complete, built by the
     // player, with some appeal. A site holds its appeal from its first work
     // on, but the level gains it only when the site is finished.
-    static bool HasAppealItem(const engine::CLevelMapStructure& structure);
+    static bool HasAppealItem(const CLevelMapStructure& structure);
     // The appeal bonus revealed once the items summing to the amount are
     // counted: their sum, but never past the bonus the score holds, which
     // the skunk may have lowered below the buildings' sum.
@@ -45,4 +43,4 @@ struct CLevelScore {
     int32_t mPlayedSeconds = 0;
 };
 
-} // namespace ui
+} // namespace engine
