@@ -17,6 +17,7 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/levelmapfruittree.h"
+#include "game/engine/levelscore.h"
 #include "game/engine/metrics.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/soundlistener.h"
@@ -329,6 +330,52 @@ bool CGameEngine::LoadCheckpoint()
     loaded = mTutorials.Load(buffer) && loaded;
     loaded = mTips.Load(buffer) && loaded;
     return loaded;
+}
+
+CGameEngine::TWonLevel CGameEngine::StoreWin()
+{
+    TWonLevel won;
+    CProfile* profile = mProfiles->GetCurrentProfile();
+    if (!profile)
+        return won;
+    const CLevelScore score = CLevelScore::Of(mLevel);
+    int best = 0;
+    int time = 0;
+    bool quality = false;
+    profile->GetLevelRecord(mLevelNumber, best, time, quality);
+    won.mSealNewlyEarned = !quality && score.IsSealEarned();
+    won.mOpenChateauPart = won.mSealNewlyEarned || mLevelNumber == kLastLevel;
+    mUnstoredWin = TWin{mLevelNumber,          score.GetTotal(),         score.mPlayedSeconds,
+                        score.IsSealEarned(), mLevelNumber == kLastLevel, HoldsCheckpointOfLoadedLevel(*profile)};
+    StoreUnstoredWin();
+    return won;
+}
+
+bool CGameEngine::StoreUnstoredWin()
+{
+    if (!mUnstoredWin)
+        return true;
+    const TWin& win = *mUnstoredWin;
+    CProfile* profile = mProfiles->GetCurrentProfile();
+    if (profile && !profile->StoreWonLevel(win.mLevel, win.mScore, win.mTime, win.mQuality, win.mLastLevel,
+                                           win.mEndCheckpoint))
+        return false;
+    mUnstoredWin.reset();
+    return true;
+}
+
+void CGameEngine::DropCheckpointOfEndedLevel()
+{
+    CProfile* profile = mProfiles->GetCurrentProfile();
+    if (profile && HoldsCheckpointOfLoadedLevel(*profile))
+        profile->SetInt("checkpoint", 0);
+}
+
+bool CGameEngine::HoldsCheckpointOfLoadedLevel(const CProfile& profile)
+{
+    // The checkpoint belongs to the level its resume would load. Another
+    // level's checkpoint is kept to be continued.
+    return profile.GetInt("checkpoint", 0) != 0 && IsCheckpointOfLoadedLevel();
 }
 
 void CGameEngine::PostLoadFailure()

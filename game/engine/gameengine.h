@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TPrefsDB;
@@ -44,6 +45,7 @@ bool IsCheatMode();
 class CGameEngine : public patterns::CSubject {
 public:
     static constexpr int kLoopSoundSlots = 64;
+    static constexpr int kLastLevel = 35;
 
     // Publishes itself; the global accessors reach this engine until it is
     // destroyed.
@@ -83,6 +85,27 @@ public:
     bool SaveCheckpoint();
     // Reads it back; false when a record is missing or damaged.
     bool LoadCheckpoint();
+
+    // What a won level earned beyond its score: the royal seal for the
+    // first time, which opens the story's chateau part, as the last level
+    // does too.
+    struct TWonLevel {
+        bool mSealNewlyEarned = false;
+        bool mOpenChateauPart = false;
+    };
+    // The running level was won: its score (CLevelScore) goes into the
+    // current profile with the level reached, the game completed after the
+    // last level and the end of a checkpoint of the level, all in one
+    // commit. A win the file refuses waits for StoreUnstoredWin, so that
+    // nothing of it is lost while the game runs. Without a profile nothing
+    // is stored and nothing is earned.
+    TWonLevel StoreWin();
+    // Stores the win the file refused before; true once none waits.
+    bool StoreUnstoredWin();
+    bool HasUnstoredWin() const { return mUnstoredWin.has_value(); }
+    // The running level was lost: a checkpoint the current profile holds
+    // of it would resume a finished level, so it goes.
+    void DropCheckpointOfEndedLevel();
     // The window manager's quit message. A failed load posts it, and so
     // does the player leaving the game.
     void PostLoadFailure();
@@ -229,8 +252,21 @@ private:
     bool mBuildRequestRaised = false;
     int32_t mSoundVolume = 0;
     int32_t mMusicVolume = 0;
+    // A won level as the profile stores it.
+    struct TWin {
+        int mLevel = 0;
+        int mScore = 0;
+        int mTime = 0;
+        bool mQuality = false;
+        bool mLastLevel = false;
+        bool mEndCheckpoint = false;
+    };
+
     // Logs why, drops the current profile's checkpoint and remembers it.
     void RefuseCheckpoint(const TString& reason);
+    // The profile holds a checkpoint taken in the level now loaded, which
+    // finishing that level, won or lost, makes stale.
+    bool HoldsCheckpointOfLoadedLevel(const CProfile& profile);
     bool IsFinalBuildPress(const tutorials::CCustomEvent& event) const;
     // The record "engine": the level file's name with its terminator.
     bool SaveEngineRecord(CSerializableBuffer& buffer);
@@ -246,6 +282,8 @@ private:
     int mLoadFailures = 0;
     bool mLoadFailed = false;
     bool mCheckpointRefused = false;
+    // The win the file could not take, kept until it does.
+    std::optional<TWin> mUnstoredWin;
     std::unique_ptr<CAssetManager> mAssets;
     bool mUiPaused = false;
     bool mAppPaused = false;

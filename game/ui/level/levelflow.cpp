@@ -15,7 +15,6 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/levelscore.h"
-#include "game/engine/profiles.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflyingscores.h"
 #include "game/ui/shell/windowmanager.h"
@@ -27,7 +26,6 @@ namespace ui {
 
 namespace {
 
-constexpr int kLastLevel = 35;
 constexpr float kFadeRate = 2.0f;
 constexpr float kOpeningWait = 2.0f;
 constexpr float kShortWait = 0.5f;
@@ -175,7 +173,7 @@ void CLevelFlow::Show()
             HideResult();
             if (noble)
                 noble->SetImage(GetFlowImage("NOBU"), 1.0f);
-            ClearCheckpoint();
+            Engine().DropCheckpointOfEndedLevel();
             Dispatch(tutorials::kEventResultLost, this);
         }
         SetWindowVisible(mRoyalAppeal, false);
@@ -203,7 +201,7 @@ void CLevelFlow::Show()
     GetWindowManager().StartFadeIn(kFadeRate, false);
     StartFrameTimer(*this);
     Open();
-    if (mShowing == EShowing::kWon && mUnstoredWin)
+    if (mShowing == EShowing::kWon && Engine().HasUnstoredWin())
         TellWinUnstored();
 }
 
@@ -242,7 +240,9 @@ void CLevelFlow::OnAction(TWindow* button)
     for (const TRow& row : kRows) {
         if (name != TString(row.mName))
             continue;
-        if ((row.mChoice == kContinue || row.mChoice == kReplay) && !StoreUnstoredWin()) {
+        // While a win waits for the file, a story or map would show what
+        // the file does not hold: the player stays on the results.
+        if ((row.mChoice == kContinue || row.mChoice == kReplay) && !Engine().StoreUnstoredWin()) {
             TellWinUnstored();
             return;
         }
@@ -363,7 +363,7 @@ void CLevelFlow::StartLevelAgain()
 void CLevelFlow::LeaveForStory(bool seal)
 {
     CWindowManager& manager = GetWindowManager();
-    if (IsPreviewOrPrereleaseBuild() && LevelNumber() == kLastLevel)
+    if (IsPreviewOrPrereleaseBuild() && LevelNumber() == engine::CGameEngine::kLastLevel)
         manager.OpenForeglance(nullptr);
     else
         manager.OpenStory(LevelNumber(), mOpenChateauPart, false, seal);
@@ -685,50 +685,24 @@ void CLevelFlow::WriteAppealLabel(const engine::CLevelScore& score)
     SetLabel(mAppeal, label);
 }
 
-void CLevelFlow::ShowResults(bool store)
+void CLevelFlow::ShowResults(bool counting)
 {
     if (!mLevel)
         return;
     const engine::CLevelScore score = engine::CLevelScore::Of(*mLevel);
-    SetLabel(mStructuresValue, store ? TString("0") : Number(score.mStructures));
+    SetLabel(mStructuresValue, counting ? TString("0") : Number(score.mStructures));
     WriteTimeLabel(score);
-    SetLabel(mTimeValue, store ? TString("0") : Number(score.GetTimeBonus()));
+    SetLabel(mTimeValue, counting ? TString("0") : Number(score.GetTimeBonus()));
     WriteAppealLabel(score);
-    SetLabel(mAppealValue, store ? TString("0") : Number(score.GetAppealBonus()));
-    SetLabel(mTotalValue, store ? TString("0") : Number(score.GetTotal()));
+    SetLabel(mAppealValue, counting ? TString("0") : Number(score.GetAppealBonus()));
+    SetLabel(mTotalValue, counting ? TString("0") : Number(score.GetTotal()));
     const bool sealed = score.IsSealEarned();
     SetWindowVisible(mRoyalSeal, sealed);
     SetWindowVisible(mSealDescription, sealed);
-    if (!store)
+    if (!counting)
         return;
     SetWindowAlpha(mRoyalSeal, 1.0f);
     SetWindowAlpha(mSealDescription, 1.0f);
-    engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
-    if (!profile)
-        return;
-    const int level = LevelNumber();
-    int best = 0;
-    int time = 0;
-    bool quality = false;
-    profile->GetLevelRecord(level, best, time, quality);
-    mSealNewlyEarned = !quality && sealed;
-    mOpenChateauPart = mSealNewlyEarned || level == kLastLevel;
-    mUnstoredWin = TWin{level,  score.GetTotal(),    score.mPlayedSeconds,
-                        sealed, level == kLastLevel, HoldsStaleCheckpoint(*profile)};
-    StoreUnstoredWin();
-}
-
-bool CLevelFlow::StoreUnstoredWin()
-{
-    if (!mUnstoredWin)
-        return true;
-    const TWin& win = *mUnstoredWin;
-    engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
-    if (profile && !profile->StoreWonLevel(win.mLevel, win.mScore, win.mTime, win.mQuality,
-                                           win.mLastLevel, win.mEndCheckpoint))
-        return false;
-    mUnstoredWin.reset();
-    return true;
 }
 
 void CLevelFlow::TellWinUnstored()
@@ -737,23 +711,11 @@ void CLevelFlow::TellWinUnstored()
                                       "IDS_MESSAGEBOX_MESSAGE_WIN_NOT_STORED", nullptr);
 }
 
-bool CLevelFlow::HoldsStaleCheckpoint(const engine::CProfile& profile)
-{
-    // The checkpoint belongs to the level its resume would load; finishing
-    // that level, won or lost, makes it stale. Another level's checkpoint
-    // is kept to be continued.
-    return profile.GetInt("checkpoint", 0) != 0 && Engine().IsCheckpointOfLoadedLevel();
-}
-
-void CLevelFlow::ClearCheckpoint()
-{
-    engine::CProfile* profile = Engine().GetProfiles().GetCurrentProfile();
-    if (profile && HoldsStaleCheckpoint(*profile))
-        profile->SetInt("checkpoint", 0);
-}
-
 void CLevelFlow::OnLevelWon()
 {
+    const engine::CGameEngine::TWonLevel won = Engine().StoreWin();
+    mSealNewlyEarned = won.mSealNewlyEarned;
+    mOpenChateauPart = won.mOpenChateauPart;
     ShowResults(true);
     const bool sealed = mLevel && engine::CLevelScore::Of(*mLevel).IsSealEarned();
     Dispatch(sealed ? tutorials::kEventResultWithSeal : tutorials::kEventResultWithoutSeal, this);

@@ -12,14 +12,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 class TAnimatedTexture;
 class TTexture;
 
 namespace engine {
 class CLevel;
-class CProfile;
 struct CLevelScore;
 }
 
@@ -72,11 +70,12 @@ public:
     // One step of the structures, time and appeal counts in turn.
     virtual void CountAllStep();
     virtual void OnPanelFadedOut();
-    // Writes the score; storing also records it in the player's profile and
-    // starts every value at "0" for the counting.
-    virtual void ShowResults(bool store);
+    // Writes the score: its final values, or "0" in every value for the
+    // counting to start from.
+    virtual void ShowResults(bool counting);
 
-    // The level was won: the result is stored before the panel shows it.
+    // The level was won: the engine stores the win before the panel shows
+    // it.
     void OnLevelWon();
     // The preview-programme screen replaces the story after the last level.
     static bool IsPreviewOrPrereleaseBuild();
@@ -109,14 +108,7 @@ private:
     void HideResult();
     void StartLevelAgain();
     void LeaveForStory(bool seal);
-    // The profile's checkpoint is of the level that has just ended.
-    static bool HoldsStaleCheckpoint(const engine::CProfile& profile);
-    // Stores the win the store refused before; true once nothing waits.
-    // While one waits, Continue and Replay keep the player on the results:
-    // a story or map would show what the store does not hold.
-    bool StoreUnstoredWin();
     void TellWinUnstored();
-    void ClearCheckpoint();
     void SetLabel(TWindow* window, const TString& text);
     void WriteTimeLabel(const engine::CLevelScore& score);
     void WriteAppealLabel(const engine::CLevelScore& score);
@@ -153,18 +145,6 @@ private:
     TPoint mReducedSize;
     TPoint mFullSize;
     engine::CLevel* mLevel = nullptr;
-    // A won level as the profile stores it.
-    struct TWin
-    {
-        int mLevel = 0;
-        int mScore = 0;
-        int mTime = 0;
-        bool mQuality = false;
-        bool mLastLevel = false;
-        bool mEndCheckpoint = false;
-    };
-    // The win the store could not take, kept until it does.
-    std::optional<TWin> mUnstoredWin;
     bool mOpenChateauPart = false;
     bool mSealNewlyEarned = false;
     EShowing mShowing = EShowing::kBriefing;

@@ -1,10 +1,12 @@
-// The engine's frame step, its two pause sources and its event dispatch.
+// The engine's frame step, its two pause sources, its event dispatch and
+// the store of a won level.
 #include "game/engine/customevent.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/metrics.h"
 #include "game/engine/observer.h"
 #include "tests/game/engine/enginefixture.h"
+#include "tests/support/fulldisk.h"
 
 #include <string>
 #include <vector>
@@ -212,4 +214,42 @@ TEST_F(GameEngineTest, LoopSlotsAndSoundsAreSafeWithoutSounds)
     Engine().StopAllSounds();
     Engine().SetSoundsPaused(true);
     EXPECT_FALSE(Engine().IsMuted());
+}
+
+// The engine stores a win without any screen: the score in the profile at
+// once, or, when the file refuses it, once there is room again.
+TEST_F(GameEngineTest, AWinIsStoredByTheRulesAndARefusedOneWaitsForRoom)
+{
+    ASSERT_TRUE(Profiles().CreateProfile("Ann"));
+    engine::CProfile& profile = *Profiles().GetCurrentProfile();
+    engine::CGameEngine::GetCore()->mTimeMultiplier = 10;
+    engine::CGameEngine::GetCore()->mAppealMultiplier = 3;
+    engine::CGameEngine::GetLevelData()->mRoyalSealOfQuality = 20;
+    StartLevel();
+    engine::CLevel& level = *engine::CGameEngine::GetLevel();
+    level.mBudget.mElapsedMonths = 0.5f;
+    level.mAppeal = 25;
+    const int number = Engine().GetLevelNumber();
+    const auto record = [&] {
+        int score = 0;
+        int time = 0;
+        bool quality = false;
+        profile.GetLevelRecord(number, score, time, quality);
+        return std::to_string(score) + " " + std::to_string(time) + (quality ? " sealed" : "");
+    };
+    {
+        TFullDisk full;
+        const engine::CGameEngine::TWonLevel won = Engine().StoreWin();
+        EXPECT_TRUE(won.mSealNewlyEarned);
+        EXPECT_TRUE(won.mOpenChateauPart);
+        EXPECT_TRUE(Engine().HasUnstoredWin());
+        EXPECT_FALSE(Engine().StoreUnstoredWin());
+    }
+    EXPECT_EQ(record(), "0 0");
+    EXPECT_TRUE(Engine().StoreUnstoredWin());
+    EXPECT_FALSE(Engine().HasUnstoredWin());
+    EXPECT_EQ(record(), std::to_string(10 * 30 + 3 * 25) + " 30 sealed");
+    // The seal is new only once.
+    EXPECT_FALSE(Engine().StoreWin().mSealNewlyEarned);
+    EXPECT_FALSE(Engine().HasUnstoredWin());
 }
