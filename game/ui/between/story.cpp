@@ -53,7 +53,7 @@ void CStoryPlayer::PostCreate(TWindowStyle& description)
 
 void CStoryPlayer::Show()
 {
-    OpenFromBlack();
+    mFade.OpenFromBlack(*this, mClock);
     PostEvent(tutorials::kEventStoryStarts);
     OnShown();
     GetWindowManager().StartFadeIn(1.0f, true);

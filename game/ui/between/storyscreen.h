@@ -8,10 +8,6 @@ namespace ui {
 
 class CStoryScreen : public CWindow {
 protected:
-    // Opens the window at the start of a fade in from black, takes the
-    // first step at once and starts the frame timer.
-    void OpenFromBlack();
-
     CFrameClock mClock;
     CDialogFade mFade{0.0f};
 };

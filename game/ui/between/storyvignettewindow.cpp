@@ -99,7 +99,7 @@ void CStoryVignetteWindow::StartVignette(int index)
 
 void CStoryVignetteWindow::Show()
 {
-    OpenFromBlack();
+    mFade.OpenFromBlack(*this, mClock);
     GetWindowManager().SetCursorKind(kCursorPressed);
 }
 

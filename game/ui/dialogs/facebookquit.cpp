@@ -161,12 +161,9 @@ bool CFacebookQuit::OnTimer()
 {
     if (!IsVisible())
         return true;
-    if (mFade.Advance(kTickStep)) {
-        // The dialog leaves the modal stack; it is deleted after this tick.
-        OnFadedOut();
-    }
-    mFade.Apply(mBackground);
-    SetSubtreeAlpha(mFade.mFade);
+    // At the end the dialog leaves the modal stack; it is deleted after
+    // this tick.
+    mFade.Step(*this, kTickStep, mBackground);
     GetWindowManager().SetCursorKind(kCursorNormal);
     return true;
 }

@@ -151,10 +151,7 @@ bool COptions::OnTimer()
     mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible())
         return true;
-    if (mFade.Advance(mDelta))
-        OnFadedOut();
-    mFade.Apply(mBackground);
-    SetSubtreeAlpha(mFade.mFade);
+    mFade.Step(*this, mDelta, mBackground);
 
     engine::CGameEngine& engine = engine::GetGameEngine();
     const bool soundHeld = mSliderSound && mSliderSound->IsDragging();

@@ -121,10 +121,7 @@ bool CQuit::OnTimer()
     mDelta = mClock.Elapsed(InterfaceTime());
     if (!IsVisible())
         return true;
-    if (mFade.Advance(mDelta))
-        OnFadedOut();
-    mFade.Apply(mBackground);
-    SetSubtreeAlpha(mFade.mFade);
+    mFade.Step(*this, mDelta, mBackground);
     GetWindowManager().SetCursorKind(kCursorNormal);
     return true;
 }

@@ -58,12 +58,8 @@ void CRollingCredits::StartShowing(float textTop, bool withMusic)
     mScrollStart = mScroll = textTop;
     if (mCreditsText)
         mCreditsText->MoveTo(0, static_cast<int>(textTop));
-    mFade.StartFromBlack(1.0f);
-    mClock.Start(InterfaceTime());
-    CWindow::Open();
-    OnTimer();
+    mFade.OpenFromBlack(*this, mClock);
     GetWindowManager().StartFadeIn(1.0f, withMusic);
-    StartFrameTimer(*this);
 }
 
 void CCredits::Show()

@@ -29,11 +29,7 @@ void CForeglance::Leave()
 
 void CForeglance::Show()
 {
-    mFade.StartFromBlack(1.0f);
-    mClock.Start(InterfaceTime());
-    Open();
-    OnTimer();
-    StartFrameTimer(*this);
+    mFade.OpenFromBlack(*this, mClock);
 }
 
 void CForeglance::Hide()

@@ -58,12 +58,8 @@ void CHelp::Leave()
 void CHelp::Show()
 {
     SetPage(0);
-    mFade.StartFromBlack(1.0f);
-    mClock.Start(InterfaceTime());
-    Open();
-    OnTimer();
+    mFade.OpenFromBlack(*this, mClock);
     GetWindowManager().StartFadeIn(1.0f, false);
-    StartFrameTimer(*this);
 }
 
 void CHelp::Hide()

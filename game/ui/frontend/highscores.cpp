@@ -95,10 +95,7 @@ bool CHighScores::OnTimer()
     mDelta = mClock.Step(InterfaceTime());
     if (!IsVisible())
         return true;
-    if (mFade.Advance(mDelta))
-        OnFadedOut();
-    mFade.Apply(mBackground);
-    SetSubtreeAlpha(mFade.mFade);
+    mFade.Step(*this, mDelta, mBackground);
     return true;
 }
 

@@ -43,12 +43,8 @@ void CMedals::Refresh()
 
 void CMedals::Show()
 {
-    mFade.StartFromBlack(1.0f);
-    mClock.Start(InterfaceTime());
-    Open();
-    OnTimer();
+    mFade.OpenFromBlack(*this, mClock);
     GetWindowManager().StartFadeIn(1.0f, false);
-    StartFrameTimer(*this);
 }
 
 void CMedals::Hide()

@@ -258,12 +258,7 @@ void CName::Update()
         return;
     Focus(mEdit);
     Refresh();
-    if (mFade.Advance(mDelta)) {
-        OnFadedOut();
-        return;
-    }
-    mFade.Apply(mBackground);
-    SetSubtreeAlpha(mFade.mFade);
+    mFade.Step(*this, mDelta, mBackground);
 }
 
 void CName::Draw()

@@ -195,12 +195,7 @@ void CProfiles::Update()
     if (Profiles().GetProfileCount() > 0)
         ShowProfileButtons(true);
     RefreshList();
-    if (mFade.Advance(mDelta)) {
-        OnFadedOut();
-        return;
-    }
-    mFade.Apply(mBackground);
-    SetSubtreeAlpha(mFade.mFade);
+    mFade.Step(*this, mDelta, mBackground);
 }
 
 void CProfiles::Draw()

@@ -2,6 +2,7 @@
 #include "game/ui/widgets/dialogfade.h"
 
 #include "core/windows/window.h"
+#include "game/ui/widgets/frameclock.h"
 #include "game/ui/widgets/screencover.h"
 #include "game/ui/widgets/window.h"
 
@@ -33,6 +34,15 @@ void CDialogFade::StartOpening(float rate, const TColor& from, const TColor& to)
 void CDialogFade::StartFromBlack(float rate)
 {
     StartOpening(rate, TColor(0.0f, 0.0f, 0.0f, 1.0f), TColor(0.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void CDialogFade::OpenFromBlack(CWindow& screen, CFrameClock& clock)
+{
+    StartFromBlack(1.0f);
+    clock.Start(InterfaceTime());
+    screen.Open();
+    screen.OnTimer();
+    StartFrameTimer(screen);
 }
 
 bool CDialogFade::Advance(float step)

@@ -9,6 +9,9 @@ class TWindow;
 
 namespace ui {
 
+class CFrameClock;
+class CWindow;
+
 class CDialogFade {
 public:
     explicit CDialogFade(float rate) : mFadeRate(rate) { }
@@ -25,12 +28,30 @@ public:
     void StartOpening(float rate, const TColor& from, const TColor& to);
     // Starts opening a whole screen: it comes out of black at the rate.
     void StartFromBlack(float rate);
+    // Opens the screen coming out of black in a second on the clock, which
+    // starts now, takes the first step at once and starts the frame timer.
+    void OpenFromBlack(CWindow& screen, CFrameClock& clock);
     // Advances by rate x step, at most 1; true when the value fell below 0
     // (it is then 0).
     bool Advance(float step);
     // The veil and the background's place (whole pixels) follow the value;
     // no background, nothing moves.
     void Apply(TWindow* background);
+    // One frame of a dialog's fade. When the fade ends, the dialog's
+    // fade-end step runs, which may hide it or take it off the screen, so
+    // nothing of it is touched after; true then. Otherwise the background
+    // and the alpha of the dialog's subtree follow the value.
+    template <class Dialog>
+    bool Step(Dialog& dialog, float step, TWindow* background)
+    {
+        if (Advance(step)) {
+            dialog.OnFadedOut();
+            return true;
+        }
+        Apply(background);
+        dialog.SetSubtreeAlpha(mFade);
+        return false;
+    }
 
     bool IsOpening() const { return mFadeRate > 0.0f; }
     bool IsClosing() const { return mFadeRate < 0.0f; }
