@@ -5,8 +5,7 @@ namespace core {
 
 bool CFruitTree::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
-    return ParseSingleStepDefinition(file, element, parser, FruitTreeTypeFromName, mId, mType, mDescription, mStep,
-                                     mInitialCost, mSizeX, mSizeY, mRegistrationX, mRegistrationY);
+    return ParseSingleStepDefinition(file, element, parser, FruitTreeTypeFromName, *this, mStep);
 }
 
 } // namespace core

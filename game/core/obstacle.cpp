@@ -5,18 +5,13 @@
 namespace core {
 
 bool ParseSingleStepDefinition(const char* file, TXmlNode* element, CCoreParser& parser,
-                               int32_t (*typeFromName)(const char*), uint32_t& id, int32_t& type,
-                               CDescription& description, CStructureStep& step, int32_t& initialCost,
-                               int32_t& sizeX, int32_t& sizeY, int32_t& registrationX, int32_t& registrationY)
+                               int32_t (*typeFromName)(const char*), CPlaceableDefinition& definition,
+                               CStructureStep& step)
 {
-    bool result = parser.ReadId(file, element, "id", 4, id);
-    result = parser.ReadText(file, element, "type", 1, 100) && result;
-    type = typeFromName(parser.GetScratch());
-    result = type != 0 && result;
-    result = ReadFootprint(file, element, parser, sizeX, sizeY, registrationX, registrationY) && result;
+    bool result = definition.ParseIdentity(file, element, parser, typeFromName);
     TXmlNode* info = parser.FindFirstChild(element, "info");
-    result = info && description.Parse(file, info, parser) && result;
-    result = ReadChildCoins(file, element, "initial_cost", parser, initialCost) && result;
+    result = info && definition.mDescription.Parse(file, info, parser) && result;
+    result = ReadChildCoins(file, element, "initial_cost", parser, definition.mInitialCost) && result;
     // Only the first step counts: the definition has exactly one.
     TXmlNode* steps = parser.FindFirstChild(element, "steps");
     TXmlNode* first = parser.FindFirstChild(steps, "step");
@@ -26,8 +21,7 @@ bool ParseSingleStepDefinition(const char* file, TXmlNode* element, CCoreParser&
 
 bool CObstacle::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
-    return ParseSingleStepDefinition(file, element, parser, ObstacleTypeFromName, mId, mType, mDescription, mStep,
-                                     mInitialCost, mSizeX, mSizeY, mRegistrationX, mRegistrationY);
+    return ParseSingleStepDefinition(file, element, parser, ObstacleTypeFromName, *this, mStep);
 }
 
 } // namespace core

@@ -6,11 +6,7 @@ namespace core {
 bool CProcessing::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
     mSteps.Clear();
-    bool result = parser.ReadId(file, element, "id", 4, mId);
-    result = parser.ReadText(file, element, "type", 1, 100) && result;
-    mType = ProcessingTypeFromName(parser.GetScratch());
-    result = mType != 0 && result;
-    result = ReadFootprint(file, element, parser, mSizeX, mSizeY, mRegistrationX, mRegistrationY) && result;
+    bool result = ParseIdentity(file, element, parser, ProcessingTypeFromName);
     result = parser.ReadInt(file, element, "src_amount", 1, 100, mSourceAmount) && result;
     result = parser.ReadInt(file, element, "dst_amount", 1, 100, mProductAmount) && result;
     mSourceMaterial = kProcessingSourceMaterial;

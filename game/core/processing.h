@@ -8,28 +8,17 @@ namespace core {
 constexpr uint32_t kProcessingSourceMaterial = MakeId("MT01");
 constexpr uint32_t kProcessingProductMaterial = MakeId("MT05");
 
-class CProcessing {
+class CProcessing : public CPlaceableDefinition {
 public:
     virtual ~CProcessing() = default;
     bool Parse(const char* file, TXmlNode* element, CCoreParser& parser);
 
-    uint32_t mId = 0;
-    int32_t mType = 0;
-    CDescription mDescription;
     CProcessingStepContainer mSteps;
     uint32_t mSourceMaterial = kProcessingSourceMaterial;
     uint32_t mProductMaterial = kProcessingProductMaterial;
     int32_t mSourceAmount = 0;
     int32_t mProductAmount = 0;
     int32_t mMonthReward = 0;
-    int32_t mInitialCost = 0;
-    int32_t mSizeX = 0;
-    int32_t mSizeY = 0;
-    int32_t mRegistrationX = 0;
-    int32_t mRegistrationY = 0;
-    // The extent of every frame of the definition's animations around
-    // the registration point; the asset manager fills it in.
-    TRect mImageRect{0, 0, 0, 0};
 };
 
 class CProcessingContainer : public CCoreContainer<CProcessing, 20> {

@@ -42,16 +42,6 @@ bool ReadChildCoins(const char* file, TXmlNode* element, const char* child, CCor
     return parser.ReadInt(file, node, "coins", 1, 100, coins);
 }
 
-bool ReadFootprint(const char* file, TXmlNode* element, CCoreParser& parser, int32_t& sizeX, int32_t& sizeY,
-                   int32_t& registrationX, int32_t& registrationY)
-{
-    bool result = parser.ReadInt(file, element, "sizex", 1, 100, sizeX);
-    result = parser.ReadInt(file, element, "sizey", 1, 100, sizeY) && result;
-    result = parser.ReadInt(file, element, "regx", 1, 100, registrationX) && result;
-    result = parser.ReadInt(file, element, "regy", 1, 100, registrationY) && result;
-    return result;
-}
-
 CStructureStep::CStructureStep()
 {
     mResources.mRequired = false;
@@ -115,7 +105,7 @@ bool CStructure::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
     SetGroupAndCategory(mType, mGroup, mCategory);
     result = parser.ReadInt(file, element, "appeal", 1, 100, mAppeal) && result;
     result = parser.ReadInt(file, element, "points", 1, 100, mPoints) && result;
-    result = ReadFootprint(file, element, parser, mSizeX, mSizeY, mRegistrationX, mRegistrationY) && result;
+    result = ParseFootprint(file, element, parser) && result;
 
     TXmlNode* info = parser.FindFirstChild(element, "info");
     result = info && mDescription.Parse(file, info, parser) && result;

@@ -2,9 +2,9 @@
 // Structure definitions (the buildings and ornaments that raise the
 // estate's appeal) and the construction step record that every buildable
 // or clearable definition shares.
-#include "core/platform/rect.h"
 #include "game/core/audio.h"
 #include "game/core/description.h"
+#include "game/core/placeabledefinition.h"
 
 namespace core {
 
@@ -76,30 +76,19 @@ public:
     CCostContainer mResources;
 };
 
-class CStructure {
+class CStructure : public CPlaceableDefinition {
 public:
     virtual ~CStructure() = default;
     bool Parse(const char* file, TXmlNode* element, CCoreParser& parser);
 
-    uint32_t mId = 0;
-    int32_t mType = 0;
     int32_t mGroup = 0;
-    CDescription mDescription;
     CStructureStepContainer mSteps;
     CStructureDamage mDamage;
     CStructureDemolish mDemolish;
     int32_t mMonthReward = 0;
-    int32_t mInitialCost = 0;
     int32_t mAppeal = 0;
     int32_t mPoints = 0;
     int32_t mCategory = 0;
-    int32_t mSizeX = 0;
-    int32_t mSizeY = 0;
-    int32_t mRegistrationX = 0;
-    int32_t mRegistrationY = 0;
-    // The extent of every frame of the definition's animations around
-    // the registration point; the asset manager fills it in.
-    TRect mImageRect{0, 0, 0, 0};
 };
 
 class CStructureContainer : public CCoreContainer<CStructure, 100> {
@@ -110,9 +99,5 @@ public:
 // Reads the "coins" of the element's child of that name ("month_reward",
 // "initial_cost"); false when the child is missing or the read fails.
 bool ReadChildCoins(const char* file, TXmlNode* element, const char* child, CCoreParser& parser, int32_t& coins);
-
-// The size and registration attributes every placeable definition carries.
-bool ReadFootprint(const char* file, TXmlNode* element, CCoreParser& parser, int32_t& sizeX, int32_t& sizeY,
-                   int32_t& registrationX, int32_t& registrationY);
 
 } // namespace core

@@ -6,11 +6,7 @@ namespace core {
 bool CSupport::Parse(const char* file, TXmlNode* element, CCoreParser& parser)
 {
     mSteps.Clear();
-    bool result = parser.ReadId(file, element, "id", 4, mId);
-    result = parser.ReadText(file, element, "type", 1, 100) && result;
-    mType = SupportTypeFromName(parser.GetScratch());
-    result = mType != 0 && result;
-    result = ReadFootprint(file, element, parser, mSizeX, mSizeY, mRegistrationX, mRegistrationY) && result;
+    bool result = ParseIdentity(file, element, parser, SupportTypeFromName);
     TXmlNode* info = parser.FindFirstChild(element, "info");
     result = info && mDescription.Parse(file, info, parser) && result;
     result = ReadChildCoins(file, element, "month_reward", parser, mMonthReward) && result;
