@@ -29,14 +29,6 @@ constexpr float kDisplaySeconds = 7.5f;
 constexpr float kRise = 30.0f;
 constexpr char kPostButton[] = "fb_connect_post";
 
-// The screen rectangle holds the point, the right and bottom edges
-// excluded.
-bool Holds(const TWindow& window, TPoint point)
-{
-    const TRect rect = window.GetScreenRect();
-    return point.x >= rect.mLeft && point.x < rect.mRight && point.y >= rect.mTop && point.y < rect.mBottom;
-}
-
 WYFacebook::TFacebookManager& Social()
 {
     return *WYFacebook::TFacebookManager::Instance();
@@ -167,7 +159,7 @@ bool CMedalAchieved::IsMouseOver()
         return false;
     const CCursor& cursor = GetCursor();
     const TPoint mouse{cursor.mX, cursor.mY};
-    if (mBackground && Holds(*mBackground, mouse))
+    if (mBackground && mBackground->GetScreenRect().Contains(mouse.x, mouse.y))
         return true;
     return IsMouseOverPostButton(mouse);
 }
@@ -183,7 +175,7 @@ bool CMedalAchieved::IsMouseOverPostButton(TPoint point)
         Social().SetPostActive(false);
         return false;
     }
-    return Holds(*post, point);
+    return post->GetScreenRect().Contains(point.x, point.y);
 }
 
 bool CMedalAchieved::OnHoverChanged(bool)

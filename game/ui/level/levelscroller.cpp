@@ -203,11 +203,8 @@ bool CLevelScroller::Glide()
     target = TRect(target.mLeft + kGlideMargin, target.mTop + kGlideMargin, target.mRight - kGlideMargin,
                    target.mBottom - kGlideMargin);
     const TRect own = GetScreenRect();
-    const auto inside = [&own](int x, int y) {
-        return x >= own.mLeft && y >= own.mTop && x < own.mRight && y < own.mBottom;
-    };
-    if (inside(target.mLeft, target.mTop) && inside(target.mRight, target.mTop) && inside(target.mLeft, target.mBottom)
-        && inside(target.mRight, target.mBottom)) {
+    if (own.Contains(target.mLeft, target.mTop) && own.Contains(target.mRight, target.mTop)
+        && own.Contains(target.mLeft, target.mBottom) && own.Contains(target.mRight, target.mBottom)) {
         mTarget = nullptr;
         mGlideStalled = false;
         return false;

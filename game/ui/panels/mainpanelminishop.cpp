@@ -186,7 +186,7 @@ bool CMainPanelMinishop::OnMouseDown(TPoint)
         burglar && IsWindowVisible(burglar))
         burglar->OnMouseDown(mouse);
     const TRect rect = mBackground ? mBackground->GetScreenRect() : GetScreenRect();
-    if (!(rect.mLeft <= mouse.x && mouse.x < rect.mRight && rect.mTop <= mouse.y && mouse.y < rect.mBottom))
+    if (!rect.Contains(mouse.x, mouse.y))
         Hide();
     return true;
 }

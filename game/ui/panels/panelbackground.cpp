@@ -10,10 +10,7 @@ namespace ui {
 
 bool CPanelBackground::Contains(TPoint point) const
 {
-    if (!mWindow)
-        return false;
-    const TRect rect = mWindow->GetScreenRect();
-    return rect.mLeft <= point.x && point.x < rect.mRight && rect.mTop <= point.y && point.y < rect.mBottom;
+    return mWindow && mWindow->GetScreenRect().Contains(point.x, point.y);
 }
 
 bool CPanelBackground::IsUnderCursor() const

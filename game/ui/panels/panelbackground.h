@@ -10,6 +10,7 @@ class CPanelBackground {
 public:
     // The background window, not owned; none makes the panel take nothing.
     void Attach(TWindow* window) { mWindow = window; }
+    TWindow* GetWindow() const { return mWindow; }
     // The screen point lies on the background, the right and bottom edges
     // excluded.
     bool Contains(TPoint point) const;

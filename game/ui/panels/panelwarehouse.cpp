@@ -2,10 +2,8 @@
 #include "game/ui/panels/panelwarehouse.h"
 
 #include "game/engine/structure.h"
-#include "game/ui/level/level.h"
 #include "game/ui/panels/buildpanel.h"
 #include "game/ui/panels/mainpanelmaterials.h"
-#include "game/ui/widgets/cursor.h"
 
 namespace ui {
 
@@ -19,8 +17,8 @@ void CPanelWarehouse::PostCreate(TWindowStyle& description)
 {
     CWindow::PostCreate(description);
     mWarehouse = nullptr;
-    mBackground = FindChild("Background", -1);
-    SetWindowVisible(mBackground, false);
+    mBackground.Attach(FindChild("Background", -1));
+    SetWindowVisible(mBackground.GetWindow(), false);
     mMaterials = WindowCast<CMainPanelMaterials>(FindChild("MainPanelMaterials", -1));
     BindButton("Button_Warehouse");
     OnTimer();
@@ -31,9 +29,9 @@ bool CPanelWarehouse::OnTimer()
 {
     if (mWarehouse && mWarehouse->IsComplete()) {
         SetWindowVisible(GetWindowManager().GetCached(CWindowManager::Slot::PanelProcessing), true);
-        SetWindowVisible(mBackground, true);
+        SetWindowVisible(mBackground.GetWindow(), true);
     } else if (!mWarehouse) {
-        SetWindowVisible(mBackground, false);
+        SetWindowVisible(mBackground.GetWindow(), false);
     }
     return true;
 }
@@ -71,45 +69,24 @@ void CPanelWarehouse::OnAction(TWindow* button)
         panel->BuildSupport(kWarehouseKind);
 }
 
-bool CPanelWarehouse::IsOnBackground() const
-{
-    if (!mBackground)
-        return false;
-    const CCursor& cursor = GetCursor();
-    const TRect rect = mBackground->GetScreenRect();
-    return rect.mLeft <= cursor.mX && cursor.mX < rect.mRight && rect.mTop <= cursor.mY && cursor.mY < rect.mBottom;
-}
-
-bool CPanelWarehouse::CancelPlacement()
-{
-    if (!IsOnBackground())
-        return false;
-    if (CLevel* level = GetWindowManager().GetLevel())
-        level->CancelConstruction(true);
-    return true;
-}
-
 bool CPanelWarehouse::ContainsPoint(TPoint point, bool)
 {
-    if (!mBackground)
-        return false;
-    const TRect rect = mBackground->GetScreenRect();
-    return rect.mLeft <= point.x && point.x < rect.mRight && rect.mTop <= point.y && point.y < rect.mBottom;
+    return mBackground.Contains(point);
 }
 
 bool CPanelWarehouse::OnMouseDown(TPoint)
 {
-    return CancelPlacement();
+    return mBackground.CancelPlacement();
 }
 
 bool CPanelWarehouse::OnMouseUp(TPoint)
 {
-    return CancelPlacement();
+    return mBackground.CancelPlacement();
 }
 
 bool CPanelWarehouse::OnMouseMove(TPoint)
 {
-    return IsOnBackground();
+    return mBackground.IsUnderCursor();
 }
 
 bool CPanelWarehouse::OnRightMouseDown(TPoint)

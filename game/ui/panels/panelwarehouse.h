@@ -2,6 +2,7 @@
 // The warehouse panel: the row of material counters, with its background
 // once the level's warehouse is built.
 #include "game/engine/observer.h"
+#include "game/ui/panels/panelbackground.h"
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
@@ -42,11 +43,8 @@ public:
     void Notify(const engine::CGameEngineChanges&) override { }
 
 private:
-    bool IsOnBackground() const;
-    bool CancelPlacement();
-
     CMainPanelMaterials* mMaterials = nullptr;
-    TWindow* mBackground = nullptr;
+    CPanelBackground mBackground;
     engine::CStructure* mWarehouse = nullptr;
 };
 

@@ -57,15 +57,7 @@ float SawLift(float travelled)
 
 bool InScreenRect(TWindow* window, TPoint point)
 {
-    if (!IsWindowVisible(window))
-        return false;
-    const TRect rect = window->GetScreenRect();
-    return rect.mLeft <= point.x && point.x < rect.mRight && rect.mTop <= point.y && point.y < rect.mBottom;
-}
-
-bool InRect(const TRect& rect, TPoint point)
-{
-    return rect.mLeft <= point.x && point.x < rect.mRight && rect.mTop <= point.y && point.y < rect.mBottom;
+    return IsWindowVisible(window) && window->GetScreenRect().Contains(point.x, point.y);
 }
 
 } // namespace
@@ -337,7 +329,7 @@ bool CWoodProcessingMiniGame::OnMouseDown(TPoint)
     }
     TPoint local = mouse;
     ScreenToClient(local);
-    if (!InRect(mHitRect, local))
+    if (!mHitRect.Contains(local.x, local.y))
         return true;
     if (IsSourceShort()) {
         Enter(kNotEnoughMaterial);
@@ -367,7 +359,7 @@ bool CWoodProcessingMiniGame::OnMouseUp(TPoint)
     const CCursor& cursor = GetCursor();
     TPoint local{cursor.mX, cursor.mY};
     ScreenToClient(local);
-    if (!InRect(mReleaseRect, local))
+    if (!mReleaseRect.Contains(local.x, local.y))
         return true;
     if (mState == kReleaseWindow) {
         mReleased = true;

@@ -106,7 +106,7 @@ bool IsCursorOver(const TWindow& window, const IWindow& self)
         return false;
     TPoint point{cursor.mX, cursor.mY};
     window.ScreenToClient(point);
-    return point.x >= 0 && point.x < window.GetWidth() && point.y >= 0 && point.y < window.GetHeight();
+    return window.GetClientRect().Contains(point.x, point.y);
 }
 
 void CWindow::CAction::Execute(TButton* button)
