@@ -12,6 +12,7 @@
 #include "port/system/pluginlibrary.h"
 #include "port/system/runtimerand.h"
 #include "port/system/systemtime.h"
+#include "port/system/terminationwatch.h"
 #include "port/window/nativewindow.h"
 
 #include <algorithm>
@@ -150,6 +151,11 @@ void VisitOptions(const TString& commandLine, TVisit visit)
 }
 
 } // namespace
+
+void StartTerminationWatch(uint32_t boundMilliseconds)
+{
+    WatchForTermination(boundMilliseconds);
+}
 
 void ApplyOptionsSwitch(const TString& commandLine)
 {

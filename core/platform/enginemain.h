@@ -5,6 +5,8 @@
 // down when it returns.
 #include "core/platform/string.h"
 
+#include <cstdint>
+
 class TApplication;
 
 using TGameMainRoutine = void (*)(TApplication* application, const TString& commandLine);
@@ -12,6 +14,12 @@ using TGameMainRoutine = void (*)(TApplication* application, const TString& comm
 // Returns the program's exit status: 0, also for a second instance that
 // leaves the field to the first; -1 for an unusable host window.
 int EngineMain(const TString& commandLine, int showCommand, TGameMainRoutine gameMain, bool noSingleInstance);
+
+// From now on SIGINT and SIGTERM end the program within the bound: in
+// order when it can, at once when it cannot. Called first thing by the
+// program's entry, before any child process is made; later calls do
+// nothing.
+void StartTerminationWatch(uint32_t boundMilliseconds);
 
 // Applies the "name=value&name=value" pairs behind "options=" as settings.
 void ApplyOptionsSwitch(const TString& commandLine);

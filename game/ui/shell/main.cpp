@@ -1,7 +1,7 @@
 // The program's entry: the arguments become one command line, as the
 // framework's switches expect, and the game runs.
+#include "core/platform/enginemain.h"
 #include "game/ui/shell/gamemain.h"
-#include "port/system/terminationwatch.h"
 
 #include <cstring>
 
@@ -15,7 +15,7 @@ constexpr uint32_t kTerminationMilliseconds = 1000;
 
 int main(int argc, char** argv)
 {
-    WatchForTermination(kTerminationMilliseconds);
+    StartTerminationWatch(kTerminationMilliseconds);
     TString commandLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
