@@ -1,5 +1,5 @@
 #pragma once
-
+// The block cipher under the encrypter and the preferences files.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,6 @@
 #pragma once
-
+// The colours of the drawing code: a float RGBA colour and the packed 32-bit
+// colour of the vertex records.
 #include <cstdint>
 
 // Float RGBA colour, each channel nominally 0..1.

@@ -1,5 +1,6 @@
 #pragma once
-
+// The encrypter of the preferences' values and of the cheat code, keyed
+// from the "encryptionkey" setting.
 #include "core/platform/blowfish.h"
 #include "core/platform/string.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-
+// The matrices of the drawing code: the 2-D affine transform of every draw
+// and the 3-D projection.
 #include "core/platform/vec.h"
 
 // 2-D affine transform applied to row vectors: m[r][c] is row r, column c;

@@ -1,5 +1,5 @@
 #pragma once
-
+// The random generator of the platform, the rules and the particle systems.
 #include <cstdint>
 
 // Mersenne Twister MT19937 exactly as its authors' 2002 reference, plus the

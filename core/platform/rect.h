@@ -1,11 +1,11 @@
 #pragma once
-
+// The integer rectangle of viewports, clipping, dirty regions, window frames
+// and sprite bounds, with its point test, union and intersection.
 #include <cstdint>
 
-// Integer rectangle of viewports, clipping, dirty regions, window frames and
-// sprite bounds. Nothing here keeps left <= right or top <= bottom: an
-// intersection of disjoint rectangles comes back inverted and callers test
-// for emptiness themselves.
+// Nothing here keeps left <= right or top <= bottom: an intersection of
+// disjoint rectangles comes back inverted and callers test for emptiness
+// themselves.
 struct TRect {
     int32_t mLeft;
     int32_t mTop;

@@ -1,5 +1,6 @@
 #pragma once
-
+// The vertex records of the draw calls, the array that hands them to the
+// renderer and the four corners of a textured quad.
 #include "core/platform/color.h"
 #include "core/platform/mat.h"
 #include "core/platform/vec.h"

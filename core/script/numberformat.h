@@ -1,12 +1,10 @@
 #pragma once
-
-#include <cstddef>
-
 // Number texts as the game's scripts have always seen them: the original run
 // time wrote exponents with at least three digits ("1e+020") and spelled the
 // values that are not finite "1.#INF", "-1.#INF" and "-1.#IND". Scripts
 // compare and store these texts, so every number-to-text path goes through
 // here instead of the host C library's own spelling.
+#include <cstddef>
 
 // Room for any text luaO_number2str writes, terminator included.
 constexpr std::size_t LUAI_NUMBUFFSIZE = 32;
