@@ -419,7 +419,12 @@ bool TXmlNode::NextChild(TString& name, TXmlNode*& node)
 
 TXmlNode* TXmlNode::AddChild(const TString& name)
 {
-    mChildren.push_back(std::make_unique<TXmlNode>(name.CStr()));
+    return AddChild(std::make_unique<TXmlNode>(name.CStr()));
+}
+
+TXmlNode* TXmlNode::AddChild(std::unique_ptr<TXmlNode> child)
+{
+    mChildren.push_back(std::move(child));
     return mChildren.back().get();
 }
 

@@ -116,6 +116,9 @@ public:
     bool NextChild(TString& name, TXmlNode*& node);
 
     TXmlNode* AddChild(const TString& name);
+    // Appends a node made elsewhere, such as one of a reader's own kind
+    // that hears the parser's events for its content.
+    TXmlNode* AddChild(std::unique_ptr<TXmlNode> child);
     void SetAttribute(const TString& name, const TString& value);
     void SetText(const TString& text);
     TString ToText();

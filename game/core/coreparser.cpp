@@ -171,16 +171,27 @@ void CCoreParser::SetFileInfo(const char* type, const char* version, const char*
     CopyLimited(mFileGame, sizeof mFileGame, game);
 }
 
-bool CCoreParser::ReadDocument(const char* fileName, TXmlNode& document)
+bool CCoreParser::ReadDocument(const char* fileName, CDataDocument& document)
 {
     document.Clear();
     if (!FileExists(fileName)) {
         WriteLog("ERROR: Game data file \"%s\" is missing", fileName);
         return false;
     }
-    document.LoadFile(fileName);
+    document.Load(fileName);
     if (!document.HasChildren()) {
         WriteLog("ERROR: Game data file \"%s\" holds no element", fileName);
+        return false;
+    }
+    TString closing;
+    TString closed;
+    if (document.FindUnpairedTag(closing, closed)) {
+        if (closed.IsEmpty())
+            WriteLog("ERROR: Game data file \"%s\" closes <%s> where no element is open: it is not well-formed",
+                     fileName, closing.CStr());
+        else
+            WriteLog("ERROR: Game data file \"%s\" closes its element <%s> with <%s>: it is not well-formed",
+                     fileName, closed.CStr(), closing.CStr());
         return false;
     }
     // Declarations and comments are never closed; an element left open at
@@ -240,7 +251,7 @@ bool CCoreParser::LoadGameDataStep(CCore& core, int& step)
 
 bool CCoreParser::IsXmlFileValid(const char* fileName)
 {
-    TXmlNode document;
+    CDataDocument document;
     return ReadDocument(fileName, document);
 }
 
@@ -258,7 +269,7 @@ bool CCoreParser::LoadLevelStep(CLevel& level, CCore& core, int& step)
     return level.ParseStep(*this, step);
 }
 
-bool CCoreParser::LoadElementFile(const char* fileName, TXmlNode& document)
+bool CCoreParser::LoadElementFile(const char* fileName, CDataDocument& document)
 {
     return ReadDocument(fileName, document) && FindCheckedRoot(fileName, document);
 }

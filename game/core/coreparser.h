@@ -4,6 +4,7 @@
 // data and the level only for the duration of one call, so that validators
 // can check identifiers against what is already loaded.
 #include "core/platform/xmlnode.h"
+#include "game/core/datadocument.h"
 
 #include <cstdint>
 #include <vector>
@@ -48,7 +49,7 @@ public:
     bool IsXmlFileValid(const char* fileName);
     bool LoadLevelFile(const char* fileName, CLevel& level, CCore& core);
     bool LoadLevelStep(CLevel& level, CCore& core, int& step);
-    bool LoadElementFile(const char* fileName, TXmlNode& document);
+    bool LoadElementFile(const char* fileName, CDataDocument& document);
 
     // Readers. The output is the scratch text unless a field is named; it
     // must hold maxLength + 1 bytes. An absent or empty attribute always
@@ -93,8 +94,9 @@ private:
 
     // Reads a data file into the document; false, with a log line naming
     // the file and what is wrong with it, when the file is missing, holds
-    // no element or is cut short inside one.
-    static bool ReadDocument(const char* fileName, TXmlNode& document);
+    // no element, is cut short inside one or has a closing tag that does
+    // not name the element it closes.
+    static bool ReadDocument(const char* fileName, CDataDocument& document);
     // The file's root element with the expected file information; null,
     // with a log line, without it.
     TXmlNode* FindCheckedRoot(const char* fileName, TXmlNode& document);
@@ -105,10 +107,10 @@ private:
     char mFileGame[32] = {};
     CCore* mCore = nullptr;
     CLevel* mLevel = nullptr;
-    TXmlNode mMainDocument;
-    TXmlNode mStructuresDocument;
-    TXmlNode mStoryDocument;
-    TXmlNode mLevelDocument;
+    CDataDocument mMainDocument;
+    CDataDocument mStructuresDocument;
+    CDataDocument mStoryDocument;
+    CDataDocument mLevelDocument;
 };
 
 } // namespace core

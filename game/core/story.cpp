@@ -160,7 +160,7 @@ bool CStoryPiece::Parse(const char* file, TXmlNode* element, CCoreParser& parser
         bool read = parser.ReadText(file, child, "type", 1, 100);
         const int32_t type = StoryElementTypeFromName(parser.GetScratch());
         read = parser.ReadText(file, child, "file", 1, 138, sceneFile) && read;
-        TXmlNode document;
+        CDataDocument document;
         read = read && parser.LoadElementFile(sceneFile, document);
         read = parser.ReadText(file, child, "play", 1, 138) && read;
         if (!read)

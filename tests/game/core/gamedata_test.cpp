@@ -215,6 +215,7 @@ TEST_F(GameDataTest, DamagedFilesFailAtTheirStep)
 
     const std::vector<TBadGameData> cases = {
         {"wrong fileinfo game", {{"thequorvane.xml", "TheQuorvane", "Other"}}, -2, nullptr},
+        {"closing tag naming another element", {{"structures.xml", "</supports>", "</support>"}}, -2, nullptr},
         {"unknown structure type loads as type 0",
          {{"structures.xml", "type=\"ornament05\"", "type=\"mystery\""}},
          -1,

@@ -154,6 +154,17 @@ TEST_F(EngineLoadingTest, EachFailingStepPostsOneQuitMessageAndLogsTheFileAndWhy
     mFolder.Write("assets/levels/cut.map", Fixture("levels/level1.map").substr(0, 200));
     mFolder.Write("assets/levels/empty.map", "no element here");
     mFolder.Write("assets/cut_story.xml", Fixture("story.xml").substr(0, 300));
+    // Tags that do not pair: the root closed under another name, an
+    // element inside the level closed as its list, a closing tag after the
+    // root where no element is open.
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.rfind(from), from.size(), to);
+    };
+    mFolder.Write("assets/misnamed.xml", replaced(Fixture("thequorvane.xml"), "</root>", "</rooot>"));
+    mFolder.Write("assets/levels/misnamed.map",
+                  replaced(Fixture("levels/level1.map"), "<timer month_duration=\"60\" last_month=\"12\"/>",
+                           "<timer month_duration=\"60\" last_month=\"12\"></timers>"));
+    mFolder.Write("assets/levels/stray.map", Fixture("levels/level1.map") + "</level>\n");
     ScanAssetFolder("assets", TString());
     struct TCase {
         const char* label;
@@ -171,6 +182,13 @@ TEST_F(EngineLoadingTest, EachFailingStepPostsOneQuitMessageAndLogsTheFileAndWhy
         {"level file cut short", [] { Engine().LoadLevel("levels/cut.map", 2, false); }, "\"levels/cut.map\" ends inside"},
         {"level file without elements", [] { Engine().LoadLevel("levels/empty.map", 2, false); },
          "\"levels/empty.map\" holds no element"},
+        {"game data file closing its root under another name",
+         [] { Engine().LoadGameData("misnamed.xml", "structures.xml", "story.xml"); },
+         "\"misnamed.xml\" closes its element <root> with </rooot>: it is not well-formed"},
+        {"level file closing an element under another name", [] { Engine().LoadLevel("levels/misnamed.map", 2, false); },
+         "\"levels/misnamed.map\" closes its element <timer> with </timers>: it is not well-formed"},
+        {"level file closing an element that is not open", [] { Engine().LoadLevel("levels/stray.map", 2, false); },
+         "\"levels/stray.map\" closes </level> where no element is open: it is not well-formed"},
     };
     for (const TCase& c : cases) {
         std::filesystem::remove(mFolder.Path() / "logfile.txt");
