@@ -124,10 +124,14 @@ void CLevelledSite<Definition, Step>::SaveRecordHead(CSerializableBuffer& buffer
 template <class Definition, class Step>
 bool CLevelledSite<Definition, Step>::ReadRecordHead(CSerializableBuffer& buffer, SRecordHead& head)
 {
-    return this->ReadRecordStart(buffer, head.mDefinition, head.mLevelId) && buffer.ReadBool(head.mComplete) && buffer.ReadBool(head.mActive) && buffer.ReadBool(head.mPlayerBuilt) &&
-           buffer.ReadByte(head.mReserved) && buffer.ReadInt(head.mNextLevel) && buffer.ReadInt(head.mNextLevelCost) &&
-           buffer.ReadInt(head.mLevelIndex) && buffer.ReadFloat(head.mProgress) && buffer.ReadFloat(head.mDuration) &&
-           buffer.ReadFloat(head.mElapsed);
+    if (!this->ReadRecordStart(buffer, head.mDefinition, head.mLevelId) || !buffer.ReadBool(head.mComplete) ||
+        !buffer.ReadBool(head.mActive) || !buffer.ReadBool(head.mPlayerBuilt) || !buffer.ReadByte(head.mReserved) ||
+        !buffer.ReadInt(head.mNextLevel) || !buffer.ReadInt(head.mNextLevelCost) || !buffer.ReadInt(head.mLevelIndex) ||
+        !buffer.ReadFloat(head.mProgress) || !buffer.ReadFloat(head.mDuration) || !buffer.ReadFloat(head.mElapsed))
+        return false;
+    // From -1 before the first level to the last level; any other level is
+    // none of the definition's.
+    return head.mLevelIndex >= -1 && head.mLevelIndex < head.mDefinition->mSteps.GetCount();
 }
 
 template <class Definition, class Step>

@@ -69,7 +69,8 @@ protected:
     void Work(CGameEngineChanges& changes, const CGameClock& clock, CStructure::EWorkColumn column, float idleSpeed);
     // The base record and the head.
     void SaveRecordHead(CSerializableBuffer& buffer);
-    // False when the record ends early or names no definition of the level.
+    // False when the record ends early, names no definition of the level or
+    // a level its definition lacks.
     bool ReadRecordHead(CSerializableBuffer& buffer, SRecordHead& head);
     // Takes a read record over with its workers.
     void TakeRecord(const SRecordHead& head, const CStructure::TWorkerList& workers);

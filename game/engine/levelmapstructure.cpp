@@ -347,6 +347,10 @@ bool CLevelMapStructure::Load(CSerializableBuffer& buffer)
         !buffer.ReadFloat(elapsed) || !buffer.ReadFloat(startTime) || !buffer.ReadFloat(stallDelay) ||
         !buffer.ReadFloat(demolition) || !buffer.ReadInt(appeal) || !ReadWorkers(buffer, workers))
         return false;
+    // From -1 before the first phase to the phase count once built; any
+    // other phase is none of the definition's.
+    if (phaseIndex < -1 || phaseIndex > definition->mSteps.GetCount())
+        return false;
     mDefinition = definition;
     mPhases = &definition->mSteps;
     mLevelId = levelId;

@@ -384,8 +384,9 @@ TEST_F(LevelMapTest, ADamagedRecordFailsTheLoad)
     ASSERT_TRUE(Map().Save(buffer));
     const std::string saved = Record("lvlmap", 0);
     // Layout: 2 reserved words, support count, processing count, structure
-    // count, then the structure's base record and its definition id.
-    const size_t structureCount = 16, definitionId = 20 + 40;
+    // count, then the structure's base record, its definition id, level id,
+    // four flags, efficiency, position, hold count, damage flag and phase.
+    const size_t structureCount = 16, definitionId = 20 + 40, phase = definitionId + 29;
     struct TCase {
         const char* name;
         size_t offset;
@@ -394,7 +395,13 @@ TEST_F(LevelMapTest, ADamagedRecordFailsTheLoad)
         {"count past the array", structureCount, 201},
         {"negative count", structureCount, -1},
         {"unknown definition", definitionId, static_cast<int32_t>(core::MakeId("XXXX"))},
+        // The house has one phase: -1 before work, 1 once built.
+        {"phase past the definition's", phase, 2},
+        {"phase before the first", phase, -2},
     };
+    int32_t builtPhase = 0;
+    std::memcpy(&builtPhase, saved.data() + phase, 4);
+    ASSERT_EQ(builtPhase, 1);
     for (const TCase& c : cases) {
         std::string damaged = saved;
         std::memcpy(damaged.data() + c.offset, &c.value, 4);
@@ -404,5 +411,37 @@ TEST_F(LevelMapTest, ADamagedRecordFailsTheLoad)
     for (size_t length : {size_t{0}, size_t{10}, saved.size() - 1}) {
         Store().SetBinary("checkpoint_lvlmap", saved.data(), static_cast<int>(length), 0, false);
         EXPECT_FALSE(Map().Load(buffer)) << length;
+    }
+}
+
+TEST_F(LevelMapTest, ASupportRecordAtALevelItsDefinitionLacksFailsTheLoad)
+{
+    const core::CSupport& camp = DefineSupport("CAMP", 1, {{{10.0f, {}}, 50, 2}, {{20.0f, {}}, 80, 3}});
+    EnableSupport(camp);
+    PlaceSupport(camp, true, 2);
+    StartMap();
+    Profiles().CreateProfile("Ada");
+    engine::CSerializableBuffer buffer("checkpoint");
+    ASSERT_TRUE(Map().Save(buffer));
+    const std::string saved = Record("lvlmap", 0);
+    // Layout: 2 reserved words, support count, then the support's base
+    // record, its definition id, level id, three flags and a reserved byte,
+    // the next level and its cost, and the level it stands at.
+    const size_t levelIndex = 12 + 40 + 8 + 4 + 8;
+    int32_t stored = 0;
+    std::memcpy(&stored, saved.data() + levelIndex, 4);
+    ASSERT_EQ(stored, 1);
+    // The camp has two levels: -1 before the first, 1 once both are built.
+    for (int32_t level : {1, 0, -1}) {
+        std::string record = saved;
+        std::memcpy(record.data() + levelIndex, &level, 4);
+        Store().SetBinary("checkpoint_lvlmap", record.data(), static_cast<int>(record.size()), 0, false);
+        EXPECT_TRUE(Map().Load(buffer)) << level;
+    }
+    for (int32_t level : {2, -2}) {
+        std::string damaged = saved;
+        std::memcpy(damaged.data() + levelIndex, &level, 4);
+        Store().SetBinary("checkpoint_lvlmap", damaged.data(), static_cast<int>(damaged.size()), 0, false);
+        EXPECT_FALSE(Map().Load(buffer)) << level;
     }
 }
