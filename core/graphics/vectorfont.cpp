@@ -46,8 +46,15 @@ float GlyphBodyFraction() { return 1.0f - kTopPadding - kBottomPadding; }
 
 TVectorFont::TVectorFont(std::vector<uint8_t> data, const TString& name) : mData(std::move(data))
 {
-    if (mData.size() < kHeaderSize || std::memcmp(mData.data(), "MVC4", 4) != 0)
+    if (mData.size() < kHeaderSize) {
+        WriteLog("Damaged font %s: %d bytes, shorter than its %d-byte header", name.CStr(),
+            static_cast<int>(mData.size()), static_cast<int>(kHeaderSize));
         return;
+    }
+    if (std::memcmp(mData.data(), "MVC4", 4) != 0) {
+        WriteLog("Damaged font %s: no MVC4 signature", name.CStr());
+        return;
+    }
     const size_t declared = Read16(mData.data() + 4);
     const size_t present = (mData.size() - kHeaderSize) / kRecordSize;
     if (declared > present) {

@@ -73,9 +73,10 @@ TEST(VectorFont, DamagedImagesAreBounded)
     EXPECT_EQ(offset.GetGlyphPath(0), nullptr);
 }
 
-// A record table that does not fit in the file makes no glyphs from what
-// it holds, and says so once under the file's name.
-TEST(VectorFont, RecordTablesPastTheEndGiveNoGlyphs)
+// A file shorter than its header, one without the format's signature and
+// one whose record table does not fit in it make no glyphs from what they
+// hold, and each says so once under the file's name.
+TEST(VectorFont, DamagedFilesGiveNoGlyphsAndSaySoOnce)
 {
     const std::vector<uint8_t> whole = MakeFixedWidthFont();
     const int glyphs = whole[4] | whole[5] << 8;
@@ -86,6 +87,12 @@ TEST(VectorFont, RecordTablesPastTheEndGiveNoGlyphs)
     };
     const std::string claimed = std::to_string(glyphs + 1000);
     const Case cases[] = {
+        {"short.mvec", [](std::vector<uint8_t>& image) { image.resize(11); },
+            "short.mvec: 11 bytes, shorter than its 12-byte header"},
+        {"empty.mvec", [](std::vector<uint8_t>& image) { image.clear(); },
+            "empty.mvec: 0 bytes, shorter than its 12-byte header"},
+        {"signature.mvec", [](std::vector<uint8_t>& image) { image[3] = '3'; },
+            "signature.mvec: no MVC4 signature"},
         {"cut.mvec", [](std::vector<uint8_t>& image) { image.resize(12 + 18 * 3 + 5); },
             "cut.mvec: 55 glyph records declared, 3 in the file"},
         {"count.mvec",
