@@ -133,9 +133,13 @@ CLevelScroller{ name = "LevelScroller", w = kScreenWidth, h = kScreenHeight }()
 CLevelStructureAlarms{ name = "LevelStructureAlarms", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Alert", image = gfx .. "alert.png" } }()
 Group(layers)()
+-- The overlay shows the carried workers' count at the pointer and, on a
+-- board like a site's message, why the hand let go of them.
 CLevelOverlay{ name = "LevelOverlay", w = kScreenWidth, h = kScreenHeight,
     Label("Text_Units", 0, 0, 40, 24, 16),
     Bitmap{ name = "Bitmap_Units", image = "gfx/workers/buil_icon.png" },
+    Bitmap{ name = "Bitmap_Reason", image = gfx .. "hud_message.png",
+        Label("Text_Reason", 8, 4, 184, 40, 13, ink) },
 }()
 
 -- The panels along the screen's edges.

@@ -61,7 +61,8 @@ image{file = "ui/level/gfx/chat_bubble.png", shape = "panel", w = 320, h = 120, 
 image{file = "ui/level/gfx/tooltip.png", shape = "panel", w = 120, h = 24, label = "", colour = {250, 240, 200}}
 -- A site's heads-up display: its boards with room for one, two and three
 -- alerts, the step's sign beside the site, the message of a tree or an
--- obstacle, and the badge on an alert's picture.
+-- obstacle (also the board that says why the hand let its workers go), and
+-- the badge on an alert's picture.
 for places = 1, 3 do
   image{file = string.format("ui/level/gfx/hud_%d.png", places), shape = "panel", w = 8 + places * 64, h = 66,
         label = ""}

@@ -74,6 +74,12 @@ strings{file = "strings.xml",
   {"IDS_STRUCTURE_DEMOLISH", "Demolition"},
   {"IDS_MAPENTITYHUD_TREE_OBSTACLE_MESSAGE", "This is in the way. Send builders to clear it."},
   {"IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE", "Drop builders on this ruin to demolish it and free its ground."},
+  -- Why the hand's workers went back to their lodging, beside the pointer.
+  {"IDS_HAND_NO_SITE", "Drop workers on a site that needs them."},
+  {"IDS_HAND_NO_WORK", "No work here for these workers now."},
+  {"IDS_HAND_NO_FRUIT", "No fruit on this tree yet."},
+  {"IDS_HAND_BOOST_RUNNING", "The fruit boost still runs. Pick again when it ends."},
+  {"IDS_HAND_GARDENERS_ONLY", "Only gardeners pick fruit."},
   -- The level side panel, the build panel and their message boxes.
   {"IDS_PANELSUPPORT_TEXT_LEVEL", "Level *"},
   {"IDS_LEVEL_MENU", "Menu"},

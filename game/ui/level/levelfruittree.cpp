@@ -24,7 +24,11 @@ namespace {
 constexpr uint32_t kGardeners = core::MakeId("GARD");
 constexpr uint32_t kSoundOver = core::MakeId("WOVR");
 constexpr uint32_t kSoundAccepted = core::MakeId("WASG");
-constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+// Why the tree does not take the workers dropped on it.
+constexpr char kReasonNoFruit[] = "IDS_HAND_NO_FRUIT";
+constexpr char kReasonBoostRunning[] = "IDS_HAND_BOOST_RUNNING";
+constexpr char kReasonGardenersOnly[] = "IDS_HAND_GARDENERS_ONLY";
+constexpr char kReasonNoWork[] = "IDS_HAND_NO_WORK";
 constexpr int kMargin = 5;
 constexpr TColor kGlow(1.0f, 130.0f / 255.0f, 0.0f, 1.0f);
 
@@ -208,7 +212,8 @@ bool CLevelFruitTree::OnDrop(IWindow*, IWindow*)
 
 bool CLevelFruitTree::SendWorkers(uint32_t type, int count)
 {
-    if (mEntity && mEntity->IsRipe() && !IsBoostRunning()) {
+    const bool ripe = mEntity && mEntity->IsRipe();
+    if (ripe && !IsBoostRunning()) {
         const int32_t sent = Engine().AssignWorkersToEntity(type, mEntity, count);
         if (sent >= 1) {
             const CCursor& cursor = GetCursor();
@@ -223,8 +228,12 @@ bool CLevelFruitTree::SendWorkers(uint32_t type, int count)
         if (!mEntity->GetWorkers().empty())
             Post(tutorials::kEventWorkersRefused, this);
     }
-    GetCursor().mAttachment.CancelOnRightButton();
-    Engine().PlaySound(kSoundRefused, false);
+    const char* reason = type == kGardeners ? kReasonNoWork : kReasonGardenersOnly;
+    if (!ripe)
+        reason = kReasonNoFruit;
+    else if (IsBoostRunning())
+        reason = kReasonBoostRunning;
+    GetCursor().mAttachment.HandBack(reason);
     Post(tutorials::kEventNoValidTarget, this);
     return false;
 }

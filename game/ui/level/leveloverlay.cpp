@@ -14,6 +14,7 @@
 #include "game/ui/shell/windowmanager.h"
 #include "game/ui/widgets/cursor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -29,6 +30,12 @@ constexpr int kBurstRestarts = 1;
 constexpr int kBurstMargin = 150;
 // Three bursts per 0.04 s at most.
 constexpr float kBurstPeriod = 0.04f;
+// The reason stays long enough to read its two lines, then fades; it
+// stands below and right of the pointer, clear of the hand's picture.
+constexpr float kReasonSeconds = 3.0f;
+constexpr float kReasonFadeSeconds = 0.3f;
+constexpr int kReasonOffsetX = 16;
+constexpr int kReasonOffsetY = 20;
 
 } // namespace
 
@@ -42,6 +49,10 @@ void CLevelOverlay::PostCreate(TWindowStyle& description)
     mUnitsText = WindowCast<TText>(FindChild("Text_Units", -1), &TText::Create);
     mUnitsBitmap = WindowCast<TImage>(FindChild("Bitmap_Units", -1), &TImage::Create);
     SetWindowVisible(mUnitsBitmap, false);
+    mReasonBitmap = WindowCast<TImage>(FindChild("Bitmap_Reason", -1), &TImage::Create);
+    mReasonText = mReasonBitmap ? WindowCast<TText>(mReasonBitmap->FindChild("Text_Reason", -1), &TText::Create)
+                                : nullptr;
+    SetWindowVisible(mReasonBitmap, false);
     TWindow* main = GetMainWindow();
     for (int i = 0; i < kLayers; ++i) {
         char name[32];
@@ -147,6 +158,40 @@ void CLevelOverlay::ClearCarried()
     SetWindowVisible(mUnitsBitmap, false);
 }
 
+void CLevelOverlay::ShowReason(const TString& label)
+{
+    if (!mReasonBitmap)
+        return;
+    if (mReasonText)
+        mReasonText->SetLabel(LookupString(label));
+    // Whole inside the screen: left of the pointer by the right edge, above
+    // it by the bottom edge.
+    const CCursor& cursor = GetCursor();
+    const int width = mReasonBitmap->GetWidth();
+    const int height = mReasonBitmap->GetHeight();
+    int x = cursor.mX + kReasonOffsetX;
+    int y = cursor.mY + kReasonOffsetY;
+    if (x + width > GetWidth())
+        x = std::max(0, cursor.mX - kReasonOffsetX - width);
+    if (y + height > GetHeight())
+        y = std::max(0, cursor.mY - kReasonOffsetY - height);
+    mReasonBitmap->MoveTo(x, y);
+    SetWindowAlpha(mReasonBitmap, 1.0f);
+    SetWindowVisible(mReasonBitmap, true);
+    mReasonUntil = InterfaceTime() + kReasonSeconds;
+}
+
+void CLevelOverlay::FadeReason()
+{
+    if (!IsWindowVisible(mReasonBitmap))
+        return;
+    const float fading = InterfaceTime() - mReasonUntil;
+    if (fading >= kReasonFadeSeconds)
+        SetWindowVisible(mReasonBitmap, false);
+    else if (fading > 0.0f)
+        SetWindowAlpha(mReasonBitmap, 1.0f - fading / kReasonFadeSeconds);
+}
+
 void CLevelOverlay::StartFireworks()
 {
     mFireworksOn = true;
@@ -166,6 +211,7 @@ bool CLevelOverlay::OnTimer()
         if (mUnitsBitmap->GetRect().mBottom > 600)
             mUnitsBitmap->MoveTo(mUnitsBitmap->GetRect().mLeft, cursor.mY - 58);
     }
+    FadeReason();
     engine::CGameEngine& engine = engine::GetGameEngine();
     if (!mFireworksOn || engine.IsAppPaused())
         return true;

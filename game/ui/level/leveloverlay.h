@@ -1,9 +1,10 @@
 #pragma once
 // The front door to the level's short-lived graphics: it forwards every
 // request to one of the five overlay layers (siblings of this window), shows
-// the workers the hand cursor carries beside the pointer, and once the level
-// is won fills the view with firework bursts until told to stop, when it
-// opens the level result screen.
+// the workers the hand cursor carries beside the pointer and, for a moment,
+// why the hand let go of them, and once the level is won fills the view
+// with firework bursts until told to stop, when it opens the level result
+// screen.
 #include "core/platform/color.h"
 #include "core/platform/string.h"
 #include "core/platform/vec.h"
@@ -60,6 +61,9 @@ public:
     // The carried workers' picture (kept alive while carried) and count.
     virtual void SetCarried(std::shared_ptr<TTexture> image, int count);
     virtual void ClearCarried();
+    // Beside the pointer for a few seconds, then fading: the text of the
+    // label, why the workers the hand let go of went back.
+    virtual void ShowReason(const TString& label);
     virtual void StartFireworks();
     virtual void EndFireworks();
 
@@ -68,6 +72,7 @@ public:
 
 private:
     void LaunchBursts();
+    void FadeReason();
 
     CFrameClock mClock;
     float mDelta = 0.0f;
@@ -76,6 +81,10 @@ private:
     TText* mUnitsText = nullptr;
     TImage* mUnitsBitmap = nullptr;
     std::shared_ptr<TTexture> mCarriedImage;
+    TImage* mReasonBitmap = nullptr;
+    TText* mReasonText = nullptr;
+    // Interface time at which the reason starts to fade.
+    float mReasonUntil = 0.0f;
     bool mFireworksOn = false;
     bool mFireworksEnding = false;
     std::array<std::shared_ptr<TAnimatedTexture>, 2> mBurstAnims;

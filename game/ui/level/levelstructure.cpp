@@ -34,7 +34,7 @@ namespace ui {
 namespace {
 
 constexpr uint32_t kSoundWorkersOver = core::MakeId("WOVR");
-constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+constexpr char kReasonNoWork[] = "IDS_HAND_NO_WORK";
 constexpr uint32_t kSoundAccepted = core::MakeId("WASG");
 constexpr uint32_t kSoundStepDone = core::MakeId("STPD");
 constexpr uint32_t kSoundStepStarted = core::MakeId("STPS");
@@ -473,10 +473,9 @@ bool CLevelStructure::OnDrop(IWindow*, IWindow*)
     return true;
 }
 
-void CLevelStructure::RefuseWorkers()
+void CLevelStructure::RefuseWorkers(const char* reasonLabel)
 {
-    EndCarry();
-    Engine().PlaySound(kSoundRefused, false);
+    GetCursor().mAttachment.HandBack(reasonLabel);
     Post(tutorials::kEventNoValidTarget, this);
 }
 
@@ -496,21 +495,22 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
         return true;
     }
     if (mLastShownStep == -1) {
-        RefuseWorkers();
+        RefuseWorkers(kReasonNoWork);
         return false;
     }
     tutorials::CCustomEvent event(tutorials::kEventSendWorkers, this);
     event.mTarget = this;
     event.mWorkerType = static_cast<int32_t>(type);
     event.mCount = count;
+    // A tutorial that holds the workers back says why on its own panel.
     if (!Engine().DispatchEvent(event)) {
-        RefuseWorkers();
+        RefuseWorkers(nullptr);
         return false;
     }
     if (manager->AssignWorkers(type, mEntity, count) < 1) {
         if (!mEntity->GetWorkers().empty())
             Post(tutorials::kEventWorkersRefused, this);
-        RefuseWorkers();
+        RefuseWorkers(kReasonNoWork);
         return false;
     }
     TPoint point{GetCursor().mX, GetCursor().mY};

@@ -89,8 +89,9 @@ private:
     void ShowFrame();
     // One of the stocked materials falls short of what the phase needs.
     bool IsShortOfMaterials() const;
-    // Ends the carry with the refusal sound and `kEventNoValidTarget`.
-    void RefuseWorkers();
+    // Hands the carried workers back with the reason (a string-table label,
+    // or none) and posts `kEventNoValidTarget`.
+    void RefuseWorkers(const char* reasonLabel);
     void StopLoopSound();
     bool IsShownByHud(bool pinned) const;
     bool IsMouseOverHud(bool pinned) const;

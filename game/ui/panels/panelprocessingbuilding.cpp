@@ -33,7 +33,7 @@ namespace {
 
 using Slot = CWindowManager::Slot;
 
-constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+constexpr char kReasonNoWork[] = "IDS_HAND_NO_WORK";
 constexpr uint32_t kSoundAccepted = core::MakeId("WASG");
 constexpr int32_t kWoodProcessing = 1;
 constexpr uint32_t kImageAlert = core::MakeId("IMGA");
@@ -340,14 +340,19 @@ bool CPanelProcessingBuilding::OnDrop(IWindow*, IWindow*)
     event.mWorkerType = static_cast<int32_t>(hand.GetTypeCode());
     event.mCount = hand.mCount;
     // A building not bought yet has no work to take them.
-    const bool sent = mProcessing && workers && Engine().DispatchEvent(event)
+    const bool allowed = !mProcessing || Engine().DispatchEvent(event);
+    const bool sent = mProcessing && workers && allowed
                       && workers->AssignWorkers(hand.GetTypeCode(), mProcessing, hand.mCount) > 0;
-    if (!sent && mProcessing && !mProcessing->GetWorkers().empty())
+    if (sent) {
+        hand.CancelOnRightButton();
+        Engine().PlaySound(kSoundAccepted, false);
+        return true;
+    }
+    if (mProcessing && !mProcessing->GetWorkers().empty())
         Post(tutorials::kEventWorkersRefused, this);
-    hand.CancelOnRightButton();
-    Engine().PlaySound(sent ? kSoundAccepted : kSoundRefused, false);
-    if (!sent)
-        Post(tutorials::kEventNoValidTarget, this);
+    // A tutorial that holds the workers back says why on its own panel.
+    hand.HandBack(allowed ? kReasonNoWork : nullptr);
+    Post(tutorials::kEventNoValidTarget, this);
     return true;
 }
 

@@ -21,6 +21,8 @@
 #include "game/ui/panels/panelwarehouseburglar.h"
 #include "game/ui/shell/windowmanager.h"
 
+#include <cstdlib>
+
 namespace ui {
 
 namespace {
@@ -29,6 +31,9 @@ constexpr uint32_t kSoundRefused = core::MakeId("WASB");
 constexpr uint32_t kBuilders = core::MakeId("BUIL");
 constexpr uint32_t kCarriedIcon = core::MakeId("IMGP");
 constexpr char kScrollAnimation[] = "ui/anims/scroll.anm";
+constexpr char kReasonNoSite[] = "IDS_HAND_NO_SITE";
+// A release this close to its press ends a click, not a drag.
+constexpr int kClickSlop = 8;
 
 engine::CWorkerTypeResume* FindTypeResume(uint32_t typeCode)
 {
@@ -103,16 +108,25 @@ void CCursorWorkerAttachment::Drop(CWindow* target)
                 CPanelWarehouseBurglar, CLevelWorkerAlert, CLevelFruitTree>(target))
         return;
     engine::CGameEngine& engine = engine::GetGameEngine();
-    if (mCount > 0)
+    const bool carrying = mCount > 0;
+    if (carrying)
         engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventDropNotCarriedOut, nullptr));
     engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventNoValidTarget, nullptr));
-    engine.PlaySound(kSoundRefused, false);
-    Clear();
+    HandBack(carrying ? kReasonNoSite : nullptr);
 }
 
 void CCursorWorkerAttachment::CancelOnRightButton()
 {
     Clear();
+}
+
+void CCursorWorkerAttachment::HandBack(const char* reasonLabel)
+{
+    Clear();
+    engine::GetGameEngine().PlaySound(kSoundRefused, false);
+    CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay();
+    if (reasonLabel && overlay)
+        overlay->ShowReason(reasonLabel);
 }
 
 void CCursorWorkerAttachment::Clear()
@@ -218,6 +232,7 @@ void CCursor::OnLeftButtonDown() { }
 void CCursor::BeginDrag(TPoint pressPoint)
 {
     mDragging = true;
+    mPressPoint = pressPoint;
     mDragSource = FindCandidate(pressPoint);
 }
 
@@ -229,7 +244,11 @@ void CCursor::OnLeftButtonUp(TPoint point)
     if (!mAttachment.IsCarrying())
         return;
     OnMouseMove(point.x, point.y);
-    if (mDropTarget && mDropTarget != mDragSource)
+    // Let go where they were picked up, the press was a click: the workers
+    // stay in hand for the next one. Anywhere else the drag ends there, on
+    // the level object or back in the workers' lodging.
+    const bool still = std::abs(point.x - mPressPoint.x) <= kClickSlop && std::abs(point.y - mPressPoint.y) <= kClickSlop;
+    if (!still && !(mDropTarget && mDropTarget == mDragSource))
         Drop(nullptr);
 }
 

@@ -34,6 +34,10 @@ public:
     void Drop(CWindow* target);
     // Lets go of whatever is carried without delivering it.
     void CancelOnRightButton();
+    // The target did not take the workers: they go back to their lodging
+    // with the refusal sound, and the overlay says why beside the pointer
+    // (the string-table label; none when a tutorial's panel says it).
+    void HandBack(const char* reasonLabel);
     // The four-character code of the carried type; 0 before the first reset.
     uint32_t GetTypeCode() const { return mTypeCode; }
     bool IsCarrying() const { return mCount > 0; }
@@ -74,12 +78,12 @@ public:
     void ResetDrag(bool resetAttachment);
     void OnLeftButtonDown();
     // The press at the point (screen coordinates) picked workers up: held
-    // and let go over another level object, it drags them there.
+    // and let go elsewhere, it drags them there.
     void BeginDrag(TPoint pressPoint);
     // The left button went up at the point: a drag begun by its press
-    // delivers the workers to the level object under it, unless that is
-    // where they were picked up (a click, after which a second click
-    // delivers them).
+    // drops the workers there, on the level object that takes them or back
+    // in their lodging with the reason shown, unless that is where they were
+    // picked up (a click, after which a second click delivers them).
     void OnLeftButtonUp(TPoint point);
     void OnRightButtonDown();
     // A right press while nothing is carried.
@@ -114,9 +118,11 @@ private:
     // The last absolute position during the scroll grab.
     int32_t mLastX = 0;
     int32_t mLastY = 0;
-    // A drag is under way from the level object the workers were picked up
-    // from (not owned, only compared; null when they came from none).
+    // A drag is under way from the press point (screen coordinates) and
+    // the level object the workers were picked up from there (not owned,
+    // only compared; null when the hand found none).
     bool mDragging = false;
+    TPoint mPressPoint;
     CWindow* mDragSource = nullptr;
 };
 

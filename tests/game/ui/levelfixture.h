@@ -219,7 +219,8 @@ protected:
             + layers
             + "CLevelOverlay{ name = 'LevelOverlay', w = 800, h = 600,\n"
               "  Text{ name = 'Text_Units', w = 30, h = 20 },\n"
-              "  Bitmap{ name = 'Bitmap_Units', w = 30, h = 20 } }()\n"
+              "  Bitmap{ name = 'Bitmap_Units', w = 30, h = 20 },\n"
+              "  Bitmap{ name = 'Bitmap_Reason', w = 200, h = 48, Text{ name = 'Text_Reason', w = 184, h = 40 } } }()\n"
               "CWindow{ name = 'Budget', x = 0, y = 0, w = 800, h = 40 }()\n"
               "CBuildPanel{ name = 'BuildPanel', x = 0, y = 400, w = 800, h = 200 }()\n"
               "CPanelSupport{ name = 'PanelSupport' }()\n");

@@ -127,6 +127,7 @@ protected:
 
 TEST_F(FruitTest, DroppedWorkersFollowTheDropRules)
 {
+    LoadStrings({{"IDS_HAND_NO_FRUIT", "no fruit yet"}, {"IDS_HAND_BOOST_RUNNING", "the boost runs"}});
     const struct {
         const char* mName;
         bool mRipe;
@@ -134,13 +135,17 @@ TEST_F(FruitTest, DroppedWorkersFollowTheDropRules)
         uint32_t mType;
         bool mPopup;
         int mSent;
+        // What the screen says beside the pointer; empty for nothing.
+        const char* mReason;
     } cases[] = {
-        {"gardeners on a ripe tree ask first", true, false, kGard, true, 0},
-        {"builders on a ripe tree go at once", true, false, kBuil, false, 2},
-        {"gardeners during a boost are refused", true, true, kGard, false, 0},
-        {"builders during a boost are refused", true, true, kBuil, false, 0},
-        {"nobody goes to a bare tree", false, false, kGard, false, 0},
+        {"gardeners on a ripe tree ask first", true, false, kGard, true, 0, ""},
+        {"builders on a ripe tree go at once", true, false, kBuil, false, 2, ""},
+        {"gardeners during a boost are refused", true, true, kGard, false, 0, "the boost runs"},
+        {"builders during a boost are refused", true, true, kBuil, false, 0, "the boost runs"},
+        {"nobody goes to a bare tree", false, false, kGard, false, 0, "no fruit yet"},
     };
+    TWindow* reason = Find("Bitmap_Reason");
+    ASSERT_NE(reason, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mName);
         Engine().ReleaseWorkersFromEntity(kBuil, mEntity, 10);
@@ -163,6 +168,9 @@ TEST_F(FruitTest, DroppedWorkersFollowTheDropRules)
         EXPECT_EQ(mEvents.Count(tutorials::kEventNoValidTarget),
                   refused + (!c.mPopup && c.mSent == 0 ? 1 : 0));
         EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+        EXPECT_EQ(ui::IsWindowVisible(reason) ? std::string(Find<TText>("Text_Reason")->GetLabel().CStr()) : "",
+                  c.mReason);
+        SetWindowVisible(reason, false);
         SiteFrames(30);
         static_cast<ui::IWindow*>(mGathering)->OnRightMouseDown(TPoint{0, 0});
         SiteFrames(30);
