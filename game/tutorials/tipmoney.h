@@ -15,6 +15,8 @@ public:
 
     void PostCreate(TWindowStyle& description) override;
     bool OnTimer() override;
+    // A notice over the level: the hand never takes it for a target.
+    bool IsHitTarget() override { return false; }
 
     // The amount of money at which the notice closes itself.
     virtual void SetValue(int32_t amount);

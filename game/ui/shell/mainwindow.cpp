@@ -9,6 +9,7 @@
 #include "core/script/lua.h"
 #include "core/services/social/facebookmanager.h"
 #include "core/services/social/fbr_photopost.h"
+#include "core/windows/image.h"
 #include "core/windows/modalwindow.h"
 #include "core/windows/windowmanager.h"
 #include "core/windows/windowscript.h"
@@ -25,6 +26,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <utility>
 
@@ -38,6 +41,37 @@ int gPendingFullScreen = -1;
 
 constexpr int kLastLevel = 35;
 constexpr float kMaxTimeScale = 6.0f;
+
+// What lies over the screens without being part of one: a picture with
+// nothing on it (a tutorial character), and a game window that no pointer
+// reaches and that is not open (a tip, the tutorial's panel, its arrows,
+// the level's passing effects). One of them coming or going while the
+// button is down does not take the click from its screen.
+bool LiesOverScreens(TWindow* window)
+{
+    if (WindowCast<TImage>(window, &TImage::Create))
+        return window->GetChildren().empty();
+    auto* game = WindowCast<CWindow>(window);
+    return game && !game->IsHitTarget() && !game->IsOpen();
+}
+
+// The deepest window at the point (in the window's coordinates), looking
+// beneath whatever lies over the screens; the window itself when no child
+// is there.
+TWindow* DeepestScreenPartAt(TWindow& window, TPoint point)
+{
+    const std::list<TWindow*>& children = window.GetChildren();
+    for (auto from = children.begin();;) {
+        TWindow* child = window.ChildAtPoint(point, from);
+        if (child == &window)
+            return &window;
+        if (!LiesOverScreens(child)) {
+            child->ParentToLocal(point);
+            return DeepestScreenPartAt(*child, point);
+        }
+        from = std::next(std::find(from, children.end(), child));
+    }
+}
 
 // A script function's userdata: the window and the member it calls.
 template <class Member>
@@ -256,7 +290,7 @@ TWindow* CMainWindow::ScreenAt(const TPoint& point)
 {
     TPoint inMain = point;
     ScreenToClient(inMain);
-    for (TWindow* window = DeepestChildAtPoint(inMain, -1); window && window != this; window = window->GetParent()) {
+    for (TWindow* window = DeepestScreenPartAt(*this, inMain); window && window != this; window = window->GetParent()) {
         auto* game = WindowCast<CWindow>(window);
         if (game && game->IsOpen())
             return window;

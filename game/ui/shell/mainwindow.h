@@ -73,7 +73,8 @@ private:
     void Dispatch(TPoint point, int type, int code = 0);
     // The screen a click at the screen point belongs to: the innermost
     // open window under it (a scene, dialog, briefing, result screen or
-    // panel), else the main window itself.
+    // panel), else the main window itself. Tips, the tutorial's panel and
+    // pictures lying over the screens are looked beneath.
     TWindow* ScreenAt(const TPoint& point);
     // The waiting press still lies on the screen it was made on; else the
     // click is that screen's, and ends with it.
