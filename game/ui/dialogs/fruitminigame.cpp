@@ -393,7 +393,11 @@ void CFruitMiniGame::PostDraw()
     T2dDrawScope scope(renderer->IsIn2d() ? false : renderer->Begin2d());
     const int type = TreeType();
     DrawSlot(kFirstTree + type - 1, static_cast<int>(kTreeX[type - 1]), static_cast<int>(kTreeY), mFade, false);
-    DrawSlot(kTreeGardener, static_cast<int>(mTreeGardener.x), static_cast<int>(mTreeGardener.y), mFade, false);
+    // The game shows the gardeners sent: the one with the basket, and a
+    // second one up in the tree only when the tree took two or more.
+    const engine::CLevelMapFruitTree* entity = mTree ? mTree->GetEntity() : nullptr;
+    if (entity && entity->GetWorkers().size() >= 2)
+        DrawSlot(kTreeGardener, static_cast<int>(mTreeGardener.x), static_cast<int>(mTreeGardener.y), mFade, false);
     DrawSlot(kBasketGardener, static_cast<int>(mBasket.x), static_cast<int>(kBasketY), mFade, false);
     DrawFruit();
 }
