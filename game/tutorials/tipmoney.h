@@ -27,6 +27,12 @@ public:
     void Show() override;
     // Starts the fade-out.
     void Hide() override;
+    // A click or move on the notice is its own: nothing beneath takes it.
+    bool OnMouseDown(TPoint) override { return IsVisible(); }
+    bool OnMouseUp(TPoint) override { return IsVisible(); }
+    bool OnRightMouseDown(TPoint) override { return IsVisible(); }
+    bool OnRightMouseUp(TPoint) override { return IsVisible(); }
+    bool OnMouseMove(TPoint) override { return IsVisible(); }
 
     float GetAlpha() const { return mAlpha; }
     int32_t GetThreshold() const { return mThreshold; }

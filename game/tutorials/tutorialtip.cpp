@@ -32,6 +32,20 @@ bool IsSlotShown(CWindowManager::Slot slot)
     return IsWindowVisible(GetWindowManager().GetCached(slot));
 }
 
+// A tip opens over none of these: a question, a dialog, a shop or a game
+// the player is busy with. It waits until they close.
+bool IsPlayerBusy()
+{
+    using Slot = CWindowManager::Slot;
+    for (Slot slot : {Slot::Messagebox, Slot::Demolish, Slot::Gathering, Slot::Minishop, Slot::MiniforceUpgrades,
+                      Slot::BuildPanel, Slot::WoodProcessingMiniGame, Slot::FruitMiniGame, Slot::Burglar,
+                      Slot::LevelEvent, Slot::LevelRequest, Slot::Paused, Slot::Quit, Slot::Options}) {
+        if (IsSlotShown(slot))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 CTutorialTip::CTutorialTip()
@@ -159,7 +173,7 @@ bool CTutorialTip::OnTimer()
             HideNow();
         return true;
     }
-    if (!IsVisible() && !mPending.empty()) {
+    if (!IsVisible() && !mPending.empty() && !IsPlayerBusy()) {
         tutorials::CCustomTip* next = mPending.front();
         ShowTip(next);
         Show();
@@ -250,16 +264,37 @@ void CTutorialTip::HideNow()
     mPending.erase(mPending.begin());
 }
 
-bool CTutorialTip::OnMouseDown(TPoint)
+bool CTutorialTip::ContainsPoint(TPoint point, bool)
 {
+    return IsWindowVisible(this) && IsShownAt(mBackground, point);
+}
+
+bool CTutorialTip::OnMouseDown(TPoint point)
+{
+    const bool own = ContainsPoint(point, true);
     if (IsVisible() && GameTime() >= mCloseTime)
         Hide();
-    return false;
+    return own;
 }
 
 bool CTutorialTip::OnRightMouseDown(TPoint point)
 {
     return OnMouseDown(point);
+}
+
+bool CTutorialTip::OnMouseUp(TPoint point)
+{
+    return ContainsPoint(point, true);
+}
+
+bool CTutorialTip::OnRightMouseUp(TPoint point)
+{
+    return ContainsPoint(point, true);
+}
+
+bool CTutorialTip::OnMouseMove(TPoint point)
+{
+    return ContainsPoint(point, true);
 }
 
 void CTutorialTip::OnAction(TWindow* window)

@@ -30,6 +30,11 @@ public:
     bool OnTimer() override;
     // The hit test never collects the panel.
     bool IsHitTarget() override { return false; }
+    // The panel's box, its speech background with the words and Skip, lies
+    // at the screen point; the character beside it stands aside and takes no
+    // clicks. The panel covers the screen from its corner, so the points its
+    // mouse handlers get are screen points too.
+    bool ContainsPoint(TPoint point, bool precise) override;
     // Lays the panel out for the queued tip.
     virtual void ShowTip(tutorials::CCustomTip* slot);
     virtual float GetTime();
@@ -41,8 +46,13 @@ public:
     void Hide() override;
     void OnAction(TWindow* window) override;
     void OnMessageBoxClosed(CMessagebox* box) override;
+    // A press anywhere may close the tip; one on its box is its own, as is
+    // every release and move there: nothing beneath the box takes them.
     bool OnMouseDown(TPoint point) override;
     bool OnRightMouseDown(TPoint point) override;
+    bool OnMouseUp(TPoint point) override;
+    bool OnRightMouseUp(TPoint point) override;
+    bool OnMouseMove(TPoint point) override;
 
     void Notify(const engine::CGameEngineChanges& changes) override;
 

@@ -54,6 +54,19 @@ bool IsOneOf(const TWindow* window)
     return window && (window->IsKindOf(Classes::GetFactory()) || ...);
 }
 
+// The box of a tip or of a notice lies at the point: it hides what lies
+// behind it from the hand.
+bool IsUnderALayer(TPoint point)
+{
+    using Slot = CWindowManager::Slot;
+    for (Slot slot : {Slot::TutorialTip, Slot::TipMoney}) {
+        auto* layer = WindowCast<CWindow>(GetWindowManager().GetCached(slot));
+        if (layer && layer->IsVisible() && layer->ContainsPoint(point, true))
+            return true;
+    }
+    return false;
+}
+
 void ShowSystemPointer(bool shown)
 {
     if (TApplication* application = TApplication::Instance())
@@ -146,7 +159,7 @@ CCursor::~CCursor() = default;
 
 CWindow* CCursor::FindCandidate(TPoint point) const
 {
-    if (mScrolling)
+    if (mScrolling || IsUnderALayer(point))
         return nullptr;
     // The precise test: a site is under the hand only where its picture
     // is drawn, not over the clear corners of its rectangle, where a

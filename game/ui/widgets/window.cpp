@@ -99,6 +99,11 @@ bool ScreenRectContains(const TWindow& window, TPoint point)
     return rect.mLeft <= point.x && point.x <= rect.mRight && rect.mTop <= point.y && point.y <= rect.mBottom;
 }
 
+bool IsShownAt(const TWindow* window, TPoint point)
+{
+    return IsWindowVisible(window) && ScreenRectContains(*window, point);
+}
+
 bool IsCursorOver(const TWindow& window, const IWindow& self)
 {
     const CCursor& cursor = GetCursor();

@@ -53,6 +53,8 @@ private:
 bool StartFrameTimer(TWindow& window, ETimerStart start = kTimerFromDueTime);
 // The window's screen rectangle holds the screen point, every edge included.
 bool ScreenRectContains(const TWindow& window, TPoint point);
+// The same for a window shown by its own flag; false for null.
+bool IsShownAt(const TWindow* window, TPoint point);
 // The hand cursor lies over the window, the right and bottom edges
 // excluded; never while the cursor hovers over another game object.
 bool IsCursorOver(const TWindow& window, const IWindow& self);

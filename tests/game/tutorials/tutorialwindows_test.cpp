@@ -553,6 +553,44 @@ TEST_F(TutorialWindowsTest, TheTipPanelFreezesUnderThePauseScreenAndHidingItEmpt
     EXPECT_FALSE(Tip(8).mShownBefore);
 }
 
+// A tip and the money notice are layers: a click or a move on the box each
+// shows is its own, one beside it, also on the character standing beside a
+// tip's box, reaches what lies beneath.
+TEST_F(TutorialWindowsTest, ClicksOnALayersBoxAreItsOwnAndBesideItReachWhatLiesBeneath)
+{
+    const struct {
+        const char* mName;
+        std::function<void()> mShow;
+        // A point of the box, and one beside it.
+        TPoint mOn;
+        TPoint mBeside;
+    } layers[] = {
+        {"a tip", [&] { Report(engine::CGameEngineChanges::kTipShow, {&Tip(15)}, *mTips); }, TPoint{300, 380},
+         TPoint{180, 380}},
+        {"the money notice", [&] { ui::GetWindowManager().OpenTipMoney(600); }, TPoint{100, 30},
+         TPoint{600, 150}},
+    };
+    // What lies beneath each point, in the level.
+    for (const TPoint at : {TPoint{300, 380}, TPoint{100, 30}})
+        Recorder("Beneath", Find<TWindow>("Level"), at.x - 5, at.y - 5, 10, 10);
+    for (const TPoint at : {TPoint{180, 380}, TPoint{600, 150}})
+        Recorder("Beside", Find<TWindow>("Level"), at.x - 5, at.y - 5, 10, 10);
+    for (const auto& layer : layers) {
+        SCOPED_TRACE(layer.mName);
+        layer.mShow();
+        Tick();
+        mLog.clear();
+        for (const TPoint at : {layer.mOn, layer.mBeside}) {
+            Mouse(kEventMouseMove, at.x, at.y);
+            Mouse(kEventLeftDown, at.x, at.y);
+            Mouse(kEventLeftUp, at.x, at.y);
+        }
+        EXPECT_EQ(mLog, (TLog{"Beside move", "Beside down", "Beside up"}));
+        mTips->HideNow();
+        mNotice->HideNow();
+    }
+}
+
 TEST_F(TutorialWindowsTest, SkippingTipsAnsweredYesSwitchesThemOff)
 {
     Report(engine::CGameEngineChanges::kTipShow, {&Tip(6)}, *mTips);

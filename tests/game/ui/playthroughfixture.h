@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -176,6 +177,43 @@ protected:
         const TRect rect = window->GetScreenRect();
         return TPoint{(rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2};
     }
+    // The box of a tip, of the tutorial's panel or of the money notice lies
+    // at the point: the player sees nothing beneath it, and a click on a
+    // tip's or the notice's is theirs.
+    static bool UnderALayer(TPoint at)
+    {
+        for (TWindow* box : {ShownChild(Shown("Tutorial"), "Bitmap_Background"),
+                             ShownChild(Shown("TutorialTip"), "Bitmap_Background"), Shown("TipMoney")}) {
+            const TRect rect = box ? box->GetScreenRect() : TRect{};
+            if (box && rect.mLeft <= at.x && at.x <= rect.mRight && rect.mTop <= at.y && at.y <= rect.mBottom)
+                return true;
+        }
+        return false;
+    }
+    // A box lies over the whole window: the player does not see it.
+    static bool Hidden(TWindow* window) { return UnderALayer(Reachable(window)); }
+    // Where the player points at a window he sees: its middle, or when a
+    // box lies over that, the point of the window nearest to it that none
+    // covers.
+    static TPoint Reachable(TWindow* window)
+    {
+        const TPoint middle = Middle(window);
+        if (!UnderALayer(middle))
+            return middle;
+        const TRect rect = window->GetScreenRect();
+        TPoint nearest = middle;
+        int distance = std::numeric_limits<int>::max();
+        for (int y = rect.mTop; y < rect.mBottom; y += 2) {
+            for (int x = rect.mLeft; x < rect.mRight; x += 2) {
+                const int d = std::abs(x - middle.x) + std::abs(y - middle.y);
+                if (d < distance && !UnderALayer(TPoint{x, y})) {
+                    nearest = TPoint{x, y};
+                    distance = d;
+                }
+            }
+        }
+        return nearest;
+    }
 
     // A left click at a point the step works out when it runs.
     void ClickAt(std::function<bool(TPoint&)> where, std::string what)
@@ -215,7 +253,7 @@ protected:
             [name](TPoint& at) {
                 TWindow* window = Shown(name);
                 if (window)
-                    at = Middle(window);
+                    at = Reachable(window);
                 return window != nullptr;
             },
             name);
@@ -236,7 +274,7 @@ protected:
             TWindow* window = Shown(name);
             if (!window)
                 return Stop("no " + name + " to point at");
-            Now([&] { MoveTo(Middle(window)); });
+            Now([&] { MoveTo(Reachable(window)); });
         });
         Pass(1000);
     }
@@ -704,6 +742,8 @@ protected:
     // in front, else a heads-up display, else a fruit tree.
     static TWindow* HandTarget(TPoint at)
     {
+        if (UnderALayer(at))
+            return nullptr;
         const std::vector<ui::CWindow*>& hits = ui::GetWindowManager().CollectWindowsAt(at, true);
         for (TWindowCreator kind : {ui::CLevelStructure::GetFactory(), ui::CLevelStructureHud::GetFactory(),
                                     ui::CLevelFruitTree::GetFactory()}) {
@@ -926,14 +966,14 @@ protected:
     {
         Then([this, name] {
             if (TWindow* window = Shown(name))
-                Now([&] { ClickPoint(Middle(window)); });
+                Now([&] { ClickPoint(Reachable(window)); });
         });
     }
     void ClickChild(const std::string& parent, const std::string& child)
     {
         Then([this, parent, child] {
             if (TWindow* window = ShownChild(Shown(parent), child))
-                Now([&] { ClickPoint(Middle(window)); });
+                Now([&] { ClickPoint(Reachable(window)); });
         });
     }
 
@@ -944,7 +984,7 @@ protected:
         Then([this, tab] {
             Now([&] {
                 if (!Shown("BuildPanel"))
-                    ClickPoint(Middle(Shown("Button_Build")));
+                    ClickPoint(Reachable(Shown("Button_Build")));
                 ClickIfShown("Button_Tab" + std::to_string(tab));
             });
         });
@@ -954,7 +994,7 @@ protected:
         Then([this] {
             for (int tab = 1; tab <= 4; ++tab) {
                 if (TWindow* cancel = Shown("Button_Tab" + std::to_string(tab) + "_Cancel"))
-                    return Now([&] { ClickPoint(Middle(cancel)); });
+                    return Now([&] { ClickPoint(Reachable(cancel)); });
             }
         });
     }
@@ -983,7 +1023,7 @@ protected:
                     TOffer offer{name, label, tab, Number(cost), 0};
                     mPlan.mOffers.push_back(offer);
                     Now([&] {
-                        MoveTo(Middle(child));
+                        MoveTo(Reachable(child));
                         Then([this, name] {
                             for (TOffer& known : mPlan.mOffers) {
                                 if (known.mButton == name)
@@ -1205,7 +1245,7 @@ protected:
             if (!panel)
                 return;
             Now([&] {
-                ClickPoint(Middle(panel));
+                ClickPoint(Reachable(panel));
                 Then([this, kind, structure] {
                     TPoint at;
                     if (Carried() > 0 && TouchPoint(structure, at)) {
@@ -1232,7 +1272,7 @@ protected:
             TPoint at;
             if (!panel || !TouchPoint(structure, at))
                 return;
-            const TPoint from = Middle(panel);
+            const TPoint from = Reachable(panel);
             Now([&] {
                 MoveTo(from);
                 Then([from](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, from.x, from.y); });
@@ -1276,7 +1316,7 @@ protected:
             if (!counter)
                 return;
             Now([&] {
-                MoveTo(Middle(counter));
+                MoveTo(Reachable(counter));
                 Frames(2);
                 Then([this, units] {
                     TWindow* shop = Shown("Minishop");
@@ -1292,7 +1332,7 @@ protected:
                         return;
                     Now([&] {
                         for (int i = 0; i < presses; ++i)
-                            ClickPoint(Middle(button));
+                            ClickPoint(Reachable(button));
                     });
                 });
                 Rest();
@@ -1365,7 +1405,7 @@ protected:
             for (TWindow* frame : burglar ? burglar->GetChildren() : std::list<TWindow*>{}) {
                 if ((frame->GetFlags() & kWindowVisible) != 0) {
                     Note("punch the burglar");
-                    return Now([&] { ClickPoint(Middle(frame)); });
+                    return Now([&] { ClickPoint(Reachable(frame)); });
                 }
             }
         });
@@ -1579,7 +1619,7 @@ protected:
             TWindow* doctor = ShownChild(panel, "Button_Doctor");
             if (doctor && !ShownChild(doctor, "Bitmap_NotUse")) {
                 mPlan.mMet.insert("sickness");
-                ClickPoint(Middle(doctor));
+                ClickPoint(Reachable(doctor));
                 return true;
             }
         }
@@ -1861,7 +1901,7 @@ protected:
             if (ShownChild(buy, "Bitmap_NotUse"))
                 return false;
             Note("buy the sawmill");
-            ClickPoint(Middle(buy));
+            ClickPoint(Reachable(buy));
             Rest();
             return true;
         }
@@ -1875,8 +1915,8 @@ protected:
                 return false;
             mPlan.mSawmillManned = true;
             Note("send worker B to the sawmill");
-            ClickPoint(Middle(WorkerPanel("B")));
-            ClickPoint(Middle(sawmill));
+            ClickPoint(Reachable(WorkerPanel("B")));
+            ClickPoint(Reachable(sawmill));
             CancelCarry();
             Rest();
             return true;
@@ -1896,13 +1936,13 @@ protected:
     {
         mPlan.mMet.insert("wood game");
         Note("saw a plank, planks " + std::to_string(Stock("planks")));
-        MoveTo(Middle(Shown("Processing00")));
+        MoveTo(Reachable(Shown("Processing00")));
         Pass(300);
         Then([this] {
             TWindow* click = ShownChild(Shown("WoodProcessingMiniGame"), "Bitmap_Click");
             if (!click)
                 return;
-            const TPoint at = Middle(click);
+            const TPoint at = Reachable(click);
             Now([&] {
                 MoveTo(at);
                 Then([at](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, at.x, at.y); });
@@ -1931,7 +1971,7 @@ protected:
                 continue;
             mPlan.mNextPick[place] = mPlan.mRounds + kPickAgain;
             Note("carry a gardener to the fruit tree at " + std::to_string(at.x) + "," + std::to_string(at.y));
-            ClickPoint(Middle(WorkerPanel("G")));
+            ClickPoint(Reachable(WorkerPanel("G")));
             ClickPoint(at);
             // The question fades in before it takes the answer.
             Pass(500);
@@ -1942,7 +1982,7 @@ protected:
                 mPlan.mMet.insert("fruit trees");
                 mPlan.mNextPick[place] = std::numeric_limits<int>::max();
                 Now([&] {
-                    ClickPoint(Middle(yes));
+                    ClickPoint(Reachable(yes));
                     PlayFruitGame();
                 });
             });
@@ -2003,7 +2043,7 @@ protected:
         Then([this, button] {
             TWindow* pressed = ShownChild(Shown("MiniforceUpgrades"), button);
             if (pressed && !ShownChild(pressed, "Bitmap_NotUse"))
-                Now([&] { ClickPoint(Middle(pressed)); });
+                Now([&] { ClickPoint(Reachable(pressed)); });
         });
         Rest();
     }
@@ -2068,7 +2108,7 @@ protected:
             site.mDemolishing = true;
             mPlan.mMet.insert("ruins");
             Note("demolish a ruin at " + std::to_string(at.x) + "," + std::to_string(at.y));
-            ClickPoint(Middle(WorkerPanel("B")));
+            ClickPoint(Reachable(WorkerPanel("B")));
             ClickPoint(at);
             // The question fades in before it takes the answer.
             Pass(800);
@@ -2150,7 +2190,7 @@ protected:
                     const std::string button = child->GetName().CStr();
                     if (button.rfind("Button_Hire", 0) == 0 && (child->GetFlags() & kWindowVisible) &&
                         !ShownChild(child, "Bitmap_NotUse")) {
-                        ClickPoint(Middle(child));
+                        ClickPoint(Reachable(child));
                         return true;
                     }
                 }

@@ -76,10 +76,10 @@ protected:
     bool OpenBuildMenu()
     {
         TWindow* build = Shown("Button_Build");
-        if (!build || Shown("BuildPanel") || InHand() || Carried() > 0)
+        if (!build || Hidden(build) || Shown("BuildPanel") || InHand() || Carried() > 0)
             return false;
         Note("off the path: the build menu");
-        ClickPoint(Middle(build));
+        ClickPoint(Reachable(build));
         ExpectTakenOrTold("the Build button", [] { return Shown("BuildPanel") != nullptr; });
         CloseBuildPanel();
         Pass(300);
@@ -90,10 +90,10 @@ protected:
     {
         const std::string tab = std::to_string(1 + mRandom() % 4);
         TWindow* button = Shown("Button_Tab" + tab);
-        if (!button || InHand())
+        if (!button || Hidden(button) || InHand())
             return false;
         Note("off the path: tab " + tab);
-        ClickPoint(Middle(button));
+        ClickPoint(Reachable(button));
         ExpectTakenOrTold("tab " + tab, [tab] { return Shown("Bitmap_Tab" + tab) != nullptr; });
         return true;
     }
@@ -115,10 +115,10 @@ protected:
     {
         std::string kind;
         TWindow* panel = AnyFreeWorkers(kind);
-        if (!panel || InHand() || Carried() > 0)
+        if (!panel || Hidden(panel) || InHand() || Carried() > 0)
             return false;
         Note("off the path: pick up workers " + kind);
-        ClickPoint(Middle(panel));
+        ClickPoint(Reachable(panel));
         // Sick workers stay, and their panel offers the doctor.
         ExpectTakenOrTold("workers " + kind + " picked up", [kind] {
             return Carried() > 0 || ShownChild(WorkerPanel(kind), "Button_Doctor");
@@ -249,7 +249,7 @@ TEST_F(ClosingStoryPlayThroughTest, ClicksOnThroughTheClosingStoryBuyNothingBene
         [](TPoint& at) {
             TWindow* build = ShownChild(Shown("PanelSupport"), "Button_Build");
             if (build)
-                at = Middle(build);
+                at = Reachable(build);
             return build != nullptr;
         },
         "the Build button");

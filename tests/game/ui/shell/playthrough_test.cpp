@@ -100,7 +100,7 @@ protected:
         Then([this, site] {
             TWindow* window = LevelScreen() ? LevelScreen()->FindStructureWindow(site) : nullptr;
             if (window)
-                Now([&] { MoveTo(Middle(window)); });
+                Now([&] { MoveTo(Reachable(window)); });
         });
         // The worker in hand may have been the last one the level needed.
         Then([this, site, support] {
@@ -192,7 +192,7 @@ protected:
             TWindow* counter = Counter(material);
             if (!counter)
                 return Stop("no counter for the material");
-            Now([&] { MoveTo(Middle(counter)); });
+            Now([&] { MoveTo(Reachable(counter)); });
         });
         Click("Button_Buy");
         // Off the shop, so that it closes.

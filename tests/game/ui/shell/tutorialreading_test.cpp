@@ -65,7 +65,7 @@ protected:
         for (const std::string& name : named) {
             if (name.rfind("Material", 0) != 0 || !Shown(name))
                 continue;
-            MoveTo(Middle(Shown(name)));
+            MoveTo(Reachable(Shown(name)));
             Frames(2);
             Read(text + ", the shop open over " + name, text);
             Rest();

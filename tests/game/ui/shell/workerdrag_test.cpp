@@ -109,11 +109,11 @@ protected:
         return false;
     }
     // A spot of the estate where the hand finds nothing: only the windows
-    // that span the screen lie there, no board, panel or site.
+    // that span the screen lie there, no box, board, panel or site.
     static bool BareEstateAt(TPoint& at)
     {
         const auto bare = [](TPoint spot) {
-            if (HandTarget(spot))
+            if (UnderALayer(spot) || HandTarget(spot))
                 return false;
             for (ui::CWindow* hit : ui::GetWindowManager().CollectWindowsAt(spot, false)) {
                 const TRect rect = hit->GetScreenRect();
@@ -207,16 +207,8 @@ TEST_P(WorkerDragTest, EndsOnItsTargetOrBackInItsPanel)
     auto to = std::make_shared<TPoint>();
     auto free = std::make_shared<int>();
     Then([=, this] {
-        *from = Middle(WorkerPanel("B"));
+        *from = Reachable(WorkerPanel("B"));
         *free = FreeWorkers("B");
-        if (drag.mTarget == ETarget::kSiteThatTakesHim)
-            NeedyBuilderSite(*to);
-        else if (drag.mTarget == ETarget::kFruitTree)
-            FruitTreeAt(*to);
-        else
-            BareEstateAt(*to);
-        Note("drag a builder from " + std::to_string(from->x) + "," + std::to_string(from->y) + " to " +
-             std::to_string(to->x) + "," + std::to_string(to->y));
     });
     Then([=](TNativeWindow& window) { window.InputPointerMoved(from->x, from->y); });
     Frames(1);
@@ -224,6 +216,15 @@ TEST_P(WorkerDragTest, EndsOnItsTargetOrBackInItsPanel)
     // Held, the press picks the builder up.
     Until("the builder in hand", [] { return Carried() == 1; }, 1000, kFrame);
     WhileCarried(drag.mLayer);
+    // The player lets go where he sees his target now.
+    Then([=, this] {
+        const bool seen = drag.mTarget == ETarget::kSiteThatTakesHim ? NeedyBuilderSite(*to) != nullptr
+                          : drag.mTarget == ETarget::kFruitTree     ? FruitTreeAt(*to)
+                                                                    : BareEstateAt(*to);
+        ASSERT_TRUE(seen) << Name(drag.mTarget) << " out of sight\n" << ShownTree();
+        Note("drag a builder from " + std::to_string(from->x) + "," + std::to_string(from->y) + " to " +
+             std::to_string(to->x) + "," + std::to_string(to->y));
+    });
     for (int step = 1; step <= 4; ++step) {
         Then([=](TNativeWindow& window) {
             window.InputPointerMoved(from->x + (to->x - from->x) * step / 4, from->y + (to->y - from->y) * step / 4);
