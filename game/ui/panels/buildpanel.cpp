@@ -420,8 +420,11 @@ void CBuildPanel::BuildStructure(int kind)
 
 void CBuildPanel::BuildSupport(int kind)
 {
+    // The buttons that buy from outside the menu, a worker panel's hire
+    // among them, are off once the level is over; a press in the frame the
+    // level ends buys nothing either.
     engine::CLevel* level = engine::CGameEngine::GetLevel();
-    if (!level)
+    if (!level || level->IsOver())
         return;
     std::vector<engine::CStructure*> wanted;
     engine::CLevelMapSupport* support = level->mObjectives.FindSupportToBuild(kind, wanted);
@@ -441,7 +444,7 @@ void CBuildPanel::BuildSupport(int kind)
 void CBuildPanel::BuildProcessing(int kind)
 {
     engine::CLevel* level = engine::CGameEngine::GetLevel();
-    if (!level)
+    if (!level || level->IsOver())
         return;
     std::vector<engine::CStructure*> wanted;
     engine::CLevelMapProcessing* processing = level->mObjectives.FindProcessingToBuild(kind, wanted);

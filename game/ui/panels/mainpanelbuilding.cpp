@@ -88,12 +88,17 @@ bool IsPauseOrQuitShown()
     return IsWindowVisible(Cached(Slot::Paused)) || IsWindowVisible(Cached(Slot::Quit));
 }
 
+bool IsLevelOver()
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return level && level->IsOver();
+}
+
 // The worker panels answer the mouse only while nothing else of the level
 // holds the player's attention.
 bool AreScreensFree()
 {
-    const engine::CLevel* level = engine::CGameEngine::GetLevel();
-    return !(level && level->IsOver()) && !GetCursor().IsScrolling() && !IsWindowVisible(Cached(Slot::LevelFlow)) &&
+    return !IsLevelOver() && !GetCursor().IsScrolling() && !IsWindowVisible(Cached(Slot::LevelFlow)) &&
            !IsWindowVisible(Cached(Slot::BuildPanel));
 }
 
@@ -248,7 +253,7 @@ bool CMainPanelBuilding::OnTimer()
         GetWindowManager().HideTooltip();
     }
     if (mResume && IsWindowVisible(mHireButton))
-        mHireButton->SetNotUse(mPrice > Money());
+        mHireButton->SetSpending(IsLevelOver(), mPrice > Money());
     SetWindowVisible(mUmbrellas, mResume && mResume->mUmbrellas);
     if (UpdatePlague() || !mSupport)
         return true;
@@ -320,13 +325,12 @@ bool CMainPanelBuilding::UpdatePlague()
     const bool doctorCalled = mResume->mDoctorCalled;
     if (mDoctorButton) {
         SetWindowVisible(mDoctorButton, !doctorCalled);
-        mDoctorButton->SetEnabled(!doctorCalled);
         engine::CLevel* level = engine::CGameEngine::GetLevel();
         const uint32_t type = mResume->mDefinition ? mResume->mDefinition->mId : 0;
         const int32_t cost = level ? level->mWorkers.GetDoctorCost(type) : 0;
         mDoctorButton->SetText(LabelWithPrice(*this, "IDS_MAIN_PANEL_MINIFORCE_BUTTON_DOCTOR",
                                               engine::CGameEngine::FormatMoney(cost)));
-        mDoctorButton->SetNotUse(cost > Money());
+        mDoctorButton->SetSpending(doctorCalled || IsLevelOver(), cost > Money());
     }
     SetWindowVisible(mPlague, true);
     SetWindowVisible(mHireButton, false);
@@ -470,7 +474,7 @@ void CMainPanelBuilding::OnAction(TWindow* button)
             return;
         }
     }
-    if (name == TString("Button_Doctor") && mResume && mResume->mDefinition) {
+    if (name == TString("Button_Doctor") && mResume && mResume->mDefinition && !IsLevelOver()) {
         if (engine::CLevel* level = engine::CGameEngine::GetLevel())
             level->mWorkers.CallDoctor(mResume->mDefinition->mId);
     }

@@ -184,7 +184,7 @@ bool CPanelProcessingBuilding::OnTimer()
     mDelta = mClock.Elapsed(mNow);
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (mBuildButton && level)
-        mBuildButton->SetNotUse(mCost > level->mBudget.mMoney);
+        mBuildButton->SetSpending(level->IsOver(), mCost > level->mBudget.mMoney);
     if (!mProcessing)
         return true;
     CWoodProcessingMiniGame* game = MiniGame();

@@ -84,6 +84,12 @@ void CButton::SetNotUse(bool notUse)
                                        : mNotUseBitmap->GetFlags() & ~kWindowVisible);
 }
 
+void CButton::SetSpending(bool levelOver, bool tooDear)
+{
+    SetEnabled(!levelOver);
+    SetNotUse(levelOver || tooDear);
+}
+
 bool CButton::OnMouseDown(TPoint point)
 {
     return !mEnabled || TButton::OnMouseDown(point);

@@ -40,6 +40,9 @@ public:
     virtual bool IsNotUse();
     // Shows or hides "Bitmap_NotUse".
     virtual void SetNotUse(bool notUse);
+    // A button that spends money: once the level is over it takes no press
+    // and shows that it cannot act, as it shows while the player cannot pay.
+    void SetSpending(bool levelOver, bool tooDear);
 
     // The framework button's press, release and move while enabled.
     bool OnMouseDown(TPoint point) override;

@@ -1,7 +1,15 @@
-// The side panel's Build on a shipped level: live while the level runs, and
-// shown unable to act once the level's last objective is met.
+// The side panel's Build and the worker panels' buttons that spend, on a
+// shipped level: live while the level runs, and shown unable to act once
+// the level is won or lost.
+#include "game/engine/workermanager.h"
+#include "game/engine/workertyperesume.h"
+#include "game/ui/panels/mainpanelbuilding.h"
 #include "game/ui/widgets/button.h"
 #include "tests/game/ui/shippedlevelfixture.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -35,5 +43,77 @@ TEST_F(PanelSupportTest, BuildShowsItCannotActOnceTheLevelIsWon)
     Frames(2);
     EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::BuildPanel)));
 }
+
+// How a level ends.
+struct TEnding {
+    const char* mName;
+    void (*mEnd)(ui::CMainWindow& main, engine::CLevel& level);
+};
+
+void PrintTo(const TEnding& ending, std::ostream* out)
+{
+    *out << ending.mName;
+}
+
+// The first level, whose lodgings are for hire at its start.
+class SpendingButtonsTest : public TPlayingLevelTest<1>, public ::testing::WithParamInterface<TEnding> {
+protected:
+    static bool Greyed(ui::CButton* button) { return IsOnScreen(button->FindChild("Bitmap_NotUse", -1)); }
+    // The buttons of the worker panels that spend: each lodging's hire,
+    // and the doctor of sick workers.
+    std::vector<ui::CButton*> Spenders()
+    {
+        std::vector<ui::CButton*> buttons;
+        for (TWindow* panel : Find("MainPanelBuildings")->GetChildren()) {
+            for (TWindow* child : panel->GetChildren()) {
+                const std::string name = child->GetName().CStr();
+                auto* button = ui::WindowCast<ui::CButton>(child);
+                if (button && IsOnScreen(button) && (name.rfind("Button_Hire", 0) == 0 || name == "Button_Doctor"))
+                    buttons.push_back(button);
+            }
+        }
+        return buttons;
+    }
+};
+
+TEST_P(SpendingButtonsTest, EveryButtonThatSpendsIsOffOnceTheLevelEnds)
+{
+    const int hires = static_cast<int>(Spenders().size());
+    ASSERT_GT(hires, 0);
+    Level().mBudget.AddMoney(5000);
+    // The builders fall sick, and their panel offers the doctor.
+    auto* builders = ui::WindowCast<ui::CMainPanelBuilding>(LodgingPanel(core::MakeId("BUIL")));
+    ASSERT_NE(builders, nullptr);
+    ASSERT_TRUE(Level().mWorkers.MakeSick(core::MakeId("BUIL")));
+    Frames(2);
+    const std::vector<ui::CButton*> spenders = Spenders();
+    ASSERT_EQ(static_cast<int>(spenders.size()), hires + 1) << "no doctor for the sick builders";
+    for (ui::CButton* button : spenders)
+        EXPECT_TRUE(button->IsEnabled()) << button->GetName().CStr();
+
+    GetParam().mEnd(*mMain, Level());
+    Frames(20);
+    ASSERT_TRUE(Level().IsOver());
+    const int32_t coins = Level().mBudget.mMoney;
+    for (ui::CButton* button : spenders) {
+        SCOPED_TRACE(button->GetName().CStr());
+        EXPECT_FALSE(button->IsEnabled());
+        EXPECT_TRUE(Greyed(button));
+        const TPoint middle = Middle(button);
+        ClickAt(middle.x, middle.y);
+        Frames(2);
+        EXPECT_EQ(Level().mBudget.mMoney, coins);
+    }
+    EXPECT_FALSE(builders->mResume->mDoctorCalled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SpendingButtonsTest,
+    ::testing::Values(TEnding{"Won", [](ui::CMainWindow& main, engine::CLevel&) { main.OnKeyDown('W', 0); }},
+                      TEnding{"Lost",
+                              [](ui::CMainWindow&, engine::CLevel& level) {
+                                  level.mBudget.mElapsedMonths = level.mBudget.mLastMonth - 0.001f;
+                              }}),
+    [](const ::testing::TestParamInfo<TEnding>& info) { return std::string(info.param.mName); });
 
 } // namespace
