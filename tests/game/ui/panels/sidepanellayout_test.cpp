@@ -2,13 +2,17 @@
 // menu stays open once the Build button opened it, each tab's page lies
 // inside the panel, and every tutorial or tip arrow that points at a
 // control of the panels, the heads-up strip or the warehouse points at the
-// control its step or tip is about.
+// control its step or tip is about, which the tip's box leaves in sight.
+#include "game/engine/gameengine.h"
+#include "game/engine/gameenginechanges.h"
+#include "game/tutorials/tutorialtip.h"
 #include "game/tutorials/tutorialsteps.h"
 #include "game/tutorials/tutorialtips.h"
 #include "game/ui/panels/buildpanel.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <iterator>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -200,3 +204,56 @@ TEST_F(TipArrowLayoutTest, EachTipArrowPointsAtTheControlItsTipIsAbout)
     };
     ExpectEachArrowOnItsControl(cases, std::size(cases));
 }
+
+// A tip and the control its words name.
+struct TTipCase {
+    int32_t mTip;
+    const char* mParent;
+    const char* mControl;
+};
+
+void PrintTo(const TTipCase& c, std::ostream* out)
+{
+    *out << "tip " << c.mTip;
+}
+
+// A tip queued on a fresh level each: the panel takes only a few tips a
+// level.
+class TipBoxLayoutTest : public TArrowLayoutTest<22>, public ::testing::WithParamInterface<TTipCase> {};
+
+// A tip's box never covers the counter, lodging or button its words name.
+TEST_P(TipBoxLayoutTest, LeavesTheControlItsWordsNameInSight)
+{
+    const TTipCase& c = GetParam();
+    auto* panel = Cached<ui::CTutorialTip>(Slot::TutorialTip);
+    ASSERT_NE(panel, nullptr);
+    engine::CGameEngineChanges changes;
+    changes.mFlags = engine::CGameEngineChanges::kTipShow;
+    changes.mChangedTips = {Engine().GetTips().FindTip(c.mTip)};
+    ASSERT_NE(changes.mChangedTips.front(), nullptr);
+    panel->Notify(changes);
+    TWindow* box = panel->FindChild("Bitmap_Background", -1);
+    ASSERT_NE(box, nullptr);
+    for (int frame = 0; frame < 600 && !IsOnScreen(box); ++frame)
+        Frames(1);
+    ASSERT_TRUE(IsOnScreen(box));
+    TWindow* control = Find(c.mParent)->FindChild(c.mControl, -1);
+    ASSERT_TRUE(control && IsOnScreen(control)) << c.mControl;
+    const TRect a = box->GetScreenRect();
+    const TRect b = control->GetScreenRect();
+    EXPECT_FALSE(a.mLeft < b.mRight && b.mLeft < a.mRight && a.mTop < b.mBottom && b.mTop < a.mBottom)
+        << "the box at " << Text(a) << " covers " << c.mControl << " at " << Text(b);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tips, TipBoxLayoutTest,
+                         ::testing::Values(TTipCase{1, "MainPanelMaterials", "Material02"},
+                                           TTipCase{2, "Budget", "Text_Coins"},
+                                           TTipCase{4, "MainPanelBuildings", "Support_B"},
+                                           TTipCase{10, "MainPanelBuildings", "Support_A"},
+                                           TTipCase{11, "MainPanelBuildings", "Support_A"},
+                                           TTipCase{12, "PanelProcessing", "Processing00"},
+                                           TTipCase{13, "MainPanelMaterials", "Material00"},
+                                           TTipCase{14, "MainPanelMaterials", "Material00"}),
+                         [](const ::testing::TestParamInfo<TTipCase>& info) {
+                             return "Tip" + std::to_string(info.param.mTip);
+                         });
