@@ -1,6 +1,8 @@
 // The base of the tutorials' steps.
 #include "game/tutorials/customstep.h"
 
+#include "core/platform/application.h"
+#include "core/platform/stringtable.h"
 #include "core/windows/window.h"
 #include "game/core/corecontainer.h"
 #include "game/core/level.h"
@@ -8,7 +10,6 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
-#include "game/engine/levelmapstructure.h"
 #include "game/engine/structure.h"
 #include "game/engine/workertyperesume.h"
 #include "game/ui/level/levelstructure.h"
@@ -30,7 +31,7 @@ CCustomStep::CCustomStep(const CStepScript& script) : CCustomStep(script.mId)
     mHideBuildPanel = script.mHideBuildPanel;
     mAllowsEverything = script.mAllowsEverything;
     mPurchase = script.mPurchase;
-    mOnEstate = script.mOnEstate;
+    mAim = script.mAim;
     for (const CStepArrow& arrow : script.mArrows) {
         const size_t count = mHighlights.size();
         if (count >= kMaxHighlights)
@@ -50,7 +51,13 @@ int CCustomStep::OnEvent(const gamemaster::GMEvent& event)
 {
     // Every poster builds the full record; a bare one carries only its code.
     const auto* custom = dynamic_cast<const CCustomEvent*>(&event);
-    const bool allowed = custom ? Decide(*custom) : Decide(CCustomEvent(event.mCode, nullptr));
+    bool allowed = custom ? Decide(*custom) : Decide(CCustomEvent(event.mCode, nullptr));
+    // A step the player has done ahead of it holds nothing back, not even
+    // until the next frame moves the tutorial on.
+    if (IsCurrent() && IsAimReached()) {
+        allowed = true;
+        Advance();
+    }
     SetEventResult(allowed, false);
     return 1;
 }
@@ -63,21 +70,12 @@ bool CCustomStep::Decide(const CCustomEvent& event)
 
 bool CCustomStep::IsAimReached() const
 {
-    const engine::CLevel* level = engine::CGameEngine::GetLevel();
-    if (!mOnEstate || !level)
-        return false;
-    std::vector<engine::CLevelMapStructure*> structures;
-    level->mMap.GetStructures(&structures, true);
-    int32_t placed = 0;
-    for (const engine::CLevelMapStructure* structure : structures) {
-        // The sites the level's objectives name wait off the estate until
-        // the player places them.
-        if (structure->IsPlayerBuilt() &&
-            structure->GetPosition().x != engine::CLevelMapStructure::kOffMap &&
-            IsStructureOfType(structure, mPurchase))
-            ++placed;
-    }
-    return placed >= mOnEstate;
+    return mAim && mAim();
+}
+
+TString CCustomStep::GetText() const
+{
+    return LookupText(mTextId);
 }
 
 bool CCustomStep::CanAffordPurchase() const
@@ -201,6 +199,14 @@ bool PanelServes(TWindow* window, int32_t supportType)
 bool IsStructureOfType(const engine::CStructure* structure, int32_t type)
 {
     return structure && structure->IsStructureType(type);
+}
+
+TString LookupText(const TString& label)
+{
+    TString text;
+    if (const TApplication* application = TApplication::Instance(); application && label.Length() > 0)
+        application->GetStringTable()->Lookup(text, label);
+    return text;
 }
 
 bool Matches(const CStepRule& rule, const CCustomEvent& event)

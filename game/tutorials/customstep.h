@@ -74,11 +74,13 @@ struct CStepArrow {
     int32_t mOffsetY;
 };
 
-// Units of a material a step waits for the player to have in stock.
+// Units of a material: what works still need, or what the stock lacks of
+// it.
 struct CStockNeed {
-    const char* mMaterial;
+    uint32_t mMaterial;
     int32_t mUnits;
 };
+using TStockNeeds = std::vector<CStockNeed>;
 
 // A step as data: its id, what the panel shows, the display options that
 // differ from the defaults and the step's rules. What the step lets through
@@ -98,17 +100,19 @@ struct CStepScript {
     // The type of the structure the step leads the player to buy; 0 for
     // none.
     int32_t mPurchase = 0;
-    // The structures of that type the player has placed on the estate once
-    // the step's aim is reached; 0 for a step that does not count them.
-    int32_t mOnEstate = 0;
+    // The state of the level the step leads the player to; while it holds,
+    // the step is done, however the player got there. Null for a step
+    // that only its events end.
+    bool (*mAim)() = nullptr;
     // The lists have initialisers, so a row that leaves one out draws no
     // missing-initialiser warning.
     std::vector<CStepArrow> mArrows{};
     std::vector<CStepRule> mAllow{};
     std::vector<CStepRule> mRefuse{};
     std::vector<CStepRule> mAwait{};
-    // The stock a step that waits for materials waits for.
-    std::vector<CStockNeed> mStock{};
+    // What a step that waits for materials has bought: the materials the
+    // works it speaks of still need.
+    TStockNeeds (*mNeeds)() = nullptr;
     // Makes a step that decides more than its rules say; null for a step
     // that is its script alone.
     std::unique_ptr<CCustomStep> (*mMake)(const CStepScript& script) = nullptr;
@@ -124,15 +128,19 @@ public:
     explicit CCustomStep(const CStepScript& script);
     ~CCustomStep() override;
 
-    // Records the step's answer to the event; always consumes it.
+    // Records the step's answer to the event; always consumes it. An event
+    // that finds the step's aim reached is let through, and the step is
+    // done.
     int OnEvent(const gamemaster::GMEvent& event) override;
-    // The player has placed the structures the step counts.
     bool IsAimReached() const override;
     // Most steps keep nothing of their own in the checkpoint.
     bool Save(engine::CSerializableBuffer&) override { return true; }
     bool Load(engine::CSerializableBuffer&) override { return true; }
 
     TString GetTextId() const { return mTextId; }
+    // The words the panel shows for the step: its text, with what the
+    // level needs now where the text names it.
+    virtual TString GetText() const;
 
     bool mShowPanel = true;
     bool mClickSkips = false;
@@ -167,7 +175,7 @@ protected:
     // The type of the structure the step leads the player to buy; 0 for
     // none.
     int32_t mPurchase = 0;
-    int32_t mOnEstate = 0;
+    bool (*mAim)() = nullptr;
 
 private:
     enum EAnswer { kAllow, kRefuse, kAwait };
@@ -184,5 +192,7 @@ private:
 
 // The rule applies to the event.
 bool Matches(const CStepRule& rule, const CCustomEvent& event);
+// The string table's text of the label.
+TString LookupText(const TString& label);
 
 } // namespace tutorials

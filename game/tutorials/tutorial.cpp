@@ -114,7 +114,8 @@ void CTutorial::ShowStep(engine::CTutorial* tutorial)
     mTutorial = tutorial;
     tutorials::CCustomStep* step = CurrentStep();
     HideArrows();
-    SetMessage(step ? LookupString(step->GetTextId()) : TString());
+    mWords = step ? step->GetText() : TString();
+    SetMessage(mWords);
     for (TWindow* character : mCharacters)
         SetWindowVisible(character, false);
     mCharacterShown = step && step->mCharacter == 1 ? 1 : 0;
@@ -171,12 +172,26 @@ void CTutorial::HoldBack()
         return;
     // The step's own words say what comes first; the panel shows them
     // afresh, also for a step that shows only its arrows.
-    SetMessage(TString::Format("%s %s", LookupString(kHeldBackText).CStr(),
-                               LookupString(step->GetTextId()).CStr()));
+    mWords = step->GetText();
+    SetMessage(TString::Format("%s %s", LookupString(kHeldBackText).CStr(), mWords.CStr()));
     PlaceCharacter(step->mPanelX, step->mPanelY);
     mAlpha = 0.0f;
     engine::GetGameEngine().PlaySound(kSoundPanel, false);
     CWindow::Show();
+}
+
+void CTutorial::FollowWords()
+{
+    tutorials::CCustomStep* step = CurrentStep();
+    if (IsSteppingBack() || !step || !IsVisible())
+        return;
+    const TString words = step->GetText();
+    if (words == mWords)
+        return;
+    TString message = mText;
+    message.Replace(mWords, words);
+    mWords = words;
+    SetMessage(message);
 }
 
 void CTutorial::SetMessage(const TString& message)
@@ -281,6 +296,7 @@ void CTutorial::Notify(const engine::CGameEngineChanges& changes)
         if (TWindow* flow = manager.GetWindow(CWindowManager::Slot::LevelFlow))
             MoveWindowUnder(flow, this);
     }
+    FollowWords();
 }
 
 bool CTutorial::OnTimer()

@@ -74,6 +74,8 @@ private:
     // its right.
     void PlaceCharacter(int x, int y);
     void SetMessage(const TString& message);
+    // The message follows the step's words as the level's needs change.
+    void FollowWords();
     void HideArrows();
 
     CFrameClock mClock;
@@ -88,6 +90,8 @@ private:
     float mFadeSpeed = 0.0f;
     engine::CTutorial* mTutorial = nullptr;
     TString mText;
+    // The step's words within the message.
+    TString mWords;
     TWindow* mMessageText = nullptr;
     CButton* mSkipButton = nullptr;
     TWindow* mBackground = nullptr;

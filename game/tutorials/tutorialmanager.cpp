@@ -72,6 +72,11 @@ void CTutorialStep::Advance()
         mTutorial->mManager->Advance(*mTutorial);
 }
 
+bool CTutorialStep::IsCurrent() const
+{
+    return mTutorial && !mTutorial->mFinished && mTutorial->GetStep(mTutorial->mIndex) == this;
+}
+
 CTutorial::CTutorial(int32_t capacity) : mCapacity(capacity)
 {
     mSteps.reserve(capacity > 0 ? static_cast<size_t>(capacity) : 0);

@@ -51,6 +51,8 @@ public:
     void SetEventResult(bool allowed, bool notify);
     // Moves the tutorial to its next step, which starts at the next update.
     void Advance();
+    // The step the running tutorial stands at.
+    bool IsCurrent() const;
 
     // The tutorial the step was added to.
     CTutorial* mTutorial = nullptr;

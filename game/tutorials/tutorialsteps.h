@@ -65,23 +65,31 @@ protected:
     bool Decide(const CCustomEvent& event) override;
 };
 
-// Waits until the stock holds the units of its script's materials; while
-// the level's money cannot buy what is short, it refuses nothing.
+// Waits until the stock holds what the works it speaks of still need, and
+// names what is short in its words ("*" of its text); it lets the shops of
+// those materials open and sell. While the level's money cannot buy what
+// is short, it refuses nothing.
 class CStockStep final : public CCustomStep {
 public:
     explicit CStockStep(const CStepScript& script);
+
+    bool IsAimReached() const override;
+    TString GetText() const override;
+    // The units of each material the works need beyond the stock.
+    TStockNeeds GetShortfall() const;
 
 protected:
     bool Decide(const CCustomEvent& event) override;
     bool CanAffordPurchase() const override;
 
 private:
-    std::vector<CStockNeed> mStock;
+    TStockNeeds (*mNeeds)();
 };
 
 class CTutorial3Step01_0 final : public CCustomStep {
 public:
     explicit CTutorial3Step01_0(const CStepScript& script);
+    void OnStart() override;
     bool Save(engine::CSerializableBuffer& buffer) override;
     bool Load(engine::CSerializableBuffer& buffer) override;
 

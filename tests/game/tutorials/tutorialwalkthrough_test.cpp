@@ -12,6 +12,7 @@
 #include "game/ui/panels/mainpanelbuilding.h"
 #include "game/ui/panels/mainpanelminiforceupgrades.h"
 #include "tests/game/engine/mapfixture.h"
+#include "tests/support/supplysite.h"
 
 #include <functional>
 #include <memory>
@@ -40,16 +41,23 @@ protected:
     void SetUp() override
     {
         TLevelMapTest::SetUp();
-        ASSERT_TRUE(Profiles().CreateProfile("Ann"));
-        const TPhase phase{10.0f, {Needs(kBuil)}};
-        core::CStructure& chateau = DefineStructure("CHAT", 1, 2, 2, {phase, phase, phase});
-        core::CStructure& fountain = DefineStructure("FONT", 2, 1, 1, {phase, phase});
-        core::CStructure& gazebo = DefineStructure("GAZB", 3, 1, 1, {phase});
-        core::CStructure& garden = DefineStructure("GRDN", 6, 1, 1, {phase, phase});
+        // A row of a table starts afresh over the profile made for the first.
+        ASSERT_TRUE(Profiles().CreateProfile("Ann") || Profiles().GetCurrentProfile());
+        // The workers and materials each step of the tutorials' structures
+        // asks for, as on the tutorials' levels.
+        const TPhase drafters{10.0f, {Needs(kArch)}};
+        const TPhase builders{10.0f, {Needs(kBuil)}};
+        core::CStructure& chateau = DefineStructure("CHAT", 1, 2, 2, {drafters, builders, builders});
+        core::CStructure& fountain = DefineStructure("FONT", 2, 1, 1, {drafters, builders});
+        core::CStructure& gazebo = DefineStructure("GAZB", 3, 1, 1,
+                                                   {{10.0f, {Needs(kArch), Costs(kMt01, 4)}},
+                                                    {10.0f, {Needs(kBuil), Costs(kMt03, 2)}}});
+        core::CStructure& garden = DefineStructure("GRDN", 6, 1, 1,
+                                                   {{10.0f, {Needs(kGard)}}, {10.0f, {Needs(kGard), Costs(kMt03, 2)}}});
         for (const core::CStructure* definition : {&fountain, &gazebo, &garden})
             EnableStructure(*definition);
-        const core::CObstacle& rock = DefineObstacle("ROCK", 1, 1, phase);
-        const TLevel level{phase, 100, 2};
+        const core::CObstacle& rock = DefineObstacle("ROCK", 1, 1, builders);
+        const TLevel level{builders, 100, 2};
         mSupports = {&DefineSupport("CAMP", 1, {level, level, level}), &DefineSupport("PLAN", 3, {level, level}),
                      &DefineSupport("GRRM", 5, {level, level})};
         PlaceStructure(chateau, 20, 20, false);
@@ -65,16 +73,18 @@ protected:
         mPopups.clear();
         mPanels.clear();
         mButtons.clear();
+        mWorkforceButtons.clear();
         TLevelMapTest::TearDown();
     }
 
     // The map from the level data, with or without the camp settlement,
-    // and the windows the steps look at.
+    // and the windows the steps look at. As on the fourth level, the camp
+    // settlement stands and the lodgings the hire buttons buy do not.
     void StartLevelMap(bool withCamp = true)
     {
         for (const core::CSupport* support : mSupports) {
             if (withCamp || support->mType != 1)
-                PlaceSupport(*support, true, 0);
+                PlaceSupport(*support, support->mType == 1, 1);
         }
         StartMap();
         for (const char* id : {"MT01", "MT03"})
@@ -88,12 +98,13 @@ protected:
         mDoneFountain = Window(standing[2]);
         mDoneGarden = Window(standing[3]);
         mFountain = Window(Build(2, 20, 40));
+        mSecondFountain = Window(Build(2, 36, 40));
         mGazebo = Window(Build(3, 24, 40));
         mGarden = Window(Build(6, 28, 40));
         mSecondGarden = Window(Build(6, 32, 40));
         // They stand off the estate until a row places them, as the
         // tutorials count what the player placed.
-        for (ui::CLevelStructure* window : {mFountain, mGazebo, mGarden, mSecondGarden})
+        for (ui::CLevelStructure* window : {mFountain, mSecondFountain, mGazebo, mGarden, mSecondGarden})
             Site(window).SetPosition(kOffEstate);
         std::vector<engine::CLevelMapObstacle*> obstacles;
         Map().GetObstacles(&obstacles, true);
@@ -130,6 +141,32 @@ protected:
     static std::function<void()> Placing(ui::CLevelStructure* window)
     {
         return [window] { Site(window).SetPosition(TPoint{40, 40}); };
+    }
+    // The workers and materials the structure's construction step asks for
+    // arrive, and the work begins.
+    std::function<void()> Working(ui::CLevelStructure* window)
+    {
+        return [this, window] {
+            engine::CStructure& site = *window->GetStructure();
+            SupplySite(Engine(), site);
+            ASSERT_GE(FramesUntil([&site] { return site.GetPhaseElapsed() > 0.0f; }), 0);
+        };
+    }
+    // The level's chateau placed by the player.
+    std::function<void()> PlacingChateau()
+    {
+        return [this] { Site(mChateau).StartWork(); };
+    }
+    // The structure's construction step done at once: the workers it asks
+    // for sent, its materials supplied. The next step waits for its own.
+    std::function<void()> FinishingStep(ui::CLevelStructure* window)
+    {
+        return [this, window] {
+            engine::CStructure& site = *window->GetStructure();
+            const int32_t step = site.GetPhaseIndex();
+            SupplySite(Engine(), site);
+            ASSERT_GE(FramesUntil([&site, step] { return site.GetPhaseIndex() > step; }), 0);
+        };
     }
 
     ui::CLevelStructure* Window(engine::CStructure* structure)
@@ -222,6 +259,7 @@ protected:
     ui::CLevelStructure* mDoneFountain = nullptr;
     ui::CLevelStructure* mDoneGarden = nullptr;
     ui::CLevelStructure* mFountain = nullptr;
+    ui::CLevelStructure* mSecondFountain = nullptr;
     ui::CLevelStructure* mGazebo = nullptr;
     ui::CLevelStructure* mGarden = nullptr;
     ui::CLevelStructure* mSecondGarden = nullptr;
@@ -278,7 +316,7 @@ TEST_F(TutorialWalkthroughTest, TutorialOneAsksForNoGardenAlreadyPlaced)
         {{"build panel", Press("Button_Build"), true, 8},
          {"garden", Press("Button_Garden"), true, 9},
          {"placed", Bare(kEventStructurePlaced), true, 10, Placing(mSecondGarden)}},
-        {{"placed while the step asks for the build panel", Bare(kEventStructurePlaced), true, 7,
+        {{"placed while the step asks for the build panel", Bare(kEventStructurePlaced), true, 8,
           Placing(mSecondGarden)}},
     };
     for (const std::vector<TRow>& way : ways) {
@@ -311,6 +349,8 @@ TEST_F(TutorialWalkthroughTest, TutorialOneAsksForNoGardenAlreadyPlaced)
 TEST_F(TutorialWalkthroughTest, TutorialOneEndsAtOnceWhenAGardenIsCompleteAndResumesItsCount)
 {
     StartLevelMap();
+    Placing(mGarden)();
+    Placing(mSecondGarden)();
     Select(1);
     for (int index = 0; index < 13; ++index)
         Tutorial(1).GetStep(index)->Advance();
@@ -337,6 +377,110 @@ TEST_F(TutorialWalkthroughTest, TutorialOneEndsAtOnceWhenAGardenIsCompleteAndRes
         {"an unfinished garden's step", On(kEventStepFinished, mGarden), true, 13},
         {"a garden complete", On(kEventStepFinished, mDoneGarden), true, kFinished},
     });
+}
+
+// Whatever way the player reached what a step asks for, ahead of the step
+// or before the level was left, the step is done the moment it comes, and
+// each next one already done with it.
+TEST_F(TutorialWalkthroughTest, AStepWhoseAimStandsWhenItComesIsDone)
+{
+    struct TCase {
+        const char* mLabel;
+        int mTutorial;
+        int mIndex;
+        std::vector<std::function<void()>> mState;
+        // Where the tutorial stands once the step came.
+        int mReached;
+    };
+    const auto stock = [](const char* material, int32_t units) { return [=] { Stock(material) = units; }; };
+    const auto camp = [] { return Map().FindSupportByType(1); };
+    const auto builders = [](int32_t count) {
+        return [count] { Workers().FindTypeResume(kBuil)->mHiredCount = count; };
+    };
+    const auto chateauBuilders = [this](int32_t count) {
+        return [this, count] {
+            Workers().HireWorkers(kBuil, count);
+            Workers().AssignWorkers(kBuil, mChateau->GetStructure(), count);
+        };
+    };
+    // The rows name the windows of the level started for them.
+    const auto cases = [&] { return std::vector<TCase>{
+        {"a garden under work: its box seen, its gardeners sent", 1, 4, {Placing(mGarden), Working(mGarden)}, 6},
+        {"a garden's step done", 1, 4, {Placing(mGarden), FinishingStep(mGarden)}, 7},
+        {"gardeners on both new gardens", 1, 13,
+         {Placing(mGarden), Placing(mSecondGarden), Working(mGarden), Working(mSecondGarden)}, 14},
+        {"a garden complete", 1, 14, {Placing(mGarden), FinishingStep(mGarden), FinishingStep(mGarden)}, kFinished},
+        {"the fountain under work", 2, 4, {Placing(mFountain), Working(mFountain)}, 6},
+        {"three works going", 2, 7,
+         {Placing(mFountain), Placing(mGarden), Placing(mSecondGarden), Working(mFountain), Working(mGarden),
+          Working(mSecondGarden)},
+         8},
+        {"three structures complete", 2, 8,
+         {Placing(mFountain), Placing(mGarden), Placing(mSecondGarden), FinishingStep(mFountain),
+          FinishingStep(mFountain), FinishingStep(mGarden), FinishingStep(mGarden), FinishingStep(mSecondGarden),
+          FinishingStep(mSecondGarden)},
+         9},
+        {"the new fountain under work too, a fountain's builders asked for", 2, 12,
+         {Placing(mFountain), Placing(mSecondFountain), FinishingStep(mFountain), Working(mSecondFountain)}, 14},
+        {"the seeds a garden's step needs in stock", 2, 13,
+         {Placing(mGarden), FinishingStep(mGarden), stock("MT03", 2), Placing(mFountain), FinishingStep(mFountain)},
+         14},
+        {"builders on the fountain that needs them", 2, 14,
+         {Placing(mFountain), FinishingStep(mFountain), Working(mFountain)}, 15},
+        {"the gazebo under work", 2, 17, {Placing(mGazebo), Working(mGazebo)}, 18},
+        {"the gazebo's seeds in stock", 2, 18, {Placing(mGazebo), Working(mGazebo), stock("MT03", 2)}, 19},
+        {"builders on the obstacle", 3, 0, {Working(mRock)}, 1},
+        {"the chateau placed", 3, 1, {PlacingChateau()}, 2},
+        {"the chateau under work", 3, 2, {PlacingChateau(), Working(mChateau)}, 3},
+        {"the chateau's first step done", 3, 3, {PlacingChateau(), FinishingStep(mChateau)}, 4},
+        {"two builders on the chateau", 3, 4, {PlacingChateau(), FinishingStep(mChateau), chateauBuilders(2)}, 5},
+        {"both lodgings hired", 4, 0,
+         {[] { Level().BuildSupport(Map().FindSupportByType(3)); },
+          [] { Level().BuildSupport(Map().FindSupportByType(5)); }},
+         1},
+        {"a chateau step with the camp's upgrade in reach", 4, 2, {PlacingChateau(), FinishingStep(mChateau)}, 3},
+        {"the camp's upgrade bought", 4, 3, {[camp] { camp()->StartNextLevel(); }}, 5},
+        {"the camp's upgrade built", 4, 4, {builders(4)}, 6},
+        {"a chateau step with the camp's upgrade bought", 4, 2,
+         {PlacingChateau(), FinishingStep(mChateau), [camp] { camp()->StartNextLevel(); },
+          [] { Budget().mMoney = 0; }},
+         5},
+        {"two builders on the chateau", 4, 6, {PlacingChateau(), FinishingStep(mChateau), chateauBuilders(2)},
+         kFinished},
+    }; };
+    for (size_t row = 0; row < cases().size(); ++row) {
+        TearDown();
+        SetUp();
+        StartLevelMap();
+        const TCase c = cases()[row];
+        SCOPED_TRACE(c.mLabel);
+        Select(c.mTutorial);
+        for (int index = 0; index < c.mIndex; ++index)
+            Tutorial(c.mTutorial).GetStep(index)->Advance();
+        for (const std::function<void()>& state : c.mState)
+            state();
+        const int32_t money = Budget().mMoney;
+        Engine().Update();
+        const engine::CTutorial& tutorial = Tutorial(c.mTutorial);
+        EXPECT_EQ(tutorial.mFinished ? kFinished : tutorial.mIndex, c.mReached);
+        EXPECT_EQ(Budget().mMoney, money);
+    }
+}
+
+// A step whose aim the player reaches refuses nothing from that moment,
+// not only from the next frame: no "More workers" asked again, no builder
+// or build menu held back.
+TEST_F(TutorialWalkthroughTest, AnEventThatFindsTheStepsAimReachedIsLetThrough)
+{
+    StartLevelMap();
+    Select(4);
+    for (int index = 0; index < 4; ++index)
+        Tutorial(4).GetStep(index)->Advance();
+    Engine().Update();
+    Walk(4, {{"build panel while More workers is asked for", Press("Button_Build"), false, 4}});
+    Map().FindSupportByType(1)->StartNextLevel();
+    Walk(4, {{"build panel", Press("Button_Build"), true, 5},
+             {"builders to the chateau", Send(mChateau, "BUIL", 1), true, 5}});
 }
 
 TEST_F(TutorialWalkthroughTest, AStepWaitingForAPurchaseTheMoneyCannotPayRefusesNothing)
@@ -392,9 +536,9 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"work on the fountain", On(kEventStepWorkBegan, mFountain), true, 6},
         {"sculptors while placing two", PickUp("SCUL"), true, 6},
         {"first tab", Press("Button_Tab1"), false, 6},
-        {"first placement", Bare(kEventStructurePlaced), true, 6},
+        {"first placement", Bare(kEventStructurePlaced), true, 6, Placing(mGarden)},
         {"work on the fountain", On(kEventStepWorkBegan, mFountain), true, 6},
-        {"second placement without more work", Bare(kEventStructurePlaced), true, 7},
+        {"second placement without more work", Bare(kEventStructurePlaced), true, 7, Placing(mSecondGarden)},
         {"sculptors", PickUp("SCUL"), false, 7},
         {"gardeners", PickUp("GARD"), true, 7},
         {"work on a garden", On(kEventStepWorkBegan, mGarden), true, 7},
@@ -403,24 +547,27 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"another construction done", On(kEventStepFinished, mDoneFountain), true, 8},
         {"build panel at the first press", Press("Button_Build"), true, 10},
         {"fountain", Press("Button_Fountain"), true, 11},
-        {"placed", Bare(kEventStructurePlaced), true, 12},
+        {"placed", Bare(kEventStructurePlaced), true, 12, Placing(mSecondFountain)},
         {"drafters", PickUp("ARCH"), true, 12},
-        {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 13},
-        {"another material", Shop(kEventMaterialCounterRest, "MT02"), false, 13},
-        {"first material", Shop(kEventMaterialCounterRest, "MT01"), true, 13},
-        {"a pack bought", Shop(kEventBuyingMaterial, "MT03"), true, 13,
-                 [] {
-                     Stock("MT01") = 1;
-                     Stock("MT03") = 1;
-                 }},
+        // A garden goes on to its step that needs two loads of seeds.
+        {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 13, FinishingStep(mGarden)},
+        {"a material no work needs", Shop(kEventMaterialCounterRest, "MT02"), false, 13},
+        {"wood, which no work needs either", Shop(kEventMaterialCounterRest, "MT01"), false, 13},
+        {"seeds", Shop(kEventMaterialCounterRest, "MT03"), true, 13},
+        {"a pack bought", Shop(kEventBuyingMaterial, "MT03"), true, 13, [] { Stock("MT03") = 1; }},
+        // The first fountain goes on to its step that needs builders.
         {"stock enough for any event", Press("Button_Tab1"), true, 14,
-                 [] { Stock("MT01") = 2; }},
+                 [this] {
+                     Stock("MT03") = 2;
+                     FinishingStep(mFountain)();
+                 }},
         {"builders", PickUp("BUIL"), true, 14},
         {"work on anything", On(kEventStepWorkBegan, mGarden), true, 15},
         {"gazebo", Press("Button_Gazebo"), true, 16},
-        {"placed", Bare(kEventStructurePlaced), true, 17},
+        {"placed", Bare(kEventStructurePlaced), true, 17, Placing(mGazebo)},
         {"work on a fountain", On(kEventStepWorkBegan, mFountain), true, 17},
         {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 18},
+        // The gazebo needs four loads of wood and two of seeds in all.
         {"shop", Shop(kEventMaterialCounterRest, "MT01"), true, 18,
                  [] {
                      Stock("MT01") = 0;
@@ -428,8 +575,8 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
                  }},
         {"stock enough", Bare(kEventBudgetChanged), true, 19,
                  [] {
-                     Stock("MT01") = 1;
-                     Stock("MT03") = 1;
+                     Stock("MT01") = 4;
+                     Stock("MT03") = 2;
                  }},
         {"anything", Press("Button_Tab1"), true, 19},
         {"level won", Bare(kEventLevelWon), true, 20},

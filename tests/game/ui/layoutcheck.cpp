@@ -825,6 +825,9 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
         {TAllow::kOverlap, "BuildPanel", "LevelMap",
          "the build menu the player opened lies over the map, the words a site's firework writes "
          "on it too, until a structure is chosen or the menu is closed"},
+        {TAllow::kOverlap, "BuildPanel", "LevelFlyingAppeals",
+         "the build menu the player opened lies over the appeal rising from a finished site to its "
+         "counter, as over the site itself"},
         {TAllow::kOverlap, "MetaStructureLevelInfo", "MetaStructure",
          "the popup of the part under the pointer, gone when the pointer leaves it"},
         {TAllow::kOverlap, "MedalInfo", "Medals", "the box of the medal under the pointer, gone when it leaves"},

@@ -28,6 +28,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -329,6 +330,15 @@ protected:
         Until("the estate map", OnEstateMap, 60000);
     }
 
+    // Nothing in hand and nothing open over the level: the pause menu is
+    // what the Menu button opens.
+    static bool Quiet()
+    {
+        return Settled() && !InHand() && Carried() == 0 && !LevelWon() && !LevelLost() && !Shown("LevelFlow") &&
+               !Shown("BuildPanel") && !Shown("Messagebox") && !Shown("LevelEvent") && !Shown("LevelRequest") &&
+               !Shown("TutorialTip") && !Shown("Burglar") && !Shown("MiniforceUpgrades") && !Shown("Minishop") &&
+               !Shown("Demolish");
+    }
     // The running level left through the pause menu for the estate map, and
     // its part chosen again: the estate map asks whether to resume the level
     // where it was left, and Yes takes it up there. The player remembers his
@@ -800,6 +810,8 @@ protected:
         bool mDemolishing = false;
         std::vector<std::string> mWorkers;
         std::vector<std::pair<std::string, int>> mMaterials;
+        // What the display says the step after the one under way needs.
+        std::vector<std::pair<std::string, int>> mNextMaterials;
         bool mRead = false;
     };
     // The structures on screen in the order the player first saw them, so
@@ -1160,6 +1172,7 @@ protected:
                     TSite& site = mPlan.mSites[window];
                     site.mWorkers.clear();
                     site.mMaterials.clear();
+                    site.mNextMaterials.clear();
                     TWindow* hud = HudOf(window);
                     site.mRead = true;
                     const bool finished = !MiniHudOn(window) && !(hud && ShownChild(hud, "Hud_Bitmap_Message"));
@@ -1184,11 +1197,12 @@ protected:
                     if (ShownChild(hud, "Text_AllDone"))
                         return;
                     for (TWindow* background : hud->GetChildren()) {
-                        const std::string part = background->GetName().CStr();
-                        if ((background->GetFlags() & kWindowVisible) == 0 ||
-                            part.find("Hud_Background_Next") != std::string::npos)
+                        if ((background->GetFlags() & kWindowVisible) == 0)
                             continue;
-                        if (TWindow* alert = ShownChild(background, "WorkerAlert")) {
+                        const std::string part = background->GetName().CStr();
+                        const bool next = part.find("Hud_Background_Next") != std::string::npos;
+                        TWindow* alert = ShownChild(background, "WorkerAlert");
+                        if (alert && !next) {
                             const std::string kind = PictureIn(alert, "Bitmap_Worker", &WorkerPicture);
                             if (!kind.empty())
                                 site.mWorkers.push_back(kind);
@@ -1197,8 +1211,8 @@ protected:
                             if (TWindow* alert = ShownChild(background, slot)) {
                                 const std::string material = PictureIn(alert, "Bitmap_Material", &MaterialPicture);
                                 if (!material.empty())
-                                    site.mMaterials.emplace_back(material,
-                                                                 Number(TextOf(ShownChild(alert, "Text_Units"))));
+                                    (next ? site.mNextMaterials : site.mMaterials)
+                                        .emplace_back(material, Number(TextOf(ShownChild(alert, "Text_Units"))));
                             }
                         }
                     }
@@ -1510,14 +1524,24 @@ protected:
             Now([&] { Pass(1000); });
         });
     }
-    // Materials bought up to the stocks asked for.
-    void BuyUpTo(const std::vector<std::pair<std::string, int>>& stocks)
+    // The loads of materials the words name, in their order: "2 loads of
+    // wood and a load of seeds".
+    static std::vector<std::pair<std::string, int>> LoadsNamed(const std::string& words)
     {
-        for (const auto& [material, stock] : stocks) {
-            if (Stock(material) < stock)
-                return Buy(material, stock - Stock(material));
-        }
-        Pass(1000);
+        std::vector<std::pair<std::string, int>> loads;
+        static const std::regex load("(a|[0-9]+) loads? of ([a-z]+)");
+        for (auto match = std::sregex_iterator(words.begin(), words.end(), load); match != std::sregex_iterator();
+             ++match)
+            loads.emplace_back((*match)[2], (*match)[1] == "a" ? 1 : Number((*match)[1]));
+        return loads;
+    }
+    // The first of the loads the words name is bought.
+    void BuyLoadsNamed(const std::string& words)
+    {
+        const std::vector<std::pair<std::string, int>> loads = LoadsNamed(words);
+        if (loads.empty())
+            return Pass(1000);
+        Buy(loads.front().first, loads.front().second);
     }
 
     struct TTutorialRule {
@@ -1569,8 +1593,7 @@ protected:
             {"builders to the work", [](T& t) { t.TendOnly({"B"}); }},
             {"builders and gardeners", [](T& t) { t.TendOnly({"B", "G"}); }},
             {"Wait until they finish", [](T& t) { t.Pass(1000); }},
-            {"two loads of wood and one of seeds", [](T& t) { t.BuyUpTo({{"wood", 2}, {"seeds", 1}}); }},
-            {"Buy wood and seeds", [](T& t) { t.BuyUpTo({{"wood", 1}, {"seeds", 1}}); }},
+            {"in the shop", [](T& t) { t.BuyLoadsNamed(ShownText("Tutorial", "Text_Message")); }},
             {"hire buttons",
              [](T& t) {
                  for (const char* hire : {"Button_Hire00", "Button_Hire01"}) {

@@ -75,18 +75,7 @@ constexpr TResumeCase kResumeCases[] = {
     {12, {{{20, nullptr}, {40, nullptr}, {60, nullptr}}}},
 };
 
-class LevelResumeTest : public LevelPlayThroughTest {
-protected:
-    // Nothing in hand and nothing open over the level: the pause menu is
-    // what the Menu button opens.
-    static bool Quiet()
-    {
-        return Settled() && !InHand() && Carried() == 0 && !LevelWon() && !LevelLost() &&
-               !Shown("LevelFlow") && !Shown("BuildPanel") && !Shown("Messagebox") &&
-               !Shown("LevelEvent") && !Shown("LevelRequest") && !Shown("TutorialTip") && !Shown("Burglar") &&
-               !Shown("MiniforceUpgrades") && !Shown("Minishop") && !Shown("Demolish");
-    }
-};
+using LevelResumeTest = LevelPlayThroughTest;
 
 TEST_P(LevelResumeTest, IsWonAfterResumingAtThreePoints)
 {

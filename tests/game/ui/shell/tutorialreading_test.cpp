@@ -90,7 +90,7 @@ protected:
                     return;
                 ++mReadings;
                 for (const std::string& fault : TLayoutCheck::FindFaults(TTutorialWords::Named(text))) {
-                    if (!PassesThePaydayFrame(fault))
+                    if (!PassesThePaydayFrame(fault) && !PassesASitesBox(fault))
                         ADD_FAILURE() << "level " << GetParam() << ", " << state << ": " << fault;
                 }
             });
@@ -103,6 +103,14 @@ protected:
     {
         return fault.rfind("MainWindow/LevelFlyingPaydays", 0) == 0 &&
                fault.find(" lies on MainWindow/Bitmap_Payday_Frame/") != std::string::npos;
+    }
+    // The materials a site's step takes, which the level view draws itself,
+    // fly from the warehouse to the site over its box; the box is read once
+    // they have landed.
+    static bool PassesASitesBox(const std::string& fault)
+    {
+        return fault.rfind("text ", 0) == 0 && fault.find(" of MainWindow/Level/StructureHud") != std::string::npos &&
+               fault.find(" lies under MainWindow/Level at ") != std::string::npos;
     }
     static constexpr uint32_t kBob = 1000;
     static constexpr int kMomentsPerBob = 6;

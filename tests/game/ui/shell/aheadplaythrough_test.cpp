@@ -1,0 +1,125 @@
+// Shipped levels played through the screen by a player who does what a
+// tutorial step asks before the step comes, or leaves the level and resumes
+// it, which starts its tutorial over. From the moment what a step asks is
+// done, the step's words never show: it counts as done at once, so it can
+// neither make the player pay for it again nor hold back what he does
+// next, and the level is still won.
+#include "tests/game/ui/playthroughfixture.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class AheadPlayThroughTest;
+
+struct TAhead
+{
+    const char* mName;
+    int mLevel;
+    // Words of the tutorial's panel the player waits for.
+    const char* mWhen;
+    // What he does then, through the screen, ahead of the steps that ask
+    // for it.
+    std::function<void(AheadPlayThroughTest&)> mAct;
+    // Words of those steps, never shown from then on.
+    std::vector<const char*> mNeverAgain;
+};
+
+void PrintTo(const TAhead& ahead, std::ostream* out)
+{
+    *out << ahead.mName;
+}
+
+class AheadPlayThroughTest : public TPlayThroughTest, public ::testing::WithParamInterface<TAhead>
+{
+public:
+    using TPlayThroughTest::ChooseOrPlace;
+    using TPlayThroughTest::Click;
+    using TPlayThroughTest::LeaveAndResume;
+    using TPlayThroughTest::Pass;
+    using TPlayThroughTest::SendTo;
+    using TPlayThroughTest::Then;
+    using TPlayThroughTest::UpgradePanel;
+
+protected:
+    static std::string Words() { return ShownText("Tutorial", "Text_Message"); }
+
+    // Each round the player reads the tutorial's panel before he acts; he
+    // tells what it asks again once, and plays on.
+    bool ReadWords()
+    {
+        const std::string words = Words();
+        for (const char* never : mNeverAgain) {
+            if (Contains(words, never)) {
+                ADD_FAILURE() << "the tutorial asks again for what is done: \"" << words << "\"";
+                mNeverAgain.clear();
+            }
+        }
+        return false;
+    }
+
+    std::vector<const char*> mNeverAgain;
+};
+
+TEST_P(AheadPlayThroughTest, NoStepAsksForWhatIsDone)
+{
+    const TAhead& ahead = GetParam();
+    Pass(1500);
+    ExperiencedPlayer(ahead.mLevel - 1);
+    StartLevel(TString::Format("ChateauShadow%.2d", ahead.mLevel).CStr());
+    PlayLevel([&ahead] { return Contains(Words(), ahead.mWhen); });
+    Then([this, &ahead] {
+        Note(std::string("ahead: ") + ahead.mName);
+        Now([&] {
+            Rest();
+            Until("nothing open over the level", Quiet);
+            ahead.mAct(*this);
+        });
+    });
+    // The step goes with the frame that follows.
+    Frames(2);
+    Then([this, &ahead] {
+        mNeverAgain = ahead.mNeverAgain;
+        mDetour = [this] { return ReadWords(); };
+        ReadWords();
+    });
+    PlayLevel();
+    Then([this] { EXPECT_TRUE(NoteWin().mWon); });
+    EXPECT_EQ(RunGame(), 0);
+    ExpectCleanLog();
+}
+
+// Bought this soon after the chateau's architect set off, the camp
+// settlement's upgrade is still being built when the chateau's first step
+// ends, the moment the tutorial would come to teach it.
+constexpr uint32_t kUpgradeAfterArchitect = 8000;
+
+const TAhead kAhead[] = {
+    {"HiresBoth", 4, "hire buttons",
+     [](AheadPlayThroughTest& t) {
+         t.Click("Button_Hire00");
+         t.Click("Button_Hire01");
+     },
+     {"hire buttons"}},
+    {"UpgradesTheCampWhileTheChateauIsBuilt", 4, "The objectives say what to build next",
+     [](AheadPlayThroughTest& t) {
+         t.Click("Button_Build");
+         t.ChooseOrPlace("Button_Chateau", 1);
+         t.Then([&t] { t.ChooseOrPlace("Button_Chateau", 1); });
+         t.SendTo("A", "Button_Chateau");
+         t.Pass(kUpgradeAfterArchitect);
+         t.UpgradePanel("B", "Button_Workforce");
+     },
+     {"camp settlement's panel", "More workers", "has to wait"}},
+    {"SendsBuildersToTheObstacle", 3, "builders to clear it",
+     [](AheadPlayThroughTest& t) { t.SendTo("B", "", true); },
+     {"builders to clear it"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ahead, AheadPlayThroughTest, ::testing::ValuesIn(kAhead),
+                         [](const ::testing::TestParamInfo<TAhead>& info) { return info.param.mName; });
+
+} // namespace
