@@ -194,6 +194,19 @@ void CTutorial::FollowWords()
     SetMessage(message);
 }
 
+void CTutorial::FollowLevelFlow()
+{
+    TWindow* flow = GetWindowManager().GetWindow(CWindowManager::Slot::LevelFlow);
+    if (!mOverLevelFlow || !IsWindowVisible(flow) || GetParent() == flow)
+        return;
+    // The steward goes with his words.
+    for (TWindow* picture : {mCharacters[0], mCharacters[1], mReward}) {
+        if (picture)
+            MoveWindowUnder(flow, picture);
+    }
+    MoveWindowUnder(flow, this);
+}
+
 void CTutorial::SetMessage(const TString& message)
 {
     mText = message;
@@ -279,7 +292,6 @@ bool CTutorial::OnRightMouseDown(TPoint point)
 
 void CTutorial::Notify(const engine::CGameEngineChanges& changes)
 {
-    CWindowManager& manager = GetWindowManager();
     if (changes.mFlags & engine::CGameEngineChanges::kTutorialStepStarted) {
         if (engine::CTutorial* tutorial = engine::GetGameEngine().GetTutorials().GetCurrentTutorial()) {
             ShowStep(tutorial);
@@ -292,10 +304,11 @@ void CTutorial::Notify(const engine::CGameEngineChanges& changes)
         HoldBack();
     if ((changes.mFlags & engine::CGameEngineChanges::kTutorialNotify) && !IsSteppingBack())
         StepBack();
-    if (changes.mFlags & engine::CGameEngineChanges::kLevelWon) {
-        if (TWindow* flow = manager.GetWindow(CWindowManager::Slot::LevelFlow))
-            MoveWindowUnder(flow, this);
-    }
+    // Until the end-of-level screen shows, the panel stays over the level,
+    // where the fireworks' Continue stands that the last steps name.
+    if (changes.mFlags & engine::CGameEngineChanges::kLevelWon)
+        mOverLevelFlow = true;
+    FollowLevelFlow();
     FollowWords();
 }
 
@@ -303,6 +316,7 @@ bool CTutorial::OnTimer()
 {
     mTimeNow = GetTime();
     mTimeStep = mClock.Elapsed(mTimeNow);
+    FollowLevelFlow();
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (level && level->IsOver() && !level->AreObjectivesDone()) {
         if (IsVisible()) {

@@ -3,9 +3,10 @@
 // view with a character picture, the step's message on a speech background
 // beside it, a Skip button, up to five bobbing arrows and, for one step, a
 // reward picture. The engine's change record opens it at each step start,
-// closes it at the tutorial's end and moves it over the end-of-level screen
-// when the level is won. Its clock runs with the level's own and stands
-// still only while the pause screen or the quit dialog shows.
+// closes it at the tutorial's end and, once the level is won, moves it with
+// its pictures over the end-of-level screen when that shows. Its clock runs
+// with the level's own and stands still only while the pause screen or the
+// quit dialog shows.
 #include "game/engine/observer.h"
 #include "game/ui/widgets/window.h"
 
@@ -76,6 +77,9 @@ private:
     void SetMessage(const TString& message);
     // The message follows the step's words as the level's needs change.
     void FollowWords();
+    // Once the end-of-level screen shows, the panel and the pictures it
+    // shows lie over it.
+    void FollowLevelFlow();
     void HideArrows();
 
     CFrameClock mClock;
@@ -92,6 +96,8 @@ private:
     TString mText;
     // The step's words within the message.
     TString mWords;
+    // The level is won: the panel belongs over the end-of-level screen.
+    bool mOverLevelFlow = false;
     TWindow* mMessageText = nullptr;
     CButton* mSkipButton = nullptr;
     TWindow* mBackground = nullptr;

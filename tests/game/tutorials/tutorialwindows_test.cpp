@@ -126,6 +126,15 @@ protected:
     static engine::CGameEngine& Engine() { return engine::GetGameEngine(); }
     void SetVisible(const char* name, bool visible) { ui::SetWindowVisible(Find<TWindow>(name), visible); }
     static bool Visible(TWindow* window) { return ui::IsWindowVisible(window); }
+    // The window and every window it lies under are shown.
+    static bool OnScreen(TWindow* window)
+    {
+        for (; window; window = window->GetParent()) {
+            if (!Visible(window))
+                return false;
+        }
+        return true;
+    }
     ui::CTutorialArrow* ArrowAt(int index) { return mPanel->GetArrow(index); }
     using TPlace = std::pair<int, int>;
     static TPlace Place(TWindow* window) { return TPlace{window->GetRect().mLeft, window->GetRect().mTop}; }
@@ -421,7 +430,9 @@ TEST_F(TutorialWindowsTest, SkipAnsweredYesSwitchesTheTutorialsOffAndNoChangesNo
     EXPECT_EQ(mEvents.mCodes, std::vector<int32_t>{tutorials::kEventTutorialsOff});
 }
 
-TEST_F(TutorialWindowsTest, ALostLevelHidesThePanelAndAWonOneMovesItOverTheResults)
+// The steward stands with his words: over the level while the won level's
+// fireworks last, over the results once they show.
+TEST_F(TutorialWindowsTest, ALostLevelHidesThePanelAndAWonOneMovesItWithItsStewardOverTheResults)
 {
     Engine().SelectTutorial(1);
     EngineFrame();
@@ -432,8 +443,18 @@ TEST_F(TutorialWindowsTest, ALostLevelHidesThePanelAndAWonOneMovesItOverTheResul
     level.mOver = true;
     mPanel->Notify(won);
     Tick();
-    EXPECT_EQ(mPanel->GetParent(), Find<TWindow>("LevelFlow"));
-    EXPECT_TRUE(mPanel->IsVisible());
+    TWindow* flow = Find<TWindow>("LevelFlow");
+    TWindow* steward = Find<TWindow>("Bitmap_Character00");
+    EXPECT_TRUE(OnScreen(mPanel));
+    EXPECT_TRUE(OnScreen(steward));
+
+    SetVisible("LevelFlow", true);
+    Tick();
+    EXPECT_EQ(mPanel->GetParent(), flow);
+    EXPECT_EQ(steward->GetParent(), flow);
+    EXPECT_EQ(Find<TWindow>("Bitmap_Metareward")->GetParent(), flow);
+    EXPECT_TRUE(OnScreen(mPanel));
+    EXPECT_TRUE(OnScreen(steward));
 
     level.mObjectives.mAllCompleted = false;
     Tick();
