@@ -6,7 +6,9 @@
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/serializablebuffer.h"
+#include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
+#include "game/tutorials/customstep.h"
 #include "game/ui/level/levelstructure.h"
 
 #include <algorithm>
@@ -74,6 +76,16 @@ bool UpdateWatch(std::vector<ui::CLevelStructure*>& watched, ui::CLevelStructure
         return false;
     watched.erase(found);
     return ui::GameTime() - started() >= kLongWait;
+}
+
+// Umbrellas keep some of the workers going in the rain.
+bool HasUmbrellas()
+{
+    std::vector<engine::CWorkerTypeResume*> kinds;
+    if (engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager())
+        workers->GetTypeResumes(&kinds, true);
+    return std::any_of(kinds.begin(), kinds.end(),
+                       [](const engine::CWorkerTypeResume* kind) { return kind->mUmbrellas; });
 }
 
 // The support kind that hires workers of the type; 0 for none.
@@ -342,9 +354,12 @@ CTutorialTip06::CTutorialTip06() : CGameTip(6, 6, 10, 165)
 
 void CTutorialTip06::OnEvent(const gamemaster::GMEvent& event)
 {
-    if (event.mCode == kEventUmbrellasBought)
+    if (event.mCode == kEventUmbrellasBought) {
         mDone = true;
-    if (event.mCode == kEventRainBegins && !mDone && mTimeShown == 0.0f)
+        RequestClose();
+    }
+    // Umbrellas bought before a checkpoint was left stay bought.
+    if (event.mCode == kEventRainBegins && !mDone && !HasUmbrellas() && mTimeShown == 0.0f)
         RequestShow();
 }
 
@@ -356,9 +371,11 @@ CTutorialTip07::CTutorialTip07() : CGameTip(7, 7, 10, 165)
 
 void CTutorialTip07::OnEvent(const gamemaster::GMEvent& event)
 {
-    if (event.mCode == kEventUmbrellasBought)
+    if (event.mCode == kEventUmbrellasBought) {
         mDone = true;
-    if (event.mCode != kEventRainBegins || mDone)
+        RequestClose();
+    }
+    if (event.mCode != kEventRainBegins || mDone || HasUmbrellas())
         return;
     if (mRainCount == 0)
         mRainCount = 1;
@@ -406,10 +423,12 @@ void CTutorialTip10::Update()
     const auto working = std::count_if(sites.begin(), sites.end(), [](const engine::CStructure* site) {
         return site->IsKind(engine::CMapEntity::kStructure) && site->IsActive();
     });
-    if (working >= 2)
+    if (working >= 2) {
         mDone = true;
-    else if (mCompleted > 2)
+        RequestClose();
+    } else if (mCompleted > 2) {
         RequestShow();
+    }
 }
 
 void CTutorialTip10::OnEvent(const gamemaster::GMEvent& event)
@@ -430,8 +449,26 @@ void CTutorialTip11::OnEvent(const gamemaster::GMEvent& event)
 {
     if (event.mCode != kEventNoWorkerFree)
         return;
+    const CCustomEvent* custom = AsCustom(event);
+    mMissing = custom ? WorkerTypeOf(custom->mWindow) : 0;
     RequestShow();
     mDone = true;
+}
+
+void CTutorialTip11::Refresh()
+{
+    CGameTip::Refresh();
+    mMissing = 0;
+}
+
+void CTutorialTip11::Update()
+{
+    engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager();
+    const engine::CWorkerTypeResume* kind = mMissing && workers ? workers->FindTypeResume(mMissing) : nullptr;
+    if (!kind || kind->GetIdleCount() <= 0)
+        return;
+    RequestClose();
+    mMissing = 0;
 }
 
 CTutorialTip12::CTutorialTip12() : COnceTip(12, 12, 300, 165, 0)
@@ -463,18 +500,40 @@ CTutorialTip18::CTutorialTip18() : CGameTip(18, 18, 140, 325)
     KeepPerLevel(mDone);
 }
 
+void CTutorialTip18::Refresh()
+{
+    CGameTip::Refresh();
+    mAsked = false;
+}
+
 void CTutorialTip18::Update()
 {
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
-    if (mDone || !level || !level->IsSkunkPresent())
+    if (!level)
+        return;
+    // Shooed away, the skunk has taken the tip with it.
+    if (mAsked && !level->IsSkunkPresent()) {
+        RequestClose();
+        mAsked = false;
+    }
+    if (mDone || !level->IsSkunkPresent())
         return;
     RequestShow();
     mDone = true;
+    mAsked = true;
 }
 
 CTutorialTip19::CTutorialTip19() : COnceTip(19, 19, 140, 325, 0)
 {
     Point(0, kArrowRightUp, "fruittree98", -5, 55);
+}
+
+void CTutorialTip19::OnEvent(const gamemaster::GMEvent& event)
+{
+    COnceTip::OnEvent(event);
+    // The gardeners have picked a tree's fruit.
+    if (event.mCode == kEventFruitGameEnded)
+        RequestClose();
 }
 
 CTutorialTip20::CTutorialTip20() : COnceTip(20, 20, 140, 325, kEventFruitGameEnded)

@@ -186,15 +186,21 @@ public:
     bool mDone = false;
 };
 
-// A worker panel was clicked without workers available.
+// A worker panel was clicked without workers available; it goes once a
+// worker of that kind is free.
 class CTutorialTip11 final : public CGameTip {
 public:
     CTutorialTip11();
+    void Update() override;
+    void Refresh() override;
     void OnEvent(const gamemaster::GMEvent& event) override;
 
     bool mDone = false;
 
 private:
+    // The kind of the workers the tip waits for; 0 for none. Not in the
+    // record: a level taken up again shows no tip.
+    uint32_t mMissing = 0;
     // Kept in the record, always 0.
     int32_t mReserved = 0;
 };
@@ -224,17 +230,25 @@ class CTutorialTip17 final : public COnceTip {
 public:
     CTutorialTip17();
 };
-// The skunk's first arrival in the level: how to shoo it.
+// The skunk's first arrival in the level: how to shoo it, until it has
+// gone.
 class CTutorialTip18 final : public CGameTip {
 public:
     CTutorialTip18();
     void Update() override;
+    void Refresh() override;
 
     bool mDone = false;
+
+private:
+    // The tip has asked and the skunk is still there. Not in the record.
+    bool mAsked = false;
 };
+// Gardeners pick the fruit trees' fruit; the tip goes once they have.
 class CTutorialTip19 final : public COnceTip {
 public:
     CTutorialTip19();
+    void OnEvent(const gamemaster::GMEvent& event) override;
 };
 // The fruit mini-game ended for the first time.
 class CTutorialTip20 final : public COnceTip {

@@ -6,7 +6,9 @@
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/tutorials/tutorialtips.h"
+#include "game/engine/workertyperesume.h"
 #include "game/ui/level/levelstructure.h"
+#include "game/ui/panels/mainpanelbuilding.h"
 #include "tests/game/engine/mapfixture.h"
 
 #include <fstream>
@@ -44,6 +46,7 @@ public:
     void TearDown() override
     {
         mWindows.clear();
+        mPanels.clear();
         TLevelMapTest::TearDown();
     }
 
@@ -112,6 +115,14 @@ public:
         mWindows.push_back(std::move(window));
         return mWindows.back().get();
     }
+    // The worker panel of the kind.
+    TWindow* Panel(uint32_t kind)
+    {
+        auto panel = std::make_unique<ui::CMainPanelBuilding>();
+        panel->mResume = Workers().FindTypeResume(kind);
+        mPanels.push_back(std::move(panel));
+        return mPanels.back().get();
+    }
     engine::CLevelMapObstacle* Obstacle()
     {
         std::vector<engine::CLevelMapObstacle*> obstacles;
@@ -128,6 +139,7 @@ public:
     int32_t mId = 0;
     std::vector<std::string> mLog;
     std::vector<std::unique_ptr<ui::CLevelStructure>> mWindows;
+    std::vector<std::unique_ptr<ui::CMainPanelBuilding>> mPanels;
 };
 
 using TLog = std::vector<std::string>;
@@ -157,7 +169,7 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
              EXPECT_EQ(Tip(3).mValue, 80);
          },
          {"show@0", "show@0"}},
-        {"07 is quiet on the first rain, asks on later ones until umbrellas", 7, true,
+        {"07 is quiet on the first rain, asks on later ones until umbrellas, which take it away", 7, true,
          [](TutorialTipsTest& t) {
              Post(kEventRainBegins);
              t.Frame();
@@ -170,7 +182,7 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
              Post(kEventRainBegins);
              t.Frame();
          },
-         {"show@0", "show@3"}},
+         {"show@0", "show@3", "close@3"}},
         {"06 asks on the first rain only", 6, true,
          [](TutorialTipsTest& t) {
              t.Frame();
@@ -180,9 +192,32 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
              t.Frame();
          },
          {"show@0"}},
+        {"06 asks for umbrellas, and goes once they are bought", 6, true,
+         [](TutorialTipsTest& t) {
+             Post(kEventRainBegins);
+             t.Frame();
+             t.RunTo(2.0f);
+             Post(kEventUmbrellasBought);
+             t.Frame();
+         },
+         {"show@0", "close@2"}},
         {"06 stays quiet once umbrellas are bought", 6, true,
          [](TutorialTipsTest& t) {
              Post(kEventUmbrellasBought);
+             Post(kEventRainBegins);
+             t.Frame();
+         },
+         {"close@0"}},
+        {"06 and 07 stay quiet while the workers have umbrellas, bought before the level was left", 7, true,
+         [](TutorialTipsTest& t) {
+             Workers().FindTypeResume(kGard)->mUmbrellas = true;
+             for (int rain = 0; rain < 3; ++rain) {
+                 Post(kEventRainBegins);
+                 t.Frame();
+             }
+             Tips().DisableAllTips();
+             Tips().EnableTip(6, true);
+             t.mId = 6;
              Post(kEventRainBegins);
              t.Frame();
          },
@@ -223,6 +258,23 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
              t.Frame();
          },
          {"show@0", "show@0"}},
+        {"11 goes once a worker of the panel's kind is free", 11, true,
+         [](TutorialTipsTest& t) {
+             Post(kEventNoWorkerFree, t.Panel(kBuil));
+             t.RunTo(2.0f);
+             Workers().HireWorkers(kGard, 1);
+             t.RunTo(3.0f);
+             Workers().HireWorkers(kBuil, 1);
+             t.RunTo(4.0f);
+         },
+         {"show@0", "close@3"}},
+        {"19 goes once the gardeners have picked a tree's fruit", 19, true,
+         [](TutorialTipsTest& t) {
+             t.RunTo(3.0f);
+             Post(kEventFruitGameEnded);
+             t.Frame();
+         },
+         {"show@2", "close@3"}},
         {"14 asks on the first ready processing building only", 14, true,
          [](TutorialTipsTest& t) {
              t.RunTo(3.0f);
@@ -269,8 +321,8 @@ TEST_F(TutorialTipsTest, TheOnceAtTwoSecondsTipsAskExactlyOnce)
     }
 }
 
-// The skunk's tip waits for the skunk, whenever it comes, and speaks once a
-// level however often it comes back.
+// The skunk's tip waits for the skunk, whenever it comes, speaks once a
+// level however often it comes back, and goes with it.
 TEST_F(TutorialTipsTest, TipEighteenAsksAtTheSkunksFirstArrival)
 {
     StartLevel(18);
@@ -279,11 +331,12 @@ TEST_F(TutorialTipsTest, TipEighteenAsksAtTheSkunksFirstArrival)
     Level().mSkunk.mPresent = true;
     RunTo(6.0f);
     EXPECT_EQ(mLog, TLog{"show@5"});
+    // Shooed away, the skunk takes the tip with it.
     Level().mSkunk.mPresent = false;
     RunTo(7.0f);
     Level().mSkunk.mPresent = true;
     RunTo(8.0f);
-    EXPECT_EQ(mLog, TLog{"show@5"});
+    EXPECT_EQ(mLog, (TLog{"show@5", "close@6"}));
 
     mLog.clear();
     StartLevel(18);
@@ -309,13 +362,13 @@ TEST_F(TutorialTipsTest, TipTenAsksAfterThreeCompletionsWhileLittleIsUnderWork)
     tip.mCompleted = 3;
     Frame();
     EXPECT_EQ(mLog, TLog{"show@0"});
-    // Two works in progress end the tip for the level.
+    // Two works in progress end the tip for the level, and take it away.
     Build(6, 24, 20);
     Frame();
     EXPECT_TRUE(tip.mDone);
     Build(6, 28, 20);
     RunTo(5.0f);
-    EXPECT_EQ(mLog, TLog{"show@0"});
+    EXPECT_EQ(mLog, (TLog{"show@0", "close@0"}));
 }
 
 TEST_F(TutorialTipsTest, TipOneClosesOnlyAfterALongShortage)
