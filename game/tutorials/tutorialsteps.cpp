@@ -98,11 +98,12 @@ bool WorkBegun()
     return CountSites(Type, HasWorkBegun) > 0;
 }
 
-// Work has begun on every site of the type the player has placed.
+// The player has placed sites of the type, and work has begun on each.
 template <int32_t Type>
 bool EveryWorkBegun()
 {
-    return CountSites(Type, [](const engine::CStructure* site) { return !HasWorkBegun(site); }) == 0;
+    return Placed<Type, 1>() &&
+           CountSites(Type, [](const engine::CStructure* site) { return !HasWorkBegun(site); }) == 0;
 }
 
 template <int32_t Type>
@@ -111,11 +112,13 @@ bool StepDone()
     return CountSites(Type, HasStepDone) > 0;
 }
 
-// No site of the type the player has placed waits for workers of the kind.
+// The player has placed sites of the type, and none waits for workers of
+// the kind.
 template <uint32_t WorkerType, int32_t Type>
 bool Tended()
 {
-    return CountSites(Type, [](const engine::CStructure* site) { return MissesWorkers(site, WorkerType); }) == 0;
+    return Placed<Type, 1>() &&
+           CountSites(Type, [](const engine::CStructure* site) { return MissesWorkers(site, WorkerType); }) == 0;
 }
 
 // Three works going: work has begun on three of the fountains and gardens.

@@ -105,6 +105,10 @@ protected:
     }
 };
 
+// What the works miss, without which a step that sends the player to the
+// shop does not come at all.
+enum class TMissing { kNothing, kWoodForTheCampsUpgrade, kWoodForAGazebo };
+
 // A step of a tutorial whose panel asks for a press of the button; the
 // window the button stands in where its name is not the only one; the
 // window the pointer rests on first where the button stands in a pop-up
@@ -114,6 +118,7 @@ struct TAskedButton {
     const char* mButton;
     const char* mHolder = nullptr;
     const char* mRestOn = nullptr;
+    TMissing mMissing = TMissing::kNothing;
 };
 struct TTutorialButtons {
     int mLevel;
@@ -138,6 +143,15 @@ protected:
             tutorial.GetStep(tutorial.mIndex)->Advance();
         Frames(2);
         ASSERT_EQ(Engine().GetTutorials().GetStepIndex(), step);
+    }
+    // The level's wood is all used, and a work begun that needs some.
+    void MakeMissing(TMissing missing)
+    {
+        Engine().GetMaterial(core::MakeId("MT01"))->mStock = 0;
+        if (missing == TMissing::kWoodForTheCampsUpgrade)
+            ASSERT_EQ(Level().mMap.FindSupportByType(1)->StartNextLevel(), 0);
+        if (missing == TMissing::kWoodForAGazebo)
+            ASSERT_NE(PlaceThroughTheView(3), nullptr);
     }
 
 };
@@ -456,6 +470,8 @@ TEST_P(TutorialPanelPlaceTest, NoStepsPanelCoversTheButtonItAsksFor)
     ASSERT_EQ(Engine().GetTutorials().GetTutorialNumber(), GetParam().mLevel - 1);
     for (const TAskedButton& asked : GetParam().mAsked) {
         SCOPED_TRACE("step " + std::to_string(asked.mStep) + ", " + asked.mButton);
+        if (asked.mMissing != TMissing::kNothing)
+            MakeMissing(asked.mMissing);
         GoToStep(asked.mStep);
         if (HasFatalFailure())
             return;
@@ -496,9 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
                                       {2, "Button_Fountain"},
                                       {9, "Button_Build"},
                                       {10, "Button_Fountain"},
-                                      {13, "Button_Buy", "Minishop", "Material00"},
+                                      {13, "Button_Buy", "Minishop", "Material00",
+                                       TMissing::kWoodForTheCampsUpgrade},
                                       {15, "Button_Gazebo"},
-                                      {18, "Button_Buy", "Minishop", "Material02"},
+                                      {18, "Button_Buy", "Minishop", "Material00", TMissing::kWoodForAGazebo},
                                       {20, "Button_LevelContinue"}}},
                     TTutorialButtons{3,
                                      {{1, "Button_Chateau"},

@@ -12,6 +12,7 @@
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
 #include "game/tutorials/tutorialmanager.h"
+#include "game/tutorials/tutorialsteps.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelconstructionpreview.h"
 #include "game/ui/level/levelflow.h"
@@ -199,6 +200,18 @@ protected:
         Then([this] { Now([&] { MoveTo(TPoint{400, 300}); }); });
     }
 
+    // The first material the running step sends the player to the shop for.
+    void BuyWhatTheStepNames()
+    {
+        const engine::CTutorial* tutorial = Engine().GetTutorials().GetCurrentTutorial();
+        const auto* step = tutorial ? dynamic_cast<const tutorials::CStockStep*>(tutorial->GetStep(tutorial->mIndex))
+                                    : nullptr;
+        const tutorials::TStockNeeds shortfall = step ? step->GetShortfall() : tutorials::TStockNeeds();
+        if (shortfall.empty())
+            return Pass(1000);
+        Buy(shortfall.front().mMaterial);
+    }
+
     // The build menu's places of the structures the plans build: the tab
     // and the button that offer each kind.
     struct TOffer {
@@ -316,8 +329,6 @@ protected:
     static constexpr uint32_t kArchitects = core::MakeId("ARCH");
     static constexpr uint32_t kBuilders = core::MakeId("BUIL");
     static constexpr uint32_t kGardeners = core::MakeId("GARD");
-    static constexpr uint32_t kWood = core::MakeId("MT01");
-    static constexpr uint32_t kSeeds = core::MakeId("MT03");
 
     // The first level's tutorial: a garden placed three times over, each
     // given its gardeners.
@@ -389,7 +400,8 @@ protected:
             PlayByPlan(false);
             break;
         case 13:
-            Buy(Stock(kWood) < 2 ? kWood : kSeeds);
+        case 18:
+            BuyWhatTheStepNames();
             break;
         case 14:
             Work({kBuilders});
@@ -399,9 +411,6 @@ protected:
             break;
         case 17:
             PlayByPlan(false);
-            break;
-        case 18:
-            Buy(Stock(kWood) < 1 ? kWood : kSeeds);
             break;
         case 19:
             if (!mBusyPictured) {
