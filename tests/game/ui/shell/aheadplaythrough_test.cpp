@@ -1,7 +1,6 @@
 // Shipped levels played through the screen by a player who does what a
-// tutorial step asks before the step comes, or leaves the level and resumes
-// it, which starts its tutorial over. From the moment what a step asks is
-// done, the step's words never show: it counts as done at once, so it can
+// tutorial step or a tip asks before it comes. From the moment what it asks
+// is done, its words never show: it counts as done at once, so it can
 // neither make the player pay for it again nor hold back what he does
 // next, and the level is still won.
 #include "tests/game/ui/playthroughfixture.h"
@@ -19,12 +18,13 @@ struct TAhead
 {
     const char* mName;
     int mLevel;
-    // Words of the tutorial's panel the player waits for.
+    // Words of the tutorial's panel the player waits for; empty for the
+    // level's start.
     const char* mWhen;
     // What he does then, through the screen, ahead of the steps that ask
     // for it.
     std::function<void(AheadPlayThroughTest&)> mAct;
-    // Words of those steps, never shown from then on.
+    // Words of those steps or tips, never shown from then on.
     std::vector<const char*> mNeverAgain;
 };
 
@@ -36,9 +36,10 @@ void PrintTo(const TAhead& ahead, std::ostream* out)
 class AheadPlayThroughTest : public TPlayThroughTest, public ::testing::WithParamInterface<TAhead>
 {
 public:
+    using TPlayThroughTest::Buy;
     using TPlayThroughTest::ChooseOrPlace;
     using TPlayThroughTest::Click;
-    using TPlayThroughTest::LeaveAndResume;
+    using TPlayThroughTest::Now;
     using TPlayThroughTest::Pass;
     using TPlayThroughTest::SendTo;
     using TPlayThroughTest::Then;
@@ -47,15 +48,16 @@ public:
 protected:
     static std::string Words() { return ShownText("Tutorial", "Text_Message"); }
 
-    // Each round the player reads the tutorial's panel before he acts; he
-    // tells what it asks again once, and plays on.
+    // Each round the player reads the tutorial's panel and the tip before he
+    // acts; he tells what they ask again once, and plays on.
     bool ReadWords()
     {
-        const std::string words = Words();
-        for (const char* never : mNeverAgain) {
-            if (Contains(words, never)) {
-                ADD_FAILURE() << "the tutorial asks again for what is done: \"" << words << "\"";
-                mNeverAgain.clear();
+        for (const std::string& words : {Words(), ShownText("TutorialTip", "Text_Message")}) {
+            for (const char* never : mNeverAgain) {
+                if (Contains(words, never)) {
+                    ADD_FAILURE() << "asked again for what is done: \"" << words << "\"";
+                    mNeverAgain.clear();
+                }
             }
         }
         return false;
@@ -92,6 +94,13 @@ TEST_P(AheadPlayThroughTest, NoStepAsksForWhatIsDone)
     ExpectCleanLog();
 }
 
+// The structure of the button chosen and placed, before what comes next.
+void Place(AheadPlayThroughTest& t, const char* button, int tab = 2)
+{
+    t.ChooseOrPlace(button, tab);
+    t.Then([&t, button, tab] { t.Now([&] { t.ChooseOrPlace(button, tab); }); });
+}
+
 // Bought this soon after the chateau's architect set off, the camp
 // settlement's upgrade is still being built when the chateau's first step
 // ends, the moment the tutorial would come to teach it.
@@ -107,8 +116,7 @@ const TAhead kAhead[] = {
     {"UpgradesTheCampWhileTheChateauIsBuilt", 4, "The objectives say what to build next",
      [](AheadPlayThroughTest& t) {
          t.Click("Button_Build");
-         t.ChooseOrPlace("Button_Chateau", 1);
-         t.Then([&t] { t.ChooseOrPlace("Button_Chateau", 1); });
+         Place(t, "Button_Chateau", 1);
          t.SendTo("A", "Button_Chateau");
          t.Pass(kUpgradeAfterArchitect);
          t.UpgradePanel("B", "Button_Workforce");
@@ -117,6 +125,29 @@ const TAhead kAhead[] = {
     {"SendsBuildersToTheObstacle", 3, "builders to clear it",
      [](AheadPlayThroughTest& t) { t.SendTo("B", "", true); },
      {"builders to clear it"}},
+    {"BuysTheVaseWhileTheChateauIsBuilt", 3, "Send more workers to the chateau",
+     [](AheadPlayThroughTest& t) { Place(t, "Button_Vase1", 4); },
+     {"last tab", "the vase", "has to wait"}},
+    // The gardens' second steps need seeds; the fountains' stone is in
+    // stock.
+    {"BuysTheWorksMaterialsWhileTheyGoOn", 2, "Keep the works going until they finish",
+     [](AheadPlayThroughTest& t) { t.Buy("seeds", 4); },
+     {"materials. Buy"}},
+    // What the gazebo's box asks for, now and next.
+    {"BuysTheGazebosMaterialsAsItIsPlaced", 2, "Now a gazebo",
+     [](AheadPlayThroughTest& t) {
+         Place(t, "Button_Gazebo");
+         t.Buy("wood", 4);
+         t.Buy("seeds", 6);
+         t.SendTo("A", "Button_Gazebo");
+     },
+     {"gazebo needs materials", "for the gazebo"}},
+    {"BuysUmbrellasBeforeTheRain", 5, "",
+     [](AheadPlayThroughTest& t) {
+         for (const char* kind : {"B", "A", "G"})
+             t.UpgradePanel(kind, "Button_Umbrellas");
+     },
+     {"Rain slows the work", "It rains again"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ahead, AheadPlayThroughTest, ::testing::ValuesIn(kAhead),
