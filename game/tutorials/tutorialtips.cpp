@@ -3,7 +3,10 @@
 
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
+#include "game/core/processing.h"
 #include "game/engine/levelmapobstacle.h"
+#include "game/engine/levelmapprocessing.h"
+#include "game/engine/material.h"
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/workermanager.h"
@@ -484,6 +487,45 @@ CTutorialTip13::CTutorialTip13() : COnceTip(13, 13, 300, 165, 0)
 CTutorialTip14::CTutorialTip14() : COnceTip(14, 14, 300, 165, kEventProcessingFinished)
 {
     Point(0, kArrowDown, "Level", 475, 500);
+}
+
+int32_t CTutorialTip14::CountProducts() const
+{
+    std::vector<engine::CLevelMapProcessing*> processings;
+    if (engine::CLevelMap* map = Map())
+        map->GetProcessings(&processings, true);
+    int32_t products = 0;
+    for (const engine::CLevelMapProcessing* processing : processings) {
+        const core::CProcessing* definition = processing->GetDefinition();
+        const engine::CMaterial* product =
+            definition ? engine::GetGameEngine().GetMaterial(definition->mProductMaterial) : nullptr;
+        products += product ? product->mStock : 0;
+    }
+    return products;
+}
+
+void CTutorialTip14::OnEvent(const gamemaster::GMEvent& event)
+{
+    const bool asked = mDone;
+    COnceTip::OnEvent(event);
+    if (mDone && !asked)
+        mProductsAsked = CountProducts();
+}
+
+void CTutorialTip14::Update()
+{
+    COnceTip::Update();
+    // A first product sawn or worked, the player has done what the tip told.
+    if (mProductsAsked < 0 || CountProducts() <= mProductsAsked)
+        return;
+    RequestClose();
+    mProductsAsked = -1;
+}
+
+void CTutorialTip14::Refresh()
+{
+    COnceTip::Refresh();
+    mProductsAsked = -1;
 }
 
 CTutorialTip15::CTutorialTip15() : COnceTip(15, 15, 140, 325, 0) {}

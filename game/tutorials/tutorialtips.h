@@ -213,10 +213,22 @@ class CTutorialTip13 final : public COnceTip {
 public:
     CTutorialTip13();
 };
-// The first processing building reports ready.
+// The first processing building reports ready; the tip goes once the
+// player has made its first product.
 class CTutorialTip14 final : public COnceTip {
 public:
     CTutorialTip14();
+    void Update() override;
+    void OnEvent(const gamemaster::GMEvent& event) override;
+    void Refresh() override;
+
+private:
+    // The products of the level's processing buildings in stock.
+    int32_t CountProducts() const;
+
+    // The products in stock when the tip asked; -1 while it has not. Not in
+    // the record.
+    int32_t mProductsAsked = -1;
 };
 class CTutorialTip15 final : public COnceTip {
 public:

@@ -5,8 +5,8 @@
 #include "game/engine/gameevent.h"
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/serializablebuffer.h"
-#include "game/tutorials/tutorialtips.h"
 #include "game/engine/workertyperesume.h"
+#include "game/tutorials/tutorialtips.h"
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/panels/mainpanelbuilding.h"
 #include "tests/game/engine/mapfixture.h"
@@ -41,6 +41,7 @@ public:
         mRock = &DefineObstacle("ROCK", 1, 1, phase);
         // Hires nobody by itself: the tests hire the builders they need.
         mCamp = &DefineSupport("CAMP", 1, {TLevel{phase, 100, 0}});
+        mSawmill = &DefineProcessing("SAWM", {phase});
         tutorials::AddTips(Tips());
     }
     void TearDown() override
@@ -61,6 +62,8 @@ public:
             PlaceObstacle(*mRock, 40, 40);
         if (camp)
             PlaceSupport(*mCamp, true, 0);
+        // Planks come from the sawmill the level offers.
+        PlaceProcessing(*mSawmill, false);
         StartMap();
         Budget().mLastMonth = 6.0f;
         Budget().mMonthDuration = 60;
@@ -136,6 +139,7 @@ public:
     static int32_t& Stock(const char* id) { return Engine().GetMaterial(core::MakeId(id))->mStock; }
 
     core::CSupport* mCamp = nullptr;
+    core::CProcessing* mSawmill = nullptr;
     int32_t mId = 0;
     std::vector<std::string> mLog;
     std::vector<std::unique_ptr<ui::CLevelStructure>> mWindows;
@@ -275,6 +279,14 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
              t.Frame();
          },
          {"show@2", "close@3"}},
+        {"14 goes once the processing building's first product is made", 14, true,
+         [](TutorialTipsTest& t) {
+             Post(kEventProcessingFinished);
+             t.RunTo(2.0f);
+             Stock("MT05") += 1;
+             t.RunTo(3.0f);
+         },
+         {"show@0", "close@2"}},
         {"14 asks on the first ready processing building only", 14, true,
          [](TutorialTipsTest& t) {
              t.RunTo(3.0f);
