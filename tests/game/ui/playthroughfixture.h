@@ -1481,6 +1481,13 @@ protected:
             });
         });
     }
+    // The building of the button chosen and placed, before what comes
+    // next.
+    void ChooseAndPlace(const std::string& button, int tab = 2)
+    {
+        ChooseOrPlace(button, tab);
+        Then([this, button, tab] { Now([&] { ChooseOrPlace(button, tab); }); });
+    }
     // The pointer on the site of the button's building.
     TWindow* SiteOf(const std::string& button, bool obstacle = false)
     {

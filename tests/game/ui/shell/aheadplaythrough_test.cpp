@@ -37,12 +37,10 @@ class AheadPlayThroughTest : public TPlayThroughTest, public ::testing::WithPara
 {
 public:
     using TPlayThroughTest::Buy;
-    using TPlayThroughTest::ChooseOrPlace;
+    using TPlayThroughTest::ChooseAndPlace;
     using TPlayThroughTest::Click;
-    using TPlayThroughTest::Now;
     using TPlayThroughTest::Pass;
     using TPlayThroughTest::SendTo;
-    using TPlayThroughTest::Then;
     using TPlayThroughTest::UpgradePanel;
 
 protected:
@@ -94,13 +92,6 @@ TEST_P(AheadPlayThroughTest, NoStepAsksForWhatIsDone)
     ExpectCleanLog();
 }
 
-// The structure of the button chosen and placed, before what comes next.
-void Place(AheadPlayThroughTest& t, const char* button, int tab = 2)
-{
-    t.ChooseOrPlace(button, tab);
-    t.Then([&t, button, tab] { t.Now([&] { t.ChooseOrPlace(button, tab); }); });
-}
-
 // Bought this soon after the chateau's architect set off, the camp
 // settlement's upgrade is still being built when the chateau's first step
 // ends, the moment the tutorial would come to teach it.
@@ -116,7 +107,7 @@ const TAhead kAhead[] = {
     {"UpgradesTheCampWhileTheChateauIsBuilt", 4, "The objectives say what to build next",
      [](AheadPlayThroughTest& t) {
          t.Click("Button_Build");
-         Place(t, "Button_Chateau", 1);
+         t.ChooseAndPlace("Button_Chateau", 1);
          t.SendTo("A", "Button_Chateau");
          t.Pass(kUpgradeAfterArchitect);
          t.UpgradePanel("B", "Button_Workforce");
@@ -126,7 +117,7 @@ const TAhead kAhead[] = {
      [](AheadPlayThroughTest& t) { t.SendTo("B", "", true); },
      {"builders to clear it"}},
     {"BuysTheVaseWhileTheChateauIsBuilt", 3, "Send more workers to the chateau",
-     [](AheadPlayThroughTest& t) { Place(t, "Button_Vase1", 4); },
+     [](AheadPlayThroughTest& t) { t.ChooseAndPlace("Button_Vase1", 4); },
      {"last tab", "the vase", "has to wait"}},
     // The gardens' second steps need seeds; the fountains' stone is in
     // stock.
@@ -136,7 +127,7 @@ const TAhead kAhead[] = {
     // What the gazebo's box asks for, now and next.
     {"BuysTheGazebosMaterialsAsItIsPlaced", 2, "Now a gazebo",
      [](AheadPlayThroughTest& t) {
-         Place(t, "Button_Gazebo");
+         t.ChooseAndPlace("Button_Gazebo");
          t.Buy("wood", 4);
          t.Buy("seeds", 6);
          t.SendTo("A", "Button_Gazebo");
