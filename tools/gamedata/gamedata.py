@@ -1727,7 +1727,11 @@ def level_file(number, level):
                                                                    True, False, visible=False)))
     bag.attributes += [("order", 1), ("hidecount", "no")]
     members = bag.add("structures")
-    for entity, type_name in sites:
+    # The build menu offers a bag's last member first: a site a tutorial
+    # points at goes last, so the first one the player places is the one
+    # its arrow finds.
+    pointed = set(level["numbers"].values())
+    for entity, type_name in sorted(sites, key=lambda site: site[0] in pointed):
         if type_name == first_type:
             members.add("structure", {"id": entity})
     group, group_number = level["group"]
