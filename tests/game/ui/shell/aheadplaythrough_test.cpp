@@ -19,7 +19,7 @@ struct TAhead
     const char* mName;
     int mLevel;
     // Words of the tutorial's panel the player waits for; empty for the
-    // level's start.
+    // first moment nothing is open over the level.
     const char* mWhen;
     // What he does then, through the screen, ahead of the steps that ask
     // for it.
@@ -70,7 +70,7 @@ TEST_P(AheadPlayThroughTest, NoStepAsksForWhatIsDone)
     Pass(1500);
     ExperiencedPlayer(ahead.mLevel - 1);
     StartLevel(TString::Format("ChateauShadow%.2d", ahead.mLevel).CStr());
-    PlayLevel([&ahead] { return Contains(Words(), ahead.mWhen); });
+    PlayLevel([&ahead] { return *ahead.mWhen != 0 ? Contains(Words(), ahead.mWhen) : Quiet(); });
     Then([this, &ahead] {
         Note(std::string("ahead: ") + ahead.mName);
         Now([&] {
@@ -134,6 +134,12 @@ const TAhead kAhead[] = {
      },
      {"gazebo needs materials", "for the gazebo"}},
     {"BuysUmbrellasBeforeTheRain", 5, "",
+     [](AheadPlayThroughTest& t) {
+         for (const char* kind : {"B", "A", "G"})
+             t.UpgradePanel(kind, "Button_Umbrellas");
+     },
+     {"Rain slows the work", "It rains again"}},
+    {"BuysUmbrellasBeforeTheRainsOfALevelWithoutTutorial", 12, "",
      [](AheadPlayThroughTest& t) {
          for (const char* kind : {"B", "A", "G"})
              t.UpgradePanel(kind, "Button_Umbrellas");
