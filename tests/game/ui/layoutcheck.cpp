@@ -828,6 +828,9 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
         {TAllow::kOverlap, "BuildPanel", "LevelFlyingAppeals",
          "the build menu the player opened lies over the appeal rising from a finished site to its "
          "counter, as over the site itself"},
+        {TAllow::kOverlap, "BuildPanel", "ObjectiveCompleted",
+         "the build menu the player opened lies over the notice of an objective just done, which "
+         "fades after five seconds"},
         {TAllow::kOverlap, "MetaStructureLevelInfo", "MetaStructure",
          "the popup of the part under the pointer, gone when the pointer leaves it"},
         {TAllow::kOverlap, "MedalInfo", "Medals", "the box of the medal under the pointer, gone when it leaves"},
