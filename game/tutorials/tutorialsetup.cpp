@@ -7,13 +7,16 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/profiles.h"
 
+#include <iterator>
+
 namespace ui {
 
 namespace {
 
 // The levels with a tutorial of their own.
 constexpr int kTutorialLevels = 4;
-// The money tip takes part in every level that has a set-up.
+// The money tip takes part in every level: a purchase the money does not
+// cover would otherwise go unanswered on the levels without tips.
 constexpr int kMoneyTip = 3;
 // The tips each level of the set-ups offers a player who allows tips, in
 // order, each only while the player has not seen it; 0 ends a row.
@@ -48,10 +51,11 @@ void CWindowManager::SetUpLevelTutorials(int level)
 {
     engine::CGameEngine& engine = engine::GetGameEngine();
     const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
-    const bool tutorials = level <= kTutorialLevels && (!profile || profile->GetInt("tutsenabled", 1) != 0);
+    const bool tutorials = level >= 1 && level <= kTutorialLevels && (!profile || profile->GetInt("tutsenabled", 1) != 0);
     const bool tips = !profile || profile->GetInt("tipsenabled", 1) != 0;
     engine.SelectTutorial(tutorials ? level : -1);
-    for (const int* id = kLevelTips[level - 1]; tips && *id != 0; ++id) {
+    const bool offered = level >= 1 && level <= static_cast<int>(std::size(kLevelTips));
+    for (const int* id = offered ? kLevelTips[level - 1] : nullptr; tips && id && *id != 0; ++id) {
         if (!profile || !profile->IsTipShown(*id))
             engine.EnableTip(*id);
     }

@@ -104,15 +104,6 @@ int32_t Money()
     return level ? level->mBudget.mMoney : 0;
 }
 
-// The tips tell the player how much is missing, so the event carries the
-// price that could not be paid.
-void PostCannotPay(TWindow* panel, int32_t cost)
-{
-    tutorials::CCustomEvent event(tutorials::kEventNotAffordable, panel);
-    event.mAmount = cost;
-    Engine().DispatchEvent(event);
-}
-
 bool IsShown(CWindowManager::Slot slot)
 {
     return IsWindowVisible(GetWindowManager().GetCached(slot));
@@ -392,7 +383,7 @@ void CBuildPanel::BuildStructure(int kind)
             GetWindowManager().HideBuildPanel();
             break;
         case engine::CLevel::kNotEnoughMoney:
-            PostCannotPay(this, structure->GetDefinition()->mInitialCost);
+            GetWindowManager().RefusePurchase(this, structure->GetDefinition()->mInitialCost);
             break;
         case engine::CLevel::kBlocked:
             Tell("IDS_MESSAGEBOX_TITLE_OBSTACLE", "IDS_MESSAGEBOX_MESSAGE_OBSTACLE", nullptr);
@@ -438,7 +429,7 @@ void CBuildPanel::BuildSupport(int kind)
     if (result == engine::CLevel::kDone)
         GetWindowManager().HideBuildPanel();
     else if (result == engine::CLevel::kNotEnoughMoney)
-        PostCannotPay(this, support->GetDefinition()->mInitialCost);
+        GetWindowManager().RefusePurchase(this, support->GetDefinition()->mInitialCost);
 }
 
 void CBuildPanel::BuildProcessing(int kind)
@@ -458,7 +449,7 @@ void CBuildPanel::BuildProcessing(int kind)
     if (result == engine::CLevel::kDone)
         GetWindowManager().HideBuildPanel();
     else if (result == engine::CLevel::kNotEnoughMoney)
-        PostCannotPay(this, processing->GetDefinition()->mInitialCost);
+        GetWindowManager().RefusePurchase(this, processing->GetDefinition()->mInitialCost);
 }
 
 } // namespace ui

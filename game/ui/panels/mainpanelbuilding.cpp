@@ -474,8 +474,12 @@ void CMainPanelBuilding::OnAction(TWindow* button)
             return;
         }
     }
-    if (name == TString("Button_Doctor") && mResume && mResume->mDefinition && !IsLevelOver()) {
-        if (engine::CLevel* level = engine::CGameEngine::GetLevel())
+    engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (name == TString("Button_Doctor") && mResume && mResume->mDefinition && level && !IsLevelOver()) {
+        const int32_t cost = level->mWorkers.GetDoctorCost(mResume->mDefinition->mId);
+        if (!level->mBudget.CanAfford(cost))
+            GetWindowManager().RefusePurchase(button, cost);
+        else
             level->mWorkers.CallDoctor(mResume->mDefinition->mId);
     }
 }

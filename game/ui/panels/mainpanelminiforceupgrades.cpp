@@ -13,7 +13,6 @@ namespace ui {
 
 namespace {
 
-
 bool Post(tutorials::EGameEvent code, TWindow* window, int32_t amount = 0)
 {
     tutorials::CCustomEvent event(code, window);
@@ -145,12 +144,18 @@ void CMainPanelMiniforceUpgrades::OnAction(TWindow* button)
     if (name == TString("Button_Workforce")) {
         // The price paid, read before the upgrade can move it on.
         const int32_t cost = support ? support->GetNextLevelCost() : 0;
-        if (level && level->UpgradeSupport(support) == engine::CLevel::kDone)
+        const int result = level ? level->UpgradeSupport(support) : engine::CLevel::kNotAvailable;
+        if (result == engine::CLevel::kDone)
             Post(tutorials::kEventUpgradeBought, button, cost);
+        else if (result == engine::CLevel::kNotEnoughMoney)
+            GetWindowManager().RefusePurchase(button, cost);
         Hide();
     } else if (name == TString("Button_Umbrellas")) {
-        if (level && support && level->mWorkers.BuyUmbrellas(support->GetWorkerTypeCode()))
-            Post(tutorials::kEventUmbrellasBought, button, level->mWorkers.GetUmbrellaCost());
+        const int32_t cost = level ? level->mWorkers.GetUmbrellaCost() : 0;
+        if (level && !level->mBudget.CanAfford(cost))
+            GetWindowManager().RefusePurchase(button, cost);
+        else if (level && support && level->mWorkers.BuyUmbrellas(support->GetWorkerTypeCode()))
+            Post(tutorials::kEventUmbrellasBought, button, cost);
         Hide();
     }
 }

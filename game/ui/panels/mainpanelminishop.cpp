@@ -148,9 +148,7 @@ bool CMainPanelMinishop::Buy(int32_t amount)
     engine::CMaterial* material = mCounter ? mCounter->GetMaterial() : nullptr;
     if (!materials || !material || !materials->BuyMaterial(material->GetId(), mPendingUnits)) {
         mPendingUnits = 0;
-        tutorials::CCustomEvent refused(tutorials::kEventNotAffordable, this);
-        refused.mAmount = amount;
-        Engine().DispatchEvent(refused);
+        GetWindowManager().RefusePurchase(this, amount);
         return false;
     }
     mPendingUnits = 0;

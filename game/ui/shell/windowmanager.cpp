@@ -6,6 +6,7 @@
 #include "core/platform/prefsdb.h"
 #include "core/windows/windowmanager.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/tutorials/tipmoney.h"
 #include "game/tutorials/tutorial.h"
@@ -605,6 +606,13 @@ void CWindowManager::OpenTipMoney(int32_t value)
     }
 }
 
+void CWindowManager::RefusePurchase(TWindow* asker, int32_t price)
+{
+    tutorials::CCustomEvent event(tutorials::kEventNotAffordable, asker);
+    event.mAmount = price;
+    engine::GetGameEngine().DispatchEvent(event);
+}
+
 void CWindowManager::OpenPauseScreen(TWindow* opener)
 {
     TWindow* quit = GetCached(Slot::Quit);
@@ -886,7 +894,7 @@ void CWindowManager::OpenLevelScreen()
     else if (level >= 1 && level <= static_cast<int>(std::size(kSetUps)))
         (this->*kSetUps[level - 1])();
     else
-        engine.SelectTutorial(-1);
+        SetUpLevelTutorials(level);
     TearDownScreen();
     GetCursor().ResetDrag(true);
 

@@ -180,6 +180,10 @@ public:
     void HideTutorialPanel();
     // The money notice closing itself at the amount.
     void OpenTipMoney(int32_t value);
+    // A purchase the money does not cover, asked for through the window:
+    // the game hears of it with the price, and the money tip (or, once the
+    // tip is seen, the money notice) tells the player.
+    void RefusePurchase(TWindow* asker, int32_t price);
     // Only inside a level ("Paused" and "Quit" kept) and while the quit
     // screen is not up; the screen stays hidden while a social-network
     // dialog holds the game.

@@ -173,7 +173,7 @@ TEST_F(ScreenSwitchTest, OnlyTheFirstLevelsRunATutorialAndTheDebugSwitchSkipsIt)
         bool mTutorial;
     } cases[] = {
         {1, false, false, true}, {4, false, false, true},   {5, false, false, false},
-        {22, false, false, false}, {23, false, false, false}, {1, true, true, false},
+        {22, false, false, false}, {23, false, false, false}, {35, false, false, false}, {1, true, true, false},
         // Without "cheatmode" the debug switch does nothing.
         {1, false, true, true},
     };
@@ -184,9 +184,9 @@ TEST_F(ScreenSwitchTest, OnlyTheFirstLevelsRunATutorialAndTheDebugSwitchSkipsIt)
         engine::GetGameEngine().StartLevel();
         Manager().OpenLevelScreen();
         EXPECT_EQ(tutorials.IsRunning(), c.mTutorial) << "level " << c.mLevel << " skipped " << c.mSkipped;
-        // The money tip takes part wherever a set-up ran; past level 22 and
-        // under the debug switch not even that one.
-        const bool setUp = c.mLevel <= 22 && !(c.mCheatMode && c.mSkipped);
+        // The money tip takes part on every level, past level 22 too; only
+        // the debug switch leaves it out.
+        const bool setUp = !(c.mCheatMode && c.mSkipped);
         EXPECT_EQ(engine::GetGameEngine().GetTips().FindTip(3)->mEnabled, setUp) << "level " << c.mLevel;
     }
 }
