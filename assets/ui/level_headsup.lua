@@ -5,6 +5,8 @@
 -- shared pieces and makes each window where it belongs among the others.
 local hud = "ui/headsup/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
+-- Money owed reads in red beside the counter, which never goes below 0.
+local kDebtColour = {1, 0.45, 0.4, 1}
 
 local function Label(name, x, y, w, h, size, colour, flags)
     return Text{ name = name, x = x, y = y, w = w, h = h, label = "", font = {"__DEFAULT", size, colour or kTextColour},
@@ -21,9 +23,12 @@ end
 -- sites near the top go below their sites instead, so no box lies under
 -- them. The budget window spans the strip so that the objectives, moved
 -- under it after the briefing, show inside it; only its board takes the
--- pointer. The pay-day frame (under the coins, with its glow) and the seal's
--- frame (under the appeal and the seal) wait behind the board, made before
--- it, and slide down out of it, ending above the build panel's tabs. The
+-- pointer. The pay-day frame (under the coins, with its glow and what the
+-- pay day booked), the frame that warns of wages the money will not cover
+-- (in the same place, long before the pay day) and the seal's frame (under
+-- the appeal and the seal) wait behind the board, made before it, and slide
+-- down out of it, ending above the build panel's tabs; the first two end
+-- left of the third. A debt reads right of the counter's 0. The
 -- seal's place shows an empty socket until the seal covers it. An hourglass
 -- stands before the bar of the time left, a calendar before the bar of the
 -- month running to its pay day. A pay day's coins and a building's appeal
@@ -35,9 +40,12 @@ end
 -- point up at the coins (x 100 to 110, y 42 to 44), at the socket beside
 -- the appeal (325, 35) and at the time bar left of the coins (60, 60).
 function MakeBudget()
-    Bitmap{ name = "Bitmap_Payday_Frame", x = 80, y = 68, image = hud .. "payday_frame.png",
+    Bitmap{ name = "Bitmap_Payday_Frame", x = 6, y = 68, image = hud .. "payday_frame.png",
         Picture("Bitmap_Payday_Glow", "payday_glow.png"),
-        Caption("Text_Payday", "IDS_BUDGET_PAYDAY", 0, 0, 140, 22, 14) }()
+        Caption("Text_Payday", "IDS_BUDGET_PAYDAY", 2, 0, 56, 22, 13),
+        Label("Text_Payday_Booked", 58, 0, 150, 22, 12, nil, kHAlignLeft + kVAlignCenter) }()
+    Bitmap{ name = "Bitmap_Wages_Frame", x = 6, y = 68, image = hud .. "wages_frame.png",
+        Label("Text_Wages", 0, 0, 210, 22, 12) }()
     Bitmap{ name = "Bitmap_RoyalSeal_Frame", x = 218, y = 68, image = hud .. "royalseal_frame.png",
         Caption("Text_RoyalSeal_TurnOn", "IDS_BUDGET_ROYALSEAL_ON", 0, 0, 220, 22, 14),
         Caption("Text_RoyalSeal_TurnOff", "IDS_BUDGET_ROYALSEAL_OFF", 0, 0, 220, 22, 14) }()
@@ -49,6 +57,7 @@ function MakeBudget()
         Picture("Bitmap_Coin_Front", "coin_front.png", 58, 22),
         Picture("Bitmap_Coin_Up", "coin_up.png", 64, 22),
         Label("Text_Coins", 84, 22, 100, 24, 22, nil, kHAlignLeft + kVAlignCenter),
+        Label("Text_Debt", 110, 22, 146, 24, 14, kDebtColour, kHAlignLeft + kVAlignCenter),
         Caption("Text_AppealTitle", "IDS_BUDGET_APPEAL", 258, 2, 58, 18, 14, kHAlignLeft + kVAlignCenter),
         Label("Text_Appeal", 258, 32, 58, 18, 16, nil, kHAlignLeft + kVAlignCenter),
         Picture("Bitmap_Seal_Place", "seal_place.png", 318, 2),

@@ -44,6 +44,8 @@ void CBudget::Reset()
         }
     }
     mMonthlyWages = static_cast<int32_t>(std::clamp<int64_t>(wages, INT32_MIN, INT32_MAX));
+    mPaydayBooked = false;
+    mBookedIncome = mBookedWages = 0;
 }
 
 void CBudget::Update(CGameEngineChanges& changes, const CGameClock& clock)
@@ -59,6 +61,9 @@ void CBudget::Update(CGameEngineChanges& changes, const CGameClock& clock)
         mMonthlyIncome = ComputeIncome(&changes);
         mLastBookedMonth = mElapsedMonths;
         mMoney = ClampMoney(static_cast<int64_t>(mMoney) + mMonthlyIncome - mMonthlyWages);
+        mPaydayBooked = true;
+        mBookedIncome = mMonthlyIncome;
+        mBookedWages = mMonthlyWages;
         mEarned = static_cast<int32_t>(std::min<int64_t>(static_cast<int64_t>(mEarned) + mMonthlyIncome, INT32_MAX));
     } else {
         mMonthlyIncome = ComputeIncome(nullptr);
@@ -115,6 +120,7 @@ bool CBudget::Save(CSerializableBuffer& buffer)
 
 bool CBudget::Load(CSerializableBuffer& buffer)
 {
+    mPaydayBooked = false;
     return FetchRecord(buffer, "budget") &&
            buffer.ReadFields(mMoney, mElapsedMonths, mLastBookedMonth, mLastMonth, mMonthDuration, mMonthlyIncome,
                              mMonthlyWages);

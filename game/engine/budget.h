@@ -32,7 +32,8 @@ public:
     // negative number; any other loss is taken and answered.
     int32_t AddMoney(int32_t amount);
 
-    // Record "budget"; the money earned is not part of it.
+    // Record "budget"; the money earned and the last booking are not part
+    // of it.
     bool Save(CSerializableBuffer& buffer) override;
     bool Load(CSerializableBuffer& buffer) override;
 
@@ -48,6 +49,11 @@ public:
     int32_t mMonthlyWages = 0;
     // The starting money plus every month's income.
     int32_t mEarned = 0;
+    // What the last pay day booked, for the budget display to tell; not
+    // part of the record, so a resumed level knows it from its next pay day.
+    bool mPaydayBooked = false;
+    int32_t mBookedIncome = 0;
+    int32_t mBookedWages = 0;
 
 private:
     // The monthly rewards of the completed structures, each listed in the

@@ -57,8 +57,9 @@ image{file = dir .. "bar_back.png", shape = "plain", w = 128, h = 12, colour = {
 image{file = dir .. "coin_down.png", shape = "token", w = 24, h = 12, label = ""}
 image{file = dir .. "coin_front.png", shape = "token", w = 24, h = 24, label = "$"}
 image{file = dir .. "coin_up.png", shape = "token", w = 12, h = 24, label = ""}
-image{file = dir .. "payday_frame.png", shape = "panel", w = 140, h = 22, label = ""}
-image{file = dir .. "payday_glow.png", shape = "plain", w = 140, h = 22, colour = {255, 230, 120, 160}}
+image{file = dir .. "payday_frame.png", shape = "panel", w = 210, h = 22, label = ""}
+image{file = dir .. "payday_glow.png", shape = "plain", w = 210, h = 22, colour = {255, 230, 120, 160}}
+image{file = dir .. "wages_frame.png", shape = "panel", w = 210, h = 22, colour = "alert"}
 image{file = dir .. "royalseal_frame.png", shape = "panel", w = 220, h = 22, colour = "royal"}
 
 -- Objectives.

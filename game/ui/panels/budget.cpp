@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace ui {
@@ -56,6 +57,10 @@ constexpr int kLostLayer = 1;
 // first four seconds after it.
 constexpr float kFrameBeforePayday = 0.5f;
 constexpr float kFrameAfterPayday = 4.0f;
+// A pay day whose wages would leave the money below 0 is warned of this
+// long before it comes, for this long.
+constexpr float kWarnBeforePayday = 25.0f;
+constexpr float kWarningShown = 10.0f;
 const TColor kPayBarTint(19.0f / 255.0f, 1.0f, 214.0f / 255.0f, 1.0f);
 
 engine::CGameEngine& Engine()
@@ -107,6 +112,15 @@ void SetLabel(TText* text, const TString& label)
         text->SetLabel(label);
 }
 
+// The label's text with each "*" in turn replaced by the next value.
+TString Fill(CWindow& window, const char* label, std::initializer_list<TString> values)
+{
+    TString text = window.LookupString(label);
+    for (const TString& value : values)
+        text.Replace("*", value, 0);
+    return text;
+}
+
 } // namespace
 
 TWindow* CBudget::Require(TWindow* root, const char* name)
@@ -137,7 +151,16 @@ void CBudget::PostCreate(TWindowStyle& description)
     if (mPaydayFrame) {
         mPaydayFrameSlide = SlideOf(*mPaydayFrame);
         Slide(mPaydayFrameSlide, mPaydayFrame, false, 0.0f);
+        mBookedText = WindowCast<TText>(Require(mPaydayFrame, "Text_Payday_Booked"), &TText::Create);
     }
+    mWagesFrame = Require(parent, "Bitmap_Wages_Frame");
+    if (mWagesFrame) {
+        mWagesFrameSlide = SlideOf(*mWagesFrame);
+        Slide(mWagesFrameSlide, mWagesFrame, false, 0.0f);
+        mWagesText = WindowCast<TText>(Require(mWagesFrame, "Text_Wages"), &TText::Create);
+    }
+    mWarnedMonth = -1;
+    mWarningUntil = -1.0f;
 
     TWindow* main = GetMainWindow();
     mAppealText = WindowCast<TText>(Require(this, "Text_Appeal"), &TText::Create);
@@ -168,6 +191,7 @@ void CBudget::PostCreate(TWindowStyle& description)
 
     mRewardText = WindowCast<TText>(Require(this, "Text_MonthReward"), &TText::Create);
     mCoinsText = WindowCast<TText>(Require(this, "Text_Coins"), &TText::Create);
+    mDebtText = WindowCast<TText>(Require(this, "Text_Debt"), &TText::Create);
     mTimeBar = Require(this, "Bitmap_Timebar");
     mPayBar = Require(this, "Bitmap_Paybar");
     if (const TImage* bar = WindowCast<TImage>(mTimeBar, &TImage::Create))
@@ -208,6 +232,7 @@ bool CBudget::OnTimer()
     UpdateCoin(mDelta);
     UpdateRoyalSeal(mDelta);
     UpdatePaydayFrame(mDelta);
+    UpdateWagesFrame(mDelta);
     if (mPaydayGlow) {
         const float s = 2.0f * mTime;
         const float whole = std::floor(s);
@@ -228,6 +253,21 @@ void CBudget::UpdateTexts()
     }
     const int32_t coins = budget ? budget->mMoney - mMoneyInFlight : 0;
     SetLabel(mCoinsText, engine::CGameEngine::FormatMoney(std::max(coins, 0)));
+    // The counter stops at 0; what the wages took beyond it is owed.
+    const bool debt = budget && budget->mMoney < 0;
+    SetWindowVisible(mDebtText, debt);
+    if (debt && mDebtText) {
+        const int64_t owed = -static_cast<int64_t>(budget->mMoney);
+        SetLabel(mDebtText, Fill(*this, "IDS_BUDGET_DEBT",
+                                 {engine::CGameEngine::FormatMoney(static_cast<int32_t>(std::min<int64_t>(owed, INT32_MAX)))}));
+    }
+    const bool booked = budget && budget->mPaydayBooked;
+    SetWindowVisible(mBookedText, booked);
+    if (booked) {
+        SetLabel(mBookedText, Fill(*this, "IDS_BUDGET_PAYDAY_BOOKED",
+                                   {engine::CGameEngine::FormatMoney(budget->mBookedWages),
+                                    engine::CGameEngine::FormatMoney(budget->mBookedIncome)}));
+    }
 }
 
 void CBudget::UpdateCoin(float delta)
@@ -270,6 +310,31 @@ void CBudget::UpdatePaydayFrame(float delta)
     }
     if (mPaydayFrame)
         Slide(mPaydayFrameSlide, mPaydayFrame, down, kSlideSpeed * delta);
+}
+
+void CBudget::UpdateWagesFrame(float delta)
+{
+    const engine::CBudget* budget = LevelBudget();
+    if (budget && budget->mMonthDuration > 0) {
+        const int month = static_cast<int>(budget->mElapsedMonths);
+        const float toPayday = static_cast<float>(budget->mMonthDuration) * (1.0f - MonthFraction());
+        // The pay day that ends the level's last month takes nothing that
+        // matters any more.
+        const bool lastPayday = static_cast<float>(month + 1) >= budget->mLastMonth;
+        const int64_t after = static_cast<int64_t>(budget->mMoney) + budget->mMonthlyIncome - budget->mMonthlyWages;
+        if (month != mWarnedMonth && toPayday <= kWarnBeforePayday && !lastPayday) {
+            mWarnedMonth = month;
+            if (after < 0 && budget->mMonthlyWages > budget->mMonthlyIncome) {
+                mWarningUntil = mTime + kWarningShown;
+                const int32_t shortBy = static_cast<int32_t>(std::min<int64_t>(-after, INT32_MAX));
+                SetLabel(mWagesText, Fill(*this, "IDS_BUDGET_WAGES_WARNING",
+                                          {engine::CGameEngine::FormatMoney(budget->mMonthlyWages),
+                                           engine::CGameEngine::FormatMoney(shortBy)}));
+            }
+        }
+    }
+    if (mWagesFrame)
+        Slide(mWagesFrameSlide, mWagesFrame, mTime < mWarningUntil, kSlideSpeed * delta);
 }
 
 void CBudget::UpdateRoyalSeal(float delta)

@@ -2,8 +2,11 @@
 // The budget display of the level screen: the money, the month's reward,
 // the appeal against the royal seal's threshold, the time left in the level
 // and the progress of the month. Around each pay day a frame slides down
-// with a glowing highlight and the coin spins; reaching the seal's threshold
-// plays the seal ceremony, falling back below it the seal's loss. The
+// with a glowing highlight, telling the wages and the income the pay day
+// booked, and the coin spins; reaching the seal's threshold plays the seal
+// ceremony, falling back below it the seal's loss. The counter never shows
+// money below 0: a debt is told beside it, and a pay day whose wages would
+// leave the money below 0 is told in good time by a frame of its own. The
 // flying pay days and appeal tokens aim at its counters; what is still in
 // flight is held back from the counter it flies to.
 #include "core/platform/vec.h"
@@ -72,6 +75,7 @@ public:
     float GetSealTime() const { return mSealTime; }
     TVec2 GetRingPosition() const { return mRing.mCurrent; }
     const TSlide& GetPaydayFrame() const { return mPaydayFrameSlide; }
+    const TSlide& GetWagesFrame() const { return mWagesFrameSlide; }
     const TSlide& GetSealFrameSlide() const { return mSealFrameSlide; }
     // The coin image shown: 0 down, 1 front, 2 up.
     int GetCoinShown() const;
@@ -82,6 +86,9 @@ private:
     void UpdateTexts();
     void UpdateCoin(float delta);
     void UpdatePaydayFrame(float delta);
+    // Warns once a month, in good time, of a pay day whose wages would leave
+    // the money below 0.
+    void UpdateWagesFrame(float delta);
     // The share of the level's time left, 0 to 1.
     float TimeLeft() const;
     // The fraction of the current month.
@@ -103,6 +110,15 @@ private:
     TSlide mPaydayFrameSlide;
     TWindow* mPaydayFrame = nullptr;
     TImage* mPaydayGlow = nullptr;
+    TText* mBookedText = nullptr;
+    TText* mDebtText = nullptr;
+    TSlide mWagesFrameSlide;
+    TWindow* mWagesFrame = nullptr;
+    TText* mWagesText = nullptr;
+    // The month whose pay day was warned of, and until when the warning
+    // shows.
+    int mWarnedMonth = -1;
+    float mWarningUntil = -1.0f;
     TWindow* mCoins[3] = {};
     std::shared_ptr<TTexture> mBarTexture;
     int mMoneyInFlight = 0;

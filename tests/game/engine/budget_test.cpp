@@ -86,8 +86,13 @@ TEST_F(BudgetTest, MonthsAreBookedUpToTheLastOneAndWagesCanDriveTheMoneyNegative
 
     EXPECT_EQ(Advance(30000), 0u);
     EXPECT_EQ(Budget().mMoney, 300);
+    EXPECT_FALSE(Budget().mPaydayBooked);
     EXPECT_EQ(Advance(40000), static_cast<uint32_t>(engine::CGameEngineChanges::kMonthBegan));
     EXPECT_EQ(Budget().mMoney, 100);
+    // What the pay day booked stays for the budget display to tell.
+    EXPECT_TRUE(Budget().mPaydayBooked);
+    EXPECT_EQ(Budget().mBookedWages, 200);
+    EXPECT_EQ(Budget().mBookedIncome, 0);
     EXPECT_FLOAT_EQ(Budget().mLastBookedMonth, 70.0f / 60.0f);
     // Elapsed stops exactly at the last month, and that month is booked.
     EXPECT_EQ(Advance(100000), static_cast<uint32_t>(engine::CGameEngineChanges::kMonthBegan));
@@ -119,8 +124,11 @@ TEST_F(BudgetTest, RecordRoundTripsByteForByte)
     EXPECT_EQ(record.substr(16, 4), std::string("\x3c\0\0\0", 4));
 
     Budget().Reset();
+    Budget().mPaydayBooked = true;
     ASSERT_TRUE(Budget().Load(reloaded));
     EXPECT_EQ(Budget().mMoney, -1234);
+    // The last booking is not in the record: a resumed level knows none.
+    EXPECT_FALSE(Budget().mPaydayBooked);
     EXPECT_EQ(Budget().mLastBookedMonth, 2.25f);
     ASSERT_TRUE(Budget().Save(resaved));
     EXPECT_EQ(Record("budget", 0), record);

@@ -678,9 +678,15 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
         const TShown& item = shown[i];
         if (item.mKind != TShown::TKind::kText || hidden[i])
             continue;
-        if (Inside(item.mRect, Intersection(item.mClip, item.mWindow->GetScreenRect())))
+        // A text window leaves out a line it has no room for, however
+        // little the lines pass its edges.
+        const auto* text = dynamic_cast<const TText*>(item.mWindow);
+        const TRect own = item.mWindow->GetScreenRect();
+        const bool lineLeftOut = text && text->GetLineCount() > 1
+                                 && item.mRect.mBottom - item.mRect.mTop > own.mBottom - own.mTop;
+        if (!lineLeftOut && Inside(item.mRect, Intersection(item.mClip, own)))
             continue;
-        TWindow* cutter = CuttingWindow(item.mWindow, item.mRect);
+        TWindow* cutter = lineLeftOut ? item.mWindow : CuttingWindow(item.mWindow, item.mRect);
         if (cutter && FindAllowed(TAllow::kClip, item.mWindow, cutter))
             continue;
         faults.push_back(

@@ -8,7 +8,8 @@
 // read; what lies under such a screen still clear (fading in, or waiting
 // to show) is read with it.
 // A fault is
-// - a text cut by its own window, by a window around it or by the screen;
+// - a text cut by its own window, by a window around it or by the screen,
+//   or with more lines than its window has room for;
 // - two texts or buttons on top of each other, neither inside the other;
 // - a text under a picture drawn after it where the picture is opaque;
 // - a text on a framed panel (the objectives) running into its frame;

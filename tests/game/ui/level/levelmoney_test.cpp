@@ -9,6 +9,7 @@
 #include "game/tutorials/tutorialtip.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
+#include <cmath>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -168,5 +169,105 @@ INSTANTIATE_TEST_SUITE_P(
                     TPurchase{"DoctorOnAnEarlyLevel", 5, &LevelMoneyTest::Doctor},
                     TPurchase{"PlacingAfterTheMoneyWent", 26, &LevelMoneyTest::PlacingAfterTheMoneyWent}),
     [](const testing::TestParamInfo<TPurchase>& info) { return std::string(info.param.mName); });
+
+// The budget's board on a level played: what it tells of the money.
+class LevelBudgetTellingTest : public TShippedLevelTest {
+protected:
+    // The level played; its money will run short at pay day.
+    void Play(int level) { OpenAndPlay(level); }
+
+    std::string Label(const char* name)
+    {
+        auto* text = ui::WindowCast<TText>(Find(name), &TText::Create);
+        return text ? text->GetLabel().CStr() : "";
+    }
+    // The frame has slid out from behind the board, where it reads.
+    bool IsDown(const char* frame)
+    {
+        TWindow* window = Find(frame);
+        TWindow* board = Find("Budget")->GetParent()->FindChild("Bitmap_Background", 1);
+        return window && board && window->GetScreenRect().mTop >= board->GetScreenRect().mBottom;
+    }
+    // Runs the level on to the given game seconds before the next pay day.
+    void RunTo(float before)
+    {
+        const engine::CBudget& budget = Level().mBudget;
+        const auto left = [&budget] {
+            const float fraction = budget.mElapsedMonths - std::floor(budget.mElapsedMonths);
+            return static_cast<float>(budget.mMonthDuration) * (1.0f - fraction);
+        };
+        for (int i = 0; i < 2000 && left() > before; ++i)
+            Frames(1, 100);
+    }
+    // ... and through the next pay day.
+    void RunThroughPayday()
+    {
+        const float month = std::floor(Level().mBudget.mElapsedMonths);
+        for (int i = 0; i < 2000 && std::floor(Level().mBudget.mElapsedMonths) == month; ++i)
+            Frames(1, 100);
+    }
+    static std::string Money(int32_t amount) { return engine::CGameEngine::FormatMoney(amount).CStr(); }
+};
+
+TEST_F(LevelBudgetTellingTest, APayDayTellsTheWagesAndTheIncomeItBooked)
+{
+    Play(26);
+    ASSERT_NE(PlaceAndBuild(), nullptr);
+    const engine::CBudget& budget = Level().mBudget;
+    ASSERT_GT(budget.mMonthlyWages, 0);
+    ASSERT_GT(budget.mMonthlyIncome, 0);
+    RunThroughPayday();
+    Frames(10, 100);
+    ASSERT_TRUE(IsDown("Bitmap_Payday_Frame"));
+    EXPECT_TRUE(IsOnScreen(Find("Text_Payday_Booked")));
+    EXPECT_EQ(Label("Text_Payday_Booked"),
+              "Wages -" + Money(budget.mMonthlyWages) + ", income +" + Money(budget.mMonthlyIncome));
+}
+
+TEST_F(LevelBudgetTellingTest, ADebtIsToldBesideTheCounterThatStaysAtZero)
+{
+    Play(26);
+    Level().mBudget.mMoney = -1234;
+    Frames(2);
+    EXPECT_EQ(Label("Text_Coins"), "0");
+    EXPECT_TRUE(IsOnScreen(Find("Text_Debt")));
+    EXPECT_EQ(Label("Text_Debt"), "In debt: " + Money(1234));
+    Level().mBudget.mMoney = 0;
+    Frames(2);
+    EXPECT_FALSE(IsOnScreen(Find("Text_Debt")));
+}
+
+// Month after month the wages pass the money: each pay day is warned of
+// once, long before it comes; with the money to pay them, none is.
+TEST_F(LevelBudgetTellingTest, WagesTheMoneyWillNotCoverAreWarnedOfOnceInGoodTime)
+{
+    Play(26);
+    const engine::CBudget& budget = Level().mBudget;
+    ASSERT_GT(budget.mMonthlyWages, budget.mMonthlyIncome);
+    Level().mBudget.mMoney = budget.mMonthlyWages - 100;
+    for (int month = 0; month < 2; ++month) {
+        SCOPED_TRACE("month " + std::to_string(month));
+        RunTo(30.0f);
+        EXPECT_FALSE(IsDown("Bitmap_Wages_Frame"));
+        RunTo(20.0f);
+        ASSERT_TRUE(IsDown("Bitmap_Wages_Frame"));
+        EXPECT_TRUE(IsOnScreen(Find("Text_Wages")));
+        const int64_t shortBy = static_cast<int64_t>(budget.mMonthlyWages) - budget.mMoney - budget.mMonthlyIncome;
+        EXPECT_EQ(Label("Text_Wages"), "Wages " + Money(budget.mMonthlyWages) + " at pay day: " +
+                                           Money(static_cast<int32_t>(shortBy)) + " short!");
+        RunTo(5.0f);
+        EXPECT_FALSE(IsDown("Bitmap_Wages_Frame"));
+        RunThroughPayday();
+        Frames(10, 100);
+        EXPECT_FALSE(IsDown("Bitmap_Wages_Frame"));
+        Level().mBudget.mMoney = budget.mMonthlyWages - 100;
+    }
+    Level().mBudget.mMoney = budget.mMonthlyWages;
+    RunTo(30.0f);
+    for (int i = 0; i < 300; ++i) {
+        Frames(1, 100);
+        ASSERT_FALSE(IsDown("Bitmap_Wages_Frame")) << "warned with the money for the wages";
+    }
+}
 
 } // namespace

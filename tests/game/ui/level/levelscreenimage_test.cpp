@@ -1,7 +1,8 @@
 // The shipped level screen as a player sees it, against golden images: each
 // picture is a real level opened through the screen manager on the shipped
 // data and art, with the window of interest brought up the way the game
-// brings it up: the briefing, a letter, a request, the pay day, the result
+// brings it up: the briefing, a letter, a request, the pay day, a debt and
+// the warning of wages it cannot pay, the result
 // of a won level, a lodging's tooltip, the notices, the heads-up strip, the
 // shop, the burglar, the sawmill, the wood game and the fruit game of each
 // kind of tree.
@@ -155,6 +156,15 @@ TEST_F(LevelScreenImageTest, ThePayDayFrameUnderTheBudgetSaysItOnce)
     ASSERT_GE(Level().mBudget.mElapsedMonths, 1.0f);
     Frames(10, 100);
     ExpectScreenArea("level_payday", TRect{0, 0, 440, 120});
+}
+
+TEST_F(LevelScreenImageTest, ADebtBesideTheCoinsAndTheWarningOfWagesItCannotPay)
+{
+    Level().mBudget.mMoney = -1234;
+    for (int i = 0; i < 1000 && Level().mBudget.mElapsedMonths < 0.65f; ++i)
+        Frames(1, 100);
+    Frames(10, 100);
+    ExpectScreenArea("level_wages_warning", TRect{0, 0, 440, 120});
 }
 
 TEST_F(LevelScreenImageTest, TheResultOfAWonLevelCountedToTheEndWithTheSeal)

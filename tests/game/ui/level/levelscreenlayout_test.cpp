@@ -894,7 +894,8 @@ public:
         Frames(20);
     }
 
-    // The pay day, a medal, the money notice and a completed objective.
+    // The pay day, a debt and the warning of wages it cannot pay, a medal,
+    // the money notice and a completed objective.
     void Notices(int level)
     {
         OpenAndPlay(level);
@@ -902,6 +903,15 @@ public:
             Frames(1, 100);
         Frames(10, 100);
         Check("pay day");
+        // In debt, and the next pay day's wages warned of.
+        Level().mBudget.mMoney = -1234;
+        for (int i = 0; i < 1000 && Level().mBudget.mElapsedMonths < 1.6f; ++i)
+            Frames(1, 100);
+        Frames(10, 100);
+        ASSERT_TRUE(ui::IsWindowVisible(Find("Text_Debt")));
+        ASSERT_GE(Find("Bitmap_Wages_Frame")->GetScreenRect().mTop, 68);
+        Check("in debt, the wages warned of");
+        Level().mBudget.mMoney = 5000;
         Manager().QueueMedalAchieved(4);
         Frames(10);
         Check("medal achieved");
