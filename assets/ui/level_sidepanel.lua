@@ -118,8 +118,8 @@ end
 -- The build menu, opened over the upper part of the map: a row of four
 -- tabs, each with its page of structure buttons (a cost plate with coin and
 -- amount under each), the support and processing buttons on the right of
--- the pages and the balloon with the hovered structure's reward and
--- appeal. The tutorials point at the second tab at (222, 110) on the
+-- the pages, each with what it takes under its name, and the balloon with
+-- the hovered structure's reward, appeal and steps (up to three lines). The tutorials point at the second tab at (222, 110) on the
 -- screen, at the fourth at (595, 110) in the panel, and on a page at the
 -- structure they ask for: (125, 140) for the chateau and the garden,
 -- (125, 135) for the vase, (235, 90) for the fountain. The pages' places
@@ -182,11 +182,15 @@ function MakeBuildPanel()
         local row = math.floor((i - 1) / 2)
         local x = kPageX + 440 + (i - 1 - row * 2) * 146
         local y = kPageY + 40 + row * 46
-        table.insert(panel, GameButton("Button_" .. support[1], support[2], x, y, Pictures("buildpanel_support"), 140,
-                                       40))
+        table.insert(panel, CButton{ name = "Button_" .. support[1], x = x, y = y, w = 140, h = 40,
+                                     graphics = Pictures("buildpanel_support"),
+                                     Caption("Button_Text", support[2], 0, 1, 140, 22, 16),
+                                     Label("Text_Cost", 0, 21, 140, 17, 12) })
     end
     table.insert(panel, Bitmap{ name = "Bitmap_MonthReward", image = gfx .. "buildpanel_balloon.png",
-        Label("Text_MonthReward", 0, 4, 200, 24, 14, ink),
-        Label("Text_NobleAppeal", 0, 28, 200, 24, 14, ink) })
+        Label("Text_MonthReward", 0, 4, 240, 20, 14, ink),
+        Label("Text_NobleAppeal", 0, 24, 240, 20, 14, ink),
+        Text{ name = "Text_Steps", x = 10, y = 46, w = 220, h = 54, label = "", font = {"__DEFAULT", 12, ink},
+              flags = kHAlignLeft + kVAlignTop } })
     CBuildPanel(panel)()
 end

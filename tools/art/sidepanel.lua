@@ -49,7 +49,7 @@ image{file = gfx .. "buildpanel_page.png", shape = "panel", w = 740, h = 224, la
 image{file = gfx .. "buildpanel_header.png", shape = "plain", w = 180, h = 4, colour = {240, 200, 60}}
 image{file = gfx .. "buildpanel_cost.png", shape = "panel", w = 104, h = 22, label = "", colour = {250, 240, 200}}
 image{file = gfx .. "buildpanel_coin.png", shape = "token", w = 16, h = 16, label = "", colour = {240, 200, 60}}
-image{file = gfx .. "buildpanel_balloon.png", shape = "panel", w = 200, h = 56, label = "", colour = {240, 240, 230}}
+image{file = gfx .. "buildpanel_balloon.png", shape = "panel", w = 240, h = 104, label = "", colour = {240, 240, 230}}
 local buttons = {{"buildpanel_tab", 180, 34, ""}, {"buildpanel_structure", 104, 70, ""},
                  {"buildpanel_support", 140, 40, ""}, {"buildpanel_close", 28, 28, "X"}}
 for _, b in ipairs(buttons) do

@@ -4,11 +4,17 @@
 #include "core/platform/platformevent.h"
 #include "core/windows/image.h"
 #include "core/windows/text.h"
+#include "game/core/core.h"
+#include "game/core/processing.h"
 #include "game/core/structure.h"
+#include "game/core/support.h"
+#include "game/core/worker.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
+#include "game/engine/levelmapsupport.h"
 #include "game/ui/level/level.h"
+#include "game/ui/panels/costs.h"
 #include "game/ui/panels/panelprocessing.h"
 #include "game/ui/panels/panelsupport.h"
 #include "game/ui/panels/panelwarehouseburglar.h"
@@ -16,7 +22,9 @@
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/cursor.h"
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace ui {
 
@@ -37,6 +45,9 @@ const std::vector<TButtonKind> kTabButtons[CBuildPanel::kTabs] = {
     {{"Auditorium", 11}, {"ArtGallery", 10}, {"Menagerie", 14}, {"Opera", 12}},
     {{"Tree1", 21}, {"Statue1", 20}, {"Vase1", 22}, {"Myth1", 18}, {"Hero1", 17}},
 };
+
+// The processing building the build menu offers.
+constexpr int kWoodProcessing = 1;
 
 // The support buttons and the support kind each buys.
 constexpr TButtonKind kSupportButtons[] = {{"Warehouse", 2},   {"PlanningRoom", 3}, {"SculptorStudio", 4},
@@ -138,15 +149,12 @@ void CBuildPanel::PostCreate(TWindowStyle& description)
     BindButton("Button_WoodProcessing");
     for (int tab = 0; tab < kTabs; ++tab)
         FillTab(tab);
+    FillBuildingOffers();
     mBalloon = WindowCast<TImage>(FindChild("Bitmap_MonthReward", -1), &TImage::Create);
     mRewardText = WindowCast<TText>(FindChild("Text_MonthReward", -1), &TText::Create);
     mAppealText = WindowCast<TText>(FindChild("Text_NobleAppeal", -1), &TText::Create);
-    CWindowFader fader(0.0f);
-    for (TWindow* window : {static_cast<TWindow*>(mBalloon), static_cast<TWindow*>(mRewardText),
-                            static_cast<TWindow*>(mAppealText)}) {
-        if (window)
-            fader.Visit(window);
-    }
+    mStepsText = WindowCast<TText>(FindChild("Text_Steps", -1), &TText::Create);
+    FadeBalloon(0.0f);
     const int remembered = Engine().GetUiState().mBuildTab;
     OnAction(mTabButtons[remembered >= 1 && remembered <= 3 ? remembered : 0]);
     OnTimer();
@@ -191,6 +199,7 @@ void CBuildPanel::FillTab(int tab)
             offer.mCost = definition->mInitialCost;
             offer.mReward = definition->mMonthReward;
             offer.mAppeal = definition->mAppeal;
+            offer.mDefinition = definition;
             break;
         }
     }
@@ -201,6 +210,68 @@ void CBuildPanel::FillTab(int tab)
         if (offer.mCostText)
             offer.mCostText->SetLabel("---");
         offer.mButton->SetText("---");
+    }
+}
+
+void CBuildPanel::FillBuildingOffers()
+{
+    mBuildingOffers.clear();
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!level)
+        return;
+    const auto offer = [this](const char* suffix, const TString& cost, const TString& brings, const TString& needs) {
+        TWindow* button = FindChild((std::string("Button_") + suffix).c_str(), -1);
+        if (!button)
+            return;
+        if (auto* text = WindowCast<TText>(button->FindChild("Text_Cost", -1), &TText::Create))
+            text->SetLabel(cost);
+        mBuildingOffers.push_back(TBuildingOffer{button, brings, needs});
+    };
+    // A support's purchase starts its first level, whose work takes that
+    // level's materials; a lodging's brings its first workers.
+    std::vector<const core::CSupport*> supports;
+    level->mMap.GetEnabledSupports(&supports, true);
+    for (const TButtonKind& button : kSupportButtons) {
+        for (const core::CSupport* support : supports) {
+            if (!support || support->mType != button.mKind || support->mSteps.GetCount() == 0)
+                continue;
+            const core::CSupportStep& first = support->mSteps[0];
+            const uint32_t trade = engine::CLevelMapSupport::WorkerTypeFor(support->mType);
+            const core::CCore* data = engine::CGameEngine::GetCore();
+            const core::CWorker* worker = data ? data->FindWorker(trade) : nullptr;
+            TString brings;
+            if (worker && first.mWorkers > 0) {
+                brings = LookupString("IDS_BUILDPANEL_BRINGS");
+                brings.Replace("*", engine::CGameEngine::FormatNumber(first.mWorkers), 0);
+                brings.Replace("*", LookupString(first.mWorkers == 1 ? worker->mDescription.mDescription
+                                                                     : worker->mDescription.mPlural), 0);
+            }
+            offer(button.mSuffix, PriceText(support->mInitialCost, MaterialsText(*this, {&first.mResources})), brings,
+                  StepText(*this, 0, first));
+        }
+    }
+    // A processing building's purchase starts all its work; then a worker
+    // turns its source into its product there.
+    std::vector<const core::CProcessing*> processings;
+    level->mMap.GetEnabledProcessings(&processings, true);
+    for (const core::CProcessing* processing : processings) {
+        if (!processing || processing->mType != kWoodProcessing)
+            continue;
+        std::vector<const core::CCostContainer*> work;
+        for (const core::CStructureStep& step : processing->mSteps)
+            work.push_back(&step.mResources);
+        offer("WoodProcessing", PriceText(processing->mInitialCost, MaterialsText(*this, work)),
+              ProcessingUseText(*this, *processing), StepsText(*this, processing->mSteps));
+    }
+}
+
+void CBuildPanel::FadeBalloon(float alpha)
+{
+    CWindowFader fader(alpha);
+    for (TWindow* window : {static_cast<TWindow*>(mBalloon), static_cast<TWindow*>(mRewardText),
+                            static_cast<TWindow*>(mAppealText), static_cast<TWindow*>(mStepsText)}) {
+        if (window)
+            fader.Visit(window);
     }
 }
 
@@ -255,12 +326,7 @@ bool CBuildPanel::OnTimer()
         }
     }
     SetWindowVisible(mBalloon, false);
-    CWindowFader fader(0.0f);
-    for (TWindow* window : {static_cast<TWindow*>(mBalloon), static_cast<TWindow*>(mRewardText),
-                            static_cast<TWindow*>(mAppealText)}) {
-        if (window)
-            fader.Visit(window);
-    }
+    FadeBalloon(0.0f);
     UpdateBalloon();
     return true;
 }
@@ -272,41 +338,51 @@ void CBuildPanel::UpdateBalloon()
         ++tab;
     if (tab == kTabs)
         return;
-    if (IsShown(CWindowManager::Slot::Quit) || IsShown(CWindowManager::Slot::Paused))
+    // Nor while a message the panel opened waits over it.
+    if (IsShown(CWindowManager::Slot::Quit) || IsShown(CWindowManager::Slot::Paused) ||
+        IsShown(CWindowManager::Slot::Messagebox))
         return;
     const CCursor& cursor = GetCursor();
     const TPoint mouse{cursor.mX, cursor.mY};
     for (const TOffer& offer : mOffers[tab]) {
         if (!offer.mButton || !offer.mButton->IsEnabled() || !offer.mButton->ContainsPoint(mouse))
             continue;
-        if (mRewardText) {
-            TString text = LookupString("IDS_BUILDPANEL_MONTH_REWARD");
-            text.Replace("*", engine::CGameEngine::FormatMoney(offer.mReward));
-            mRewardText->SetLabel(text);
-        }
-        if (mAppealText) {
-            TString text = LookupString("IDS_BUILDPANEL_APPEAL");
-            text.Replace("*", engine::CGameEngine::FormatNumber(offer.mAppeal));
-            mAppealText->SetLabel(text);
-        }
-        if (mBalloon) {
-            SetWindowVisible(mBalloon, true);
-            CWindowFader fader(1.0f);
-            for (TWindow* window : {static_cast<TWindow*>(mBalloon), static_cast<TWindow*>(mRewardText),
-                                    static_cast<TWindow*>(mAppealText)}) {
-                if (window)
-                    fader.Visit(window);
-            }
-            const TRect button = offer.mButton->GetScreenRect();
-            const TRect& balloon = mBalloon->GetRect();
-            const TRect& panel = GetRect();
-            const int32_t x = button.mLeft + (button.mRight - button.mLeft) / 2 - (balloon.mRight - balloon.mLeft) / 2;
-            const int32_t y = button.mTop + (button.mBottom - button.mTop) / 2 - (balloon.mBottom - balloon.mTop) / 2;
-            mBalloon->MoveTo(x + panel.mLeft, y + panel.mTop - kBalloonRise);
-        }
+        TString reward = LookupString("IDS_BUILDPANEL_MONTH_REWARD");
+        reward.Replace("*", engine::CGameEngine::FormatMoney(offer.mReward));
+        TString appeal = LookupString("IDS_BUILDPANEL_APPEAL");
+        appeal.Replace("*", engine::CGameEngine::FormatNumber(offer.mAppeal));
+        ShowBalloon(offer.mButton, reward, appeal,
+                    offer.mDefinition ? StepsText(*this, offer.mDefinition->mSteps) : TString());
         Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventStructureButtonRest, offer.mButton));
         return;
     }
+    for (const TBuildingOffer& offer : mBuildingOffers) {
+        if (IsWindowVisible(offer.mButton) && ScreenRectContains(*offer.mButton, mouse)) {
+            ShowBalloon(offer.mButton, offer.mBrings, TString(), offer.mNeeds);
+            return;
+        }
+    }
+}
+
+void CBuildPanel::ShowBalloon(TWindow* button, const TString& first, const TString& second, const TString& steps)
+{
+    if (!mBalloon)
+        return;
+    for (auto [text, label] : {std::pair{mRewardText, &first}, std::pair{mAppealText, &second},
+                               std::pair{mStepsText, &steps}}) {
+        if (text)
+            text->SetLabel(*label);
+    }
+    SetWindowVisible(mBalloon, true);
+    FadeBalloon(1.0f);
+    const TRect place = button->GetScreenRect();
+    const TRect& balloon = mBalloon->GetRect();
+    const TRect& panel = GetRect();
+    const int32_t width = balloon.mRight - balloon.mLeft;
+    const int32_t x = place.mLeft + (place.mRight - place.mLeft) / 2 - width / 2;
+    const int32_t y = place.mTop + (place.mBottom - place.mTop) / 2 - (balloon.mBottom - balloon.mTop) / 2;
+    // Over a button by the screen's edge the balloon moves in to stay whole.
+    mBalloon->MoveTo(std::clamp(x + panel.mLeft, 0, std::max(engine::CLevel::kViewWidth - width, 0)), y + panel.mTop - kBalloonRise);
 }
 
 void CBuildPanel::SelectTab(int tab)
@@ -349,7 +425,7 @@ void CBuildPanel::OnAction(TWindow* button)
         }
     }
     if (name == "Button_WoodProcessing")
-        BuildProcessing(1);
+        BuildProcessing(kWoodProcessing);
 }
 
 void CBuildPanel::PressButton(int tab)
@@ -441,7 +517,7 @@ void CBuildPanel::BuildProcessing(int kind)
     engine::CLevelMapProcessing* processing = level->mObjectives.FindProcessingToBuild(kind, wanted);
     if (!processing) {
         Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE",
-             kind == 1 ? "a wood processing center" : "");
+             kind == kWoodProcessing ? "a wood processing center" : "");
         return;
     }
     auto* panel = WindowCast<CPanelProcessing>(GetWindowManager().GetCached(CWindowManager::Slot::PanelProcessing));

@@ -1,9 +1,10 @@
 #pragma once
 // The level's build menu: four tabs of structure buttons with their costs, a
-// balloon with the monthly reward and noble appeal of the structure under
-// the mouse, and the three ways to start building: a structure (placed
-// through the level view), a support building (bought at once) and a
-// processing building.
+// balloon with the monthly reward, the noble appeal and the steps with what
+// each needs of the structure under the mouse, and the three ways to start
+// building: a structure (placed through the level view), a support building
+// (bought at once) and a processing building, each of those two buttons
+// with all it takes: the price and the materials of its work.
 #include "game/ui/widgets/window.h"
 
 #include <array>
@@ -12,6 +13,10 @@
 
 class TImage;
 class TText;
+
+namespace core {
+class CStructure;
+}
 
 namespace ui {
 
@@ -52,14 +57,28 @@ private:
         int32_t mCost = 0;
         int32_t mReward = 0;
         int32_t mAppeal = 0;
+        const core::CStructure* mDefinition = nullptr;
+    };
+    // A support or processing button and its balloon's words: what the
+    // purchase brings and what its work will need.
+    struct TBuildingOffer {
+        TWindow* mButton = nullptr;
+        TString mBrings;
+        TString mNeeds;
     };
 
     // Binds the tab's buttons, disables them and enables one per enabled
     // definition of the tab's group.
     void FillTab(int tab);
+    // Writes under each support and processing button that the level
+    // offers what it takes, and its balloon's words.
+    void FillBuildingOffers();
+    void FadeBalloon(float alpha);
+    // The balloon over the button with its three lines of words.
+    void ShowBalloon(TWindow* button, const TString& first, const TString& second, const TString& steps);
     void SelectTab(int tab);
     // The balloon over the first enabled button of the visible tab under
-    // the mouse.
+    // the mouse, or over the support or processing button under it.
     void UpdateBalloon();
     // A message box of kind 1 owned by the panel; the value, when given,
     // takes the place of the text's "*".
@@ -70,9 +89,11 @@ private:
     std::array<TWindow*, kTabs> mPages{};
     std::array<TWindow*, kTabs> mHeaders{};
     std::array<std::vector<TOffer>, kTabs> mOffers;
+    std::vector<TBuildingOffer> mBuildingOffers;
     TImage* mBalloon = nullptr;
     TText* mRewardText = nullptr;
     TText* mAppealText = nullptr;
+    TText* mStepsText = nullptr;
 };
 
 } // namespace ui

@@ -820,6 +820,9 @@ const std::vector<TLayoutCheck::TAllowed>& TLayoutCheck::AllowedOverlaps()
 {
     static const std::vector<TAllowed> table = {
         {TAllow::kOverlap, "Tooltip", "*", "names what lies under the pointer and goes as soon as the pointer moves on"},
+        {TAllow::kOverlap, "Bitmap_MonthReward", "*",
+         "the build menu's balloon tells what the building under the pointer earns and takes, above its "
+         "button, and goes as soon as the pointer leaves the button"},
         {TAllow::kOverlap, "TutorialArrow*", "*",
          "points at what a tutorial step or a tip asks for, bobbing beside it; no text its step "
          "names lies under it (checked apart)"},

@@ -39,6 +39,7 @@
 #include "game/ui/panels/objectives.h"
 #include "game/ui/panels/panelprocessing.h"
 #include "game/ui/panels/woodprocessingminigame.h"
+#include "game/ui/widgets/button.h"
 #include "tests/game/ui/layoutcheck.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 #include "tests/game/ui/tutorialwords.h"
@@ -603,17 +604,44 @@ public:
         }
     }
 
-    // Each tab of the build panel.
+    // Each tab of the build panel, with the balloon over each button that
+    // shows one: every structure of the tab, every support and the sawmill.
     void BuildPanel(int level)
     {
         OpenAndPlay(level);
-        ClickOn(Find("Button_Build"));
+        ClickOn(Cached(Slot::PanelSupport)->FindChild("Button_Build", -1));
         Frames(20);
+        TWindow* menu = Cached(Slot::BuildPanel);
+        ASSERT_TRUE(IsOnScreen(menu));
+        TWindow* balloon = menu->FindChild("Bitmap_MonthReward", -1);
+        int balloons = 0;
         for (int tab = 1; tab <= 4; ++tab) {
+            const std::string name = "tab " + std::to_string(tab);
             ClickOn(Find(("Button_Tab" + std::to_string(tab)).c_str()));
             Frames(10);
-            Check("tab " + std::to_string(tab));
+            Check(name);
+            std::vector<TWindow*> buttons;
+            std::vector<TWindow*> pending{menu};
+            while (!pending.empty()) {
+                TWindow* window = pending.back();
+                pending.pop_back();
+                pending.insert(pending.end(), window->GetChildren().begin(), window->GetChildren().end());
+                const std::string own = window->GetName().CStr();
+                if (ui::WindowCast<ui::CButton>(window) && own.rfind("Button_Tab", 0) != 0 && IsOnScreen(window))
+                    buttons.push_back(window);
+            }
+            for (TWindow* button : buttons) {
+                Hover(button);
+                if (!ui::IsWindowVisible(balloon))
+                    continue;
+                ++balloons;
+                Check(name + ", the balloon over " + button->GetName().CStr());
+            }
+            Point(400, 450);
+            Frames(2);
         }
+        // The level's structures, supports and sawmill on every tab.
+        EXPECT_GE(balloons, 20);
     }
 
     // The shop over each counter. The pointer on a counter opens the

@@ -1,0 +1,96 @@
+// What a purchase takes, read on shipped levels through their screens
+// before the click that pays it: every button that spends shows its price
+// with the materials its work will take, the build menu's balloon tells a
+// building's steps and what each needs, and what a bought building still
+// waits for.
+#include "core/windows/text.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <string>
+
+namespace {
+
+class LevelCostsTest : public TShippedLevelTest {
+protected:
+    // The label a text of the screen shows; empty when it does not show.
+    static std::string Shown(TWindow* text)
+    {
+        auto* label = ui::WindowCast<TText>(text, &TText::Create);
+        return label && IsOnScreen(label) ? label->GetLabel().CStr() : "";
+    }
+
+    // The pointer comes to rest in the middle of the window.
+    void Hover(TWindow* window)
+    {
+        ASSERT_NE(window, nullptr);
+        const TPoint middle = Middle(window);
+        Point(middle.x, middle.y);
+        Mouse(kEventHover, middle.x, middle.y);
+        Frames(4);
+    }
+
+    void OpenTheBuildMenu()
+    {
+        ClickOn(Cached(Slot::PanelSupport)->FindChild("Button_Build", -1));
+        Frames(2);
+    }
+
+    // The balloon's lines over the build menu's button.
+    std::string Balloon(const char* tab, const char* button)
+    {
+        TWindow* menu = Cached(Slot::BuildPanel);
+        if (tab)
+            ClickOn(menu->FindChild(tab, -1));
+        Frames(1);
+        Hover(menu->FindChild(button, -1));
+        std::string lines;
+        for (const char* name : {"Text_MonthReward", "Text_NobleAppeal", "Text_Steps"})
+            lines += Shown(menu->FindChild(name, -1)) + "|";
+        return lines;
+    }
+};
+
+// A building button of the build menu and what it shows it takes.
+struct TBuildingButton {
+    const char* mButton;
+    const char* mCost;
+};
+
+} // namespace
+
+TEST_F(LevelCostsTest, TheBuildMenusBuildingButtonsShowThePriceWithTheMaterialsOfTheirWork)
+{
+    OpenAndPlay(26);
+    OpenTheBuildMenu();
+    TWindow* menu = Cached(Slot::BuildPanel);
+    // The sawmill's purchase takes the work of both its steps; a support's
+    // its first level's.
+    const TBuildingButton buttons[] = {
+        {"Button_WoodProcessing", "200 + 4 Wood, 2 Stone"},
+        {"Button_Warehouse", "100 + 4 Wood"},
+        {"Button_PlanningRoom", "80"},
+        {"Button_GardenerRoom", "60"},
+    };
+    for (const TBuildingButton& button : buttons) {
+        SCOPED_TRACE(button.mButton);
+        TWindow* window = menu->FindChild(button.mButton, -1);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Shown(window->FindChild("Text_Cost", -1)), button.mCost);
+    }
+}
+
+// The balloon over a building tells each step with what it needs, the
+// marble of the art gallery, the two steps of the auditorium, the seeds of
+// the gazebo; over the sawmill what a plank takes once it is built.
+TEST_F(LevelCostsTest, TheBalloonTellsEachStepOfABuildingBeforeItIsPlaced)
+{
+    OpenAndPlay(26);
+    OpenTheBuildMenu();
+    EXPECT_EQ(Balloon("Button_Tab2", "Button_Gazebo"),
+              "8 a month|+10 appeal|Step 1: Architect, 4 Wood\nStep 2: Builder, 2 Seeds|");
+    EXPECT_EQ(Balloon("Button_Tab3", "Button_ArtGallery"),
+              "25 a month|+20 appeal|Step 1: Architect\nStep 2: Builder, 6 Planks\nStep 3: Sculptor, 2 Marble|");
+    EXPECT_EQ(Balloon(nullptr, "Button_WoodProcessing"),
+              "Each plank: Builder, 2 Wood||Step 1: Builder, 4 Wood\nStep 2: Builder, 2 Stone|");
+    EXPECT_EQ(Balloon(nullptr, "Button_GardenerRoom"), "Brings 1 Gardener||Step 1: builds itself|");
+}
