@@ -174,6 +174,15 @@ function MakeProcessingPanel()
                 Picture("Bitmap_Start", "start.png", 0, 2,
                     Text{ name = "Text_Start", w = 100, h = 32, label = "IDS_PANELPROCESSING_START",
                           font = {"__DEFAULT", 12, ink}, flags = kHAlignCenter + kVAlignCenter }),
+                -- Before it is bought, over its Build: what its work takes
+                -- besides the price and what each plank will need.
+                Label("Text_Cost", 2, 4, 96, 62, 12),
+                -- While its work waits for a worker or materials, over the
+                -- lower part of the building, below the missing worker's
+                -- icon on its roof.
+                Picture("Bitmap_Needs", "start.png", 0, 62,
+                    Text{ name = "Text_Needs", w = 100, h = 32, label = "",
+                          font = {"__DEFAULT", 12, ink}, flags = kHAlignCenter + kVAlignCenter }),
             } } }()
 end
 

@@ -103,10 +103,12 @@ end
 -- holding its button; the worker panel places it above itself. Narrow
 -- enough that over the builders' panel its buttons end left of the
 -- character of the tutorial panel that asks for the workforce upgrade.
+-- A button's three lines tell its price, the materials its work takes and
+-- what it brings.
 function MakeUpgradesPopup()
     local function Row(name, y, button)
         return Bitmap{ name = name, x = 0, y = y, image = gfx .. "upgrades_row.png",
-            SmallButton(button, "button_upgrade", 2, 6, 112, 48, 14) }
+            SmallButton(button, "button_upgrade", 2, 6, 112, 48, 12) }
     end
     CMainPanelMiniforceUpgrades{ name = "MiniforceUpgrades", x = 0, y = 0, w = 120, h = 180,
         Bitmap{ name = "Bitmap_Background_Ini", x = 0, y = 0, image = gfx .. "upgrades_top.png" },

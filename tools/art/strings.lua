@@ -112,6 +112,8 @@ strings{file = "strings.xml",
   {"IDS_MAIN_PANEL_MINIFORCE_BUTTON_DOCTOR", "Doctor *"},
   {"IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_WORKFORCE", "More workers *"},
   {"IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_UMBRELLAS", "Umbrellas *"},
+  {"IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BRINGS", "* more *"},
+  {"IDS_MAIN_PANEL_MINIFORCE_UPGRADE_UMBRELLAS_USE", "Work on in the rain"},
   -- Number and money formats: printf integer conversions, thousands in
   -- groups of three. A lookup turns "%%" into "%".
   {"IDS_NUMBER_LOCALITATION_FORMAT_TENS", "%%d"},
@@ -778,6 +780,7 @@ strings{file = "strings.xml",
   {"IDS_OBJECTIVES_ROYAL_SEAL", "Royal seal: * appeal before the last objective"},
   {"IDS_MAIN_PANEL_MINISHOP_BUTTON_BUY", "Buy *"},
   {"IDS_PANELPROCESSING_BUTTON_BUY", "Build *"},
+  {"IDS_PANELPROCESSING_NEEDS", "Needs: *"},
   {"IDS_PANELPROCESSING_START", "Point here to saw planks"},
   -- The wood game's signs: what the hand does, and why a cut was missed.
   {"IDS_WOODPROCESSING_PRESS", "Press and hold the mouse button while the saw cuts"},

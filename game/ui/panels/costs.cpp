@@ -8,6 +8,9 @@
 #include "game/core/structure.h"
 #include "game/core/worker.h"
 #include "game/engine/gameengine.h"
+#include "game/engine/material.h"
+#include "game/engine/materialmanager.h"
+#include "game/engine/structure.h"
 #include "game/ui/widgets/window.h"
 
 #include <utility>
@@ -80,6 +83,31 @@ TString NeedsText(CWindow& window, const core::CCostContainer& costs)
     }
     AppendItem(text, MaterialsText(window, {&costs}));
     return text;
+}
+
+TString NeedsText(CWindow& window, const std::vector<const core::CCost*>& costs)
+{
+    TString text;
+    for (const core::CCost* cost : costs) {
+        if (cost->mWorker)
+            AppendItem(text, window.LookupString(cost->mWorker->mDescription.mDescription));
+    }
+    for (const core::CCost* cost : costs) {
+        if (cost->mMaterial)
+            AppendItem(text, Amount(window, *cost->mMaterial, cost->mAmount));
+    }
+    return text;
+}
+
+void MissingNeeds(const engine::CStructure& site, std::vector<const core::CCost*>& out)
+{
+    site.GetMissingWorkers(&out, false);
+    engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
+    for (const core::CCost* entry : site.GetMaterialsToPayList()) {
+        const engine::CMaterial* stock = materials ? materials->GetMaterial(entry->mMaterial->mId) : nullptr;
+        if (!stock || stock->mStock < entry->mAmount)
+            out.push_back(entry);
+    }
 }
 
 TString ProcessingUseText(CWindow& window, const core::CProcessing& processing)

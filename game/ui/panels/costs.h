@@ -8,10 +8,15 @@
 #include <vector>
 
 namespace core {
+class CCost;
 class CCostContainer;
 class CProcessing;
 class CStructureStep;
 } // namespace core
+
+namespace engine {
+class CStructure;
+}
 
 namespace ui {
 
@@ -24,6 +29,12 @@ TString MaterialsText(CWindow& window, const std::vector<const core::CCostContai
 TString PriceText(int32_t price, const TString& materials);
 // The workers the list names, then its materials.
 TString NeedsText(CWindow& window, const core::CCostContainer& costs);
+// The same for entries picked from such lists, in their order.
+TString NeedsText(CWindow& window, const std::vector<const core::CCost*>& costs);
+// What keeps the site's current step from going on, appended to the list:
+// the workers it still waits for, then the materials it has yet to take
+// that the stock lacks.
+void MissingNeeds(const engine::CStructure& site, std::vector<const core::CCost*>& out);
 // What each piece a finished processing building makes takes: the worker
 // of its work and the source material.
 TString ProcessingUseText(CWindow& window, const core::CProcessing& processing);

@@ -1,12 +1,17 @@
 // The pop-up over a worker panel that offers the lodging's next upgrade and
-// umbrellas for its worker type, each with its price.
+// umbrellas for its worker type, each with its price and what it takes and
+// brings.
 #include "game/ui/panels/mainpanelminiforceupgrades.h"
 
 #include "game/core/level.h"
+#include "game/core/support.h"
+#include "game/core/worker.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/levelmapsupport.h"
+#include "game/engine/workertyperesume.h"
+#include "game/ui/panels/costs.h"
 #include "game/ui/widgets/button.h"
 
 namespace ui {
@@ -20,15 +25,21 @@ bool Post(tutorials::EGameEvent code, TWindow* window, int32_t amount = 0)
     return engine::GetGameEngine().DispatchEvent(event);
 }
 
-// A price the money does not cover shows dashes and the not-usable mark.
-void ShowPrice(CWindow& panel, CButton* button, const char* label, int32_t price, int32_t money)
+// The button tells its price, with the materials its work takes, and below
+// what it brings; a price the money does not cover shows the not-usable
+// mark, and the price still, so that the player knows what to save for.
+void ShowOffer(CWindow& panel, CButton* button, const char* label, int32_t price, const TString& takes,
+               const TString& brings, int32_t money)
 {
     if (!button)
         return;
-    const bool tooDear = price > money;
-    button->SetNotUse(tooDear);
+    button->SetNotUse(price > money);
     TString text = panel.LookupString(label);
-    text.Replace("*", tooDear ? TString("---") : engine::CGameEngine::FormatMoney(price), 0);
+    text.Replace("*", engine::CGameEngine::FormatMoney(price), 0);
+    if (takes.Length() > 0)
+        text.Append(TString("\n+ ").Concat(takes));
+    if (brings.Length() > 0)
+        text.Append(TString("\n").Concat(brings));
     button->SetText(text);
 }
 
@@ -68,10 +79,25 @@ void CMainPanelMiniforceUpgrades::Refresh()
         return;
     const int32_t money = level->mBudget.mMoney;
     const engine::CWorkerTypeResume* summary = level->mWorkers.FindTypeResume(support->GetWorkerTypeCode());
-    ShowPrice(*this, mWorkforceButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_WORKFORCE",
-              support->GetNextLevelCost(), money);
-    ShowPrice(*this, mUmbrellasButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_UMBRELLAS",
-              level->mWorkers.GetUmbrellaCost(), money);
+    // The next level's work takes its materials and brings its workers.
+    const core::CSupport* definition = support->GetDefinition();
+    const int next = support->GetNextLevel();
+    const core::CSupportStep* step =
+        definition && next >= 0 && next < definition->mSteps.GetCount() ? &definition->mSteps[next] : nullptr;
+    TString brings;
+    const core::CWorker* worker = summary ? summary->mDefinition : nullptr;
+    if (step && worker && step->mWorkers > 0) {
+        brings = LookupString("IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BRINGS");
+        brings.Replace("*", engine::CGameEngine::FormatNumber(step->mWorkers), 0);
+        brings.Replace("*", LookupString(step->mWorkers == 1 ? worker->mDescription.mDescription
+                                                             : worker->mDescription.mPlural), 0);
+    }
+    ShowOffer(*this, mWorkforceButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_WORKFORCE",
+              support->GetNextLevelCost(), step ? MaterialsText(*this, {&step->mResources}) : TString(), brings,
+              money);
+    ShowOffer(*this, mUmbrellasButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_UMBRELLAS",
+              level->mWorkers.GetUmbrellaCost(), TString(),
+              LookupString("IDS_MAIN_PANEL_MINIFORCE_UPGRADE_UMBRELLAS_USE"), money);
 
     // The rows stack under the top piece; each row that does not apply is
     // hidden and the top piece comes down by its height, so the stack keeps

@@ -18,6 +18,7 @@
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/panels/buildpanel.h"
+#include "game/ui/panels/costs.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "game/ui/panels/panelwarehouse.h"
 #include "game/ui/panels/woodprocessingminigame.h"
@@ -89,12 +90,21 @@ void CPanelProcessingBuilding::PostCreate(TWindowStyle& description)
     mBuilderIndex = 0;
     mBuildButton = WindowCast<CButton>(BindButton("Button_Build"));
     mCost = -1;
+    mCostText = WindowCast<TText>(FindChild("Text_Cost", -1), &TText::Create);
     std::vector<const core::CProcessing*> enabled;
     if (engine::CLevel* level = engine::CGameEngine::GetLevel())
         level->mMap.GetEnabledProcessings(&enabled, true);
     for (const core::CProcessing* definition : enabled) {
         if (definition && definition->mType == kWoodProcessing) {
             mCost = definition->mInitialCost;
+            std::vector<const core::CCostContainer*> work;
+            for (const core::CStructureStep& step : definition->mSteps)
+                work.push_back(&step.mResources);
+            TString takes = MaterialsText(*this, work);
+            if (takes.Length() > 0)
+                takes = TString("+ ").Concat(takes).Concat("\n");
+            if (mCostText)
+                mCostText->SetLabel(takes.Concat(ProcessingUseText(*this, *definition)));
             break;
         }
     }
@@ -112,6 +122,9 @@ void CPanelProcessingBuilding::PostCreate(TWindowStyle& description)
     }
     mStartHint = FindChild("Bitmap_Start", -1);
     SetWindowVisible(mStartHint, false);
+    mNeedsSign = FindChild("Bitmap_Needs", -1);
+    mNeedsText = WindowCast<TText>(FindChild("Text_Needs", -1), &TText::Create);
+    SetWindowVisible(mNeedsSign, false);
     mWorkersImage = FindChild("Bitmap_Workers_Units", -1);
     mProgressBar = FindChild("Bitmap_Progressbar", -1);
     mProgressBackground = FindChild("Bitmap_Progressbar_Background", -1);
@@ -132,6 +145,7 @@ void CPanelProcessingBuilding::SetProcessing(engine::CLevelMapProcessing* proces
     if (mBuildButton)
         mBuildButton->Hide();
     SetWindowVisible(mDisabledImage, false);
+    SetWindowVisible(mCostText, false);
     mBuiltPosted = mProgressPosted = false;
     mAnimation = processing ? Engine().GetAssets().GetAnimation(processing->GetPhaseAnimation()) : nullptr;
     mFrame = StepFrame();
@@ -263,7 +277,21 @@ bool CPanelProcessingBuilding::OnTimer()
     }
     SetWindowVisible(mStartHint,
                      built && ShownStock() <= 0 && mPendingUnits == 0 && !(game && IsWindowVisible(game)));
+    UpdateNeeds();
     return true;
+}
+
+void CPanelProcessingBuilding::UpdateNeeds()
+{
+    mMissing.clear();
+    if (mProcessing && mProcessing->IsActive() && !mProcessing->IsComplete())
+        MissingNeeds(*mProcessing, mMissing);
+    SetWindowVisible(mNeedsSign, !mMissing.empty());
+    if (mMissing.empty() || !mNeedsText)
+        return;
+    TString text = LookupString("IDS_PANELPROCESSING_NEEDS");
+    text.Replace("*", NeedsText(*this, mMissing), 0);
+    mNeedsText->SetLabel(text);
 }
 
 void CPanelProcessingBuilding::Draw()

@@ -1,18 +1,25 @@
 #pragma once
-// The panel of one processing building: the build button and its price, the
-// construction's animation, progress bar, missing worker and work sound,
-// then the produced material's stock. Hovering over the finished building
-// opens the wood-processing game, whose rounds convert material here; while
-// none of its product is in stock, the finished building says so.
+// The panel of one processing building: the build button and its price
+// with what the building's work takes and what each piece it makes will
+// need, the construction's animation, progress bar, missing worker, what
+// the work waits for and work sound, then the produced material's stock.
+// Hovering over the finished building opens the wood-processing game, whose
+// rounds convert material here; while none of its product is in stock, the
+// finished building says so.
 #include "game/ui/level/leveloverlaylayer.h"
 #include "game/ui/widgets/window.h"
 
 #include <memory>
+#include <vector>
 
 class TAnimatedTexture;
 class TSoundInstance;
 class TText;
 class TTexture;
+
+namespace core {
+class CCost;
+}
 
 namespace engine {
 class CLevelMapProcessing;
@@ -65,6 +72,8 @@ private:
     bool IsMouseOver() const;
     // The frame of the running step's animation by its elapsed time.
     int StepFrame() const;
+    // Shows over the building under work what it waits for, if anything.
+    void UpdateNeeds();
     void StopSound();
     int32_t ProductAmount() const;
     // The product's stock less the units still flying to the panel.
@@ -95,6 +104,14 @@ private:
     // How the game opens, shown over a finished building with nothing in
     // stock.
     TWindow* mStartHint = nullptr;
+    // What the purchase takes besides its price and what each piece will
+    // need, shown until the building is bought.
+    TText* mCostText = nullptr;
+    // What the work waits for, shown over the building while it does.
+    TWindow* mNeedsSign = nullptr;
+    TText* mNeedsText = nullptr;
+    // Scratch list of what the work waits for, kept to spare allocations.
+    std::vector<const core::CCost*> mMissing;
     bool mTooltipShown = false;
 };
 

@@ -4,6 +4,8 @@
 // building's steps and what each needs, and what a bought building still
 // waits for.
 #include "core/windows/text.h"
+#include "game/engine/material.h"
+#include "game/engine/materialmanager.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <string>
@@ -93,4 +95,53 @@ TEST_F(LevelCostsTest, TheBalloonTellsEachStepOfABuildingBeforeItIsPlaced)
     EXPECT_EQ(Balloon(nullptr, "Button_WoodProcessing"),
               "Each plank: Builder, 2 Wood||Step 1: Builder, 4 Wood\nStep 2: Builder, 2 Stone|");
     EXPECT_EQ(Balloon(nullptr, "Button_GardenerRoom"), "Brings 1 Gardener||Step 1: builds itself|");
+}
+
+// The lodging's pop-up: the next level's price with the wood its work
+// takes and the workers it brings, the umbrellas with what they are for;
+// both priced even when the money does not reach, so that the player knows
+// what to save for.
+TEST_F(LevelCostsTest, TheUpgradesTellTheirPriceWithTheMaterialsAndWhatTheyBring)
+{
+    OpenAndPlay(26);
+    for (int32_t money : {5000, 0}) {
+        SCOPED_TRACE(money);
+        Level().mBudget.mMoney = money;
+        Hover(Find("Support_A"));
+        TWindow* popup = Cached(Slot::MiniforceUpgrades);
+        ASSERT_TRUE(ui::IsWindowVisible(popup));
+        Frames(2);
+        EXPECT_EQ(Shown(popup->FindChild("Button_Workforce", -1)->FindChild("Button_Text", -1)),
+                  "More workers 240\n+ 5 Wood\n1 more Architect");
+        EXPECT_EQ(Shown(popup->FindChild("Button_Umbrellas", -1)->FindChild("Button_Text", -1)),
+                  "Umbrellas " + std::string(engine::CGameEngine::FormatMoney(Level().mWorkers.GetUmbrellaCost()).CStr())
+                      + "\nWork on in the rain");
+        Point(400, 300);
+        Frames(4);
+    }
+}
+
+// The sawmill before it is bought tells over its Build what its work takes
+// besides the price and what each plank will need; once bought it says
+// over itself what its work waits for, until it is given.
+TEST_F(LevelCostsTest, TheSawmillTellsWhatItTakesAndThenWhatItWaitsFor)
+{
+    OpenAndPlay(23);
+    TWindow* sawmill = Find("Processing00");
+    ASSERT_NE(sawmill, nullptr);
+    EXPECT_EQ(Shown(sawmill->FindChild("Text_Cost", -1)), "+ 4 Wood, 2 Stone\nEach plank: Builder, 2 Wood");
+    engine::CMaterialManager& materials = Level().mMaterials;
+    const uint32_t wood = core::MakeId("MT01");
+    materials.AddMaterial(wood, -materials.GetMaterial(wood)->mStock);
+    Level().mBudget.mMoney = 5000;
+    ClickOn(sawmill->FindChild("Button_Build", -1));
+    Frames(4);
+    EXPECT_EQ(Shown(sawmill->FindChild("Text_Cost", -1)), "");
+    TWindow* needs = sawmill->FindChild("Text_Needs", -1);
+    EXPECT_EQ(Shown(needs), "Needs: Builder, 4 Wood");
+    CarryWorkers(core::MakeId("BUIL"), 1, Middle(sawmill));
+    EXPECT_EQ(Shown(needs), "Needs: 4 Wood");
+    materials.AddMaterial(wood, 4);
+    Frames(4);
+    EXPECT_EQ(Shown(needs), "");
 }

@@ -1111,7 +1111,8 @@ public:
         }
     }
 
-    // The wood game over the sawmill's panel, the demolition question over
+    // The sawmill bought and waiting for its builder, the wood game over the
+    // sawmill's panel, the demolition question over
     // a finished building, the gathering question over a ripe tree and the
     // fruit game, as it opens with every fruit hanging and once they fall.
     void MiniGames(int level)
@@ -1123,6 +1124,9 @@ public:
         auto* processing = Cached<ui::CPanelProcessing>(Slot::PanelProcessing);
         ASSERT_FALSE(sawmills.empty());
         ASSERT_EQ(processing->BuildProcessing(sawmills[0]), engine::CLevel::kDone);
+        Frames(4);
+        ASSERT_TRUE(IsOnScreen(Find("Text_Needs")));
+        Check("the sawmill bought, waiting for a builder");
         Build(*sawmills[0]);
         engine::CGameEngine::GetMaterialManager()->AddMaterial(core::MakeId("MT01"), 10);
         Frames(10);

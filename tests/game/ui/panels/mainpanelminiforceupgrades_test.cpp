@@ -25,7 +25,12 @@ protected:
         mEvents.mCodes.clear();
     }
     TWindow* Row(const char* name) { return Child(mPopup, name); }
-    std::string Price(const char* button) { return ButtonLabel(mPopup, button); }
+    // The button's first line.
+    std::string Price(const char* button)
+    {
+        const std::string label = ButtonLabel(mPopup, button);
+        return label.substr(0, label.find('\n'));
+    }
     void PressPopup(const char* button) { mPopup->OnAction(Child(mPopup, button)); }
 
     engine::CLevelMapSupport* mCamp = nullptr;
@@ -122,7 +127,9 @@ TEST_F(UpgradesPopupTest, RowsThatDoNotApplyFoldAwayAndTheTopComesDown)
     }
 }
 
-TEST_F(UpgradesPopupTest, APriceTheMoneyDoesNotCoverShowsDashes)
+// The price stays, so that the player knows what to save for; the mark
+// says that the money does not reach it.
+TEST_F(UpgradesPopupTest, APriceTheMoneyDoesNotCoverShowsTheMark)
 {
     OpenWithLodgings();
     mPopup->SetSupport(mCamp);
@@ -136,9 +143,9 @@ TEST_F(UpgradesPopupTest, APriceTheMoneyDoesNotCoverShowsDashes)
     };
     const Case cases[] = {
         {80, "Upgrade " + Money(80), false, "Umbrellas " + Money(30), false},
-        {79, "Upgrade ---", true, "Umbrellas " + Money(30), false},
-        {30, "Upgrade ---", true, "Umbrellas " + Money(30), false},
-        {29, "Upgrade ---", true, "Umbrellas ---", true},
+        {79, "Upgrade " + Money(80), true, "Umbrellas " + Money(30), false},
+        {30, "Upgrade " + Money(80), true, "Umbrellas " + Money(30), false},
+        {29, "Upgrade " + Money(80), true, "Umbrellas " + Money(30), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.money);
