@@ -1,4 +1,4 @@
-// One material a site still needs, inside a heads-up display.
+// One material a site's step takes, inside a heads-up display.
 #include "game/ui/level/levelmaterialalert.h"
 
 #include "core/graphics/texture.h"
@@ -46,6 +46,11 @@ void TAlertChildren::SetAlpha(float alpha)
     }
     if (mUnitsText)
         mUnitsText->SetAlpha(alpha);
+}
+
+void TAlertChildren::SetMissing(bool missing)
+{
+    SetWindowVisible(mUnitsBitmap, missing);
 }
 
 void CLevelMaterialAlert::PostCreate(TWindowStyle& description)

@@ -1,6 +1,7 @@
 #pragma once
-// One material a site still needs, inside a heads-up display: the
-// material's alert picture and the amount.
+// One material a site's step takes, inside a heads-up display: the
+// material's alert picture and the amount, with the alert's badge while the
+// stock lacks it.
 #include "game/ui/widgets/window.h"
 
 #include <memory>
@@ -25,6 +26,8 @@ namespace ui {
 struct TAlertChildren {
     void Find(TWindow& alert, const char* pictureName);
     void SetAlpha(float alpha);
+    // The badge marks what the site still waits for.
+    void SetMissing(bool missing);
 
     TImage* mPicture = nullptr;
     TImage* mUnitsBitmap = nullptr;
@@ -40,6 +43,7 @@ public:
     bool IsHitTarget() override { return false; }
 
     virtual void SetRequirement(const core::CCost* entry, engine::CStructure* entity);
+    void SetMissing(bool missing) { mChildren.SetMissing(missing); }
 
 private:
     TAlertChildren mChildren;

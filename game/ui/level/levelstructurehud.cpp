@@ -10,8 +10,6 @@
 #include "game/core/material.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/level.h"
-#include "game/engine/material.h"
-#include "game/engine/materialmanager.h"
 #include "game/engine/structure.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflyingtokens.h"
@@ -19,6 +17,7 @@
 #include "game/ui/level/levelstructure.h"
 #include "game/ui/level/levelstructureminihud.h"
 #include "game/ui/level/levelworkeralert.h"
+#include "game/ui/panels/costs.h"
 #include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
@@ -275,16 +274,23 @@ bool CLevelStructureHud::OnTimer()
         mStepText->SetLabel(text);
     }
 
+    // While the step waits for anything, all it takes: a player who sees
+    // only what is missing learns of the rest when the stock drops.
+    mMissing.clear();
+    MissingNeeds(*entity, mMissing);
     mRequirements.clear();
-    entity->GetMissingWorkers(&mRequirements, false);
-    entity->GetMaterialsToPay(&mRequirements, false);
-    engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
-    std::erase_if(mRequirements, [materials](const core::CCost* entry) {
-        if (!entry->mMaterial || !materials)
-            return false;
-        const engine::CMaterial* stock = materials->GetMaterial(entry->mMaterial->mId);
-        return stock && stock->mStock >= entry->mAmount;
-    });
+    if (!mMissing.empty()) {
+        if (const core::CCostContainer* phase = entity->GetPhaseResources()) {
+            for (const core::CCost& entry : *phase) {
+                if (entry.mWorker)
+                    mRequirements.push_back(&entry);
+            }
+        }
+        entity->GetMaterialsToPay(&mRequirements, false);
+    }
+    // A step that takes more than the panel holds shows what is missing.
+    if (mRequirements.size() > kLarge + 1)
+        mRequirements = mMissing;
     switch (mRequirements.size()) {
     case 0:
         ShowNextStep();
@@ -350,9 +356,22 @@ void CLevelStructureHud::ShowRequirements(int index)
         if (index == kMedium && panel.mMaterialAlerts[1])
             panel.mMaterialAlerts[1]->SetRequirement(mRequirements[1], entity);
     }
+    // Each entry sits in the alert of its kind in the order above.
+    size_t next = 0;
+    if (panel.mWorkerAlert && IsWindowVisible(panel.mWorkerAlert))
+        panel.mWorkerAlert->SetMissing(IsMissing(mRequirements[next++]));
+    for (CLevelMaterialAlert* alert : panel.mMaterialAlerts) {
+        if (alert && IsWindowVisible(alert) && next < mRequirements.size())
+            alert->SetMissing(IsMissing(mRequirements[next++]));
+    }
     SetPanelAlpha(panel, GetShownAlpha());
     mBackground = panel.mBackground ? panel.mBackground->GetTexture() : nullptr;
     PlaceBackground(panel.mBackground);
+}
+
+bool CLevelStructureHud::IsMissing(const core::CCost* entry) const
+{
+    return std::find(mMissing.begin(), mMissing.end(), entry) != mMissing.end();
 }
 
 void CLevelStructureHud::ShowNextStep()

@@ -1,8 +1,9 @@
 #pragma once
-// The panel telling what a site under work needs: its current step, then
-// the workers and materials still missing on a small, medium or large
-// background, or, when nothing is missing, the next step and what it will
-// need; trees and untouched obstacles get a one-line message instead. The
+// The panel telling what a site under work needs: its current step, then,
+// while the step waits for anything, every worker and material the step
+// takes, the missing ones marked, on a small, medium or large background,
+// or, when nothing is missing, the next step and what it will need; trees
+// and untouched obstacles get a one-line message instead. The
 // level view keeps two: "StructureHudA", pinned by a click, and
 // "StructureHudB", shown while the pointer is over a site. Each knows the
 // other; on the same site the pinned one wins.
@@ -85,6 +86,7 @@ private:
     void ShowOnly(int panel);
     void ShowMessage(const TString& label);
     void ShowRequirements(int panel);
+    bool IsMissing(const core::CCost* entry) const;
     void ShowNextStep();
     void SetPanelAlpha(const TPanel& panel, float alpha);
     void PlaceBackground(TWindow* background);
@@ -119,8 +121,10 @@ private:
     int mShownPanel = -1;
     bool mMessageShown = false;
     TString mMessageLabel;
-    // Scratch list of the requirements, kept to spare allocations.
+    // Scratch lists of the step's requirements and of those it waits for,
+    // kept to spare allocations.
     std::vector<const core::CCost*> mRequirements;
+    std::vector<const core::CCost*> mMissing;
 };
 
 } // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
-// One worker a site still needs, inside a heads-up display: the worker
-// type's alert picture and the count 1.
+// One worker a site's step takes, inside a heads-up display: the worker
+// type's alert picture and the count 1, with the alert's badge while none
+// works there.
 #include "game/ui/level/levelmaterialalert.h"
 #include "game/ui/widgets/window.h"
 
@@ -25,6 +26,7 @@ public:
     bool IsHitTarget() override { return false; }
 
     virtual void SetRequirement(const core::CCost* entry, engine::CStructure* entity);
+    void SetMissing(bool missing) { mChildren.SetMissing(missing); }
     // The four-character code of the worker type; 0 without one.
     virtual uint32_t GetWorkerType();
 

@@ -9,6 +9,8 @@
 #include "tests/game/ui/shippedlevelfixture.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,4 +146,38 @@ TEST_F(LevelCostsTest, TheSawmillTellsWhatItTakesAndThenWhatItWaitsFor)
     materials.AddMaterial(wood, 4);
     Frames(4);
     EXPECT_EQ(Shown(needs), "");
+}
+
+// A gazebo's site with the wood of its first step in stock: its box shows
+// the architect it waits for, marked, and the wood the step will take, not
+// marked.
+TEST_F(LevelCostsTest, ASitesBoxListsAllItsStepTakesMarkingWhatIsMissing)
+{
+    OpenAndPlay(26);
+    ASSERT_GE(Level().mMaterials.GetMaterial(core::MakeId("MT01"))->mStock, 4);
+    engine::CLevelMapStructure* gazebo = PlaceThroughTheView(3);
+    ASSERT_NE(gazebo, nullptr);
+    Frames(10);
+    // The site just placed has its box pinned.
+    ASSERT_TRUE(IsOnScreen(Find("StructureHudA")));
+    // What the shown box holds: each alert's count and whether it is marked.
+    std::vector<std::pair<std::string, bool>> shown;
+    TRect box{0, 0, 0, 0};
+    for (TWindow* background : Find("StructureHudA")->GetChildren()) {
+        if (!ui::IsWindowVisible(background) || !background->FindChild("WorkerAlert", -1))
+            continue;
+        box = background->GetScreenRect();
+        for (const char* name : {"WorkerAlert", "MaterialAlert00", "MaterialAlert01"}) {
+            TWindow* alert = background->FindChild(name, -1);
+            if (!alert || !ui::IsWindowVisible(alert))
+                continue;
+            auto* units = ui::WindowCast<TText>(alert->FindChild("Text_Units", -1), &TText::Create);
+            ASSERT_NE(units, nullptr);
+            shown.emplace_back(units->GetLabel().CStr(), ui::IsWindowVisible(alert->FindChild("Bitmap_Units", -1)));
+        }
+    }
+    const std::vector<std::pair<std::string, bool>> expected{{"1", true}, {"4", false}};
+    EXPECT_EQ(shown, expected);
+    // The box with the site under it.
+    ExpectScreenArea("level_site_needs", TRect{box.mLeft - 20, box.mTop - 10, box.mRight + 20, box.mBottom + 110});
 }

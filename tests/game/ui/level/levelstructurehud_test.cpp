@@ -123,26 +123,40 @@ TEST_F(StructureHudTest, TreesAndUntouchedObstaclesShowAMessage)
     EXPECT_STREQ(mHover->GetMessageLabel().CStr(), "IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE");
 }
 
-// The panel follows the number of needs left: one to three pick a
-// background, more leave the panel as it was.
-TEST_F(StructureHudTest, ThePanelFollowsTheNumberOfNeeds)
+// While the step waits for anything the panel lists all it takes, each
+// worker or material still missing marked with the alert's badge: the
+// material the stock holds shows as well as the workers still to come.
+TEST_F(StructureHudTest, WhileTheStepWaitsThePanelListsAllItTakesWithWhatIsMissingMarked)
 {
     engine::CLevelMapStructure* site = Build(5, 500, 400);
     Show(mPinned, site);
-    SiteFrame(16);
-    // Two workers and a material short.
-    EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kLarge);
-
-    // Enough of the material: two workers.
+    const auto marked = [this](const char* alert) {
+        TWindow* large = mPinned->FindChild("StructureHudA_Hud_Background_Large", -1);
+        TWindow* badge = large ? large->FindChild(alert, -1)->FindChild("Bitmap_Units", -1) : nullptr;
+        return ui::IsWindowVisible(badge);
+    };
+    struct TCase {
+        const char* state;
+        bool builder, gardener, material;
+    };
+    const auto expect = [&](const TCase& c) {
+        SCOPED_TRACE(c.state);
+        SiteFrame(16);
+        EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kLarge);
+        EXPECT_EQ(marked("WorkerAlert"), c.builder);
+        EXPECT_EQ(marked("MaterialAlert00"), c.gardener);
+        EXPECT_EQ(marked("MaterialAlert01"), c.material);
+    };
+    expect({"two workers and a material short", true, true, true});
     Level().mMaterials.AddMaterial(kMt01, 10);
-    SiteFrame(16);
-    EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kMedium);
+    expect({"the material in stock", true, true, false});
     Workers().HireWorkers(kGard, 1);
     ASSERT_EQ(Workers().AssignWorkers(kGard, site, 1), 1);
-    SiteFrame(16);
-    EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kSmall);
+    expect({"the builder short", true, false, false});
 }
 
+// With more than the panel holds, it shows what is missing: one to three
+// pick a background, more leave the panel as it was.
 TEST_F(StructureHudTest, FourNeedsLeaveThePanelUnchanged)
 {
     engine::CLevelMapStructure* site = Build(7, 500, 400);
