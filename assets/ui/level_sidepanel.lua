@@ -4,6 +4,8 @@
 -- each window where it belongs among the others.
 local gfx = "ui/level/gfx/"
 local ink = {0.2, 0.15, 0.1, 1}
+-- What a construction waits for stands out from the board's white.
+local kNeedsColour = {1, 0.85, 0.4, 1}
 
 local function Label(name, x, y, w, h, size, colour)
     return Text{ name = name, x = x, y = y, w = w, h = h, label = "", font = {"__DEFAULT", size, colour or kTextColour},
@@ -34,6 +36,9 @@ local function WorkerPanel(index, x, w)
         Bitmap{ name = "Bitmap_Progressbar", x = w / 2 - 20, y = 58, image = gfx .. "progress.png" },
         Bitmap{ name = "Bitmap_Umbrellas", x = w - 16, y = 0, image = gfx .. "umbrella.png" },
         Bitmap{ name = "Bitmap_Plague", x = 0, y = 0, image = gfx .. "plague.png" },
+        -- What the construction waits for, under its bar, where the hire
+        -- button stood.
+        Label("Text_Needs", 0, 68, w, 28, 10, kNeedsColour),
         -- The tutorial's arrows come down on the hire button's right end,
         -- clear of its price.
         SmallButton("Button_Hire", "button_hire", 4, 82, 68, 26, 12, 24),

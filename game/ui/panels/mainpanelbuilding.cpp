@@ -16,6 +16,7 @@
 #include "game/ui/level/level.h"
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/panels/buildpanel.h"
+#include "game/ui/panels/costs.h"
 #include "game/ui/panels/mainpanelminiforceupgrades.h"
 #include "game/ui/widgets/button.h"
 #include "game/ui/widgets/cursor.h"
@@ -166,6 +167,8 @@ void CMainPanelBuilding::PostCreate(TWindowStyle& description)
     mWorkersIcon = FindChild("Bitmap_Workers_Units", -1);
     mTypeText = WindowCast<TText>(FindChild("Text_Workers_Type", -1), &TText::Create);
     mUnitsText = WindowCast<TText>(FindChild("Text_Workers_Units", -1), &TText::Create);
+    mNeedsText = WindowCast<TText>(FindChild("Text_Needs", -1), &TText::Create);
+    SetWindowVisible(mNeedsText, false);
     mProgressBar = FindChild("Bitmap_Progressbar", -1);
     mProgressBack = FindChild("Bitmap_Progressbar_Background", -1);
     mHireButton = WindowCast<CButton>(BindButton("Button_Hire"));
@@ -255,6 +258,7 @@ bool CMainPanelBuilding::OnTimer()
     if (mResume && IsWindowVisible(mHireButton))
         mHireButton->SetSpending(IsLevelOver(), mPrice > Money());
     SetWindowVisible(mUmbrellas, mResume && mResume->mUmbrellas);
+    UpdateNeeds();
     if (UpdatePlague() || !mSupport)
         return true;
 
@@ -352,6 +356,20 @@ void CMainPanelBuilding::UpdateWorkSound()
         Engine().PlaySoundByName(mSupport->GetPhaseSound(), true, &mWorkSound);
     else if (mWorkSound && (mSupport->IsComplete() || needs))
         StopWorkSound();
+}
+
+void CMainPanelBuilding::UpdateNeeds()
+{
+    mMissing.clear();
+    // The sickness's doctor button takes the place.
+    if (mSupport && mSupport->IsActive() && !(mResume && mResume->mSick))
+        MissingNeeds(*mSupport, mMissing);
+    SetWindowVisible(mNeedsText, !mMissing.empty());
+    if (mMissing.empty() || !mNeedsText)
+        return;
+    TString text = LookupString("IDS_PANELSUPPORT_NEEDS");
+    text.Replace("*", NeedsText(*this, mMissing), 0);
+    mNeedsText->SetLabel(text);
 }
 
 void CMainPanelBuilding::StopWorkSound()

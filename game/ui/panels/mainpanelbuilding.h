@@ -3,15 +3,21 @@
 // the type of worker, how many are free, the hire button with its price, the
 // umbrella and plague marks, the doctor button and a construction or healing
 // bar; for the warehouse, infirmary and security post only the construction.
+// While a lodging's construction waits for materials, the panel says which.
 // The player picks workers up here, and the workforce-upgrades pop-up rises
 // above the panel while the mouse rests on it.
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TSoundInstance;
 class TText;
+
+namespace core {
+class CCost;
+}
 
 namespace engine {
 class CLevelMapSupport;
@@ -82,6 +88,9 @@ private:
     // Shows the sickness; false when the type is well.
     bool UpdatePlague();
     void UpdateWorkSound();
+    // Tells under the construction bar what the work waits for, if
+    // anything.
+    void UpdateNeeds();
     void StopWorkSound();
     void SetBarWidth(float fraction);
     void ShowBar(bool shown);
@@ -100,6 +109,9 @@ private:
     int mLastStarted = -1;
     TText* mTypeText = nullptr;
     TText* mUnitsText = nullptr;
+    TText* mNeedsText = nullptr;
+    // Scratch list of what the work waits for, kept to spare allocations.
+    std::vector<const core::CCost*> mMissing;
     TWindow* mProgressBar = nullptr;
     TWindow* mProgressBack = nullptr;
     int mProgressWidth = 0;

@@ -181,3 +181,25 @@ TEST_F(LevelCostsTest, ASitesBoxListsAllItsStepTakesMarkingWhatIsMissing)
     // The box with the site under it.
     ExpectScreenArea("level_site_needs", TRect{box.mLeft - 20, box.mTop - 10, box.mRight + 20, box.mBottom + 110});
 }
+
+// A lodging's next level bought without the wood its work takes: its panel
+// says what the work waits for, until the wood is there.
+TEST_F(LevelCostsTest, ALodgingsUpgradeWaitingForMaterialsSaysWhichOnItsPanel)
+{
+    OpenAndPlay(26);
+    engine::CMaterialManager& materials = Level().mMaterials;
+    const uint32_t wood = core::MakeId("MT01");
+    materials.AddMaterial(wood, -materials.GetMaterial(wood)->mStock);
+    Level().mBudget.mMoney = 5000;
+    TWindow* lodging = Find("Support_A");
+    ASSERT_NE(lodging, nullptr);
+    TWindow* needs = lodging->FindChild("Text_Needs", -1);
+    EXPECT_EQ(Shown(needs), "");
+    Hover(lodging);
+    ClickOn(Cached(Slot::MiniforceUpgrades)->FindChild("Button_Workforce", -1));
+    Frames(4);
+    EXPECT_EQ(Shown(needs), "Needs:\n5 Wood");
+    materials.AddMaterial(wood, 5);
+    Frames(4);
+    EXPECT_EQ(Shown(needs), "");
+}

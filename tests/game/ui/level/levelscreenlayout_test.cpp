@@ -19,6 +19,7 @@
 #include "game/engine/levelcommitable.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/levelmapprocessing.h"
+#include "game/engine/levelmapsupport.h"
 #include "game/engine/material.h"
 #include "game/engine/materialmanager.h"
 #include "game/engine/workertyperesume.h"
@@ -986,6 +987,26 @@ public:
         Check("a burglar");
     }
 
+    // A lodging's next level bought without the wood its work takes, its
+    // panel saying so, with the pop-up of the lodging beside it.
+    void Waiting(int level)
+    {
+        OpenAndPlay(level);
+        engine::CMaterialManager& materials = Level().mMaterials;
+        const uint32_t wood = core::MakeId("MT01");
+        materials.AddMaterial(wood, -materials.GetMaterial(wood)->mStock);
+        auto* lodging = ui::WindowCast<ui::CMainPanelBuilding>(Find("Support_A"));
+        ASSERT_NE(lodging, nullptr);
+        Level().mBudget.AddMoney(5000);
+        ASSERT_EQ(Level().UpgradeSupport(static_cast<engine::CLevelMapSupport*>(lodging->mSupport)),
+                  engine::CLevel::kDone);
+        Frames(4);
+        ASSERT_TRUE(IsOnScreen(lodging->FindChild("Text_Needs", -1)));
+        Check("a lodging's next level waiting for wood");
+        Hover(Find("Support_G"));
+        Check("a lodging's next level waiting for wood, the pop-up of the next lodging");
+    }
+
     // Buildings placed as high on the view as the ground lets them, along
     // the top strip from one end of the screen to the other: each site's
     // plot and its mini display (the workers' count, the clock and the
@@ -1127,6 +1148,7 @@ public:
         Frames(4);
         ASSERT_TRUE(IsOnScreen(Find("Text_Needs")));
         Check("the sawmill bought, waiting for a builder");
+
         Build(*sawmills[0]);
         engine::CGameEngine::GetMaterialManager()->AddMaterial(core::MakeId("MT01"), 10);
         Frames(10);
@@ -1480,6 +1502,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"Chateau3", 3, false, &LevelReadingTest::Chateau},
                     TLevelStates{"Chateau4", 4, false, &LevelReadingTest::Chateau},
                     TLevelStates{"MiniGames", 23, false, &LevelReadingTest::MiniGames},
+                    TLevelStates{"Waiting", 26, false, &LevelReadingTest::Waiting},
                     TLevelStates{"FruitGame", 6, false, &LevelReadingTest::FruitGame},
                     TLevelStates{"Tutorial1", 1, true, &LevelReadingTest::Tutorial},
                     TLevelStates{"Tutorial2", 2, true, &LevelReadingTest::Tutorial},
