@@ -229,6 +229,7 @@ TEST_F(LevelBudgetTellingTest, ADebtIsToldBesideTheCounterThatStaysAtZero)
     Play(26);
     Level().mBudget.mMoney = -1234;
     Frames(2);
+    ASSERT_NE(Find("Text_Debt"), nullptr);
     EXPECT_EQ(Label("Text_Coins"), "0");
     EXPECT_TRUE(IsOnScreen(Find("Text_Debt")));
     EXPECT_EQ(Label("Text_Debt"), "In debt: " + Money(1234));

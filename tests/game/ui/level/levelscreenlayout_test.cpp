@@ -1001,7 +1001,9 @@ public:
         ASSERT_EQ(Level().UpgradeSupport(static_cast<engine::CLevelMapSupport*>(lodging->mSupport)),
                   engine::CLevel::kDone);
         Frames(4);
-        ASSERT_TRUE(IsOnScreen(lodging->FindChild("Text_Needs", -1)));
+        TWindow* needs = lodging->FindChild("Text_Needs", -1);
+        ASSERT_NE(needs, nullptr);
+        ASSERT_TRUE(IsOnScreen(needs));
         Check("a lodging's next level waiting for wood");
         Hover(Find("Support_G"));
         Check("a lodging's next level waiting for wood, the pop-up of the next lodging");
@@ -1146,6 +1148,7 @@ public:
         ASSERT_FALSE(sawmills.empty());
         ASSERT_EQ(processing->BuildProcessing(sawmills[0]), engine::CLevel::kDone);
         Frames(4);
+        ASSERT_NE(Find("Text_Needs"), nullptr);
         ASSERT_TRUE(IsOnScreen(Find("Text_Needs")));
         Check("the sawmill bought, waiting for a builder");
 
