@@ -126,12 +126,14 @@ end
 -- tabs, each with its page of structure buttons (a cost plate with coin and
 -- amount under each), the support and processing buttons on the right of
 -- the pages, each with what it takes under its name, and the balloon with
--- the hovered structure's reward, appeal and steps (up to three lines). The tutorials point at the second tab at (222, 110) on the
--- screen, at the fourth at (595, 110) in the panel, and on a page at the
--- structure they ask for: (125, 140) for the chateau and the garden,
--- (125, 135) for the vase, (235, 90) for the fountain. The pages' places
--- give each structure a place in a grid of two rows of three; the first
--- place of the second row is the one the tutorials point at.
+-- the hovered building's reward, appeal and steps (up to three lines), or
+-- what a support or the sawmill brings and its work's steps. The tutorials
+-- point at the second tab at (222, 110) on the screen, at the fourth at
+-- (595, 110) in the panel, and on a page at the structure they ask for:
+-- (125, 140) for the chateau and the garden, (125, 135) for the vase,
+-- (235, 90) for the fountain. The pages' places give each structure a place
+-- in a grid of two rows of three; the first place of the second row is the
+-- one the tutorials point at.
 local kTabX, kTabY, kTabWidth, kTabHeight, kTabPitch = 30, 92, 180, 34, 186
 local kPageX, kPageY = 30, 126
 local kCellX, kCellWidth, kCellPitch = 100, 104, 112

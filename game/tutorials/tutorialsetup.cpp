@@ -51,7 +51,8 @@ void CWindowManager::SetUpLevelTutorials(int level)
 {
     engine::CGameEngine& engine = engine::GetGameEngine();
     const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
-    const bool tutorials = level >= 1 && level <= kTutorialLevels && (!profile || profile->GetInt("tutsenabled", 1) != 0);
+    const bool tutorials =
+        level >= 1 && level <= kTutorialLevels && (!profile || profile->GetInt("tutsenabled", 1) != 0);
     const bool tips = !profile || profile->GetInt("tipsenabled", 1) != 0;
     engine.SelectTutorial(tutorials ? level : -1);
     const bool offered = level >= 1 && level <= static_cast<int>(std::size(kLevelTips));

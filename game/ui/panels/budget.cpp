@@ -257,9 +257,8 @@ void CBudget::UpdateTexts()
     const bool debt = budget && budget->mMoney < 0;
     SetWindowVisible(mDebtText, debt);
     if (debt && mDebtText) {
-        const int64_t owed = -static_cast<int64_t>(budget->mMoney);
-        SetLabel(mDebtText, Fill(*this, "IDS_BUDGET_DEBT",
-                                 {engine::CGameEngine::FormatMoney(static_cast<int32_t>(std::min<int64_t>(owed, INT32_MAX)))}));
+        const auto owed = static_cast<int32_t>(std::min<int64_t>(-static_cast<int64_t>(budget->mMoney), INT32_MAX));
+        SetLabel(mDebtText, Fill(*this, "IDS_BUDGET_DEBT", {engine::CGameEngine::FormatMoney(owed)}));
     }
     const bool booked = budget && budget->mPaydayBooked;
     SetWindowVisible(mBookedText, booked);

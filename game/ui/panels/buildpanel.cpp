@@ -239,15 +239,8 @@ void CBuildPanel::FillBuildingOffers()
             const uint32_t trade = engine::CLevelMapSupport::WorkerTypeFor(support->mType);
             const core::CCore* data = engine::CGameEngine::GetCore();
             const core::CWorker* worker = data ? data->FindWorker(trade) : nullptr;
-            TString brings;
-            if (worker && first.mWorkers > 0) {
-                brings = LookupString("IDS_BUILDPANEL_BRINGS");
-                brings.Replace("*", engine::CGameEngine::FormatNumber(first.mWorkers), 0);
-                brings.Replace("*", LookupString(first.mWorkers == 1 ? worker->mDescription.mDescription
-                                                                     : worker->mDescription.mPlural), 0);
-            }
-            offer(button.mSuffix, PriceText(support->mInitialCost, MaterialsText(*this, {&first.mResources})), brings,
-                  StepText(*this, 0, first));
+            offer(button.mSuffix, PriceText(support->mInitialCost, MaterialsText(*this, {&first.mResources})),
+                  BringsText(*this, worker, first.mWorkers), StepText(*this, 0, first));
         }
     }
     // A processing building's purchase starts all its work; then a worker
@@ -382,7 +375,8 @@ void CBuildPanel::ShowBalloon(TWindow* button, const TString& first, const TStri
     const int32_t x = place.mLeft + (place.mRight - place.mLeft) / 2 - width / 2;
     const int32_t y = place.mTop + (place.mBottom - place.mTop) / 2 - (balloon.mBottom - balloon.mTop) / 2;
     // Over a button by the screen's edge the balloon moves in to stay whole.
-    mBalloon->MoveTo(std::clamp(x + panel.mLeft, 0, std::max(engine::CLevel::kViewWidth - width, 0)), y + panel.mTop - kBalloonRise);
+    const int32_t left = std::clamp(x + panel.mLeft, 0, std::max(engine::CLevel::kViewWidth - width, 0));
+    mBalloon->MoveTo(left, y + panel.mTop - kBalloonRise);
 }
 
 void CBuildPanel::SelectTab(int tab)

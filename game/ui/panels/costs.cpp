@@ -64,6 +64,17 @@ TString MaterialsText(CWindow& window, const std::vector<const core::CCostContai
     return text;
 }
 
+TString BringsText(CWindow& window, const core::CWorker* worker, int32_t count)
+{
+    if (!worker || count <= 0)
+        return TString();
+    TString text = window.LookupString("IDS_COSTS_BRINGS");
+    text.Replace("*", engine::CGameEngine::FormatNumber(count), 0);
+    text.Replace("*", window.LookupString(count == 1 ? worker->mDescription.mDescription
+                                                      : worker->mDescription.mPlural), 0);
+    return text;
+}
+
 TString PriceText(int32_t price, const TString& materials)
 {
     TString text = engine::CGameEngine::FormatMoney(price);

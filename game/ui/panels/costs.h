@@ -12,6 +12,7 @@ class CCost;
 class CCostContainer;
 class CProcessing;
 class CStructureStep;
+class CWorker;
 } // namespace core
 
 namespace engine {
@@ -25,6 +26,9 @@ class CWindow;
 // Every material the lists name, each once with its amounts added up, in
 // the order they first come; empty when they name none.
 TString MaterialsText(CWindow& window, const std::vector<const core::CCostContainer*>& lists);
+// "Brings 2 Builders": the workers a purchase hires once its work is done;
+// empty for none.
+TString BringsText(CWindow& window, const core::CWorker* worker, int32_t count);
 // The price, and after it the materials when there are any.
 TString PriceText(int32_t price, const TString& materials);
 // The workers the list names, then its materials.

@@ -5,7 +5,6 @@
 
 #include "game/core/level.h"
 #include "game/core/support.h"
-#include "game/core/worker.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
@@ -84,17 +83,10 @@ void CMainPanelMiniforceUpgrades::Refresh()
     const int next = support->GetNextLevel();
     const core::CSupportStep* step =
         definition && next >= 0 && next < definition->mSteps.GetCount() ? &definition->mSteps[next] : nullptr;
-    TString brings;
     const core::CWorker* worker = summary ? summary->mDefinition : nullptr;
-    if (step && worker && step->mWorkers > 0) {
-        brings = LookupString("IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BRINGS");
-        brings.Replace("*", engine::CGameEngine::FormatNumber(step->mWorkers), 0);
-        brings.Replace("*", LookupString(step->mWorkers == 1 ? worker->mDescription.mDescription
-                                                             : worker->mDescription.mPlural), 0);
-    }
     ShowOffer(*this, mWorkforceButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_WORKFORCE",
-              support->GetNextLevelCost(), step ? MaterialsText(*this, {&step->mResources}) : TString(), brings,
-              money);
+              support->GetNextLevelCost(), step ? MaterialsText(*this, {&step->mResources}) : TString(),
+              step ? BringsText(*this, worker, step->mWorkers) : TString(), money);
     ShowOffer(*this, mUmbrellasButton, "IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_UMBRELLAS",
               level->mWorkers.GetUmbrellaCost(), TString(),
               LookupString("IDS_MAIN_PANEL_MINIFORCE_UPGRADE_UMBRELLAS_USE"), money);

@@ -114,10 +114,10 @@ TEST_F(LevelCostsTest, TheUpgradesTellTheirPriceWithTheMaterialsAndWhatTheyBring
         ASSERT_TRUE(ui::IsWindowVisible(popup));
         Frames(2);
         EXPECT_EQ(Shown(popup->FindChild("Button_Workforce", -1)->FindChild("Button_Text", -1)),
-                  "More workers 240\n+ 5 Wood\n1 more Architect");
+                  "More workers 240\n+ 5 Wood\nBrings 1 Architect");
+        const std::string umbrellas = engine::CGameEngine::FormatMoney(Level().mWorkers.GetUmbrellaCost()).CStr();
         EXPECT_EQ(Shown(popup->FindChild("Button_Umbrellas", -1)->FindChild("Button_Text", -1)),
-                  "Umbrellas " + std::string(engine::CGameEngine::FormatMoney(Level().mWorkers.GetUmbrellaCost()).CStr())
-                      + "\nWork on in the rain");
+                  "Umbrellas " + umbrellas + "\nWork on in the rain");
         Point(400, 300);
         Frames(4);
     }
