@@ -173,7 +173,9 @@ bool CTutorialTip::OnTimer()
             HideNow();
         return true;
     }
-    if (!IsVisible() && !mPending.empty() && !IsPlayerBusy()) {
+    // The money tip answers a purchase the player just made in the shop or
+    // menu still open, so it is the one tip that does not wait for them.
+    if (!IsVisible() && !mPending.empty() && (mPending.front()->mId == kMoneyTip || !IsPlayerBusy())) {
         tutorials::CCustomTip* next = mPending.front();
         ShowTip(next);
         Show();
