@@ -132,6 +132,12 @@ void RegisterMember(const char* name, CMainWindow* window, Member member, lua_CF
     lua_settable(state, LUA_GLOBALSINDEX);
 }
 
+// The points lie no farther apart than the pixels on either axis.
+bool IsWithin(TPoint a, TPoint b, int pixels)
+{
+    return std::abs(a.x - b.x) <= pixels && std::abs(a.y - b.y) <= pixels;
+}
+
 template <class T>
 T* ShownScreen(CWindowManager::Slot slot)
 {
@@ -232,13 +238,10 @@ void CMainWindow::PostDraw()
 bool CMainWindow::OnTimer()
 {
     engine::CGameEngine& engine = engine::GetGameEngine();
-    if (IsFacebookPauseActive()) {
+    if (IsFacebookPauseActive())
         DropWaitingPress();
-    } else if (mPress == EPress::kWaiting && !GetWindowManager().IsFading() &&
-               InterfaceTime() - mPressTime >= kLongPressSeconds && KeepsItsScreen()) {
-        mPress = EPress::kHeld;
-        Dispatch(mPressPoint, kEventOtherButton, kLongPress);
-    }
+    else if (!GetWindowManager().IsFading())
+        GiveWaitingPress();
 
     if (gPendingFullScreen != -1) {
         const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();
@@ -286,44 +289,72 @@ bool CMainWindow::IsInFacebookPost(const TPoint& point)
     return point.x >= rect.mLeft && point.x < rect.mRight && point.y >= rect.mTop && point.y < rect.mBottom;
 }
 
-TWindow* CMainWindow::ScreenAt(const TPoint& point)
+TScreen CMainWindow::ScreenAt(const TPoint& point)
 {
     TPoint inMain = point;
     ScreenToClient(inMain);
     for (TWindow* window = DeepestScreenPartAt(*this, inMain); window && window != this; window = window->GetParent()) {
         auto* game = WindowCast<CWindow>(window);
         if (game && game->IsOpen())
-            return window;
+            return {game->GetId(), game->GetScreenOpening()};
     }
-    return this;
+    return {GetId(), GetWindowManager().GetFullScreenOpening()};
 }
 
-bool CMainWindow::KeepsItsScreen()
+bool CMainWindow::SettlePressScreen()
 {
-    if (ScreenAt(mPressPoint) == mPressScreen)
+    const TScreen under = ScreenAt(mPressPoint);
+    if (under.Is(mPressScreen))
         return true;
-    mPress = EPress::kSwallowed;
-    return false;
+    if (!mPressAimsPastFade) {
+        mPress = EPress::kSwallowed;
+        return false;
+    }
+    mPressScreen = under;
+    mLastPressScreen = under;
+    return true;
+}
+
+void CMainWindow::GiveWaitingPress()
+{
+    if (mPress == EPress::kReleased) {
+        if (SettlePressScreen()) {
+            Dispatch(mPressPoint, kEventLeftDown);
+            Dispatch(mReleasePoint, kEventLeftUp);
+        }
+        mPress = EPress::kNone;
+    } else if (mPress == EPress::kWaiting && InterfaceTime() - mPressTime >= kLongPressSeconds &&
+               SettlePressScreen()) {
+        mPress = EPress::kHeld;
+        Dispatch(mPressPoint, kEventOtherButton, kLongPress);
+    }
 }
 
 bool CMainWindow::OnMouseDown(const TPoint& point)
 {
     TPoint screen = point;
     ClientToScreen(screen);
-    if (IsInFacebookPost(screen) || mPress == EPress::kWaiting || mPress == EPress::kSwallowed)
+    // A second press while a click waits for a fade to end belongs with
+    // that click.
+    if (IsInFacebookPost(screen) || (mPress != EPress::kNone && mPress != EPress::kHeld))
         return true;
-    // A press made while the screen fades waits for the fade to end: the
-    // screen fading in takes the click then, one fading out ends it.
+    // A press made while the screen fades waits for the fade to end, and
+    // goes to the screen there then if the hand moved to make it: the
+    // player aimed at the screen that was coming.
     const float now = InterfaceTime();
-    TWindow* under = ScreenAt(screen);
-    const bool doubleClick = now - mLastPressTime < kDoubleClickSeconds &&
-                             std::abs(screen.x - mLastPressPoint.x) <= kDoubleClickPixels &&
-                             std::abs(screen.y - mLastPressPoint.y) <= kDoubleClickPixels;
+    const TScreen under = ScreenAt(screen);
+    const bool doubleClick =
+        now - mLastPressTime < kDoubleClickSeconds && IsWithin(screen, mLastPressPoint, kDoubleClickPixels);
+    // What a screen's closing uncovered under a still hand was not aimed
+    // at.
+    const bool still = !mMovedSincePress && IsWithin(screen, mLastPressPoint, kStillPixels);
+    const bool uncovered = still && under.OpenedBefore(mLastPressScreen);
     mLastPressTime = now;
     mLastPressPoint = screen;
+    mMovedSincePress = false;
     // The second click of a double click whose first closed its screen, or
     // opened one, is the first one's screen's.
-    if (doubleClick && under != mLastPressScreen) {
+    if ((doubleClick && !under.Is(mLastPressScreen)) || uncovered) {
         mPress = EPress::kSwallowed;
         return true;
     }
@@ -332,20 +363,29 @@ bool CMainWindow::OnMouseDown(const TPoint& point)
     mPressTime = now;
     mPressPoint = screen;
     mPressScreen = under;
+    mPressAimsPastFade = GetWindowManager().IsFading() && !still;
     return true;
 }
 
 bool CMainWindow::OnMouseUp(const TPoint& point)
 {
-    // A release during a fade ends a click the fade took.
+    if (mPress == EPress::kReleased)
+        return true;
+    TPoint screen = point;
+    ClientToScreen(screen);
+    // A quick click made during a fade is given whole when the fade ends; a
+    // long press the fade took ends with its release.
+    if (mPress == EPress::kWaiting && GetWindowManager().IsFading()) {
+        mPress = EPress::kReleased;
+        mReleasePoint = screen;
+        return true;
+    }
     if (mPress == EPress::kSwallowed || GetWindowManager().IsFading() ||
-        (mPress != EPress::kNone && !KeepsItsScreen())) {
+        (mPress != EPress::kNone && !SettlePressScreen())) {
         mPress = EPress::kNone;
         return true;
     }
     const EPress press = std::exchange(mPress, EPress::kNone);
-    TPoint screen = point;
-    ClientToScreen(screen);
     if (press == EPress::kWaiting)
         Dispatch(mPressPoint, kEventLeftDown);
     Dispatch(screen, kEventLeftUp);
@@ -367,6 +407,8 @@ bool CMainWindow::OnMouseMove(const TPoint& point)
 {
     TPoint screen = point;
     ClientToScreen(screen);
+    if (!IsWithin(screen, mLastPressPoint, kStillPixels))
+        mMovedSincePress = true;
     GetCursor().OnMouseMove(screen.x, screen.y);
     Dispatch(screen, kEventMouseMove);
     return true;
@@ -388,7 +430,7 @@ bool CMainWindow::OnMouseHover(const TPoint& point)
 
 void CMainWindow::DropWaitingPress()
 {
-    if (mPress == EPress::kWaiting)
+    if (mPress == EPress::kWaiting || mPress == EPress::kReleased)
         mPress = EPress::kNone;
 }
 

@@ -22,6 +22,10 @@ public:
     // second click of a double click.
     static constexpr float kDoubleClickSeconds = 0.5f;
     static constexpr int kDoubleClickPixels = 8;
+    // A pointer no farther than this from the last press has not been
+    // moved since: the hand that rests there still aims at that press's
+    // screen.
+    static constexpr int kStillPixels = 2;
 
     CMainWindow();
     ~CMainWindow() override;
@@ -61,24 +65,30 @@ public:
 
 private:
     // Where the left press stands. A press a screen took is "swallowed":
-    // neither it nor its release reaches anything else.
+    // neither it nor its release reaches anything else. A "released" press
+    // is a quick click that waits for a fade to end.
     enum class EPress
     {
         kNone,
         kWaiting,
         kHeld,
+        kReleased,
         kSwallowed
     };
 
     void Dispatch(TPoint point, int type, int code = 0);
-    // The screen a click at the screen point belongs to: the innermost
-    // open window under it (a scene, dialog, briefing, result screen or
-    // panel), else the main window itself. Tips, the tutorial's panel and
-    // pictures lying over the screens are looked beneath.
-    TWindow* ScreenAt(const TPoint& point);
-    // The waiting press still lies on the screen it was made on; else the
-    // click is that screen's, and ends with it.
-    bool KeepsItsScreen();
+    // The screen a click at the screen point belongs to: the innermost open
+    // window under it (a scene, dialog, briefing, result screen or panel),
+    // else the full screen. Tips, the tutorial's panel and pictures lying
+    // over the screens are looked beneath.
+    TScreen ScreenAt(const TPoint& point);
+    // Keeps the waiting press on the screen it was made on, or gives it to
+    // the screen a fade brought there; else the click was the gone screen's
+    // and ends with it (false).
+    bool SettlePressScreen();
+    // Once no fade runs: a quick click that waited for its end goes whole,
+    // a press held long enough goes as a long press.
+    void GiveWaitingPress();
     // The point lies in the social-network post window while it is up.
     bool IsInFacebookPost(const TPoint& point);
     void OnDebugKey(int key);
@@ -95,13 +105,17 @@ private:
     float mPressTime = 0.0f;
     // Screen coordinates.
     TPoint mPressPoint{};
-    // Compared only, never followed: the screen may be gone.
-    TWindow* mPressScreen = nullptr;
+    TPoint mReleasePoint{};
+    TScreen mPressScreen;
+    // Made during a fade by a hand that moved to make it.
+    bool mPressAimsPastFade = false;
     // The last press, swallowed or not, and the screen the last press that
-    // was not swallowed lay on: quick clicks on one spot stay with it.
+    // was not swallowed lay on: quick clicks on one spot, and clicks on a
+    // spot the pointer has not left since, stay with it.
     float mLastPressTime = -1.0f;
     TPoint mLastPressPoint{};
-    TWindow* mLastPressScreen = nullptr;
+    TScreen mLastPressScreen;
+    bool mMovedSincePress = true;
 };
 
 // The main window; null while there is none.

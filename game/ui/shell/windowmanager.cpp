@@ -788,6 +788,7 @@ void CWindowManager::TearDownScreen()
     GetCursor().ResetDrag(false);
     if (CMainWindow* main = GetMainWindow())
         main->DeleteChildren();
+    mFullScreenOpening = NumberScreenOpening();
 }
 
 int CWindowManager::GetMenuNumber(int reached)

@@ -58,6 +58,19 @@ enum ECursorKind {
     kCursorPressed = 2,
 };
 
+// A screen a click can belong to: an open game window (a scene, dialog,
+// briefing, result screen or panel), or the full screen beneath them all.
+// It names its window by id, which no window takes again once that one has
+// gone, and carries the number of the window's latest opening: of two
+// screens, the one opened later has the larger number.
+struct TScreen {
+    int mWindow = -1;
+    uint32_t mOpening = 0;
+
+    bool Is(const TScreen& other) const { return mWindow == other.mWindow; }
+    bool OpenedBefore(const TScreen& other) const { return mOpening < other.mOpening; }
+};
+
 class CWindowManager {
 public:
     // The windows the manager keeps by name, each found under the main
@@ -240,6 +253,9 @@ public:
     bool IsWindowAt(TPoint screenPoint, const CWindow* window, bool flag);
     uint8_t GetEventSerial() const { return mEventSerial; }
     bool IsFading() const { return mFading; }
+    // Each opening of a screen (TScreen) takes the next number.
+    uint32_t NumberScreenOpening() { return ++mScreenOpenings; }
+    uint32_t GetFullScreenOpening() const { return mFullScreenOpening; }
     // A game window going away leaves every list and slot that names it.
     void ForgetWindow(TWindow* window);
 
@@ -288,6 +304,8 @@ private:
     bool mInputDisabled = false;
     bool mDispatching = false;
     uint8_t mEventSerial = 0;
+    uint32_t mScreenOpenings = 0;
+    uint32_t mFullScreenOpening = 0;
     // By kind, each in the order the windows joined.
     std::array<std::list<CWindow*>, kListenLongPress> mListeners;
     std::vector<CWindow*> mHits;

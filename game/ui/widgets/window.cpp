@@ -231,6 +231,9 @@ bool CWindow::IsStill()
 
 void CWindow::Open()
 {
+    // Opened again while it shows, it stays the screen it was.
+    if (!mOpen || !IsVisible())
+        mScreenOpening = GetWindowManager().NumberScreenOpening();
     mOpen = true;
     SetFlags(GetFlags() | kWindowVisible);
 }

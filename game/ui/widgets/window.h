@@ -209,6 +209,8 @@ public:
     // Shows the window and makes it swallow every mouse event over it.
     virtual void Open();
     virtual bool IsOpen();
+    // The screen manager's number of the window's latest opening.
+    uint32_t GetScreenOpening() const { return mScreenOpening; }
     virtual bool IsSelectable();
     virtual void AttachScrollbar(CScrollbar* scrollbar);
     virtual void AttachSecondScrollbar(CScrollbar* scrollbar);
@@ -249,6 +251,7 @@ protected:
 
     bool mSelectable = false;
     bool mOpen = false;
+    uint32_t mScreenOpening = 0;
     bool mDropTarget = false;
     // Not owned.
     CScrollbar* mScrollbar = nullptr;

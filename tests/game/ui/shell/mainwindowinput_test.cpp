@@ -119,9 +119,9 @@ TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
     const TCase cases[] = {
         {"quick click", 50, 0, {"down 100,100", "up 110,105"}},
         {"held 0.2 s", 250, 0, {"long 100,100", "up 110,105"}},
-        {"released during a fade", 100, 500, {}},
         // The screen that has faded in takes a press made during its fade:
         // a quick click whole, a held one as a long press when it is clear.
+        {"clicked during a fade", 100, 500, {"down 100,100", "up 110,105"}},
         {"clicked across the end of a fade", 150, 100, {"down 100,100", "up 110,105"}},
         {"held across the end of a fade", 600, 300, {"long 100,100", "up 110,105"}},
     };
@@ -135,6 +135,7 @@ TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
         Press(TPointerButton::Left, 100, 100);
         Wait(c.mHeld);
         Release(TPointerButton::Left, 110, 105);
+        Wait(c.mFade);
         Frames(2);
         Then([&] {
             EXPECT_EQ(mRecorder->mLog, c.mLog);
@@ -156,7 +157,8 @@ TEST_F(MainWindowInputTest, AClickThatClosesASceneIsTheScenesAloneAndSoIsADouble
         const char* mName;
         float mFadeSeconds;
         // Steps of input and time after the scene is up, at (100, 100):
-        // 'p' press, 'r' release, 'c' the scene closes by itself, 'w' 50 ms.
+        // 'p' press, 'r' release, 'c' the scene closes by itself, 'w' 50 ms,
+        // 'm' the pointer goes 10 pixels aside and comes back.
         const char* mInput;
         std::vector<std::string> mBeneath;
     };
@@ -168,9 +170,16 @@ TEST_F(MainWindowInputTest, AClickThatClosesASceneIsTheScenesAloneAndSoIsADouble
         {"a double click over its fade-out", 0.3f, "prwwprwwwwwww", {}},
         {"pressed in its fade-out, released after", 0.3f, "prwwwwpwwwwr", {}},
         {"clicks on through its fade-out", 0.3f, "prwprwprwprwprwprwprwprw", {}},
-        // A click after a pause reaches what the scene uncovered.
-        {"a click after a pause", 0.0f, "prwwwwwwwwwwwwprw", {"down 100,100", "up 100,100"}},
-        {"a click after the fade and a pause", 0.3f, "prwwwwwwwwwwwwwwwwprw", {"down 100,100", "up 100,100"}},
+        // However long the pause, what the scene uncovered takes a click
+        // only once the pointer has moved.
+        {"a click after a pause", 0.0f, "prwwwwwwwwwwwwprw", {}},
+        {"a click after the fade and a pause", 0.3f, "prwwwwwwwwwwwwwwwwprw", {}},
+        {"clicks on after a long pause", 0.3f, "prwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwprwwwwwwwwwwwwwwwwwwwwprw", {}},
+        {"a click after a pause, the pointer moved", 0.0f, "prwwwwwwwwwwwwmprw", {"down 100,100", "up 100,100"}},
+        {"a click after the fade and a pause, the pointer moved", 0.3f, "prwwwwwwwwwwwwwwwwmprw",
+         {"down 100,100", "up 100,100"}},
+        {"a double click after a pause, the pointer moved", 0.0f, "prwwwwwwwwwwwwmprwprw",
+         {"down 100,100", "up 100,100", "down 100,100", "up 100,100"}},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.mName);
@@ -194,6 +203,11 @@ TEST_F(MainWindowInputTest, AClickThatClosesASceneIsTheScenesAloneAndSoIsADouble
                     break;
                 case 'c':
                     Then([scene] { (*scene)->Hide(); });
+                    break;
+                case 'm':
+                    Then([](TNativeWindow& window) { window.InputPointerMoved(110, 100); });
+                    Frames(1);
+                    Then([](TNativeWindow& window) { window.InputPointerMoved(100, 100); });
                     break;
                 default:
                     Wait(50);

@@ -197,7 +197,8 @@ TEST_P(OffPathPlayThroughTest, IsWonOffThePath)
 // The closing story opens at the last level's first Build, and its last
 // Next stands over the sawmill's "Build 200". A player clicks Next on
 // through the story at his pace, and on a few times as it ends: the level
-// that comes back under his pointer takes none of those clicks.
+// that comes back under his pointer takes none of those clicks until he
+// moves it.
 class ClosingStoryPlayThroughTest : public TPlayThroughTest
 {
 public:
@@ -230,45 +231,118 @@ public:
             });
         }
     };
+
+protected:
+    // The last level up to its first Build, which opens the closing story
+    // over it; the coins before it, and the spot of the story's Next once
+    // the story shows.
+    void OpenTheClosingStory()
+    {
+        Pass(1500);
+        ExperiencedPlayer(kLastLevel - 1);
+        StartLevel(TString::Format("ChateauShadow%.2d", kLastLevel).CStr());
+        Pass(2000);
+        Then([this] {
+            mCoins = Money();
+            TWindow* sawmill = ShownChild(Shown("Processing00"), "Button_Build");
+            ASSERT_NE(sawmill, nullptr);
+            EXPECT_EQ(TextOf(ShownChild(sawmill, "Button_Text")), "Build 200");
+        });
+        ClickAt(
+            [](TPoint& at) {
+                TWindow* build = ShownChild(Shown("PanelSupport"), "Button_Build");
+                if (build)
+                    at = Reachable(build);
+                return build != nullptr;
+            },
+            "the Build button");
+        Until(
+            "the closing story", [] { return Shown("Button_Next") && Settled(); }, 30000);
+        Then([this] {
+            TWindow* next = Shown("Button_Next");
+            TWindow* sawmill = ShownChild(Shown("Processing00"), "Button_Build");
+            ASSERT_TRUE(next && sawmill);
+            mNext = Middle(next);
+            EXPECT_TRUE(sawmill->GetScreenRect().Contains(mNext.x, mNext.y));
+        });
+    }
+
+    // The story is over and the level beneath has taken no click.
+    void ExpectNothingBought()
+    {
+        Then([this] {
+            EXPECT_EQ(Shown("Ending"), nullptr);
+            EXPECT_EQ(Money(), mCoins);
+            EXPECT_NE(ShownChild(Shown("Processing00"), "Button_Build"), nullptr) << ShownTree();
+        });
+    }
+
+    int mCoins = 0;
+    TPoint mNext{};
 };
 
 TEST_F(ClosingStoryPlayThroughTest, ClicksOnThroughTheClosingStoryBuyNothingBeneathIt)
 {
-    Pass(1500);
-    ExperiencedPlayer(kLastLevel - 1);
-    StartLevel(TString::Format("ChateauShadow%.2d", kLastLevel).CStr());
+    OpenTheClosingStory();
+    // About seven clicks a second, each held for a frame.
+    Then([this] { Now([&] { Then(TClicker{this, 1, 8, 3}); }); });
     Pass(2000);
-    auto coins = std::make_shared<int>();
-    Then([coins] {
-        *coins = Money();
-        TWindow* sawmill = ShownChild(Shown("Processing00"), "Button_Build");
-        ASSERT_NE(sawmill, nullptr);
-        EXPECT_EQ(TextOf(ShownChild(sawmill, "Button_Text")), "Build 200");
+    ExpectNothingBought();
+    EXPECT_EQ(RunGame(), 0);
+}
+
+// A click every two seconds, each held a tenth of one, the pointer still:
+// however long the pause after the story, the sawmill's button beneath its
+// Next takes a click only once the pointer has moved.
+TEST_F(ClosingStoryPlayThroughTest, ClicksOnAtAPersonsPaceBuyNothingBeneathItUntilThePointerMoves)
+{
+    OpenTheClosingStory();
+    Then([this] { Now([&] { Then(TClicker{this, 6, 118, 3}); }); });
+    Pass(2000);
+    ExpectNothingBought();
+    Then([this](TNativeWindow& window) { window.InputPointerMoved(mNext.x + 10, mNext.y); });
+    Frames(1);
+    Then([this](TNativeWindow& window) { window.InputPointerMoved(mNext.x, mNext.y); });
+    Frames(1);
+    Then([this](TNativeWindow& window) {
+        window.InputButton(TPointerButton::Left, true, mNext.x, mNext.y);
+        window.InputButton(TPointerButton::Left, false, mNext.x, mNext.y);
     });
-    ClickAt(
-        [](TPoint& at) {
-            TWindow* build = ShownChild(Shown("PanelSupport"), "Button_Build");
-            if (build)
-                at = Reachable(build);
-            return build != nullptr;
-        },
-        "the Build button");
-    Until(
-        "the closing story", [] { return Shown("Button_Next") && Settled(); }, 30000);
+    Pass(1000);
     Then([this] {
-        TWindow* next = Shown("Button_Next");
-        TWindow* sawmill = ShownChild(Shown("Processing00"), "Button_Build");
-        ASSERT_TRUE(next && sawmill);
-        EXPECT_TRUE(sawmill->GetScreenRect().Contains(Middle(next).x, Middle(next).y));
-        // About seven clicks a second, each held for a frame.
-        Now([&] { Then(TClicker{this, 1, 8, 3}); });
+        EXPECT_EQ(Money(), mCoins - 200);
+        EXPECT_EQ(ShownChild(Shown("Processing00"), "Button_Build"), nullptr) << ShownTree();
     });
-    Pass(2000);
-    Then([coins] {
-        EXPECT_EQ(Shown("Ending"), nullptr);
-        EXPECT_EQ(Money(), *coins);
-        EXPECT_NE(ShownChild(Shown("Processing00"), "Button_Build"), nullptr) << ShownTree();
-    });
+    EXPECT_EQ(RunGame(), 0);
+}
+
+// A player clicks a button the moment it shows, while its screen still
+// fades in, and the button answers the first click.
+class FirstClickPlayThroughTest : public TPlayThroughTest
+{
+protected:
+    // Clicks the shown window's middle as soon as it shows, fade or not.
+    void ClickAtOnce(const std::string& name, const std::string& parent)
+    {
+        Until(name + " shown", [=] { return ShownChild(Shown(parent), name) != nullptr; }, 60000);
+        Then([=, this] { EXPECT_FALSE(Settled()) << name << " shows only once its screen has faded in"; });
+        ClickAt(
+            [=](TPoint& at) {
+                TWindow* window = ShownChild(Shown(parent), name);
+                if (window)
+                    at = Middle(window);
+                return window != nullptr;
+            },
+            name);
+    }
+};
+
+TEST_F(FirstClickPlayThroughTest, QuitOnTheMainMenuJustAfterReturningToItAsks)
+{
+    ExperiencedPlayer(5);
+    Click("Button_MainMenu");
+    ClickAtOnce("Button_Quit", "MainMenu");
+    Until("the question to quit", [] { return Shown("Quit") && Settled(); }, 3000);
     EXPECT_EQ(RunGame(), 0);
 }
 
