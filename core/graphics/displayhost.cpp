@@ -94,7 +94,7 @@ void TDisplayHost::Sleep(unsigned milliseconds)
 
 void TDisplayHost::ShowMessage(const char* caption, const char* text)
 {
-    if (!ShowMessageBox(caption, text))
+    if (!ShowMessageBox(caption, text, GetGameWindow()))
         WriteLog("%s: %s", caption, text);
 }
 

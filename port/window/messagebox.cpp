@@ -47,7 +47,7 @@ void LeaveTheGamesFiles()
 
 } // namespace
 
-bool ShowMessageBox(const char* captionUtf8, const char* textUtf8)
+bool ShowMessageBox(const char* captionUtf8, const char* textUtf8, SDL_Window* owner)
 {
     // Without a real video driver SDL would try to open its own display
     // connection and could wait for a click nobody can give.
@@ -56,9 +56,12 @@ bool ShowMessageBox(const char* captionUtf8, const char* textUtf8)
         return false;
     static const bool sWatchingForks = pthread_atfork(nullptr, nullptr, LeaveTheGamesFiles) == 0;
     (void)sWatchingForks;
+    // As the owner's modal dialog the box stays above the owner, and the
+    // window manager hands it the keys and the clicks whatever the player
+    // clicks behind it; the owner reads no input until the box is closed.
     gShower = getpid();
     gShowing = true;
-    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, captionUtf8, textUtf8, nullptr) == 0;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, captionUtf8, textUtf8, owner) == 0;
     gShowing = false;
     ForgetWaitingChild();
     return shown;

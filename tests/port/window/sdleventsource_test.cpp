@@ -84,7 +84,7 @@ TEST_F(SdlEventSourceTest, DestroyingTheWindowTellsTheHandler)
 
 TEST_F(SdlEventSourceTest, MessageBoxesAreNotShownWithoutADisplay)
 {
-    EXPECT_FALSE(ShowMessageBox("Error", "no display"));
+    EXPECT_FALSE(ShowMessageBox("Error", "no display", nullptr));
 }
 
 } // namespace

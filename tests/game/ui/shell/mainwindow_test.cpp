@@ -13,6 +13,7 @@
 #ifdef MQ_HAVE_X11
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -346,6 +348,25 @@ public:
         XQueryPointer(mDisplay, DefaultRootWindow(mDisplay), &root, &child, &x, &y, &windowX, &windowY, &mask);
         return {x, y};
     }
+
+    // A left click at the screen point, whoever has the focus.
+    void ClickAt(int x, int y)
+    {
+        MovePointer(x, y);
+        XTestFakeButtonEvent(mDisplay, 1, True, CurrentTime);
+        XTestFakeButtonEvent(mDisplay, 1, False, CurrentTime);
+        XSync(mDisplay, False);
+    }
+
+    void PressKey(KeySym key)
+    {
+        const KeyCode code = XKeysymToKeycode(mDisplay, key);
+        XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+        XSync(mDisplay, False);
+    }
+
+    ::Display* Connection() const { return mDisplay; }
 
     void MovePointer(int x, int y)
     {
@@ -909,6 +930,164 @@ INSTANTIATE_TEST_SUITE_P(WindowManager, FullScreenSwitchTest, ::testing::Values(
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "WithWindowManager" : "WithoutWindowManager");
                          });
+
+// The native box that tells of a failed start, under a window manager, on
+// a new player's full-screen window. The game waits for the box and draws
+// nothing then, so the waits are bounded in time alone.
+class MessageBoxTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (access("/usr/bin/openbox", X_OK) != 0)
+            GTEST_SKIP() << "openbox is not installed";
+        ASSERT_TRUE(mServer.StartWindowManager());
+    }
+
+    // The shown dialog window, wherever in the tree; 0 when there is none
+    // within the wait.
+    Window AwaitDialog()
+    {
+        ::Display* display = mServer.Connection();
+        const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+        const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+        Window found = 0;
+        mServer.Await(
+            [&] {
+                gListingWindows = true;
+                found = Dialog(display, DefaultRootWindow(display), type, dialog);
+                XSync(display, False);
+                gListingWindows = false;
+                return found != 0;
+            },
+            std::numeric_limits<int>::max());
+        return found;
+    }
+
+    static Window Dialog(::Display* display, Window window, Atom type, Atom dialog)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+            return 0;
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        bool isDialog = false;
+        if (XGetWindowProperty(display, window, type, 0, 1, False, XA_ATOM, &actual, &format, &count, &after, &data)
+                == Success
+            && actual == XA_ATOM && format == 32 && count == 1)
+            isDialog = reinterpret_cast<const Atom*>(data)[0] == dialog;
+        if (data)
+            XFree(data);
+        if (isDialog)
+            return window;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned childCount = 0;
+        Window found = 0;
+        if (XQueryTree(display, window, &root, &parent, &children, &childCount)) {
+            for (unsigned i = 0; i < childCount && !found; ++i)
+                found = Dialog(display, children[i], type, dialog);
+        }
+        if (children)
+            XFree(children);
+        return found;
+    }
+
+    // Whether the first window's top-level frame is stacked above the
+    // second's.
+    bool IsAbove(Window upper, Window lower)
+    {
+        ::Display* display = mServer.Connection();
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        auto topLevel = [&](Window window) {
+            while (XQueryTree(display, window, &root, &parent, &children, &count) && parent != root) {
+                if (children)
+                    XFree(children);
+                window = parent;
+            }
+            if (children)
+                XFree(children);
+            return window;
+        };
+        const Window upperFrame = topLevel(upper);
+        const Window lowerFrame = topLevel(lower);
+        // The root's children come bottom first.
+        int upperAt = -1;
+        int lowerAt = -1;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned i = 0; i < count; ++i) {
+                if (children[i] == upperFrame)
+                    upperAt = static_cast<int>(i);
+                if (children[i] == lowerFrame)
+                    lowerAt = static_cast<int>(i);
+            }
+        }
+        if (children)
+            XFree(children);
+        return upperAt > lowerAt && lowerAt >= 0;
+    }
+
+    // Whether the condition comes to hold within the milliseconds: a window
+    // manager answers a click in far less.
+    static bool Within(int milliseconds, const std::function<bool()>& condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            poll(nullptr, 0, 20);
+        }
+        return true;
+    }
+    static constexpr int kFocusMilliseconds = 5000;
+};
+
+// A player clicks the game's window behind the box: the box stays above the
+// window, keeps the keys, and still closes by Return, Escape and its OK.
+TEST_F(MessageBoxTest, AfterAClickOnTheGamesWindowTheBoxStaysOnTopAndClosesByKeyAndByItsButton)
+{
+    // The main menu's screen script fails once the game's window shows.
+    MakeDamagedCopy(MQ_ASSETS_DIR, mFolder.Path() / "work/assets", "ui/openwnd_mainmenu.lua", nullptr);
+    const struct {
+        const char* mName;
+        std::function<void(const TPlace& box)> mClose;
+    } cases[] = {
+        {"Return", [this](const TPlace&) { mServer.PressKey(XK_Return); }},
+        {"Escape", [this](const TPlace&) { mServer.PressKey(XK_Escape); }},
+        // The box's one button lies in the middle of its foot.
+        {"its OK button", [this](const TPlace& box) { mServer.ClickAt(box.x + box.width / 2, box.y + box.height - 40); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mName);
+        const pid_t game = StartGame("-wd=" + mFolder / "work");
+        ASSERT_GT(game, 0);
+        const Window box = AwaitDialog();
+        ASSERT_NE(box, 0u) << "the game showed no message box";
+        const TPlace screen = mServer.Screen();
+        ASSERT_TRUE(mServer.Await([&] { return mServer.WindowOf(game) != 0; }, std::numeric_limits<int>::max()));
+        const TPlace place = mServer.Place(box);
+        // A click on the game's window away from the box.
+        mServer.ClickAt(screen.width / 8, screen.height / 8);
+        EXPECT_TRUE(Within(kFocusMilliseconds, [&] { return mServer.Focused(box); })) << "the game's window took the keys";
+        EXPECT_EQ(mServer.Place(box), place);
+        EXPECT_TRUE(IsAbove(box, mServer.WindowOf(game))) << "the game's window covers the box";
+        c.mClose(place);
+        if (WaitForExit(game, kFocusMilliseconds) == -1) {
+            ADD_FAILURE() << "the box did not close";
+            kill(game, SIGKILL);
+            WaitForExit(game, kWaitMilliseconds);
+        }
+    }
+}
 
 } // namespace
 
