@@ -238,10 +238,15 @@ void CMainWindow::PostDraw()
 bool CMainWindow::OnTimer()
 {
     engine::CGameEngine& engine = engine::GetGameEngine();
+    // A press held over a fade goes a frame after the fade's end, once
+    // every screen has taken up what the fade brought (a button it turns
+    // on).
+    const bool fading = GetWindowManager().IsFading();
     if (IsFacebookPauseActive())
         DropWaitingPress();
-    else if (!GetWindowManager().IsFading())
+    else if (!fading && !mFadedLastFrame)
         GiveWaitingPress();
+    mFadedLastFrame = fading;
 
     if (gPendingFullScreen != -1) {
         const engine::CProfile* profile = engine.GetProfiles().GetCurrentProfile();

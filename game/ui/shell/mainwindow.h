@@ -109,6 +109,7 @@ private:
     TScreen mPressScreen;
     // Made during a fade by a hand that moved to make it.
     bool mPressAimsPastFade = false;
+    bool mFadedLastFrame = false;
     // The last press, swallowed or not, and the screen the last press that
     // was not swallowed lay on: quick clicks on one spot, and clicks on a
     // spot the pointer has not left since, stay with it.

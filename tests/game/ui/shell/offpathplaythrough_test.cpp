@@ -346,6 +346,20 @@ TEST_F(FirstClickPlayThroughTest, QuitOnTheMainMenuJustAfterReturningToItAsks)
     EXPECT_EQ(RunGame(), 0);
 }
 
+// Build, clicked as the briefing goes, turns on with the level beneath.
+TEST_F(FirstClickPlayThroughTest, BuildJustAfterEnteringALevelOpensTheBuildMenu)
+{
+    ExperiencedPlayer(9);
+    Click("ChateauShadow10");
+    Until("the story", [] { return Shown("Story") != nullptr; }, 120000);
+    Click("Button_Skip");
+    UntilShown("Level");
+    Click("Button_Accept");
+    ClickAtOnce("Button_Build", "PanelSupport");
+    Until("the build menu", [] { return Shown("BuildPanel") != nullptr; }, 3000);
+    EXPECT_EQ(RunGame(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, OffPathPlayThroughTest, ::testing::ValuesIn(OffPaths()),
                          [](const ::testing::TestParamInfo<TOffPath>& info) {
                              return "Level" + std::to_string(info.param.mLevel) + "Seed" +
