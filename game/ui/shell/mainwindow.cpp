@@ -339,6 +339,11 @@ bool CMainWindow::OnMouseDown(const TPoint& point)
 {
     TPoint screen = point;
     ClientToScreen(screen);
+    // The fade that held a click back has ended since the last frame: that
+    // click goes first, and this press, made on the screen the fade left,
+    // is a click of its own.
+    if (mPress == EPress::kReleased && !GetWindowManager().IsFading() && !IsFacebookPauseActive())
+        GiveWaitingPress();
     // A second press while a click waits for a fade to end belongs with
     // that click.
     if (IsInFacebookPost(screen) || (mPress != EPress::kNone && mPress != EPress::kHeld))

@@ -148,6 +148,24 @@ TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
     }
 }
 
+// The click a fade held back waits a frame past the fade's end; a click the
+// player makes on the screen in that frame is taken too, after it.
+TEST_F(MainWindowInputTest, AClickJustAfterAFadeIsTakenAfterTheClickTheFadeHeldBack)
+{
+    StartWithRecorder();
+    Then([] { ui::GetWindowManager().StartFadeIn(10.0f, false); });
+    Press(TPointerButton::Left, 100, 100);
+    Release(TPointerButton::Left, 100, 100);
+    Until("the fade's end", [] { return !ui::GetWindowManager().IsFading(); });
+    Press(TPointerButton::Left, 300, 200);
+    Release(TPointerButton::Left, 300, 200);
+    Frames(2);
+    Then([this] {
+        EXPECT_EQ(mRecorder->mLog, (std::vector<std::string>{"down 100,100", "up 100,100", "down 300,200", "up 300,200"}));
+    });
+    EXPECT_EQ(RunGame(), 0);
+}
+
 TEST_F(MainWindowInputTest, AClickThatClosesASceneIsTheScenesAloneAndSoIsADoubleClicksSecond)
 {
     // The recorder beneath stands for a live button under the scene's
