@@ -290,8 +290,7 @@ bool CMainWindow::IsInFacebookPost(const TPoint& point)
         facebook->SetPostActive(false);
         return false;
     }
-    const TRect rect = post->GetScreenRect();
-    return point.x >= rect.mLeft && point.x < rect.mRight && point.y >= rect.mTop && point.y < rect.mBottom;
+    return post->GetScreenRect().Contains(point.x, point.y);
 }
 
 TScreen CMainWindow::ScreenAt(const TPoint& point)
@@ -328,10 +327,11 @@ void CMainWindow::GiveWaitingPress()
             Dispatch(mReleasePoint, kEventLeftUp);
         }
         mPress = EPress::kNone;
-    } else if (mPress == EPress::kWaiting && InterfaceTime() - mPressTime >= kLongPressSeconds &&
-               SettlePressScreen()) {
-        mPress = EPress::kHeld;
-        Dispatch(mPressPoint, kEventOtherButton, kLongPress);
+    } else if (mPress == EPress::kWaiting && InterfaceTime() - mPressTime >= kLongPressSeconds) {
+        if (SettlePressScreen()) {
+            mPress = EPress::kHeld;
+            Dispatch(mPressPoint, kEventOtherButton, kLongPress);
+        }
     }
 }
 
@@ -390,12 +390,12 @@ bool CMainWindow::OnMouseUp(const TPoint& point)
         mReleasePoint = screen;
         return true;
     }
-    if (mPress == EPress::kSwallowed || GetWindowManager().IsFading() ||
-        (mPress != EPress::kNone && !SettlePressScreen())) {
-        mPress = EPress::kNone;
-        return true;
-    }
+    bool given = mPress != EPress::kSwallowed && !GetWindowManager().IsFading();
+    if (given && mPress != EPress::kNone)
+        given = SettlePressScreen();
     const EPress press = std::exchange(mPress, EPress::kNone);
+    if (!given)
+        return true;
     if (press == EPress::kWaiting)
         Dispatch(mPressPoint, kEventLeftDown);
     Dispatch(screen, kEventLeftUp);
