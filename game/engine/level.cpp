@@ -47,11 +47,22 @@ void CLevel::Update(CGameEngineChanges& changes, const CGameClock& clock)
     mObjectives.Update(changes, clock);
     // A level whose last objective is done in the frame its last month ends
     // is won.
-    if (AreObjectivesDone())
+    if (AreObjectivesDone()) {
         changes.mFlags |= CGameEngineChanges::kLevelWon;
-    else if (mBudget.mLastMonth <= mBudget.mElapsedMonths)
+        SendWorkersHome();
+    } else if (mBudget.mLastMonth <= mBudget.mElapsedMonths)
         changes.mFlags |= CGameEngineChanges::kLevelLost;
     mOver = (changes.mFlags & (CGameEngineChanges::kLevelWon | CGameEngineChanges::kLevelLost)) != 0;
+}
+
+void CLevel::SendWorkersHome()
+{
+    std::vector<CLevelMapStructure*> structures;
+    mMap.GetStructures(&structures, true);
+    for (CLevelMapStructure* structure : structures) {
+        for (uint32_t type : CWorkerManager::kTypeCodes)
+            mWorkers.ReleaseWorkers(type, structure, CWorkerManager::kWorkersPerType);
+    }
 }
 
 bool CLevel::IsOver() const

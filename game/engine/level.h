@@ -118,6 +118,9 @@ public:
     int32_t mViewBottom = kViewHeight;
 
 private:
+    // The buildings still under way when the level is won are not finished
+    // (their pictures fade): their workers go back to their lodgings.
+    void SendWorkersHome();
     bool SaveLevelRecord(CSerializableBuffer& buffer);
     bool LoadLevelRecord(CSerializableBuffer& buffer);
 };

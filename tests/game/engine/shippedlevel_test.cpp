@@ -112,6 +112,33 @@ TEST_F(ShippedLevelTest, TheGardensAreBuiltPhaseByPhaseAtTheFramesTheDataGives)
     EXPECT_EQ(Level().mBudget.mMoney, money);
 }
 
+// A third garden begun late is still under way when the two the level asks
+// for end it: its gardener goes back to his lodging with the win.
+TEST_F(ShippedLevelTest, AWorkUnderWayAtTheWinSendsItsWorkersHome)
+{
+    engine::CWorkerManager& workers = *engine::CGameEngine::GetWorkerManager();
+    workers.HireWorkers(kGard, 1);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(Level().TryPlaceStructure(mGardens[i], TPoint{200 + 160 * i, 200}), CLevel::kDone);
+        ASSERT_EQ(workers.AssignWorkers(kGard, mGardens[i], 1), 1);
+    }
+    ASSERT_GT(FramesUntil([&] { return mGardens[0]->GetPhaseIndex() == 1; }), 0);
+    engine::CLevelMapStructure* third = Level().mMap.PrepareStructure(6);
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(Level().TryPlaceStructure(third, TPoint{520, 200}), CLevel::kDone);
+    ASSERT_EQ(workers.AssignWorkers(kGard, third, 1), 1);
+    for (engine::CLevelMapStructure* garden : mGardens)
+        ASSERT_EQ(workers.AssignWorkers(kGard, garden, 1), 1);
+    // Its first step done before the others' last, its second begun.
+    ASSERT_GT(FramesUntil([&] { return third->GetPhaseIndex() == 1; }), 0);
+    ASSERT_EQ(workers.AssignWorkers(kGard, third, 1), 1);
+
+    ASSERT_GT(FramesUntil([&] { return (mBits.mBits & Changes::kLevelWon) != 0; }), 0);
+    EXPECT_TRUE(third->IsActive());
+    EXPECT_TRUE(third->GetWorkers().empty());
+    EXPECT_EQ(workers.FindTypeResume(kGard)->mBusyCount, 0);
+}
+
 TEST_F(ShippedLevelTest, DoingNothingLosesTheLevelWhenTheLastMonthRunsOut)
 {
     const int lost = FramesUntil([&] { return (mBits.mBits & Changes::kLevelLost) != 0; });
