@@ -1,0 +1,333 @@
+// Every Help page and tip that states a rule, read against the rule the
+// game applies: each case plays the rule on a shipped level, and the words
+// that state it must say what the game did there, and nothing it did not.
+#include "core/platform/application.h"
+#include "core/platform/stringtable.h"
+#include "game/core/core.h"
+#include "game/core/processing.h"
+#include "game/core/structure.h"
+#include "game/core/support.h"
+#include "game/engine/budget.h"
+#include "game/engine/levelmapsupport.h"
+#include "game/engine/levelscore.h"
+#include "game/engine/workermanager.h"
+#include "tests/game/ui/shippedlevelfixture.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const uint32_t kBuilders = core::MakeId("BUIL");
+const uint32_t kArchitects = core::MakeId("ARCH");
+const uint32_t kGardeners = core::MakeId("GARD");
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    return text;
+}
+
+// A count as the words may write it.
+std::string Said(int count)
+{
+    static const char* const kWords[] = {"no", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine",
+                                         "ten"};
+    const std::string digits = std::to_string(count);
+    return count >= 0 && count <= 10 ? std::string(kWords[count]) + "|" + digits : digits;
+}
+
+// What the words stating a rule must say: each entry one of the phrases
+// its '|' parts; a phrase said exactly so many times; and what they must
+// never say.
+struct TWording {
+    std::vector<std::string> mSays;
+    std::vector<std::pair<std::string, int>> mSaysTimes;
+    std::vector<std::string> mNeverSays;
+};
+
+std::string Text(const char* label)
+{
+    TString text;
+    if (TStringTable* strings = TApplication::Instance()->GetStringTable())
+        strings->Lookup(text, label, TString(), TString(), TString(), TString(), TString());
+    return Lower(text.CStr());
+}
+
+size_t Occurrences(const std::string& text, const std::string& phrase)
+{
+    size_t count = 0;
+    for (size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase, at + 1))
+        ++count;
+    return count;
+}
+
+bool SaysOneOf(const std::string& text, const std::string& choices)
+{
+    size_t begin = 0;
+    while (true) {
+        const size_t end = choices.find('|', begin);
+        if (text.find(choices.substr(begin, end - begin)) != std::string::npos)
+            return true;
+        if (end == std::string::npos)
+            return false;
+        begin = end + 1;
+    }
+}
+
+struct TRuleCase;
+
+class HelpRulesTest : public TShippedLevelTest, public ::testing::WithParamInterface<TRuleCase> {
+public:
+    // Pay day on the plague's level, a month gone and nothing finished yet:
+    // the wages of its nine workers go, and no income comes.
+    TWording PayDay()
+    {
+        engine::CBudget& budget = Level().mBudget;
+        const int32_t before = budget.mMoney;
+        budget.mLastBookedMonth = 1.5f;
+        budget.mElapsedMonths = 1.999f;
+        Frames(5);
+        const int32_t change = budget.mMoney - before;
+        EXPECT_EQ(change, -budget.mMonthlyWages);
+        EXPECT_GT(budget.mMonthlyWages, 0);
+        TWording wording{{"wage", "income"}, {}, {}};
+        if (change < 0)
+            wording.mNeverSays = {"brings money", "collect the coins"};
+        return wording;
+    }
+
+    // A finished garden brings its income on pay day, whatever the appeal.
+    TWording Income()
+    {
+        engine::CLevelMapStructure* garden = PlaceAndBuild();
+        EXPECT_NE(garden, nullptr);
+        engine::CBudget& budget = Level().mBudget;
+        const int32_t before = budget.mMoney;
+        budget.mLastBookedMonth = 1.5f;
+        budget.mElapsedMonths = 1.999f;
+        Frames(5);
+        const int32_t reward = garden ? garden->GetDefinition()->mMonthReward : 0;
+        EXPECT_GT(reward, 0);
+        EXPECT_EQ(budget.mMoney - before, reward - budget.mMonthlyWages);
+        return TWording{{"income", "pay day"}, {}, {"pays more"}};
+    }
+
+    // The skunk: the hits the engine counts before it leaves; between two
+    // hits it jumps, and the next click lands once it has landed.
+    TWording SkunkClicks()
+    {
+        engine::CLevelSkunk& skunk = Level().mSkunk;
+        skunk.mPresent = true;
+        int hits = 0;
+        while (skunk.IsPresent() && hits < 10) {
+            skunk.Shoo();
+            ++hits;
+        }
+        EXPECT_FALSE(skunk.IsPresent());
+        return TWording{{"click", "land"}, {{"again", hits - 1}}, {}};
+    }
+
+    // While the skunk is there, the workers slow down and the appeal goes.
+    TWording SkunkHarm()
+    {
+        engine::CLevel& level = Level();
+        level.AddAppeal(10);
+        const engine::CWorkerTypeResume* builders = level.mWorkers.FindTypeResume(kBuilders);
+        const float calm = builders->mEfficiency;
+        level.mSkunk.mPresent = true;
+        level.mSkunk.mNextAppealLoss = 0.0f;
+        Frames(4);
+        TWording wording;
+        if (builders->mEfficiency < calm)
+            wording.mSays.push_back("slow");
+        if (level.mAppeal < 10)
+            wording.mSays.push_back("appeal");
+        wording.mNeverSays = {"drives"};
+        return wording;
+    }
+
+    // The rain slows the workers of a kind without umbrellas, and not
+    // those with them.
+    TWording Umbrellas()
+    {
+        engine::CLevel& level = Level();
+        level.mBudget.AddMoney(1000);
+        const engine::CWorkerTypeResume* builders = level.mWorkers.FindTypeResume(kBuilders);
+        // Rain that lasts through the frames below.
+        level.mRain.mRaining = true;
+        level.mRain.mNextTime = Engine().GetClock().GetGameTime() + 1000.0f;
+        Frames(2);
+        const float wet = builders->mEfficiency;
+        EXPECT_TRUE(level.mWorkers.BuyUmbrellas(kBuilders));
+        Frames(2);
+        EXPECT_LT(wet, builders->mEfficiency);
+        EXPECT_EQ(builders->mEfficiency, 1.0f);
+        return TWording{{"rain", "umbrella"}, {}, {}};
+    }
+
+    // More workers on the camp settlement's panel: its next level lodges
+    // more builders; nobody works faster.
+    TWording MoreWorkers()
+    {
+        engine::CLevel& level = Level();
+        level.mBudget.AddMoney(5000);
+        Engine().GetMaterialManager()->AddMaterial(core::MakeId("MT01"), 50);
+        engine::CLevelMapSupport* camp = level.mMap.FindSupportByType(1);
+        const engine::CWorkerTypeResume* builders = level.mWorkers.FindTypeResume(kBuilders);
+        const int32_t hired = builders->mHiredCount;
+        const float efficiency = builders->mEfficiency;
+        EXPECT_EQ(level.UpgradeSupport(camp), engine::CLevel::kDone);
+        Build(*camp);
+        EXPECT_GT(builders->mHiredCount, hired);
+        EXPECT_EQ(builders->mEfficiency, efficiency);
+        return TWording{{"more workers|more of them"}, {}, {"faster"}};
+    }
+
+    // A worker panel's Hire builds the lodging of its workers, who join
+    // once it stands.
+    TWording Hire()
+    {
+        engine::CLevel& level = Level();
+        level.mBudget.AddMoney(5000);
+        engine::CLevelMapSupport* room = level.mMap.FindSupportByType(3);
+        const engine::CWorkerTypeResume* architects = level.mWorkers.FindTypeResume(kArchitects);
+        EXPECT_EQ(architects->mHiredCount, 0);
+        EXPECT_EQ(level.BuildSupport(room), engine::CLevel::kDone);
+        Build(*room);
+        EXPECT_GT(architects->mHiredCount, 0);
+        return TWording{{"hire"}, {}, {}};
+    }
+
+    // Sick workers are cured once the doctor is called and paid.
+    TWording Sickness()
+    {
+        engine::CLevel& level = Level();
+        level.mBudget.AddMoney(1000);
+        EXPECT_TRUE(level.mWorkers.MakeSick(kGardeners));
+        const int32_t before = level.mBudget.mMoney;
+        EXPECT_TRUE(level.mWorkers.CallDoctor(kGardeners));
+        EXPECT_LT(level.mBudget.mMoney, before);
+        Frames(static_cast<int>(engine::CGameEngine::GetCore()->mRecoverDuration) * 20 + 40);
+        EXPECT_FALSE(level.mWorkers.FindTypeResume(kGardeners)->mSick);
+        return TWording{{"sick", "doctor"}, {}, {}};
+    }
+
+    // The sawmill turns its source into planks at its own rate.
+    TWording Planks()
+    {
+        std::vector<const core::CProcessing*> enabled;
+        Level().mMap.GetEnabledProcessings(&enabled, true);
+        EXPECT_FALSE(enabled.empty());
+        const core::CProcessing* sawmill = enabled.empty() ? nullptr : enabled.front();
+        const int wood = sawmill ? sawmill->mSourceAmount : 0;
+        const int planks = sawmill ? sawmill->mProductAmount : 0;
+        EXPECT_EQ(planks, 1);
+        return TWording{{Said(wood) + " wood", "plank", "hold", "release"}, {}, {}};
+    }
+
+    // The sawmill's tip says what the hand does, as the wood game takes it.
+    TWording SawmillHand() { return TWording{{"hold", "release"}, {}, {}}; }
+
+    // Each fruit caught adds the boost's share of seconds at its extra
+    // speed, which does not grow with the catch.
+    TWording FruitBoost()
+    {
+        const core::CCore& data = *engine::CGameEngine::GetCore();
+        const auto percent = static_cast<int>(std::lround(data.mProductivityExtra * 100.0f));
+        const auto seconds = static_cast<int>(std::lround(data.mBonusDuration / 10.0f));
+        engine::CWorkerManager& workers = Level().mWorkers;
+        workers.StartProductivityBoost(data.mBonusDuration / 10.0f, data.mProductivityExtra);
+        Frames(2);
+        EXPECT_NEAR(workers.FindTypeResume(kGardeners)->mEfficiency, 1.0f + data.mProductivityExtra, 1e-4);
+        Frames(seconds * 20 + 20);
+        EXPECT_EQ(workers.FindTypeResume(kGardeners)->mEfficiency, 1.0f);
+        return TWording{{std::to_string(percent) + "%", Said(seconds) + " more seconds"}, {}, {"the more you catch"}};
+    }
+
+    // A tip on the boost, whatever was caught.
+    TWording Faster() { return TWording{{"faster"}, {}, {}}; }
+
+    // The seal counts the appeal the level ends with, at its last
+    // objective.
+    TWording Seal()
+    {
+        engine::CLevel& level = Level();
+        const int32_t threshold = engine::CGameEngine::GetLevelData()->mRoyalSealOfQuality;
+        level.AddAppeal(threshold - 1);
+        EXPECT_FALSE(engine::CLevelScore::Of(level).IsSealEarned());
+        level.AddAppeal(1);
+        EXPECT_TRUE(engine::CLevelScore::Of(level).IsSealEarned());
+        return TWording{{"appeal", "last objective"}, {}, {}};
+    }
+
+    // A demolition gives back its share of the materials the building took.
+    TWording Demolition()
+    {
+        const float share = engine::CGameEngine::GetCore()->mDemolishMaterialShare;
+        EXPECT_EQ(share, 0.5f);
+        return TWording{{share == 0.5f ? "half" : "part"}, {}, {}};
+    }
+
+};
+
+struct TRuleCase {
+    const char* mRule;
+    int mLevel;
+    std::vector<const char*> mLabels;
+    TWording (HelpRulesTest::*mPlay)();
+};
+
+void PrintTo(const TRuleCase& rule, std::ostream* out)
+{
+    *out << rule.mRule;
+}
+
+const TRuleCase kRules[] = {
+    {"PayDay", 11, {"IDS_HELP_PAGE_09", "IDS_TUTORIAL_TIP_16"}, &HelpRulesTest::PayDay},
+    {"Income", 1, {"IDS_HELP_PAGE_08"}, &HelpRulesTest::Income},
+    {"SkunkClicks",
+     10,
+     {"IDS_HELP_PAGE_12", "IDS_TUTORIAL_TIP_18", "IDS_LEVEL10_START", "IDS_LEVEL_10_MESSAGE_START"},
+     &HelpRulesTest::SkunkClicks},
+    {"SkunkHarm", 10, {"IDS_HELP_PAGE_12", "IDS_TUTORIAL_TIP_18"}, &HelpRulesTest::SkunkHarm},
+    {"Umbrellas", 4, {"IDS_HELP_PAGE_12", "IDS_HELP_PAGE_15", "IDS_TUTORIAL_TIP_06"}, &HelpRulesTest::Umbrellas},
+    {"MoreWorkers", 4, {"IDS_HELP_PAGE_15"}, &HelpRulesTest::MoreWorkers},
+    {"Hiring", 4, {"IDS_HELP_PAGE_05"}, &HelpRulesTest::Hire},
+    {"Sickness", 11, {"IDS_HELP_PAGE_13", "IDS_LEVEL11_START"}, &HelpRulesTest::Sickness},
+    {"Planks", 22, {"IDS_HELP_PAGE_06"}, &HelpRulesTest::Planks},
+    {"SawmillHand", 22, {"IDS_TUTORIAL_TIP_14"}, &HelpRulesTest::SawmillHand},
+    {"FruitGame", 6, {"IDS_HELP_PAGE_14"}, &HelpRulesTest::FruitBoost},
+    {"FruitBoost", 6, {"IDS_TUTORIAL_TIP_20", "IDS_TUTORIAL_TIP_21"}, &HelpRulesTest::Faster},
+    {"RoyalSeal", 1, {"IDS_HELP_PAGE_17"}, &HelpRulesTest::Seal},
+    {"Demolition", 8, {"IDS_HELP_PAGE_16"}, &HelpRulesTest::Demolition},
+};
+
+TEST_P(HelpRulesTest, ThePagesAndTipsThatStateTheRuleSayWhatTheGameDoes)
+{
+    const TRuleCase& rule = GetParam();
+    OpenAndPlay(rule.mLevel);
+    if (HasFatalFailure())
+        return;
+    const TWording wording = (this->*rule.mPlay)();
+    for (const char* label : rule.mLabels) {
+        const std::string words = Text(label);
+        SCOPED_TRACE(std::string(label) + ": " + words);
+        ASSERT_FALSE(words.empty());
+        for (const std::string& choices : wording.mSays)
+            EXPECT_TRUE(SaysOneOf(words, choices)) << "it does not say \"" << choices << "\"";
+        for (const auto& [phrase, times] : wording.mSaysTimes)
+            EXPECT_EQ(Occurrences(words, phrase), static_cast<size_t>(times)) << "\"" << phrase << "\"";
+        for (const std::string& phrase : wording.mNeverSays)
+            EXPECT_EQ(words.find(phrase), std::string::npos) << "it says \"" << phrase << "\"";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, HelpRulesTest, ::testing::ValuesIn(kRules),
+                         [](const ::testing::TestParamInfo<TRuleCase>& info) { return info.param.mRule; });
+
+} // namespace
