@@ -21,6 +21,11 @@ void CLevelMapProcessing::BindMaterials()
     mProductMaterial = materials && mDefinition ? materials->GetMaterial(mDefinition->mProductMaterial) : nullptr;
 }
 
+bool CLevelMapProcessing::IsSourceShort() const
+{
+    return !mDefinition || !mSourceMaterial || mSourceMaterial->mStock < mDefinition->mSourceAmount;
+}
+
 void CLevelMapProcessing::SetupFromDefinition(const core::CProcessing* definition)
 {
     mDefinition = definition;

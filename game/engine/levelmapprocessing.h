@@ -32,6 +32,8 @@ public:
 
     CMaterial* GetSourceMaterial() const { return mSourceMaterial; }
     CMaterial* GetProductMaterial() const { return mProductMaterial; }
+    // The warehouse holds less of the source than one run takes.
+    bool IsSourceShort() const;
 
 protected:
     void FinishLevel(int32_t index) override;

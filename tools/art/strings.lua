@@ -782,6 +782,7 @@ strings{file = "strings.xml",
   {"IDS_PANELPROCESSING_BUTTON_BUY", "Build *"},
   {"IDS_PANELPROCESSING_NEEDS", "Needs: *"},
   {"IDS_PANELPROCESSING_START", "Point here to saw planks"},
+  {"IDS_PANELPROCESSING_NO_WOOD", "Needs wood to saw planks"},
   -- The wood game's signs: what the hand does, and why a cut was missed.
   {"IDS_WOODPROCESSING_PRESS", "Press and hold the mouse button while the saw cuts"},
   {"IDS_WOODPROCESSING_RELEASE", "Release the button now!"},

@@ -121,6 +121,8 @@ void CPanelProcessingBuilding::PostCreate(TWindowStyle& description)
         SetWindowVisible(mBuilders[i], false);
     }
     mStartHint = FindChild("Bitmap_Start", -1);
+    mStartText = WindowCast<TText>(FindChild("Text_Start", -1), &TText::Create);
+    mStartSaysNoWood = false;
     SetWindowVisible(mStartHint, false);
     mNeedsSign = FindChild("Bitmap_Needs", -1);
     mNeedsText = WindowCast<TText>(FindChild("Text_Needs", -1), &TText::Create);
@@ -275,8 +277,13 @@ bool CPanelProcessingBuilding::OnTimer()
             game->SetPanel(this);
         }
     }
-    SetWindowVisible(mStartHint,
-                     built && ShownStock() <= 0 && mPendingUnits == 0 && !(game && IsWindowVisible(game)));
+    const bool noWood = built && mProcessing->IsSourceShort();
+    if (mStartText && noWood != mStartSaysNoWood) {
+        mStartSaysNoWood = noWood;
+        mStartText->SetLabel(LookupString(noWood ? "IDS_PANELPROCESSING_NO_WOOD" : "IDS_PANELPROCESSING_START"));
+    }
+    SetWindowVisible(mStartHint, built && (noWood || (ShownStock() <= 0 && mPendingUnits == 0))
+                                     && !(game && IsWindowVisible(game)));
     UpdateNeeds();
     return true;
 }

@@ -102,8 +102,11 @@ private:
     int mProgressFullWidth = 0;
     TText* mStockText = nullptr;
     // How the game opens, shown over a finished building with nothing in
-    // stock.
+    // stock, or that it needs wood while the warehouse has too little.
     TWindow* mStartHint = nullptr;
+    TText* mStartText = nullptr;
+    // The sign says the sawmill needs wood rather than how its game opens.
+    bool mStartSaysNoWood = false;
     // What the purchase takes besides its price and what each piece will
     // need, shown until the building is bought.
     TText* mCostText = nullptr;

@@ -78,6 +78,8 @@ void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
     mPressed = mReleased = mFinished = false;
     mSelectable = true;
     AddInputListener(kListenLeftDown);
+    // A press on the sawmill below is released there, off the game.
+    AddInputListener(kListenLeftUp);
     AddInputListener(kListenRightDown);
     mBackground = Child("Bitmap_Background");
     mMissImage = Child("Bitmap_Miss");
@@ -115,7 +117,7 @@ void CWoodProcessingMiniGame::PostCreate(TWindowStyle& description)
     ResetTracks();
     for (int i = 0; i < kStateCount; ++i)
         mStateDurations[i] = kDurations[i];
-    mHitRect = mReleaseRect = TRect(0, 0, GetWidth(), GetHeight());
+    mHitRect = TRect(0, 0, GetWidth(), GetHeight());
     CWindow::Hide();
     StartFrameTimer(*this);
 }
@@ -210,9 +212,17 @@ void CWoodProcessingMiniGame::Miss(bool early)
 bool CWoodProcessingMiniGame::IsSourceShort() const
 {
     const engine::CLevelMapProcessing* processing = mPanel ? mPanel->GetProcessing() : nullptr;
-    const core::CProcessing* definition = processing ? processing->GetDefinition() : nullptr;
-    const engine::CMaterial* source = processing ? processing->GetSourceMaterial() : nullptr;
-    return !definition || !source || source->mStock < definition->mSourceAmount;
+    return !processing || processing->IsSourceShort();
+}
+
+// The sign over the sawmill says to point there, so a press on the sawmill
+// saws as one on the game does.
+bool CWoodProcessingMiniGame::TakesPointer(TPoint mouse)
+{
+    if (mPanel && InScreenRect(mPanel, mouse))
+        return true;
+    ScreenToClient(mouse);
+    return mHitRect.Contains(mouse.x, mouse.y);
 }
 
 bool CWoodProcessingMiniGame::OnTimer()
@@ -323,13 +333,12 @@ bool CWoodProcessingMiniGame::OnMouseDown(TPoint)
         return true;
     const CCursor& cursor = GetCursor();
     const TPoint mouse{cursor.mX, cursor.mY};
-    if (!InScreenRect(mClickImage, mouse) && !InScreenRect(mReleaseImage, mouse) && !InScreenRect(mBackground, mouse)) {
+    if (!InScreenRect(mClickImage, mouse) && !InScreenRect(mReleaseImage, mouse) && !InScreenRect(mBackground, mouse)
+        && !(mPanel && InScreenRect(mPanel, mouse))) {
         Hide();
         return true;
     }
-    TPoint local = mouse;
-    ScreenToClient(local);
-    if (!mHitRect.Contains(local.x, local.y))
+    if (!TakesPointer(mouse))
         return true;
     if (IsSourceShort()) {
         Enter(kNotEnoughMaterial);
@@ -346,7 +355,8 @@ bool CWoodProcessingMiniGame::OnMouseDown(TPoint)
 
 bool CWoodProcessingMiniGame::OnMouseUp(TPoint)
 {
-    if (mFinished)
+    // Only the release of a hold this game took plays it.
+    if (!IsWindowVisible(this) || mFinished || !mPressed)
         return true;
     if (IsSourceShort()) {
         Enter(kNotEnoughMaterial);
@@ -357,9 +367,7 @@ bool CWoodProcessingMiniGame::OnMouseUp(TPoint)
         return true;
     }
     const CCursor& cursor = GetCursor();
-    TPoint local{cursor.mX, cursor.mY};
-    ScreenToClient(local);
-    if (!mReleaseRect.Contains(local.x, local.y))
+    if (!TakesPointer(TPoint{cursor.mX, cursor.mY}))
         return true;
     if (mState == kReleaseWindow) {
         mReleased = true;

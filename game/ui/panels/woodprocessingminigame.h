@@ -1,7 +1,7 @@
 #pragma once
 // The wood-processing game over a finished processing building: press on
-// the saw, hold while it cuts the plank, release inside the one-second
-// window. A release in time runs the building once at that moment; an
+// the saw or the building, hold while it cuts the plank, release inside the
+// one-second window. A release in time runs the building once at that moment; an
 // early or late one is a miss, whose sign says which, and a press without
 // enough wood shows an alert. It runs on game time and keeps going while
 // hidden.
@@ -66,6 +66,8 @@ private:
     void ResetTracks();
     // The source stock falls short of one run.
     bool IsSourceShort() const;
+    // The press or release at this screen point plays the game.
+    bool TakesPointer(TPoint mouse);
     static void Place(TTrack& track, TVec2 at);
     TWindow* Child(const char* name);
 
@@ -76,7 +78,6 @@ private:
     bool mPressed = false;
     bool mFinished = false;
     TRect mHitRect{};
-    TRect mReleaseRect{};
     TWindow* mBackground = nullptr;
     TWindow* mMissImage = nullptr;
     TText* mMissText = nullptr;

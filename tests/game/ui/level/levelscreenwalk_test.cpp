@@ -22,6 +22,8 @@
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/levelmapfruittree.h"
 #include "game/engine/levelmapprocessing.h"
+#include "game/engine/material.h"
+#include "game/engine/materialmanager.h"
 #include "game/engine/soundlistener.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
@@ -331,8 +333,18 @@ TEST_F(LevelScreenWalkTest, TheSawmillTellsHowToStartAndSawsAPlankByPressHoldAnd
     Point(400, 300);
     Frames(5);
 
-    // Finished with no plank made, it says how its game opens.
+    // Finished with no wood, it says it needs some; with wood and no plank
+    // made, how its game opens.
     TWindow* hint = panel->FindChild("Bitmap_Start", -1);
+    engine::CMaterial* wood = sawmills[0]->GetSourceMaterial();
+    ASSERT_NE(wood, nullptr);
+    const int32_t stock = wood->mStock;
+    Engine().GetMaterialManager()->AddMaterial(wood->GetId(), -stock);
+    Frames(2);
+    ASSERT_TRUE(IsOnScreen(hint));
+    EXPECT_EQ(TextOf(hint, "Text_Start"), Lookup("IDS_PANELPROCESSING_NO_WOOD"));
+    Engine().GetMaterialManager()->AddMaterial(wood->GetId(), stock);
+    Frames(2);
     ASSERT_TRUE(IsOnScreen(hint));
     EXPECT_EQ(TextOf(hint, "Text_Start"), Lookup("IDS_PANELPROCESSING_START"));
     EXPECT_EQ(TextOf(panel, "Text_Workers_Units"), "0");
@@ -360,15 +372,18 @@ TEST_F(LevelScreenWalkTest, TheSawmillTellsHowToStartAndSawsAPlankByPressHoldAnd
     };
     const auto holdUntilShown = [&](TWindow* sign) { return holdUntil(sign, true); };
 
-    // Pressed on the saw and held while it cuts, the button is let go when
-    // the sign says release: one plank lands on the sawmill.
-    Mouse(kEventLeftDown, saw.x, saw.y);
+    // Pressed on the sawmill, where its sign pointed, and held while the
+    // saw cuts, the button is let go when the sign says release: one plank
+    // lands on the sawmill.
+    Point(over.x, over.y);
+    Mouse(kEventLeftDown, over.x, over.y);
     ASSERT_TRUE(holdUntilShown(release));
     EXPECT_EQ(TextOf(release, "Text_Release"), Lookup("IDS_WOODPROCESSING_RELEASE"));
-    Mouse(kEventLeftUp, saw.x, saw.y);
+    Mouse(kEventLeftUp, over.x, over.y);
     Frames(30, 50);
     EXPECT_EQ(TextOf(panel, "Text_Workers_Units"), "1");
     ASSERT_TRUE(holdUntilShown(press));
+    Point(saw.x, saw.y);
 
     // A release before the sign says so and one after it has gone are
     // misses, each told for what it was; no plank comes of them.
@@ -391,6 +406,17 @@ TEST_F(LevelScreenWalkTest, TheSawmillTellsHowToStartAndSawsAPlankByPressHoldAnd
         EXPECT_TRUE(IsOnScreen(press)) << c.text;
         EXPECT_EQ(TextOf(panel, "Text_Workers_Units"), "1") << c.text;
     }
+    // A hold far past the cue was told late once; letting go then is no
+    // early release.
+    Mouse(kEventLeftDown, saw.x, saw.y);
+    ASSERT_TRUE(holdUntilShown(miss));
+    EXPECT_EQ(TextOf(miss, "Text_Miss"), Lookup("IDS_WOODPROCESSING_LATE"));
+    ASSERT_TRUE(holdUntil(miss, false));
+    Frames(10, 50);
+    Mouse(kEventLeftUp, saw.x, saw.y);
+    Frames(1, 20);
+    EXPECT_FALSE(IsOnScreen(miss));
+    EXPECT_TRUE(IsOnScreen(press));
 }
 
 TEST_F(LevelScreenWalkTest, TheLevelsMusicAPlacementAndAPayDaysCoinReachTheSoundOutput)
