@@ -4,12 +4,14 @@
 #include "core/platform/application.h"
 #include "core/platform/stringtable.h"
 #include "game/core/core.h"
+#include "game/core/level.h"
 #include "game/core/processing.h"
 #include "game/core/structure.h"
 #include "game/core/support.h"
 #include "game/engine/budget.h"
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/levelscore.h"
+#include "game/engine/structure.h"
 #include "game/engine/workermanager.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
@@ -265,6 +267,33 @@ public:
         return TWording{{"appeal", "last objective"}, {}, {}};
     }
 
+    // A site takes only the kinds of worker its running step needs: a kind
+    // its next step needs is refused until that step begins.
+    TWording Refusal()
+    {
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        const core::CLevelMap& map = data.mMap;
+        bool laterStep = false;
+        for (int group = 0; group < core::CLevelMap::kEnabledGroupCount; ++group) {
+            for (int i = 0; i < map.mEnabledCount[group]; ++i) {
+                const core::CStructure* definition = data.FindStructureById(map.mEnabled[group][i]);
+                if (!definition)
+                    continue;
+                bool refusedBefore = false;
+                for (const core::CStructureStep& step : definition->mSteps) {
+                    const bool takes = engine::CStructure::NeedsWorkerType(step.mResources, kBuilders);
+                    laterStep = laterStep || (refusedBefore && takes);
+                    refusedBefore = refusedBefore || !takes;
+                }
+            }
+        }
+        EXPECT_TRUE(laterStep);
+        TWording wording{{"step"}, {}, {}};
+        if (laterStep)
+            wording.mNeverSays = {"cannot work there"};
+        return wording;
+    }
+
     // A demolition gives back its share of the materials the building took.
     TWording Demolition()
     {
@@ -305,6 +334,7 @@ const TRuleCase kRules[] = {
     {"FruitBoost", 6, {"IDS_TUTORIAL_TIP_20", "IDS_TUTORIAL_TIP_21"}, &HelpRulesTest::Faster},
     {"RoyalSeal", 1, {"IDS_HELP_PAGE_17"}, &HelpRulesTest::Seal},
     {"Demolition", 8, {"IDS_HELP_PAGE_16"}, &HelpRulesTest::Demolition},
+    {"Refusal", 35, {"IDS_TUTORIAL_TIP_08"}, &HelpRulesTest::Refusal},
 };
 
 TEST_P(HelpRulesTest, ThePagesAndTipsThatStateTheRuleSayWhatTheGameDoes)
