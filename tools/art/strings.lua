@@ -80,6 +80,8 @@ strings{file = "strings.xml",
   {"IDS_HAND_NO_FRUIT", "No fruit on this tree yet."},
   {"IDS_HAND_BOOST_RUNNING", "The fruit boost still runs. Pick again when it ends."},
   {"IDS_HAND_GARDENERS_ONLY", "Only gardeners pick fruit."},
+  -- The broom missed the skunk, beside the pointer.
+  {"IDS_SKUNK_MISSED", "Missed! Click the skunk while it walks."},
   -- The level side panel, the build panel and their message boxes.
   {"IDS_PANELSUPPORT_TEXT_LEVEL", "Level *"},
   {"IDS_LEVEL_MENU", "Menu"},

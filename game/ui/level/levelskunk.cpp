@@ -14,6 +14,7 @@
 #include "game/engine/levelskunk.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflyingappeals.h"
+#include "game/ui/level/leveloverlay.h"
 #include "game/ui/widgets/cursor.h"
 
 #include <cmath>
@@ -43,6 +44,7 @@ constexpr int kTakeOffFrame = 3;
 const uint32_t kSmell = core::MakeId("SKKR");
 const uint32_t kSwing = core::MakeId("SKKW");
 const uint32_t kStrike = core::MakeId("SKKH");
+constexpr char kMissedLabel[] = "IDS_SKUNK_MISSED";
 
 engine::CGameEngine& Engine()
 {
@@ -129,6 +131,7 @@ void CLevelSkunk::Notify(const engine::CGameEngineChanges& changes)
     if (changes.mFlags & Changes::kSkunkArrived) {
         mState = kAbsent;
         mClicked = false;
+        mStrikes = false;
         for (int i = 0; i < kAnimationCount; ++i) {
             TAnimation& animation = mAnimations[static_cast<size_t>(i)];
             animation.mTime = 0.0f;
@@ -167,7 +170,13 @@ void CLevelSkunk::Hide()
 
 bool CLevelSkunk::OnMouseDown(TPoint)
 {
-    if (IsWindowVisible(this) && mBroomShown && !mClicked) {
+    if (!IsWindowVisible(this) || !mBroomShown)
+        return false;
+    // The press decides the strike, where the player aimed it: the swing
+    // only plays it out, and a press during a swing still counts.
+    const CCursor& cursor = GetCursor();
+    mStrikes = mStrikes || (mState == kWalking && IsOverSkunk(TPoint{cursor.mX, cursor.mY}));
+    if (!mClicked) {
         mClicked = true;
         Engine().PlaySound(kSwing, false);
     }
@@ -382,8 +391,7 @@ bool CLevelSkunk::OnTimer()
     }
     if (mClicked && AdvanceAnimation(kBroom)) {
         RestartAnimation(kBroom);
-        const CCursor& cursor = GetCursor();
-        if (mState == kWalking && IsOverSkunk(TPoint{cursor.mX, cursor.mY})) {
+        if (mStrikes && mState == kWalking) {
             mState = kHitState;
             mHazard->Shoo();
             Engine().PlaySound(kStrike, false);
@@ -392,8 +400,11 @@ bool CLevelSkunk::OnTimer()
             for (int index : {kWalk, kHit, kJump})
                 RestartAnimation(index);
             UpdatePosition();
+        } else if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay()) {
+            overlay->ShowReason(kMissedLabel);
         }
         mClicked = false;
+        mStrikes = false;
     }
     UpdateCursor();
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The skunk on the level map. When the engine reports it, the skunk appears
 // at a random free spot and walks on the spot, smelling; over it the
-// pointer becomes a broom, and a swing that lands while it walks strikes it:
+// pointer becomes a broom, and a press on it while it walks strikes it as
+// the swing ends (a press that misses shows so beside the pointer):
 // it jumps to its other standing point, and after enough strikes (the
 // engine counts them) it leaves.
 #include "game/engine/observer.h"
@@ -81,6 +82,8 @@ private:
     int32_t mState = kAbsent;
     bool mBroomShown = false;
     bool mClicked = false;
+    // A press of the pending swing came on the walking skunk.
+    bool mStrikes = false;
     engine::CLevelSkunk* mHazard = nullptr;
     engine::CLevelMapSkunk* mEntity = nullptr;
     float mAlpha = 0.0f;

@@ -5,6 +5,7 @@
 #include "core/graphics/platform.h"
 #include "core/graphics/renderer.h"
 #include "core/sound/sound.h"
+#include "core/windows/text.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameenginechanges.h"
 #include "game/engine/gameevent.h"
@@ -369,6 +370,37 @@ TEST_F(LevelHazardTest, ASwingThatLandsWhileTheSkunkWalksStrikesItAndItJumpsToTh
     EXPECT_FALSE(Hazard().mArmed);
     EXPECT_EQ(sounds.Count("play SKKH"), 2);
     EXPECT_EQ(sounds.Count("stop SKKR"), 1);
+}
+
+// A press with the broom on the walking skunk strikes it, wherever the
+// pointer is when the swing ends; a press on it while it is struck or
+// jumping misses, and the miss is shown beside the pointer.
+TEST_F(LevelHazardTest, APressOnTheWalkingSkunkStrikesItAndAMissIsShown)
+{
+    LoadStrings({{"IDS_SKUNK_MISSED", "missed"}});
+    Open();
+    MakeSkunk();
+    HazardFrames(1);
+    Arrive();
+    PointAtSkunk();
+    HazardFrames(1);
+    Swing();
+    MoveMouse(790, 590);
+    UntilStateChanges();
+    EXPECT_EQ(mSkunk->GetState(), ui::CLevelSkunk::kHitState);
+    EXPECT_EQ(Hazard().mClicks, 1);
+    EXPECT_FALSE(ui::IsWindowVisible(Find("Bitmap_Reason")));
+
+    PointAtSkunk();
+    HazardFrames(1);
+    ASSERT_TRUE(mSkunk->IsBroomShown());
+    Swing();
+    while (mSkunk->IsClickPending())
+        HazardFrames(1);
+    EXPECT_NE(mSkunk->GetState(), ui::CLevelSkunk::kWalking);
+    EXPECT_EQ(Hazard().mClicks, 1);
+    EXPECT_TRUE(ui::IsWindowVisible(Find("Bitmap_Reason")));
+    EXPECT_STREQ(Find<TText>("Text_Reason")->GetLabel().CStr(), "missed");
 }
 
 TEST_F(LevelHazardTest, NoBroomWhileWorkersAreCarriedOrAStructureIsPlaced)
