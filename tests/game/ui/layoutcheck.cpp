@@ -8,6 +8,8 @@
 #include "core/windows/modalwindow.h"
 #include "core/windows/text.h"
 #include "core/windows/windowmanager.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/level.h"
 #include "game/ui/widgets/window.h"
 
 #include <algorithm>
@@ -559,6 +561,15 @@ bool SameThing(const TShown& a, const TShown& b)
 }
 
 // The mini-game the window is part of, or null.
+// The win's fireworks burst over the whole view and past its edges, on
+// the overlay's top layer; before the win that layer holds only what
+// stands at a site or by the pointer.
+bool IsWinFireworks(const TShown& picture)
+{
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    return Named(picture.mWindow, "LevelOverlayLayer04") && level && level->AreObjectivesDone();
+}
+
 const TWindow* MiniGameAround(const TWindow* window)
 {
     for (const TWindow* up = window; up; up = up->GetParent()) {
@@ -748,7 +759,7 @@ std::vector<std::string> TLayoutCheck::FindFaults(TWindow* root,
             continue;
         const int whole = OpaquePixels(item, item.mRect);
         const int outside = whole - OpaquePixels(item, Intersection(item.mRect, kScreen));
-        if (outside < kCoveredPixels || FindAllowed(TAllow::kClip, item.mWindow, root) ||
+        if (outside < kCoveredPixels || FindAllowed(TAllow::kClip, item.mWindow, root) || IsWinFireworks(item) ||
             (IsArrowTipShown(item) && outside * 100 < whole * kArrowTailPercent))
             continue;
         faults.push_back("picture of " + PathOf(item.mWindow) + " at " + Describe(item.mRect) +

@@ -18,7 +18,7 @@
 // - a picture of a mini-game (the wood game, the fruit game) cut by the
 //   game's window;
 // - a picture off the level's map (a box, a letter, the seal) cut by the
-//   screen;
+//   screen, but for the win's fireworks, which burst past it;
 // - a picture a screen is there to show (the reward's chateau) hidden
 //   under other pictures;
 // unless the table of allowed overlaps in layoutcheck.cpp names the pair;
