@@ -960,7 +960,7 @@ LEVELS = [
     row("The skunk", "estate", FULL, {"guesthouse": 1, "fountain": 2, "ornament04": 2},
         ("ornaments", 2), stock={"MT01": 10, "MT02": 16}, hazards=("rain", "skunk"),
         events=("client_pleased", "additional_taxes"),
-        brief="Click the skunk, and again once it jumps, to shoo it. Build a guest house, two fountains,"
+        brief="Click the skunk, and again once it lands, to shoo it. Build a guest house, two fountains,"
               " two topiary trees.",
         meets=("skunk",)),
     row("Plague", "estate", FULL, {"servantshouse": 1, "stable": 1, "garden": 2}, ("livingquarters", 2),
