@@ -1396,6 +1396,8 @@ protected:
                 mPlan.mMet.insert("rain");
                 mPlan.mRaining = true;
             }
+            if (mTipDetour && mTipDetour())
+                return true;
             // A tip closes on the first click two seconds after it opened.
             Pass(2000);
             Then([](TNativeWindow& window) {
@@ -2352,4 +2354,6 @@ protected:
     // decision; it answers whether it did. None for a player who keeps to
     // the path.
     std::function<bool()> mDetour;
+    // A step off the path taken while a tip speaks, before it is closed.
+    std::function<bool()> mTipDetour;
 };

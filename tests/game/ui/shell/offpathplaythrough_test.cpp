@@ -1,12 +1,16 @@
 // Shipped levels played through the screen by a player who steps off the
 // tutorials' path, his detours drawn from a seed: he opens the build menu
 // and clicks its tabs whatever the panel asks, picks workers up out of
-// turn, drops them the moment a tutorial's words change, and points at the
-// structures by the screen's edges. Each click is taken, or the tutorial's
-// panel says that it has to wait, and the level is still won in time.
+// turn, drops them the moment a tutorial's words change, drags them onto a
+// site the moment a tip opens or changes, clicks on a tip's words over
+// whatever lies beneath, and points at the structures by the screen's
+// edges. Each click is taken, or the tutorial's panel says that it has to
+// wait; a drag ends with no worker left on the pointer; a click on a tip
+// spends nothing; and the level is still won in time.
 #include "tests/game/ui/playthroughfixture.h"
 
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -39,6 +43,7 @@ protected:
         TPlayThroughTest::SetUp();
         mRandom.seed(GetParam().mSeed);
         mDetour = [this] { return Detour(); };
+        mTipDetour = [this] { return TipWordsChanged() && ((mRandom() % 2 == 0) ? DragWhileATipSpeaks() : ClickTheTipsWords()); };
     }
 
     // About one round in three leaves the path, by one of the detours.
@@ -58,6 +63,71 @@ protected:
             default:
                 return PointByTheEdge();
         }
+    }
+
+    // A tip shows words the player has not met yet.
+    bool TipWordsChanged()
+    {
+        const std::string text = ShownText("TutorialTip", "Text_Message");
+        if (text.empty() || text == mTipSeen || InHand() || Carried() > 0)
+            return false;
+        mTipSeen = text;
+        return true;
+    }
+    std::string mTipSeen;
+
+    // The moment a tip opens or changes, a worker is dragged from his panel
+    // to a site that misses his kind and let go there: he lands on the site
+    // or goes back to his panel, never stays on the pointer.
+    bool DragWhileATipSpeaks()
+    {
+        for (auto& [window, site] : mPlan.mSites) {
+            for (const std::string& kind : site.mWorkers) {
+                TWindow* panel = WorkerPanel(kind);
+                TPoint at;
+                if (site.mFinished || FreeWorkers(kind) <= 0 || !panel || Hidden(panel) ||
+                    !TouchPoint(window, at))
+                    continue;
+                Note("off the path: " + kind + " dragged as a tip speaks");
+                const TPoint from = Reachable(panel);
+                MoveTo(from);
+                Then([from](TNativeWindow& w) { w.InputButton(TPointerButton::Left, true, from.x, from.y); });
+                Frames(1);
+                for (int step = 1; step <= 4; ++step)
+                    MoveTo(TPoint{from.x + (at.x - from.x) * step / 4, from.y + (at.y - from.y) * step / 4});
+                Then([at](TNativeWindow& w) { w.InputButton(TPointerButton::Left, false, at.x, at.y); });
+                Frames(2);
+                Then([kind] {
+                    EXPECT_EQ(Carried(), 0) << "a " << kind << " stayed on the pointer with the button up\n"
+                                            << ShownTree();
+                });
+                CancelCarry();
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A click on the words of a tip, whatever lies beneath them, is the
+    // tip's: no coin goes but a pay day's.
+    bool ClickTheTipsWords()
+    {
+        TWindow* words = ShownChild(Shown("TutorialTip"), "Text_Message");
+        if (!words || !Settled())
+            return false;
+        Note("off the path: a click on the tip's words");
+        // The pay day's frame slides out under the coins as it books.
+        auto payday = [] { return Shown("Bitmap_Payday_Frame") != nullptr; };
+        auto before = std::make_shared<std::pair<int, bool>>();
+        Then([before, payday] { *before = {Money(), payday()}; });
+        ClickPoint(Middle(words));
+        Pass(300);
+        Then([before, payday] {
+            if (!before->second && !payday()) {
+                EXPECT_EQ(Money(), before->first) << "a click on a tip's words spent\n" << ShownTree();
+            }
+        });
+        return true;
     }
 
     // The tutorial's panel says that what the player did has to wait.
