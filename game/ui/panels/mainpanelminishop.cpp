@@ -107,17 +107,19 @@ bool CMainPanelMinishop::OnTimer()
     if (!material || !material->mDefinition || !level)
         return true;
     const int32_t money = level->mBudget.mMoney;
+    // A market left open as the level ends sells nothing more.
     if (mBuyMoreButton)
-        mBuyMoreButton->SetNotUse(GetCost(material->mDefinition->mMoreUnitsToBuy) > money);
+        mBuyMoreButton->SetSpending(level->IsOver(), GetCost(material->mDefinition->mMoreUnitsToBuy) > money);
     if (mBuyButton)
-        mBuyButton->SetNotUse(GetCost(material->mDefinition->mUnitsToBuy) > money);
+        mBuyButton->SetSpending(level->IsOver(), GetCost(material->mDefinition->mUnitsToBuy) > money);
     return true;
 }
 
 void CMainPanelMinishop::OnAction(TWindow* button)
 {
     const engine::CMaterial* material = mCounter ? mCounter->GetMaterial() : nullptr;
-    if (!button || !material || !material->mDefinition)
+    const engine::CLevel* level = engine::CGameEngine::GetLevel();
+    if (!button || !material || !material->mDefinition || !level || level->IsOver())
         return;
     if (button->GetName() == TString("Button_BuyMore"))
         BuyPack(material->mDefinition->mMoreUnitsToBuy);

@@ -164,6 +164,16 @@ protected:
         const TRect rect = window->GetScreenRect();
         return TPoint{(rect.mLeft + rect.mRight) / 2, (rect.mTop + rect.mBottom) / 2};
     }
+    // The pointer comes to rest in the middle of the window for the frames
+    // its pop-up or balloon takes to rise.
+    void Hover(TWindow* window, int frames = 12)
+    {
+        ASSERT_NE(window, nullptr);
+        const TPoint middle = Middle(window);
+        Point(middle.x, middle.y);
+        Mouse(kEventHover, middle.x, middle.y);
+        Frames(frames);
+    }
 
     // The materials and workers each step asks for go to the site, which
     // finishes each step at once.

@@ -23,15 +23,6 @@ protected:
         return label && IsOnScreen(label) ? label->GetLabel().CStr() : "";
     }
 
-    // The pointer comes to rest in the middle of the window.
-    void Hover(TWindow* window)
-    {
-        ASSERT_NE(window, nullptr);
-        const TPoint middle = Middle(window);
-        Point(middle.x, middle.y);
-        Mouse(kEventHover, middle.x, middle.y);
-        Frames(4);
-    }
 
     void OpenTheBuildMenu()
     {
@@ -46,7 +37,7 @@ protected:
         if (tab)
             ClickOn(menu->FindChild(tab, -1));
         Frames(1);
-        Hover(menu->FindChild(button, -1));
+        Hover(menu->FindChild(button, -1), 4);
         std::string lines;
         for (const char* name : {"Text_MonthReward", "Text_NobleAppeal", "Text_Steps"})
             lines += Shown(menu->FindChild(name, -1)) + "|";
@@ -109,7 +100,7 @@ TEST_F(LevelCostsTest, TheUpgradesTellTheirPriceWithTheMaterialsAndWhatTheyBring
     for (int32_t money : {5000, 0}) {
         SCOPED_TRACE(money);
         Level().mBudget.mMoney = money;
-        Hover(Find("Support_A"));
+        Hover(Find("Support_A"), 4);
         TWindow* popup = Cached(Slot::MiniforceUpgrades);
         ASSERT_TRUE(ui::IsWindowVisible(popup));
         Frames(2);
@@ -195,7 +186,7 @@ TEST_F(LevelCostsTest, ALodgingsUpgradeWaitingForMaterialsSaysWhichOnItsPanel)
     ASSERT_NE(lodging, nullptr);
     TWindow* needs = lodging->FindChild("Text_Needs", -1);
     EXPECT_EQ(Shown(needs), "");
-    Hover(lodging);
+    Hover(lodging, 4);
     ClickOn(Cached(Slot::MiniforceUpgrades)->FindChild("Button_Workforce", -1));
     Frames(4);
     EXPECT_EQ(Shown(needs), "Needs:\n5 Wood");

@@ -122,15 +122,6 @@ public:
     }
 
 private:
-    // The pointer comes to rest in the middle of the window.
-    void Hover(TWindow* window)
-    {
-        ASSERT_NE(window, nullptr);
-        const TPoint middle = Middle(window);
-        Point(middle.x, middle.y);
-        Mouse(kEventHover, middle.x, middle.y);
-        Frames(12);
-    }
 
     static bool Shows(TWindow* window, const char* name, const char* label)
     {
@@ -208,6 +199,30 @@ protected:
     }
     static std::string Money(int32_t amount) { return engine::CGameEngine::FormatMoney(amount).CStr(); }
 };
+
+// A market still open when the level is won sells nothing more: a press
+// on its buttons takes no coin and brings no load.
+TEST_F(LevelBudgetTellingTest, AMarketStillOpenAtTheWinSellsNothing)
+{
+    Play(26);
+    Level().mBudget.AddMoney(5000);
+    Hover(Find("Material00"));
+    TWindow* shop = Cached(Slot::Minishop);
+    ASSERT_TRUE(ui::IsWindowVisible(shop));
+    mMain->OnKeyDown('W', 0);
+    Frames(20);
+    ASSERT_TRUE(Level().IsOver());
+    const int32_t coins = Level().mBudget.mMoney;
+    const int32_t wood = Level().mMaterials.mMaterials[0].mStock;
+    for (const char* button : {"Button_Buy", "Button_BuyMore"}) {
+        SCOPED_TRACE(button);
+        if (ui::IsWindowVisible(shop))
+            ClickOn(shop->FindChild(button, -1));
+        Frames(10);
+        EXPECT_EQ(Level().mBudget.mMoney, coins);
+        EXPECT_EQ(Level().mMaterials.mMaterials[0].mStock, wood);
+    }
+}
 
 TEST_F(LevelBudgetTellingTest, APayDayTellsTheWagesAndTheIncomeItBooked)
 {

@@ -1365,15 +1365,6 @@ private:
         ExpectReadable(std::string(GetParam().mName) + ", " + state, named);
     }
 
-    // The pointer comes to rest in the middle of the window.
-    void Hover(TWindow* window)
-    {
-        ASSERT_NE(window, nullptr);
-        const TPoint middle = Middle(window);
-        Point(middle.x, middle.y);
-        Mouse(kEventHover, middle.x, middle.y);
-        Frames(12);
-    }
 
     // The window of the name when it is shown.
     TWindow* Shown(const char* name)
