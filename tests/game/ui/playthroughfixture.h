@@ -1288,13 +1288,7 @@ protected:
                 return;
             const TPoint from = Reachable(panel);
             Now([&] {
-                MoveTo(from);
-                Then([from](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, from.x, from.y); });
-                Frames(1);
-                for (int step = 1; step <= 4; ++step)
-                    MoveTo(TPoint{from.x + (at.x - from.x) * step / 4, from.y + (at.y - from.y) * step / 4});
-                Then([at](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
-                Frames(1);
+                Drag(from, at);
                 Pass(mActionPause);
                 Then([this, kind, structure] {
                     if (Carried() == 0)
@@ -1303,6 +1297,18 @@ protected:
                 CancelCarry();
             });
         });
+    }
+    // The button held down at one point, the pointer carried to the other
+    // in four moves and the button let go there.
+    void Drag(TPoint from, TPoint at)
+    {
+        MoveTo(from);
+        Then([from](TNativeWindow& window) { window.InputButton(TPointerButton::Left, true, from.x, from.y); });
+        Frames(1);
+        for (int step = 1; step <= 4; ++step)
+            MoveTo(TPoint{from.x + (at.x - from.x) * step / 4, from.y + (at.y - from.y) * step / 4});
+        Then([at](TNativeWindow& window) { window.InputButton(TPointerButton::Left, false, at.x, at.y); });
+        Frames(1);
     }
     // Workers still in hand go back with a right click.
     void CancelCarry()

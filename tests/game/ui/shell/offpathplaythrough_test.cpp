@@ -89,14 +89,8 @@ protected:
                     !TouchPoint(window, at))
                     continue;
                 Note("off the path: " + kind + " dragged as a tip speaks");
-                const TPoint from = Reachable(panel);
-                MoveTo(from);
-                Then([from](TNativeWindow& w) { w.InputButton(TPointerButton::Left, true, from.x, from.y); });
+                Drag(Reachable(panel), at);
                 Frames(1);
-                for (int step = 1; step <= 4; ++step)
-                    MoveTo(TPoint{from.x + (at.x - from.x) * step / 4, from.y + (at.y - from.y) * step / 4});
-                Then([at](TNativeWindow& w) { w.InputButton(TPointerButton::Left, false, at.x, at.y); });
-                Frames(2);
                 Then([kind] {
                     EXPECT_EQ(Carried(), 0) << "a " << kind << " stayed on the pointer with the button up\n"
                                             << ShownTree();
