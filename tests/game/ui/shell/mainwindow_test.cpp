@@ -45,6 +45,24 @@ extern char** environ;
 
 namespace {
 
+// The first window the search finds among the window's children, in
+// stacking order from the bottom; 0 when it finds none.
+Window SearchChildren(::Display* display, Window window, const std::function<Window(Window)>& search)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned childCount = 0;
+    Window found = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &childCount)) {
+        for (unsigned i = 0; i < childCount && !found; ++i)
+            found = search(children[i]);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
 // Every wait ends as soon as what it waits for happens; the bound only has to
 // outlast a sanitizer build starting up on a machine busy with other builds.
 constexpr int kWaitMilliseconds = 120000;
@@ -448,18 +466,7 @@ private:
         if (count == 1 && owner[0] == process && XGetWindowAttributes(mDisplay, window, &attributes)
             && attributes.map_state == IsViewable)
             return window;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned childCount = 0;
-        Window found = 0;
-        if (XQueryTree(mDisplay, window, &root, &parent, &children, &childCount)) {
-            for (unsigned i = 0; i < childCount && !found; ++i)
-                found = Search(children[i], pidAtom, process);
-        }
-        if (children)
-            XFree(children);
-        return found;
+        return SearchChildren(mDisplay, window, [&](Window child) { return Search(child, pidAtom, process); });
     }
 
     // Up to `length` items of a 32-bit property; `count` tells how many came.
@@ -985,18 +992,7 @@ protected:
             XFree(data);
         if (isDialog)
             return window;
-        Window root = 0;
-        Window parent = 0;
-        Window* children = nullptr;
-        unsigned childCount = 0;
-        Window found = 0;
-        if (XQueryTree(display, window, &root, &parent, &children, &childCount)) {
-            for (unsigned i = 0; i < childCount && !found; ++i)
-                found = Dialog(display, children[i], type, dialog);
-        }
-        if (children)
-            XFree(children);
-        return found;
+        return SearchChildren(display, window, [&](Window child) { return Dialog(display, child, type, dialog); });
     }
 
     // Whether the first window's top-level frame is stacked above the
