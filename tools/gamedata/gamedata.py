@@ -869,7 +869,10 @@ def story_files():
 #   numbers      fixed entity numbers the tutorials point at: type -> number
 #   brief        the noble's opening words: the briefing and the estate
 #                map's note on the level; a feature they name (FEATURES)
-#                must be present and reachable in the level
+#                must be present and reachable in the level. They ask for
+#                what the objectives count: the type group's buildings by
+#                their number, and any other building, without a number,
+#                as one that adds appeal
 #   meets        the hazards and letters the player meets for sure, early
 #                in the level: the ones its brief promises
 
@@ -926,68 +929,68 @@ LEVELS = [
     row("The chateau", "grounds", BASIC, {"chateau": 1}, ("ornaments", 1), extra={"ornament05": 1},
         obstacles={"tree1": 1}, stock={"MT01": 12, "MT02": 16}, hazards=("rain",),
         numbers={"tree1": 110, "chateau": 8},
-        brief="Clear the old oak, raise the chateau and set a vase before it."),
+        brief="Clear the old oak and raise the chateau for its appeal, then set a vase before it."),
     row("Lodgings", "grounds", {"campsettlement": 1}, {"chateau": 1},
         ("livingquarters", 1), upgrade={"campsettlement": 2}, raise_={"planningroom": 1, "gardenerroom": 1},
         stock={"MT01": 20, "MT02": 16}, hazards=("rain",), numbers={"chateau": 16},
         extra={}, offer=("garden",),
-        brief="Build the planning room and the gardener room, enlarge the camp settlement and raise the"
-              " chateau."),
+        brief="Hire an architect and a gardener, enlarge the camp settlement and raise the chateau."),
     # 5-8: letters, fruit trees, larger gardens, the first demolitions.
     row("Letters from town", "grounds", BASIC, {"garden": 2, "gazebo": 1, "stable": 1},
         ("decoratives", 3), stock={"MT01": 20, "MT03": 6}, hazards=("rain",),
         events=("city_contribution", "client_pleased"),
-        brief="Letters will come while you lay out two gardens and a gazebo (Gardens tab) and a stable"
-              " (Houses tab).",
+        brief="Letters will come while you lay out two gardens and a gazebo (Gardens tab); a stable adds appeal.",
         meets=("letters",)),
     row("The orchard", "grounds", BASIC, {"fountain": 1, "garden": 2, "servantshouse": 1},
         ("decoratives", 3), fruit=3, stock={"MT01": 10, "MT02": 8, "MT03": 6}, hazards=("rain",),
         events=("client_pleased", "transport_costs"),
-        brief="Pick the fruit of the orchard for quicker hands: a fountain, two gardens and a servants' house"
-              " are wanted."),
+        brief="Pick the fruit for quicker hands. Build a fountain and two gardens; a servants' house adds appeal."),
     row("Guests", "estate", FULL, {"guesthouse": 1, "garden": 2, "ornament03": 2},
         ("ornaments", 2), stock={"MT01": 10, "MT02": 12, "MT03": 6}, hazards=("rain",),
         events=("client_pleased", "transport_costs"), obstacles={"tree2": 2},
-        brief="Guests are coming: a guest house, two gardens and two statues."),
+        brief="Guests are coming: build two statues; a guest house and gardens add appeal."),
     row("Clearing the past", "estate", FULL, {"stable": 1, "fountain": 2}, ("decoratives", 2),
         ruins=("demolish01", "demolish05"), stock={"MT01": 10, "MT02": 12}, hazards=("rain",),
         events=("transport_costs",), obstacles={"hill1": 1},
-        brief="Demolish the ruined shed and the dry well, clear the mound, then build a stable and two fountains."),
+        brief="Demolish the ruined shed and the dry well, clear the mound, then build two fountains; a stable adds"
+              " appeal."),
     # 9-16: the hazards arrive one by one.
     row("The summer court", "estate", FULL, {"chapel": 1, "garden": 2, "gazebo": 1}, ("decoratives", 3),
         stock={"MT01": 8, "MT02": 10, "MT03": 8}, hazards=("rain",), events=("client_pleased", "additional_taxes"),
-        brief="The court comes for the summer: add a chapel, two gardens and a gazebo."),
+        brief="The court comes for the summer: add two gardens and a gazebo; a chapel adds appeal."),
     row("The skunk", "estate", FULL, {"guesthouse": 1, "fountain": 2, "ornament04": 2},
         ("ornaments", 2), stock={"MT01": 10, "MT02": 16}, hazards=("rain", "skunk"),
         events=("client_pleased", "additional_taxes"),
-        brief="Click the skunk, and again once it lands, to shoo it. Build a guest house, two fountains,"
-              " two topiary trees.",
+        brief="Click the skunk, and again once it lands, to shoo it. Build two topiary trees; a guest house and"
+              " fountains add appeal.",
         meets=("skunk",)),
     row("Plague", "estate", FULL, {"servantshouse": 1, "stable": 1, "garden": 2}, ("livingquarters", 2),
         stock={"MT01": 20, "MT03": 6}, hazards=("rain", "skunk", "plague"), events=("transport_costs",),
-        brief="A sickness goes round: call the doctor, then build a servants' house, a stable and two gardens.",
+        brief="A sickness goes round: call the doctor, then build a servants' house and a stable; gardens add appeal.",
         meets=("plague",)),
     row("Burglars", "estate", FULL, {"chapel": 1, "botanicgarden": 1, "ornament01": 1},
         ("decoratives", 1), stock={"MT02": 12, "MT03": 12, "MT04": 4},
         hazards=("rain", "skunk", "plague", "burglar"), events=("client_pleased", "city_contribution"),
-        brief="Burglars are after the warehouse: punch them, and build a chapel, a botanic garden and a hero statue.",
+        brief="Burglars are after the warehouse: punch them. Build a botanic garden; a chapel and a hero statue add"
+              " appeal.",
         meets=("burglar",)),
     row("The lake", "domain", FULL, {"lake": 1, "fountain": 2, "ornament02": 1}, ("decoratives", 3),
         stock={"MT02": 10, "MT03": 6, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar"),
         events=("client_pleased", "city_contribution"), obstacles={"hill2": 1},
-        brief="Dig a lake and add two fountains and a mythic statue."),
+        brief="Dig a lake and add two fountains; a mythic statue adds appeal."),
     row("Wear and tear", "domain", FULL, {"guesthouse": 1, "servantshouse": 1, "ornament03": 2},
         ("livingquarters", 2), stock={"MT01": 20, "MT02": 14}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes"), ruins=("demolish02",),
-        brief="Demolish the old barn, then build a guest house, a servants' house and two statues."),
+        brief="Demolish the ruins of the old barn, then build a guest house and a servants' house; statues add"
+              " appeal."),
     row("The servants' house", "domain", FULL, {"servantshouse": 1, "garden": 2}, ("livingquarters", 1),
         stock={"MT02": 10, "MT03": 6, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "city_contribution"),
-        brief="Build a servants' house for the staff and lay out two gardens."),
+        brief="Build a servants' house for the staff; gardens add appeal."),
     row("The stables", "domain", FULL, {"stable": 1, "fountain": 2, "ornament01": 1},
         ("livingquarters", 1), stock={"MT02": 18, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "city_contribution"), obstacles={"forest1": 1},
-        brief="Build a stable for the court's horses, two fountains and a hero statue."),
+        brief="Build a stable for the court's horses; fountains and a hero statue add appeal."),
     # 17-22: fruit harvests, letters, the sawmill.
     row("Harvest", "domain", FULL, {"botanicgarden": 1, "gazebo": 2}, ("decoratives", 3), fruit=4,
         stock={"MT01": 8, "MT03": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
@@ -996,11 +999,11 @@ LEVELS = [
     row("Orchard festival", "domain", FULL, {"chapel": 1, "garden": 3, "ornament04": 2},
         ("ornaments", 2), fruit=4, stock={"MT02": 6, "MT03": 6}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "additional_taxes"),
-        brief="The orchard is in fruit: build a chapel, three gardens and two topiary trees."),
+        brief="The orchard is in fruit: build two topiary trees; a chapel and gardens add appeal."),
     row("Town affairs", "domain", FULL, {"stable": 2, "lake": 1}, ("livingquarters", 2), fruit=2,
         stock={"MT01": 16, "MT03": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution"),
-        brief="Two stables and a lake for the town's visitors."),
+        brief="Two stables for the town's visitors; a lake adds appeal."),
     row("Statues", "domain", FULL, {"ornament01": 2, "ornament02": 2, "ornament03": 2},
         ("ornaments", 6), stock={"MT02": 2, "MT04": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "city_contribution"),
@@ -1008,44 +1011,43 @@ LEVELS = [
     row("Chapel on the hill", "domain", FULL, {"chapel": 1, "guesthouse": 1, "fountain": 1},
         ("livingquarters", 2), stock={"MT01": 6, "MT02": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes"), obstacles={"hill1": 2},
-        brief="Clear the two mounds for a chapel, a guest house and a fountain."),
+        brief="Clear the two mounds for a chapel and a guest house; a fountain adds appeal."),
     # The sawmill's panel shows once the warehouse stands: the level that
     # brings the sawmill has one.
     row("The sawmill", "domain", dict(FULL, warehouse=1), {"menagerie": 1, "garden": 2}, ("decoratives", 2),
         stock={"MT01": 16, "MT03": 8}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "transport_costs"),
-        brief="The menagerie needs planks: build the sawmill and saw them, and lay out two gardens."),
+        brief="Lay out two gardens. A menagerie adds appeal; it needs planks: build the sawmill and saw them."),
     # 23-34: the great buildings.
     row("Art gallery", "domain", LARGE, {"artgallery": 1, "ornament03": 2}, ("entertainments", 1),
         stock={"MT01": 16, "MT02": 4, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "city_contribution"),
-        brief="An art gallery and two statues; the gallery needs planks: build the sawmill and saw them."),
+        brief="Build an art gallery; it needs planks: build the sawmill and saw them. Statues add appeal."),
     row("Auditorium", "domain", LARGE, {"auditorium": 1, "garden": 2}, ("entertainments", 1),
         stock={"MT01": 20, "MT03": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes"),
-        brief="An auditorium for the musicians, and two gardens. The auditorium needs planks from the sawmill."),
+        brief="An auditorium for the musicians; gardens add appeal. The auditorium needs planks from the sawmill."),
     row("Menagerie", "domain", LARGE, {"menagerie": 1, "botanicgarden": 1}, ("entertainments", 1),
         stock={"MT01": 10, "MT03": 12}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "city_contribution"), fruit=3,
-        brief="A menagerie and a botanic garden by the fruit trees; the menagerie needs planks from the"
-              " sawmill."),
+        brief="A menagerie, whose planks come from the sawmill; a botanic garden by the fruit trees adds appeal."),
     row("Garden of delights", "domain", LARGE, {"botanicgarden": 1, "lake": 1, "gazebo": 2},
         ("decoratives", 4), stock={"MT01": 8, "MT03": 16}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "transport_costs"), ruins=("demolish03",),
-        brief="Demolish the crumbling wall, then lay out a botanic garden, a lake and two gazebos."),
+        brief="Demolish the ruins of the crumbling wall, then lay out a botanic garden, a lake and two gazebos."),
     row("Opera", "domain", LARGE, {"opera": 1, "fountain": 2}, ("entertainments", 1),
         stock={"MT01": 16, "MT02": 14, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "additional_taxes", "city_contribution"),
-        brief="An opera house and two fountains. The opera house needs planks from the sawmill."),
+        brief="An opera house, whose planks come from the sawmill; fountains add appeal."),
     row("Chapel and guests", "domain", LARGE, {"chapel": 1, "guesthouse": 1},
         ("livingquarters", 2), stock={"MT02": 16, "MT04": 4}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes"), ruins=("demolish04",),
-        brief="Demolish the collapsed tower, then build a chapel and a guest house."),
+        brief="Demolish the ruins of the collapsed tower, then build a chapel and a guest house."),
     row("Old ruins", "domain", LARGE, {"guesthouse": 1, "chapel": 1, "ornament05": 2},
         ("ornaments", 2), ruins=("demolish01", "demolish02", "demolish06"), stock={"MT01": 6, "MT02": 12},
         hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs"),
-        brief="Demolish the ruined shed, old barn and burnt cottage; build a guest house, a chapel and two"
-              " vases."),
+        brief="Demolish the ruined shed, old barn and burnt cottage; build two vases. A guest house and a chapel add"
+              " appeal."),
     row("Culture", "domain", LARGE, {"artgallery": 1, "auditorium": 1}, ("entertainments", 2),
         stock={"MT01": 30, "MT04": 2}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "additional_taxes", "city_contribution"),
@@ -1053,12 +1055,12 @@ LEVELS = [
     row("Grand park", "domain", LARGE, {"lake": 1, "botanicgarden": 1, "fountain": 2, "ornament02": 2},
         ("decoratives", 4), stock={"MT02": 12, "MT03": 12, "MT04": 2}, fruit=4,
         hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "city_contribution"),
-        brief="A grand park: a lake, a botanic garden, two fountains and two mythic statues."),
+        brief="A grand park: a lake, a botanic garden and two fountains; mythic statues add appeal."),
     row("Noble visit", "domain", LARGE, {"opera": 1, "guesthouse": 1}, ("livingquarters", 1),
         stock={"MT01": 22, "MT02": 18, "MT04": 3}, hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("transport_costs", "additional_taxes", "city_contribution"), ruins=("demolish05",),
-        brief="Demolish the dry well; build a guest house and an opera house, whose planks come from the"
-              " sawmill."),
+        brief="Demolish the ruins of the dry well and build a guest house; an opera house adds appeal, with planks from"
+              " the sawmill."),
     row("Menagerie and gallery", "domain", LARGE, {"menagerie": 1, "artgallery": 1},
         ("entertainments", 2), stock={"MT01": 22, "MT03": 4, "MT04": 2},
         hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "additional_taxes"),
@@ -1066,14 +1068,14 @@ LEVELS = [
     row("The last ruins", "domain", LARGE, {"guesthouse": 1, "stable": 1, "ornament01": 2},
         ("ornaments", 2), ruins=("demolish03", "demolish04", "demolish06"), stock={"MT01": 8, "MT02": 10, "MT04": 4},
         hazards=("rain", "skunk", "plague", "burglar", "damage"), events=("client_pleased", "transport_costs"),
-        brief="Demolish the last three ruins, then build a guest house, a stable and two hero statues."),
+        brief="Demolish the last three ruins, then build two hero statues; a guest house and a stable add appeal."),
     # 35: the final build.
     row("The finished estate", "domain", LARGE,
         {"chapel": 1, "opera": 1, "auditorium": 1, "lake": 1}, ("entertainments", 2),
         stock={"MT01": 40, "MT02": 22, "MT03": 4, "MT04": 5},
         hazards=("rain", "skunk", "plague", "burglar", "damage"),
         events=("client_pleased", "transport_costs", "additional_taxes", "city_contribution"),
-        brief="A chapel, a lake, an opera house and an auditorium; these two need planks from the sawmill."),
+        brief="An opera house and an auditorium, both with planks from the sawmill; a chapel and a lake add appeal."),
 ]
 
 # The first level whose plan makes planks.
@@ -1704,8 +1706,14 @@ def level_file(number, level):
                     **common("DEMOLISH", "Demolish the ruins", None, bool(level["ruins"]), bool(level["ruins"]), 2))
     demolish["structures"] = max(1, len(level["ruins"]))
     objectives.add("demolish", demolish)
+    # The upgrade objective names the lodgings it enlarges, in the words of
+    # the brief and of the tutorial that teaches it.
+    enlarged = [SUPPORT_BY_TYPE[type_name] for type_name in level["upgrade"]]
+    upgrade_key, upgrade_text = (("UPGRADE_" + "_".join(support[2] for support in enlarged),
+                                  "Enlarge the " + listing([support[3].lower() for support in enlarged])) if enlarged
+                                 else ("UPGRADES", "Upgrade the supports"))
     upgrades = objectives.add("upgrades", dict({"id": objective_number + 4},
-                                               **common("UPGRADES", "Upgrade the supports", None,
+                                               **common(upgrade_key, upgrade_text, None,
                                                         bool(level["upgrade"]), bool(level["upgrade"]), 3)))
     for type_name, target in level["upgrade"].items():
         upgrades.add("upgrade", {"id": support_numbers[type_name], "level": target})

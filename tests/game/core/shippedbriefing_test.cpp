@@ -1,5 +1,8 @@
 // Every level's briefing, read with the level's data and the string table:
-// it names only what the level has, and everything a win needs.
+// it names only what the level has, and everything a win needs as the
+// objectives count it: the buildings a win counts, with the counts and the
+// names the objectives and the panels use, and any other building as one
+// that only adds appeal or is optional.
 #include "core/platform/filesystem.h"
 #include "core/platform/stringtable.h"
 #include "game/core/core.h"
@@ -36,14 +39,15 @@ bool IsWordCharacter(char c)
     return std::isalnum(static_cast<unsigned char>(c)) || c == '\'';
 }
 
-// The words that count copies before a name.
+// The words that count copies before a name; a plural without one names
+// no count.
 int CountWord(const std::string& word)
 {
     static const std::map<std::string, int> kCounts = {
         {"a", 1},    {"an", 1}, {"the", 1}, {"one", 1}, {"two", 2}, {"three", 3},
         {"four", 4}, {"2", 2},  {"3", 3},   {"4", 4},   {"both", 1}};
     const auto found = kCounts.find(word);
-    return found == kCounts.end() ? 1 : found->second;
+    return found == kCounts.end() ? 0 : found->second;
 }
 
 // A briefing, lower case, from which each name found is cut out so that a
@@ -54,21 +58,43 @@ public:
     explicit TBriefing(const std::string& text) : mText(Lower(text)) {}
 
     // How many the briefing asks for under either name; the plural alone
-    // counts what the word before it says.
+    // counts what the word before it says. The clauses that name it are
+    // kept for EveryClauseSays, and whether a number came with a plural
+    // for Counts.
     int Take(const std::string& singular, const std::string& plural)
     {
+        mClauses.clear();
+        mCounted = false;
         int most = 0;
         for (const std::string& name : {Lower(plural), Lower(singular)}) {
             if (name.empty())
                 continue;
             for (size_t at = Find(name); at != std::string::npos; at = Find(name)) {
                 const bool isPlural = name == Lower(plural) && plural != singular;
-                most = std::max(most, isPlural ? std::max(2, CountWord(WordBefore(at))) : 1);
+                const int counted = isPlural ? CountWord(WordBefore(at)) : 1;
+                mCounted = mCounted || (isPlural && counted > 0);
+                most = std::max(most, isPlural ? std::max(2, counted) : 1);
+                mClauses.push_back(ClauseAround(at));
                 mText.replace(at, name.size(), std::string(name.size(), '#'));
             }
         }
         return most;
     }
+
+    // Whether every clause, between punctuation, that named what the last
+    // Take found says one of the words.
+    bool EveryClauseSays(const std::vector<std::string>& words) const
+    {
+        return !mClauses.empty() &&
+               std::all_of(mClauses.begin(), mClauses.end(), [&words](const std::string& clause) {
+                   return std::any_of(words.begin(), words.end(), [&clause](const std::string& word) {
+                       return clause.find(word) != std::string::npos;
+                   });
+               });
+    }
+
+    // Whether the last Take found a plural with a number before it.
+    bool Counts() const { return mCounted; }
 
     // Whether a word of the briefing begins with the stem.
     bool Says(const std::string& stem) const
@@ -92,6 +118,15 @@ private:
         return std::string::npos;
     }
 
+    std::string ClauseAround(size_t at) const
+    {
+        static const char* const kBreaks = ".,;:()";
+        const size_t before = mText.find_last_of(kBreaks, at);
+        const size_t begin = before == std::string::npos ? 0 : before + 1;
+        const size_t end = mText.find_first_of(kBreaks, at);
+        return mText.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    }
+
     std::string WordBefore(size_t at) const
     {
         size_t end = at;
@@ -104,6 +139,8 @@ private:
     }
 
     std::string mText;
+    std::vector<std::string> mClauses;
+    bool mCounted = false;
 };
 
 class ShippedBriefingTest : public ::testing::Test
@@ -239,8 +276,12 @@ TEST_F(ShippedBriefingTest, EveryBriefingNamesWhatItsLevelHasAndEverythingAWinNe
         for (const CLevelMapObstacle& obstacle : level.mMap.mObstacles)
             obstacles.insert(obstacle.mDefinition->mId);
         std::set<uint32_t> supports;
-        for (const CLevelMapSupport& support : level.mMap.mSupports)
+        std::set<uint32_t> unbuilt;
+        for (const CLevelMapSupport& support : level.mMap.mSupports) {
             supports.insert(support.mDefinition->mId);
+            if (!support.mConstructed)
+                unbuilt.insert(support.mDefinition->mId);
+        }
         const CObjectives& objectives = level.mObjectives;
         std::set<int32_t> groups;
         for (const CObjectiveTypeGroup& group : objectives.mGroups.mGroups)
@@ -264,7 +305,12 @@ TEST_F(ShippedBriefingTest, EveryBriefingNamesWhatItsLevelHasAndEverythingAWinNe
             return Text(a->mDescription.mDescription).size() >
                    Text(b->mDescription.mDescription).size();
         });
+        // A building the win counts only through the appeal is named as
+        // one that adds appeal, or as optional, and without a count the
+        // player would build to and see vanish at the win.
+        const std::vector<std::string> kUncounted = {"appeal", "optional"};
         std::map<const CStructure*, int> named;
+        std::set<const CStructure*> uncounted;
         for (const CStructure* structure : byName) {
             const std::string name = Text(structure->mDescription.mDescription);
             const int count = words.Take(name, Text(structure->mDescription.mPlural));
@@ -274,6 +320,17 @@ TEST_F(ShippedBriefingTest, EveryBriefingNamesWhatItsLevelHasAndEverythingAWinNe
             const bool buildable = enabled(structure->mId) && groups.count(structure->mGroup) > 0;
             EXPECT_TRUE(sites.count(structure->mId) > 0 || ruins.count(structure->mId) > 0 || buildable)
                 << "it names a " << name << ", which the level does not have";
+            if (ruins.count(structure->mId) > 0)
+                continue;
+            if (groups.count(structure->mGroup) == 0 || words.EveryClauseSays(kUncounted)) {
+                uncounted.insert(structure);
+                EXPECT_TRUE(words.EveryClauseSays(kUncounted))
+                    << "level " << number << " asks for the " << Lower(name)
+                    << ", which no objective counts";
+                EXPECT_FALSE(words.Counts())
+                    << "level " << number << " counts the " << Lower(name)
+                    << ", which no objective counts";
+            }
         }
         for (const CObstacle& obstacle : mCore->mObstacles) {
             const std::string name = Text(obstacle.mDescription.mDescription);
@@ -285,10 +342,17 @@ TEST_F(ShippedBriefingTest, EveryBriefingNamesWhatItsLevelHasAndEverythingAWinNe
         for (const CSupport& support : mCore->mSupports) {
             const std::string name = Text(support.mDescription.mDescription);
             // The warehouse's counters stand on every level's panel.
-            if (words.Take(name, Text(support.mDescription.mPlural)) > 0 &&
-                support.mId != kWarehouse) {
-                EXPECT_EQ(supports.count(support.mId), 1u)
-                    << "it names a " << name << ", which the level does not have";
+            if (words.Take(name, Text(support.mDescription.mPlural)) == 0 ||
+                support.mId == kWarehouse)
+                continue;
+            EXPECT_EQ(supports.count(support.mId), 1u)
+                << "it names a " << name << ", which the level does not have";
+            // A lodging not yet built comes with the Hire button of its
+            // workers' panel, and the build panel calls it built already.
+            if (unbuilt.count(support.mId) > 0) {
+                EXPECT_TRUE(words.EveryClauseSays({"hire"}))
+                    << "level " << number << " asks to build the " << Lower(name)
+                    << ", which its workers' panel hires";
             }
         }
         for (const TFeature& feature : Features(level)) {
@@ -301,17 +365,22 @@ TEST_F(ShippedBriefingTest, EveryBriefingNamesWhatItsLevelHasAndEverythingAWinNe
                 << "it leaves out " << feature.mName << ", which comes for sure";
         }
 
-        // What a win needs: every site, as many as the map holds (the
-        // appeal asks for nearly all of them), enough of the group the
-        // objectives count, the ruins, the supports to enlarge, and the
-        // planks the sawmill saws.
+        // What a win needs: every site (the appeal asks for nearly all of
+        // them), as many as the map holds of those the objectives count,
+        // as many of each group as its objective counts, the ruins by the
+        // objective's own word, the supports to enlarge as the objective
+        // says it, and the planks the sawmill saws.
         int processedNeeded = 0;
         for (const auto& [id, count] : sites) {
             const CStructure* structure = mCore->mStructures.FindById(id);
             ASSERT_NE(structure, nullptr);
+            const std::string name = Text(structure->mDescription.mDescription);
             const auto found = named.find(structure);
-            EXPECT_EQ(found == named.end() ? 0 : found->second, count)
-                << "the " << Text(structure->mDescription.mDescription) << " the level wants";
+            const int said = found == named.end() ? 0 : found->second;
+            if (uncounted.count(structure) > 0)
+                EXPECT_GT(said, 0) << "the " << name << " the level wants";
+            else
+                EXPECT_EQ(said, count) << "the " << name << " the level wants";
             for (const CStructureStep& step : structure->mSteps) {
                 for (const CCost& cost : step.mResources) {
                     if (cost.mMaterial && cost.mMaterial->mProcessed)
@@ -322,16 +391,36 @@ TEST_F(ShippedBriefingTest, EveryBriefingNamesWhatItsLevelHasAndEverythingAWinNe
         for (const CObjectiveTypeGroup& group : objectives.mGroups.mGroups) {
             int inGroup = 0;
             for (const auto& [structure, count] : named) {
-                if (structure->mGroup == group.mGroup)
+                if (structure->mGroup == group.mGroup && uncounted.count(structure) == 0 &&
+                    ruins.count(structure->mId) == 0)
                     inGroup += count;
             }
-            EXPECT_GE(inGroup, group.mAmount)
-                << "the objective " << Text(group.mSecondDescription.mDescription);
+            const CDescription& line = group.mDescription;
+            EXPECT_EQ(inGroup, group.mAmount)
+                << "level " << number << " asks for " << inGroup << " where \""
+                << Text(group.mAmount == 1 ? line.mDescription : line.mPlural) << "\" counts "
+                << group.mAmount;
         }
         if (objectives.mDemolish.mObjective && objectives.mDemolish.mMain) {
-            EXPECT_TRUE(words.Says("demolish")) << "the ruins to demolish";
+            // The names of the buildings were cut out of the words read so
+            // far: a ruined shed still says "ruin".
+            const TBriefing whole(briefing);
+            const std::string objective = Text(objectives.mDemolish.mDescription.mDescription);
+            EXPECT_TRUE(whole.Says("demolish") && whole.Says("ruin"))
+                << "level " << number << " does not call the ruins what \"" << objective << "\" does";
+            int ruinsNamed = 0;
+            for (const auto& [structure, count] : named)
+                ruinsNamed += ruins.count(structure->mId) > 0 ? count : 0;
+            if (ruinsNamed == 0)
+                ruinsNamed = words.Take("ruin", "ruins");
+            EXPECT_EQ(ruinsNamed, objectives.mDemolish.mStructures)
+                << "level " << number << " names " << ruinsNamed << " ruins where \"" << objective
+                << "\" counts " << objectives.mDemolish.mStructures;
         }
         if (objectives.mUpgrades.mObjective && objectives.mUpgrades.mMain) {
+            const std::string objective = Lower(Text(objectives.mUpgrades.mDescription.mDescription));
+            EXPECT_NE(Lower(briefing).find(objective), std::string::npos)
+                << "level " << number << " does not say \"" << objective << "\" as its objective does";
             for (const CObjectiveUpgrade& upgrade : objectives.mUpgrades.mUpgrades) {
                 const CLevelMapSupport* support = level.FindPlacedSupport(upgrade.mSupport);
                 ASSERT_NE(support, nullptr);
@@ -383,6 +472,33 @@ TEST(BriefingReadingTest, NamesAreFoundWholeAndCounted)
     EXPECT_EQ(botanic.Take("Garden", "Gardens"), 2);
     EXPECT_TRUE(botanic.Says("two"));
     EXPECT_FALSE(botanic.Says("arden"));
+}
+
+// Each name is read with its clause, up to the punctuation, and a plural
+// with whether a number came with it.
+TEST(BriefingReadingTest, ANameIsReadInItsClause)
+{
+    TBriefing briefing("Build a chapel; fountains add appeal, a vase is optional, and so is a gazebo.");
+    EXPECT_EQ(briefing.Take("Chapel", "Chapels"), 1);
+    EXPECT_FALSE(briefing.EveryClauseSays({"appeal", "optional"}));
+    EXPECT_EQ(briefing.Take("Fountain", "Fountains"), 2);
+    EXPECT_TRUE(briefing.EveryClauseSays({"appeal", "optional"}));
+    EXPECT_FALSE(briefing.Counts());
+    EXPECT_EQ(briefing.Take("Vase", "Vases"), 1);
+    EXPECT_TRUE(briefing.EveryClauseSays({"appeal", "optional"}));
+    // "Optional" in another clause does not reach it.
+    EXPECT_EQ(briefing.Take("Gazebo", "Gazebos"), 1);
+    EXPECT_FALSE(briefing.EveryClauseSays({"appeal", "optional"}));
+    // Each clause that names it must say it.
+    TBriefing twice("Two gardens add appeal; lay out a garden.");
+    EXPECT_EQ(twice.Take("Garden", "Gardens"), 2);
+    EXPECT_TRUE(twice.Counts());
+    EXPECT_FALSE(twice.EveryClauseSays({"appeal"}));
+    TBriefing hired("Hire workers at the planning room, then build the gardener room.");
+    EXPECT_EQ(hired.Take("Planning room", "Planning rooms"), 1);
+    EXPECT_TRUE(hired.EveryClauseSays({"hire"}));
+    EXPECT_EQ(hired.Take("Gardener room", "Gardener rooms"), 1);
+    EXPECT_FALSE(hired.EveryClauseSays({"hire"}));
 }
 
 } // namespace

@@ -885,10 +885,8 @@ protected:
         // A rain tip was read and umbrellas are still to be bought.
         bool mRaining = false;
         // The rounds at which the player next upgrades a support and next
-        // moves the view, the next panel to upgrade, and the way the view
-        // moves.
+        // moves the view, and the way the view moves.
         int mNextUpgrade = 0;
-        int mUpgradeTurn = 0;
         int mNextLook = 0;
         bool mLookLeft = false;
         int mLastViewLeft = 1;
@@ -2085,24 +2083,24 @@ protected:
         });
         Rest();
     }
-    // The objective to upgrade the supports does not say which: each
-    // worker panel in turn, one upgrade at a time, while the objective is
-    // still open once the last one is done and the coins allow it.
-    bool UpgradeSupports()
+    // The lodgings an objective names to enlarge ("Enlarge the camp
+    // settlement"), each through More workers on the panel of the workers
+    // it lodges, one upgrade at a time, while the objective is still open
+    // once the last one is done and the coins allow it.
+    bool EnlargeLodgings()
     {
-        static constexpr const char* kKinds[] = {"B", "A", "G", "S"};
-        for (const char* kind : kKinds) {
+        static constexpr std::pair<const char*, const char*> kLodgings[] = {
+            {"camp settlement", "B"}, {"planning room", "A"}, {"gardener room", "G"}, {"sculptor studio", "S"}};
+        for (const auto& [lodging, kind] : kLodgings) {
             if (ShownChild(WorkerPanel(kind), "Bitmap_Progressbar"))
                 return false;
         }
         for (const TObjective& objective : OpenGoals()) {
-            if (!Contains(objective.mText, "upgrade") || mPlan.mRounds < mPlan.mNextUpgrade)
+            if (!Contains(objective.mText, "enlarge") || mPlan.mRounds < mPlan.mNextUpgrade)
                 continue;
-            for (int i = 0; i < 4; ++i) {
-                const char* kind = kKinds[(mPlan.mUpgradeTurn + i) % 4];
-                if (!WorkerPanel(kind))
+            for (const auto& [lodging, kind] : kLodgings) {
+                if (!Contains(objective.mText, lodging) || !WorkerPanel(kind))
                     continue;
-                mPlan.mUpgradeTurn = (mPlan.mUpgradeTurn + i + 1) % 4;
                 mPlan.mNextUpgrade = mPlan.mRounds + 3;
                 UpgradePanel(kind, "Button_Workforce");
                 return true;
@@ -2348,7 +2346,7 @@ protected:
         Then([this] {
             Now([&] {
                 const std::optional<THold> hold = Hold();
-                if (!TendSites(hold) && !HireForSites(hold) && !DemolishRuins() && !UpgradeSupports() && !BuildNext(hold))
+                if (!TendSites(hold) && !HireForSites(hold) && !DemolishRuins() && !EnlargeLodgings() && !BuildNext(hold))
                     Pass(1000);
             });
         });
