@@ -3,6 +3,7 @@
 
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
+#include "game/core/material.h"
 #include "game/core/processing.h"
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/levelmapprocessing.h"
@@ -13,6 +14,11 @@
 #include "game/engine/workertyperesume.h"
 #include "game/tutorials/customstep.h"
 #include "game/ui/level/levelstructure.h"
+#include "game/ui/panels/mainpanelmaterial.h"
+#include "game/ui/panels/panelprocessing.h"
+#include "game/ui/panels/panelprocessingbuilding.h"
+#include "game/ui/panels/panelwarehouse.h"
+#include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
 #include <memory>
@@ -99,6 +105,31 @@ int32_t SupportKindFor(uint32_t workerType)
             return kind;
     }
     return 0;
+}
+
+// Tip 01's arrow over the row of counters, when no counter shows the
+// material a site lacks.
+constexpr int32_t kCounterRowX = 580;
+constexpr int32_t kCounterRowY = 445;
+// An arrow's picture fills its square window.
+constexpr int32_t kArrowSize = 40;
+
+// The window that counts the material's stock: its counter in the
+// warehouse, or for a processed material the panel of the building that
+// makes it; null when the screen shows neither.
+TWindow* CounterOf(uint32_t material)
+{
+    engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
+    const engine::CMaterial* record = materials && material ? materials->GetMaterial(material) : nullptr;
+    if (!record)
+        return nullptr;
+    ui::CWindowManager& manager = ui::GetWindowManager();
+    if (record->mDefinition && record->mDefinition->mProcessed) {
+        auto* processing = ui::WindowCast<ui::CPanelProcessing>(manager.GetPanelProcessing());
+        return processing ? processing->GetProcessingBuildings(material) : nullptr;
+    }
+    auto* warehouse = ui::WindowCast<ui::CPanelWarehouse>(manager.GetWarehouse());
+    return warehouse ? warehouse->FindCounter(material) : nullptr;
 }
 
 template <class... Tips>
@@ -195,7 +226,7 @@ void COnceTip::OnEvent(const gamemaster::GMEvent& event)
 
 CTutorialTip01::CTutorialTip01() : CGameTip(1, 1, 255, 250)
 {
-    Point(0, kArrowDown, "Level", 580, 445);
+    Point(0, kArrowDown, "Level", kCounterRowX, kCounterRowY);
 }
 
 void CTutorialTip01::OnEvent(const gamemaster::GMEvent& event)
@@ -213,10 +244,22 @@ void CTutorialTip01::Update()
         return;
     for (ui::CLevelStructure* window : mWatched) {
         if (now - window->GetMaterialShortageStart() >= kLongWait) {
+            PointAtCounterOf(window->GetShortMaterial());
             RequestShow();
             return;
         }
     }
+}
+
+void CTutorialTip01::PointAtCounterOf(uint32_t material)
+{
+    TWindow* counter = CounterOf(material);
+    if (!counter) {
+        Point(0, kArrowDown, "Level", kCounterRowX, kCounterRowY);
+        return;
+    }
+    // Down onto the middle of the counter's top.
+    Point(0, kArrowDown, counter->GetName().CStr(), (counter->GetWidth() - kArrowSize) / 2, -kArrowSize);
 }
 
 void CTutorialTip01::Refresh()

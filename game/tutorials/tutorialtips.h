@@ -92,6 +92,11 @@ public:
 
 protected:
     bool LoadOwn(engine::CSerializableBuffer& buffer) override;
+
+private:
+    // The arrow goes to the counter of what the site lacks, so a player
+    // short of planks is not sent to the market of another material.
+    void PointAtCounterOf(uint32_t material);
 };
 
 // Something was not affordable (the money tip, id 3).

@@ -180,22 +180,22 @@ void CLevelStructure::ShowFrame()
         mSprite->SetCurrentFrame(mFrame);
 }
 
-bool CLevelStructure::IsShortOfMaterials() const
+uint32_t CLevelStructure::GetShortMaterial() const
 {
     if (!mEntity->HasMaterialsToPay() || mEntity->IsKind(engine::CMapEntity::kObstacle))
-        return false;
+        return 0;
     const core::CCostContainer* resources = mEntity->GetPhaseResources();
     engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
     if (!resources || !materials)
-        return false;
+        return 0;
     for (const core::CCost& entry : *resources) {
         if (!entry.mMaterial)
             continue;
         const engine::CMaterial* stock = materials->GetMaterial(entry.mMaterial->mId);
         if ((stock ? stock->mStock : 0) < entry.mAmount)
-            return true;
+            return entry.mMaterial->mId;
     }
-    return false;
+    return 0;
 }
 
 void CLevelStructure::StopLoopSound()
@@ -239,7 +239,7 @@ bool CLevelStructure::OnTimer()
     if (!mEntity->IsActive() && !mEntity->IsComplete())
         return true;
 
-    const bool materialShortage = IsShortOfMaterials();
+    const bool materialShortage = GetShortMaterial() != 0;
     if (materialShortage != mMaterialShortage) {
         mMaterialShortage = materialShortage;
         Post(tutorials::kEventMaterialShortage, this);
@@ -521,7 +521,7 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
     }
     PlayWorkersArrival(static_cast<float>(point.x), static_cast<float>(point.y));
     Engine().PlaySound(kSoundAccepted, false);
-    if (IsShortOfMaterials())
+    if (GetShortMaterial() != 0)
         Post(tutorials::kEventDropWithoutMaterials, this);
     return true;
 }

@@ -76,6 +76,9 @@ public:
     float GetMaterialShortageStart() const { return mMaterialShortageSince; }
     bool IsWaitingForWorkers() const { return mWorkerShortage; }
     float GetWorkerWaitStart() const { return mWorkerShortageSince; }
+    // The first material the phase needs that the stock falls short of; 0
+    // when none does.
+    uint32_t GetShortMaterial() const;
     // Whether the glow may show: a site with a picture, under work or
     // complete, no placement running, and the pointer over it or over the
     // hover display showing it.
@@ -87,8 +90,6 @@ private:
     const char* ShownAnimation() const;
     void Place();
     void ShowFrame();
-    // One of the stocked materials falls short of what the phase needs.
-    bool IsShortOfMaterials() const;
     // Hands the carried workers back with the reason (a string-table label,
     // or none) and posts `kEventNoValidTarget`.
     void RefuseWorkers(const char* reasonLabel);

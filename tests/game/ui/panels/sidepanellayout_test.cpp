@@ -3,13 +3,19 @@
 // inside the panel, and every tutorial or tip arrow that points at a
 // control of the panels, the heads-up strip or the warehouse points at the
 // control its step or tip is about, which the tip's box leaves in sight.
+#include "game/core/level.h"
+#include "game/core/structure.h"
 #include "game/engine/gameengine.h"
 #include "game/engine/gameenginechanges.h"
+#include "game/engine/material.h"
+#include "game/engine/materialmanager.h"
+#include "game/engine/workermanager.h"
 #include "game/tutorials/tutorialtip.h"
 #include "game/tutorials/tutorialsteps.h"
 #include "game/tutorials/tutorialtips.h"
 #include "game/ui/panels/buildpanel.h"
 #include "tests/game/ui/shippedlevelfixture.h"
+#include "tests/support/supplysite.h"
 
 #include <iterator>
 #include <ostream>
@@ -256,4 +262,122 @@ INSTANTIATE_TEST_SUITE_P(Tips, TipBoxLayoutTest,
                                            TTipCase{14, "MainPanelMaterials", "Material00"}),
                          [](const ::testing::TestParamInfo<TTipCase>& info) {
                              return "Tip" + std::to_string(info.param.mTip);
+                         });
+
+namespace {
+
+// A material a site of the tips' level lacks, and the control that counts
+// its stock.
+struct TLackCase {
+    const char* mMaterial;
+    const char* mParent;
+    const char* mControl;
+};
+
+void PrintTo(const TLackCase& c, std::ostream* out)
+{
+    *out << c.mMaterial;
+}
+
+// The tip is seen once per player, so each material on a fresh level.
+class MaterialsTipArrowTest : public TArrowLayoutTest<22>, public ::testing::WithParamInterface<TLackCase> {
+protected:
+    // The first step of the definition that needs the material; -1 for none.
+    static int StepNeeding(const core::CStructure& definition, uint32_t material)
+    {
+        for (int step = 0; step < definition.mSteps.GetCount(); ++step) {
+            for (const core::CCost& entry : definition.mSteps[step].mResources) {
+                if (entry.mMaterial && entry.mMaterial->mId == material)
+                    return step;
+            }
+        }
+        return -1;
+    }
+
+    // A site placed as the player places it and worked up to its first step that needs the
+    // material; null when no structure of the level needs it.
+    engine::CStructure* SiteNeeding(uint32_t material)
+    {
+        const core::CLevel& data = *engine::CGameEngine::GetLevelData();
+        int step = -1;
+        engine::CLevelMapStructure* site = PlaceFirst([&](int32_t type) -> engine::CLevelMapStructure* {
+            const core::CStructure* definition = data.FindStructureByType(type);
+            step = definition ? StepNeeding(*definition, material) : -1;
+            return step < 0 ? nullptr : PlaceThroughTheView(type);
+        });
+        if (!site)
+            return nullptr;
+        Engine().SetInstantCompletion(true);
+        for (int frame = 0; frame < 60 && site->GetPhaseIndex() < step; ++frame) {
+            SupplySite(Engine(), *site);
+            Frames(1, 16);
+        }
+        Engine().SetInstantCompletion(false);
+        if (site->GetPhaseIndex() != step)
+            return nullptr;
+        // Its workers come; the material does not.
+        engine::CWorkerManager& workers = *Engine().GetWorkerManager();
+        engine::CStructure::TCostList missing;
+        site->GetMissingWorkers(&missing, true);
+        for (const core::CCost* cost : missing) {
+            workers.HireWorkers(cost->mWorker->mType, cost->mAmount);
+            workers.AssignWorkers(cost->mWorker->mType, site, cost->mAmount);
+        }
+        return site;
+    }
+
+    // The tip's arrow as the screen shows it.
+    static TWindow* ShownArrow()
+    {
+        for (int i = 0; i < 5; ++i) {
+            TWindow* arrow = ui::GetWindowManager().FindWindowByName(TString::Format("TutorialArrow%.2d", i));
+            if (arrow && IsOnScreen(arrow))
+                return arrow;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+// The missing materials tip sends the player to the counter of what the
+// site lacks: the market of a bought material, the sawmill for planks.
+TEST_P(MaterialsTipArrowTest, PointsAtTheCounterOfWhatTheSiteLacks)
+{
+    const TLackCase& c = GetParam();
+    const uint32_t lacked = core::MakeId(c.mMaterial);
+    // Plenty of every other material, none of this one.
+    std::vector<engine::CMaterial*> materials;
+    Engine().GetMaterialManager()->GetMaterials(&materials, true);
+    for (engine::CMaterial* material : materials)
+        material->mStock = material->GetId() == lacked ? 0 : 100;
+    Engine().EnableTip(1);
+    engine::CStructure* site = SiteNeeding(lacked);
+    ASSERT_NE(site, nullptr) << "no site of the level needs " << c.mMaterial;
+    // The tip speaks once the site has waited 40 s of game time.
+    TWindow* box = Cached(Slot::TutorialTip)->FindChild("Bitmap_Background", -1);
+    ASSERT_NE(box, nullptr);
+    for (int frame = 0; frame < 1000 && !IsOnScreen(box); ++frame)
+        Frames(1);
+    ASSERT_TRUE(IsOnScreen(box));
+    Frames(2);
+    TWindow* arrow = ShownArrow();
+    ASSERT_NE(arrow, nullptr);
+    TWindow* control = Find(c.mParent)->FindChild(c.mControl, -1);
+    ASSERT_NE(control, nullptr);
+    // Down onto the control's top, whichever way its bob goes.
+    const TRect at = arrow->GetScreenRect();
+    const TRect counter = control->GetScreenRect();
+    const int middle = (at.mLeft + at.mRight) / 2;
+    EXPECT_TRUE(counter.mLeft <= middle && middle < counter.mRight && counter.mTop - 24 <= at.mBottom &&
+                at.mBottom <= counter.mTop + 4)
+        << "the arrow at " << Text(at) << ", " << c.mControl << " at " << Text(counter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, MaterialsTipArrowTest,
+                         ::testing::Values(TLackCase{"MT01", "MainPanelMaterials", "Material00"},
+                                           TLackCase{"MT03", "MainPanelMaterials", "Material02"},
+                                           TLackCase{"MT05", "PanelProcessing", "Processing00"}),
+                         [](const ::testing::TestParamInfo<TLackCase>& info) {
+                             return std::string(info.param.mMaterial);
                          });
