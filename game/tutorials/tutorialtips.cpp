@@ -626,6 +626,20 @@ CTutorialTip20::CTutorialTip20() : COnceTip(20, 20, 140, 325, kEventFruitGameEnd
     Point(0, kArrowRightUp, "FruitBoost", 15, 40);
 }
 
+void CTutorialTip20::OnEvent(const gamemaster::GMEvent& event)
+{
+    const bool asked = mDone;
+    COnceTip::OnEvent(event);
+    if (!mDone || asked)
+        return;
+    // An empty basket starts no boost, so there is no speed to tell of and
+    // no meter to point at.
+    const engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager();
+    const bool boosted = workers && workers->mBoostTimeLeft > 0.0f;
+    mTextId = boosted ? "IDS_TUTORIAL_TIP_20" : "IDS_TUTORIAL_TIP_20_NONE";
+    mUseHighlight1 = boosted;
+}
+
 CTutorialTip21::CTutorialTip21() : COnceTip(21, 21, 140, 325, 0)
 {
     Point(0, kArrowRightUp, "FruitBoost", 15, 40);

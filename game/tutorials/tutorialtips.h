@@ -267,10 +267,12 @@ public:
     CTutorialTip19();
     void OnEvent(const gamemaster::GMEvent& event) override;
 };
-// The fruit mini-game ended for the first time.
+// The fruit mini-game ended for the first time: the boost the catch
+// started, or none.
 class CTutorialTip20 final : public COnceTip {
 public:
     CTutorialTip20();
+    void OnEvent(const gamemaster::GMEvent& event) override;
 };
 class CTutorialTip21 final : public COnceTip {
 public:

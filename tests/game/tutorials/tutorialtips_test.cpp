@@ -296,11 +296,24 @@ TEST_F(TutorialTipsTest, TipsAgainstTheirTriggers)
              t.Frame();
          },
          {"show@3"}},
-        {"20 asks when the fruit game first ends", 20, true,
+        {"20 asks when the fruit game first ends, of the boost the catch started", 20, true,
          [](TutorialTipsTest& t) {
+             Engine().GetWorkerManager()->StartProductivityBoost(6.0f, 0.5f);
              Post(kEventFruitGameEnded);
+             Engine().GetWorkerManager()->StartProductivityBoost(0.0f, 0.5f);
              Post(kEventFruitGameEnded);
              t.Frame();
+             EXPECT_STREQ(Tip(20).mTextId.CStr(), "IDS_TUTORIAL_TIP_20");
+             EXPECT_TRUE(Tip(20).mUseHighlight1);
+         },
+         {"show@0"}},
+        {"20 after an empty basket tells of no boost and points at no meter", 20, true,
+         [](TutorialTipsTest& t) {
+             Engine().GetWorkerManager()->StartProductivityBoost(0.0f, 0.5f);
+             Post(kEventFruitGameEnded);
+             t.Frame();
+             EXPECT_STREQ(Tip(20).mTextId.CStr(), "IDS_TUTORIAL_TIP_20_NONE");
+             EXPECT_FALSE(Tip(20).mUseHighlight1);
          },
          {"show@0"}},
     };

@@ -251,8 +251,31 @@ public:
         return TWording{{std::to_string(percent) + "%", Said(seconds) + " more seconds"}, {}, {"the more you catch"}};
     }
 
-    // A tip on the boost, whatever was caught.
+    // A tip on the boost before any fruit was caught.
     TWording Faster() { return TWording{{"faster"}, {}, {}}; }
+
+    // The boost a catch starts: its extra speed.
+    TWording CaughtBoost()
+    {
+        const core::CCore& data = *engine::CGameEngine::GetCore();
+        const auto percent = static_cast<int>(std::lround(data.mProductivityExtra * 100.0f));
+        engine::CWorkerManager& workers = Level().mWorkers;
+        workers.StartProductivityBoost(data.mBonusDuration / 10.0f, data.mProductivityExtra);
+        Frames(2);
+        EXPECT_NEAR(workers.FindTypeResume(kGardeners)->mEfficiency, 1.0f + data.mProductivityExtra, 1e-4);
+        return TWording{{std::to_string(percent) + "% faster"}, {}, {}};
+    }
+
+    // An empty basket starts no boost: nobody works faster.
+    TWording EmptyBasket()
+    {
+        const core::CCore& data = *engine::CGameEngine::GetCore();
+        engine::CWorkerManager& workers = Level().mWorkers;
+        workers.StartProductivityBoost(data.mBonusDuration * 0.0f / 10.0f, data.mProductivityExtra);
+        Frames(2);
+        EXPECT_EQ(workers.FindTypeResume(kGardeners)->mEfficiency, 1.0f);
+        return TWording{{"no boost"}, {}, {"you caught makes", "%"}};
+    }
 
     // The seal counts the appeal the level ends with, at its last
     // objective.
@@ -331,7 +354,9 @@ const TRuleCase kRules[] = {
     {"Planks", 22, {"IDS_HELP_PAGE_06"}, &HelpRulesTest::Planks},
     {"SawmillHand", 22, {"IDS_TUTORIAL_TIP_14"}, &HelpRulesTest::SawmillHand},
     {"FruitGame", 6, {"IDS_HELP_PAGE_14"}, &HelpRulesTest::FruitBoost},
-    {"FruitBoost", 6, {"IDS_TUTORIAL_TIP_20", "IDS_TUTORIAL_TIP_21"}, &HelpRulesTest::Faster},
+    {"FruitBoost", 6, {"IDS_TUTORIAL_TIP_21"}, &HelpRulesTest::Faster},
+    {"CaughtFruit", 6, {"IDS_TUTORIAL_TIP_20"}, &HelpRulesTest::CaughtBoost},
+    {"EmptyBasket", 6, {"IDS_TUTORIAL_TIP_20_NONE"}, &HelpRulesTest::EmptyBasket},
     {"RoyalSeal", 1, {"IDS_HELP_PAGE_17"}, &HelpRulesTest::Seal},
     {"Demolition", 8, {"IDS_HELP_PAGE_16"}, &HelpRulesTest::Demolition},
     {"Refusal", 35, {"IDS_TUTORIAL_TIP_08"}, &HelpRulesTest::Refusal},
