@@ -10,6 +10,8 @@
 #include "game/core/support.h"
 #include "game/engine/budget.h"
 #include "game/engine/levelmapsupport.h"
+#include "game/engine/material.h"
+#include "game/engine/materialmanager.h"
 #include "game/engine/levelscore.h"
 #include "game/engine/structure.h"
 #include "game/engine/workermanager.h"
@@ -172,22 +174,45 @@ public:
         return TWording{{"rain", "umbrella"}, {}, {}};
     }
 
-    // More workers on the camp settlement's panel: its next level lodges
-    // more builders; nobody works faster.
+    // More workers on the camp settlement's panel: its next level is paid,
+    // waits for its wood, and lodges more builders once it is done; nobody
+    // works faster.
     TWording MoreWorkers()
     {
         engine::CLevel& level = Level();
         level.mBudget.AddMoney(5000);
-        Engine().GetMaterialManager()->AddMaterial(core::MakeId("MT01"), 50);
+        const uint32_t wood = core::MakeId("MT01");
+        engine::CMaterial* stock = Engine().GetMaterialManager()->GetMaterial(wood);
+        stock->mStock = 0;
         engine::CLevelMapSupport* camp = level.mMap.FindSupportByType(1);
         const engine::CWorkerTypeResume* builders = level.mWorkers.FindTypeResume(kBuilders);
         const int32_t hired = builders->mHiredCount;
         const float efficiency = builders->mEfficiency;
+        const int32_t money = level.mBudget.mMoney;
         EXPECT_EQ(level.UpgradeSupport(camp), engine::CLevel::kDone);
+        EXPECT_LT(level.mBudget.mMoney, money);
+        Frames(40);
+        EXPECT_FALSE(camp->IsComplete());
+        EXPECT_EQ(builders->mHiredCount, hired);
+        Engine().GetMaterialManager()->AddMaterial(wood, 50);
         Build(*camp);
         EXPECT_GT(builders->mHiredCount, hired);
         EXPECT_EQ(builders->mEfficiency, efficiency);
-        return TWording{{"more workers|more of them"}, {}, {"faster"}};
+        return TWording{{"more workers|more of them", "price", "wood", "once the work is done"}, {}, {"faster"}};
+    }
+
+    // Wages the money cannot cover take it below 0: the player is in debt
+    // and can pay for nothing until income comes.
+    TWording Debt()
+    {
+        engine::CBudget& budget = Level().mBudget;
+        budget.mMoney = budget.mMonthlyWages / 2;
+        budget.mLastBookedMonth = 1.5f;
+        budget.mElapsedMonths = 1.999f;
+        Frames(5);
+        EXPECT_LT(budget.mMoney, 0);
+        EXPECT_FALSE(budget.Pay(1));
+        return TWording{{"below 0", "in debt", "buy nothing"}, {}, {}};
     }
 
     // A worker panel's Hire builds the lodging of its workers, who join
@@ -342,6 +367,7 @@ void PrintTo(const TRuleCase& rule, std::ostream* out)
 const TRuleCase kRules[] = {
     {"PayDay", 11, {"IDS_HELP_PAGE_09", "IDS_TUTORIAL_TIP_16"}, &HelpRulesTest::PayDay},
     {"Income", 1, {"IDS_HELP_PAGE_08"}, &HelpRulesTest::Income},
+    {"Debt", 11, {"IDS_HELP_PAGE_09"}, &HelpRulesTest::Debt},
     {"SkunkClicks",
      10,
      {"IDS_HELP_PAGE_12", "IDS_TUTORIAL_TIP_18", "IDS_LEVEL10_START", "IDS_LEVEL_10_MESSAGE_START"},
