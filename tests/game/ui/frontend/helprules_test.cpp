@@ -342,6 +342,19 @@ public:
         return wording;
     }
 
+    // A building placed through the view takes its ground: the next one
+    // cannot stand there, as the marks of the placement show.
+    TWording Placement()
+    {
+        engine::CLevelMapStructure* garden = PlaceThroughTheView();
+        EXPECT_NE(garden, nullptr);
+        if (garden) {
+            engine::CLevelMapStructure* next = Level().mMap.PrepareStructure(garden->GetDefinition()->mType);
+            EXPECT_EQ(Level().TryPlaceStructure(next, garden->GetPosition()), engine::CLevel::kBlocked);
+        }
+        return TWording{{"click free ground|click free grass", "shaded", "red cross", "cannot stand"}, {}, {}};
+    }
+
     // A demolition gives back its share of the materials the building took.
     TWording Demolition()
     {
@@ -383,6 +396,7 @@ const TRuleCase kRules[] = {
     {"FruitBoost", 6, {"IDS_TUTORIAL_TIP_21"}, &HelpRulesTest::Faster},
     {"CaughtFruit", 6, {"IDS_TUTORIAL_TIP_20"}, &HelpRulesTest::CaughtBoost},
     {"EmptyBasket", 6, {"IDS_TUTORIAL_TIP_20_NONE"}, &HelpRulesTest::EmptyBasket},
+    {"Placement", 1, {"IDS_HELP_PAGE_02", "IDS_TUTORIAL_TUTORIAL1_STEP3"}, &HelpRulesTest::Placement},
     {"RoyalSeal", 1, {"IDS_HELP_PAGE_17"}, &HelpRulesTest::Seal},
     {"Demolition", 8, {"IDS_HELP_PAGE_16"}, &HelpRulesTest::Demolition},
     {"Refusal", 35, {"IDS_TUTORIAL_TIP_08"}, &HelpRulesTest::Refusal},
