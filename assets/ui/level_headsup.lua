@@ -125,7 +125,7 @@ end
 -- that negative x a plain offset instead of one from the warehouse's right
 -- edge. Counted from the screen, the first counter starts at x 484 (where
 -- the warehouse tip points, at 495), so that on the second level, with one
--- counter left out, the wood and the seeds lie under the tutorial's
+-- counter left out, the wood and the plants lie under the tutorial's
 -- arrows at 540 and 605, and on every level the arrow of the missing
 -- materials tip (600, 485) meets a counter's top. Those arrows' tips come
 -- down to 54 pixels below the counters' top, so the stock stands lower.

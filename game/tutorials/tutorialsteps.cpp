@@ -453,7 +453,7 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
              .mArrows = {{kArrowRight, "StructureHudA_Hud_Background_Small", -45, 35},
                          {kArrowRight, "StructureHudB_Hud_Background_Small", -45, 35}, {kArrowDown, "Level", 101, 476}},
              .mAllow = {PickUp("ARCH")}, .mAwait = {Code(kEventStepWorkBegan)}},
-            // 13: two loads of wood and one of seeds in stock
+            // 13: two loads of wood and one of plants in stock
             {.mId = 0x21100, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP11", .mPanelX = 10, .mPanelY = 450,
              .mArrows = {{kArrowRightDown, "Level", 500, 500}, {kArrowRightDown, "Level", 565, 500}},
              .mAllow = ClosingBuildMenu(), .mNeeds = &WorksNeeds, .mMake = &Make<CStockStep>},
@@ -475,7 +475,7 @@ const std::vector<std::vector<CStepScript>>& Tutorials()
             {.mId = 0x21302, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP13", .mPanelX = 140, .mPanelY = 325,
              .mShowPanel = false, .mAllowsEverything = true, .mAim = &WorkBegun<kGazebo>,
              .mAwait = {OnStructure(kEventStepWorkBegan, kGazebo)}},
-            // 18: a load of wood and one of seeds in stock
+            // 18: a load of wood and one of plants in stock
             {.mId = 0x21400, .mTextId = "IDS_TUTORIAL_TUTORIAL2_STEP14", .mPanelX = 10, .mPanelY = 445,
              .mAllow = ClosingBuildMenu(), .mNeeds = &NeedsToComplete<kGazebo>, .mMake = &Make<CStockStep>},
             // 19: the level won, the panel hidden

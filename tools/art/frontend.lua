@@ -97,7 +97,7 @@ local pages = {
   {{30, 40, 80, 80, build_sign, 64, 64}, {150, 10, 110, 125, structure("fountain", 1, 2), 92, 114}},
   {{40, 50, 60, 80, person(workers.buil, 0.5), 24, 32}, {170, 10, 110, 125, structure("gazebo", 1, 3), 92, 114}},
   {{20, 40, 70, 70, material_picture("wood"), 40, 40}, {100, 40, 70, 70, material_picture("stone"), 40, 40},
-   {180, 40, 70, 70, material_picture("seedlings"), 40, 40}, {260, 40, 70, 70, material_picture("marble"), 40, 40}},
+   {180, 40, 70, 70, material_picture("plants"), 40, 40}, {260, 40, 70, 70, material_picture("marble"), 40, 40}},
   {{30, 10, 120, 120, lodging("campsettlement", 3), 96, 96}, {180, 50, 50, 80, person(workers.buil), 24, 32},
    {240, 50, 50, 80, person(workers.buil, 0.5), 24, 32}},
   {{20, 40, 70, 70, material_picture("wood"), 40, 40}, {110, 10, 130, 125, lodging("woodprocessing", 2), 96, 96},

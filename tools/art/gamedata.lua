@@ -2,7 +2,7 @@
 -- sounds the game data names that no other area makes.
 image{file = "gfx/materials/mt01_small.png", w = 24, h = 32, draw = material_picture("wood")}
 image{file = "gfx/materials/mt02_small.png", w = 24, h = 32, draw = material_picture("stone")}
-image{file = "gfx/materials/mt03_small.png", w = 24, h = 32, draw = material_picture("seedlings")}
+image{file = "gfx/materials/mt03_small.png", w = 24, h = 32, draw = material_picture("plants")}
 image{file = "gfx/materials/mt04_small.png", w = 24, h = 32, draw = material_picture("marble")}
 image{file = "gfx/materials/mt05_alert.png", w = 28, h = 40, draw = material_picture("planks")}
 image{file = "gfx/materials/mt05_icon.png", w = 40, h = 56, draw = material_picture("planks")}

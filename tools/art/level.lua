@@ -18,7 +18,7 @@ for _, trade in ipairs({"buil", "arch", "scul", "gard"}) do
 end
 
 -- Materials as what they are, icon and alert picture.
-for _, m in ipairs({{"mt01", "wood"}, {"mt02", "stone"}, {"mt03", "seedlings"}, {"mt04", "marble"}}) do
+for _, m in ipairs({{"mt01", "wood"}, {"mt02", "stone"}, {"mt03", "plants"}, {"mt04", "marble"}}) do
   image{file = "gfx/materials/" .. m[1] .. "_icon.png", w = 40, h = 40, draw = material_picture(m[2])}
   image{file = "gfx/materials/" .. m[1] .. "_alert.png", w = 28, h = 28, draw = material_picture(m[2])}
 end

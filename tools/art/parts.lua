@@ -687,7 +687,8 @@ materials = {
       c:fill(lit("stone", bx, bx + bw, 1.2, 0.7), shade("stone", 0.45), 0.8)
     end
   end,
-  seedlings = function(c, x, y, w, h)
+  -- Young plants in their pots.
+  plants = function(c, x, y, w, h)
     for k = 0, 1 do
       local px = x + w * (0.28 + k * 0.44)
       c:poly{px - w * 0.2, y + h * 0.6, px + w * 0.2, y + h * 0.6, px + w * 0.15, y + h, px - w * 0.15, y + h}

@@ -232,7 +232,7 @@ MATERIALS = [
     # id, singular, plural, price per unit, units per purchase, units per large purchase, processed
     ("MT01", "Wood", "Wood", 20, 1, 20, False),
     ("MT02", "Stone", "Stone", 30, 1, 20, False),
-    ("MT03", "Seeds", "Seeds", 15, 1, 20, False),
+    ("MT03", "Plants", "Plants", 15, 1, 20, False),
     ("MT04", "Marble", "Marble", 60, 1, 10, False),
     ("MT05", "Planks", "Planks", 35, 1, 20, True),
 ]
@@ -256,7 +256,7 @@ def purchase_of(material, missing):
         large, small = large + 1, 0
     return large * more + small * units, large * pack_cost(material, more) + small * pack_cost(material, units)
 # What the art draws each material as (a key of the recipes' materials).
-MATERIAL_KIND = {"MT01": "wood", "MT02": "stone", "MT03": "seedlings", "MT04": "marble", "MT05": "planks"}
+MATERIAL_KIND = {"MT01": "wood", "MT02": "stone", "MT03": "plants", "MT04": "marble", "MT05": "planks"}
 
 
 # The pictures of a worker or material: its icon ("IMGP"), a small one

@@ -338,19 +338,22 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
     }
 }
 
-// The third material goes by one name in every text the player reads: its
-// counter, the shop and the tutorials' panels.
-TEST_F(ShippedDataLoadTest, TheSeedsGoByOneName)
+// The third material goes by one name in every text the player reads, the
+// name of what its pictures show: its counter, the shop, the sites' boxes
+// and the tutorials' panels.
+TEST_F(ShippedDataLoadTest, ThePlantsGoByOneName)
 {
     TStringTable strings;
     ASSERT_TRUE(strings.Load("strings.xml"));
     TString text;
     for (const char* label : {"IDS_MATERIAL_MT03", "IDS_MATERIAL_MT03_PLURAL"}) {
         strings.Lookup(text, label);
-        EXPECT_STREQ(text.CStr(), "Seeds") << label;
+        EXPECT_STREQ(text.CStr(), "Plants") << label;
     }
+    // Nothing calls them by another name.
     const std::string table = ReadAll(fs::path(MQ_ASSETS_DIR) / "strings.xml");
-    EXPECT_EQ(table.find("eedling"), std::string::npos);
+    for (const char* other : {"eedling", "Seed", "seeds"})
+        EXPECT_EQ(table.find(other), std::string::npos) << other;
 }
 
 } // namespace

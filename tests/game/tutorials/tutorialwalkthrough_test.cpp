@@ -422,13 +422,13 @@ TEST_F(TutorialWalkthroughTest, AStepWhoseAimStandsWhenItComesIsDone)
          9},
         {"the new fountain under work too, a fountain's builders asked for", 2, 12,
          {Placing(mFountain), Placing(mSecondFountain), FinishingStep(mFountain), Working(mSecondFountain)}, 14},
-        {"the seeds a garden's step needs in stock", 2, 13,
+        {"the plants a garden's step needs in stock", 2, 13,
          {Placing(mGarden), FinishingStep(mGarden), stock("MT03", 2), Placing(mFountain), FinishingStep(mFountain)},
          14},
         {"builders on the fountain that needs them", 2, 14,
          {Placing(mFountain), FinishingStep(mFountain), Working(mFountain)}, 15},
         {"the gazebo under work", 2, 17, {Placing(mGazebo), Working(mGazebo)}, 18},
-        {"the gazebo's seeds in stock", 2, 18, {Placing(mGazebo), Working(mGazebo), stock("MT03", 2)}, 19},
+        {"the gazebo's plants in stock", 2, 18, {Placing(mGazebo), Working(mGazebo), stock("MT03", 2)}, 19},
         {"builders on the obstacle", 3, 0, {Working(mRock)}, 1},
         {"the chateau placed", 3, 1, {PlacingChateau()}, 2},
         {"the chateau under work", 3, 2, {PlacingChateau(), Working(mChateau)}, 3},
@@ -549,11 +549,11 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"fountain", Press("Button_Fountain"), true, 11},
         {"placed", Bare(kEventStructurePlaced), true, 12, Placing(mSecondFountain)},
         {"drafters", PickUp("ARCH"), true, 12},
-        // A garden goes on to its step that needs two loads of seeds.
+        // A garden goes on to its step that needs two loads of plants.
         {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 13, FinishingStep(mGarden)},
         {"a material no work needs", Shop(kEventMaterialCounterRest, "MT02"), false, 13},
         {"wood, which no work needs either", Shop(kEventMaterialCounterRest, "MT01"), false, 13},
-        {"seeds", Shop(kEventMaterialCounterRest, "MT03"), true, 13},
+        {"plants", Shop(kEventMaterialCounterRest, "MT03"), true, 13},
         {"a pack bought", Shop(kEventBuyingMaterial, "MT03"), true, 13, [] { Stock("MT03") = 1; }},
         // The first fountain goes on to its step that needs builders.
         {"stock enough for any event", Press("Button_Tab1"), true, 14,
@@ -567,7 +567,7 @@ TEST_F(TutorialWalkthroughTest, TutorialTwoToItsLastStep)
         {"placed", Bare(kEventStructurePlaced), true, 17, Placing(mGazebo)},
         {"work on a fountain", On(kEventStepWorkBegan, mFountain), true, 17},
         {"work on the gazebo", On(kEventStepWorkBegan, mGazebo), true, 18},
-        // The gazebo needs four loads of wood and two of seeds in all.
+        // The gazebo needs four loads of wood and two of plants in all.
         {"shop", Shop(kEventMaterialCounterRest, "MT01"), true, 18,
                  [] {
                      Stock("MT01") = 0;

@@ -632,12 +632,12 @@ protected:
                                                    {"S", "gfx/workers/scul_alert"}};
     static constexpr TPicture kMaterialAlerts[] = {{"wood", "gfx/materials/mt01_alert"},
                                                    {"stone", "gfx/materials/mt02_alert"},
-                                                   {"seeds", "gfx/materials/mt03_alert"},
+                                                   {"plants", "gfx/materials/mt03_alert"},
                                                    {"marble", "gfx/materials/mt04_alert"},
                                                    {"planks", "gfx/materials/mt05_alert"}};
     static constexpr TPicture kMaterialIcons[] = {{"wood", "gfx/materials/mt01_icon"},
                                                   {"stone", "gfx/materials/mt02_icon"},
-                                                  {"seeds", "gfx/materials/mt03_icon"},
+                                                  {"plants", "gfx/materials/mt03_icon"},
                                                   {"marble", "gfx/materials/mt04_icon"},
                                                   {"planks", "gfx/materials/mt05_icon"}};
     // The picture is known by the file it was drawn from.
@@ -1538,7 +1538,7 @@ protected:
         });
     }
     // The loads of materials the words name, in their order: "2 loads of
-    // wood and a load of seeds".
+    // wood and a load of plants".
     static std::vector<std::pair<std::string, int>> LoadsNamed(const std::string& words)
     {
         std::vector<std::pair<std::string, int>> loads;

@@ -75,14 +75,14 @@ TEST_F(LevelCostsTest, TheBuildMenusBuildingButtonsShowThePriceWithTheMaterialsO
 }
 
 // The balloon over a building tells each step with what it needs, the
-// marble of the art gallery, the two steps of the auditorium, the seeds of
+// marble of the art gallery, the two steps of the auditorium, the plants of
 // the gazebo; over the sawmill what a plank takes once it is built.
 TEST_F(LevelCostsTest, TheBalloonTellsEachStepOfABuildingBeforeItIsPlaced)
 {
     OpenAndPlay(26);
     OpenTheBuildMenu();
     EXPECT_EQ(Balloon("Button_Tab2", "Button_Gazebo"),
-              "8 a month|+10 appeal|Step 1: Architect, 4 Wood\nStep 2: Builder, 2 Seeds|");
+              "8 a month|+10 appeal|Step 1: Architect, 4 Wood\nStep 2: Builder, 2 Plants|");
     EXPECT_EQ(Balloon("Button_Tab3", "Button_ArtGallery"),
               "25 a month|+20 appeal|Step 1: Architect\nStep 2: Builder, 6 Planks\nStep 3: Sculptor, 2 Marble|");
     EXPECT_EQ(Balloon(nullptr, "Button_WoodProcessing"),

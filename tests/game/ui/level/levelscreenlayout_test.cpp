@@ -672,7 +672,7 @@ public:
             Point(300, 300);
             Frames(12);
         }
-        // Wood, stone, seeds and marble.
+        // Wood, stone, plants and marble.
         EXPECT_EQ(counters, 4);
     }
 

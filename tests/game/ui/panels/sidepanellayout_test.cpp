@@ -150,7 +150,7 @@ TEST_F(SidePanelLayoutTest, TheBuildButtonOpensTheBuildPanelForGoodWithEachPageI
 }
 
 // The first level lays its counters out as the second, the tutorial with
-// the shop: both leave the marble out, so wood, stone and seeds fill the
+// the shop: both leave the marble out, so wood, stone and plants fill the
 // first three counters.
 TEST_F(SidePanelLayoutTest, EachTutorialArrowPointsAtTheControlItsStepIsAbout)
 {
@@ -175,7 +175,7 @@ TEST_F(SidePanelLayoutTest, EachTutorialArrowPointsAtTheControlItsStepIsAbout)
         {"2/8 time", &StepArrow<2, 8, 0>, 0, "Budget", "Bitmap_TimebarBack"},
         {"2/10 architects", &StepArrow<2, 12, 2>, 0, "MainPanelBuildings", "Support_A"},
         {"2/11 wood", &StepArrow<2, 13, 0>, 0, "MainPanelMaterials", "Material00"},
-        {"2/11 seeds", &StepArrow<2, 13, 1>, 0, "MainPanelMaterials", "Material02"},
+        {"2/11 plants", &StepArrow<2, 13, 1>, 0, "MainPanelMaterials", "Material02"},
         {"3/1 builders", &StepArrow<3, 0, 0>, 0, "MainPanelBuildings", "Support_B"},
         {"3/2 chateau", &StepArrow<3, 1, 0>, 1, "BuildPanel", "Button_Chateau"},
         {"3/3 architects", &StepArrow<3, 2, 1>, 0, "MainPanelBuildings", "Support_A"},

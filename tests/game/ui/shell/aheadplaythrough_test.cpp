@@ -119,17 +119,17 @@ const TAhead kAhead[] = {
     {"BuysTheVaseWhileTheChateauIsBuilt", 3, "Send more workers to the chateau",
      [](AheadPlayThroughTest& t) { t.ChooseAndPlace("Button_Vase1", 4); },
      {"last tab", "the vase", "has to wait"}},
-    // The gardens' second steps need seeds; the fountains' stone is in
+    // The gardens' second steps need plants; the fountains' stone is in
     // stock.
     {"BuysTheWorksMaterialsWhileTheyGoOn", 2, "Keep the works going until they finish",
-     [](AheadPlayThroughTest& t) { t.Buy("seeds", 4); },
+     [](AheadPlayThroughTest& t) { t.Buy("plants", 4); },
      {"materials. Buy"}},
     // What the gazebo's box asks for, now and next.
     {"BuysTheGazebosMaterialsAsItIsPlaced", 2, "Now a gazebo",
      [](AheadPlayThroughTest& t) {
          t.ChooseAndPlace("Button_Gazebo");
          t.Buy("wood", 4);
-         t.Buy("seeds", 6);
+         t.Buy("plants", 6);
          t.SendTo("A", "Button_Gazebo");
      },
      {"gazebo needs materials", "for the gazebo"}},

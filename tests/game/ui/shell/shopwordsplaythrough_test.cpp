@@ -38,7 +38,7 @@ protected:
                 for (const auto& [material, units] : site.mNextMaterials)
                     asked[material] += units;
             }
-            for (const char* material : {"wood", "stone", "seeds", "marble", "planks"}) {
+            for (const char* material : {"wood", "stone", "plants", "marble", "planks"}) {
                 const int missing = asked[material] - Stock(material);
                 if (Contains(words, material) && missing <= 0)
                     return Stop("\"" + words + "\" names " + material + ", of which the sites ask " +
