@@ -40,6 +40,17 @@ int32_t CLevelMapStructure::GetPhaseCount() const
     return mPhases ? mPhases->GetCount() : 0;
 }
 
+bool CLevelMapStructure::BuildsItself() const
+{
+    for (int32_t index = 0; index < GetPhaseCount(); ++index) {
+        for (const core::CCost& entry : GetPhase(index)->mResources) {
+            if (entry.mWorker)
+                return false;
+        }
+    }
+    return GetPhaseCount() > 0;
+}
+
 const core::CStructureStep* CLevelMapStructure::GetPhase(int32_t index) const
 {
     if (!mPhases || index < 0 || index >= mPhases->GetCount())

@@ -53,6 +53,9 @@ public:
     const char* GetFinishedAnimation() const override;
     const char* GetNextPhaseDescription() const override;
     const core::CCostContainer* GetNextPhaseResources() const override;
+    // No phase asks for a worker: the structure goes up of itself, and a
+    // worker has nothing to do on it.
+    bool BuildsItself() const;
 
     // For a structure the player is about to place: bound, off the map, no
     // phase started.

@@ -35,6 +35,7 @@ namespace {
 
 constexpr uint32_t kSoundWorkersOver = core::MakeId("WOVR");
 constexpr char kReasonNoWork[] = "IDS_HAND_NO_WORK";
+constexpr char kReasonBuildsItself[] = "IDS_HAND_BUILDS_ITSELF";
 constexpr uint32_t kSoundAccepted = core::MakeId("WASG");
 constexpr uint32_t kSoundStepDone = core::MakeId("STPD");
 constexpr uint32_t kSoundStepStarted = core::MakeId("STPS");
@@ -479,6 +480,12 @@ void CLevelStructure::RefuseWorkers(const char* reasonLabel)
     Post(tutorials::kEventNoValidTarget, this);
 }
 
+bool CLevelStructure::BuildsItself() const
+{
+    const auto* building = dynamic_cast<const engine::CLevelMapStructure*>(mEntity);
+    return building && building->IsActive() && !building->IsDemolishing() && building->BuildsItself();
+}
+
 bool CLevelStructure::SendWorkers(uint32_t type, int count)
 {
     engine::CWorkerManager* manager = engine::CGameEngine::GetWorkerManager();
@@ -496,6 +503,10 @@ bool CLevelStructure::SendWorkers(uint32_t type, int count)
     }
     if (mLastShownStep == -1) {
         RefuseWorkers(kReasonNoWork);
+        return false;
+    }
+    if (BuildsItself()) {
+        RefuseWorkers(kReasonBuildsItself);
         return false;
     }
     tutorials::CCustomEvent event(tutorials::kEventSendWorkers, this);

@@ -61,6 +61,9 @@ public:
     virtual TPoint GetScreenCentre();
     virtual bool IsUntouchedObstacle() { return mUntouchedObstacle; }
     virtual bool IsDemolishableTree() { return mDemolishableTree; }
+    // A building going up whose phases take no workers (a vase): it
+    // refuses workers, and its displays say it builds itself.
+    bool BuildsItself() const;
     // Sends the carried workers of the type to the site; false when none
     // went (the carry then ends with the refusal sound and `kEventNoValidTarget`).
     virtual bool SendWorkers(uint32_t type, int count);

@@ -30,6 +30,7 @@ constexpr const char* kBackgroundNames[] = {"Hud_Background_Small", "Hud_Backgro
                                             "Hud_Background_Next"};
 constexpr const char* kObstacleMessage = "IDS_MAPENTITYHUD_TREE_OBSTACLE_MESSAGE";
 constexpr const char* kTreeMessage = "IDS_MAPENTITYHUD_TREE_DEMOLISH_MESSAGE";
+constexpr const char* kBuildsItselfMessage = "IDS_MAPENTITYHUD_BUILDS_ITSELF_MESSAGE";
 // The panel stands this far above the mini display's centre, or this far
 // below it when there is no room above.
 constexpr int kAbove = 30;
@@ -262,6 +263,11 @@ bool CLevelStructureHud::OnTimer()
         ShowMessage(kTreeMessage);
         return true;
     }
+    // No step or worker to show: a worker sent there would only come back.
+    if (mStructure->BuildsItself()) {
+        ShowMessage(kBuildsItselfMessage);
+        return true;
+    }
     mMessageShown = false;
     mActive = mStructure->IsHovered() || mMouseOver;
     const float shown = GetShownAlpha();
@@ -316,6 +322,7 @@ void CLevelStructureHud::ShowOnly(int shown)
         SetWindowVisible(mPanels[static_cast<size_t>(i)].mBackground, i == shown);
     SetWindowVisible(mMessageBitmap, false);
     SetWindowVisible(mStepBitmap, true);
+    SetWindowVisible(mStepText, true);
     mShownPanel = shown;
 }
 
@@ -424,7 +431,9 @@ void CLevelStructureHud::ShowMessage(const TString& label)
     for (const TPanel& panel : mPanels)
         SetWindowVisible(panel.mBackground, false);
     SetWindowVisible(mMessageBitmap, true);
+    // The message stands for the step: its name goes with its sign.
     SetWindowVisible(mStepBitmap, false);
+    SetWindowVisible(mStepText, false);
     mShownPanel = -1;
     mMessageShown = true;
     mMessageLabel = label;

@@ -242,7 +242,9 @@ bool CLevelStructureMiniHud::OnTimer()
 
     const bool demolishing = IsDemolishing();
     const int workers = static_cast<int>(entity->GetWorkers().size());
-    mUnitsShown = workers > 0 || Progress(demolishing) != 0.0f;
+    // A site that builds itself takes no one: a count of its workers would
+    // ask for some.
+    mUnitsShown = (workers > 0 || Progress(demolishing) != 0.0f) && !mStructure->BuildsItself();
     SetWindowVisible(mUnitsText, mUnitsShown);
     SetWindowVisible(mUnitsBitmap, mUnitsShown);
     if (mUnitsShown && mUnitsText) {

@@ -78,6 +78,29 @@ TEST_F(WorkSiteTest, CheatModeFinishesAPhaseOnEveryUpdate)
     EXPECT_TRUE(site->IsComplete());
 }
 
+// A structure builds itself only when none of its phases asks for a
+// worker: one whose first phase takes only materials still waits for
+// workers later on.
+TEST_F(WorkSiteTest, AStructureBuildsItselfOnlyWhenNoPhaseTakesAWorker)
+{
+    EnableStructure(DefineStructure("VASE", 30, 1, 1, {{5.0f, {}}}));
+    EnableStructure(DefineStructure("URNS", 31, 1, 1, {{5.0f, {Costs(kMt01, 1)}}, {5.0f, {}}}));
+    EnableStructure(DefineStructure("HOUS", 32, 1, 1, {{1.0f, {Costs(kMt01, 2)}}, {4.0f, {Needs(kBuil)}}}));
+    EnableStructure(DefineStructure("SHED", 33, 1, 1, {{1.0f, {Needs(kGard)}}}));
+    StartMap();
+    const struct {
+        int32_t mType;
+        bool mBuildsItself;
+    } cases[] = {{30, true}, {31, true}, {32, false}, {33, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mType);
+        engine::CLevelMapStructure* site = Build(c.mType, 100 + 120 * (c.mType - 30), 300);
+        ASSERT_NE(site, nullptr);
+        EXPECT_EQ(site->BuildsItself(), c.mBuildsItself);
+    }
+    EXPECT_FALSE(engine::CLevelMapStructure().BuildsItself()) << "a structure without phases";
+}
+
 TEST_F(WorkSiteTest, ConstructedSupportsHireTheWorkersOfTheirLevels)
 {
     const core::CSupport& camp = DefineSupport("CAMP", 1,

@@ -1182,9 +1182,13 @@ protected:
                     if (!hud)
                         return Note("  site " + site.mOffer + " shows nothing");
                     if (TWindow* message = ShownChild(hud, "Hud_Bitmap_Message")) {
+                        const std::string words = TextOf(ShownChild(message, "Text_Message"));
+                        // A site that builds itself wants no one.
+                        if (Contains(words, "builds itself"))
+                            return Note("  site " + site.mOffer + " builds itself");
                         // What stood before the level began and asks to be
                         // demolished is a ruin; the rest stands in the way.
-                        if (!site.mMine && Contains(TextOf(ShownChild(message, "Text_Message")), "demolish")) {
+                        if (!site.mMine && Contains(words, "demolish")) {
                             site.mOld = true;
                             return Note("  site " + site.mOffer + " asks to be demolished");
                         }

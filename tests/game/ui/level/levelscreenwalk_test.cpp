@@ -245,6 +245,51 @@ TEST_F(LevelScreenWalkTest, BuildersDroppedOnAFinishedBuildingAndTheDemolitionAc
     EXPECT_FALSE(ui::IsWindowVisible(demolish));
 }
 
+TEST_F(LevelScreenWalkTest, ABuilderDroppedOnAVaseSiteGoesBackWithTheReason)
+{
+    // The level that asks for a vase.
+    OpenAndPlay(3);
+    engine::CLevelMapStructure* vase = PlaceFromTheMenu("Tab4", "Vase1");
+    ASSERT_NE(vase, nullptr);
+    auto* view = Cached<ui::CLevel>(Slot::Level);
+    TWindow* window = view->FindStructureWindow(vase);
+    ASSERT_NE(window, nullptr);
+    const TPoint at = ReachPoint<ui::CLevelStructure>(window);
+    ASSERT_GE(at.x, 0);
+    Point(at.x, at.y);
+    Mouse(kEventHover, at.x, at.y);
+    Frames(12);
+
+    // Its box says it builds itself where a step and its workers would
+    // stand.
+    TWindow* hud = Find("StructureHudB");
+    ASSERT_TRUE(IsOnScreen(hud->FindChild("Hud_Bitmap_Message", -1)));
+    auto* words = dynamic_cast<TText*>(hud->FindChild("Text_Message", -1));
+    ASSERT_NE(words, nullptr);
+    EXPECT_EQ(std::string(words->GetLabel().CStr()), "This builds itself. No workers needed.");
+    EXPECT_FALSE(IsOnScreen(hud->FindChild("Bitmap_Step", -1)));
+    EXPECT_FALSE(IsOnScreen(hud->FindChild("Text_Step", -1)));
+
+    // A builder let go over it goes back to his lodging with the reason
+    // beside the pointer; no demolition is asked.
+    const engine::CWorkerTypeResume& crew = *Level().mWorkers.FindTypeResume(core::MakeId("BUIL"));
+    const int idle = crew.GetIdleCount();
+    CarryWorkers(core::MakeId("BUIL"), 1, at);
+    ASSERT_FALSE(vase->IsComplete());
+    EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::Demolish)));
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+    EXPECT_TRUE(vase->GetWorkers().empty());
+    EXPECT_EQ(crew.GetIdleCount(), idle);
+    TWindow* reason = Find("LevelOverlay")->FindChild("Bitmap_Reason", -1);
+    ASSERT_TRUE(IsOnScreen(reason));
+    EXPECT_EQ(std::string(Find<TText>("Text_Reason")->GetLabel().CStr()), "This builds itself. No workers needed here.");
+    // The site with its box and the reason board beside the pointer.
+    const TRect site = window->GetScreenRect();
+    const int left = std::max(0, site.mLeft - 150);
+    const int top = std::max(0, site.mTop - 110);
+    ExpectScreenArea("level_vase_refused", TRect{left, top, std::min(800, left + 480), std::min(600, top + 260)});
+}
+
 TEST_F(LevelScreenWalkTest, GardenersDroppedOnARipeTreePlayTheFruitGame)
 {
     OpenAndPlay(6);

@@ -1,6 +1,7 @@
 // The structure window on the fixture level: hover and the hover display,
 // clicks and long presses, dropped workers, and the game events of
 // shortages and steps.
+#include "core/windows/text.h"
 #include "game/engine/gameevent.h"
 #include "game/ui/dialogs/demolish.h"
 #include "game/ui/widgets/cursor.h"
@@ -33,6 +34,8 @@ protected:
             return;
         AddType<TTestDemolish>();
         DefineSite("ST01", 5, {{1.0f, {Needs(kBuil)}}, {1.0f, {Needs(kBuil)}}});
+        // A vase: one step that takes no one.
+        DefineSite("VASE", 8, {{5.0f, {}}});
         mTree = &DefineSite("TREE", 23, {{1.0f, {Needs(kGard)}}});
         PlaceStructure(*mTree, 200, 200, true);
         PlaceStructure(LevelData().mStructures[0], 400, 200, true);
@@ -190,6 +193,58 @@ TEST_F(StructureWindowTest, DroppedWorkersGoToTheSite)
     window->OnHoverChanged(false);
     window->OnHoverChanged(true);
     EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WOVR"});
+}
+
+// A site that builds itself (a vase) sends back workers of every trade
+// with that reason beside the pointer, as it starts and under way, and
+// never asks about a demolition.
+TEST_F(StructureWindowTest, WorkersDroppedOnASiteThatBuildsItselfGoBackWithTheReason)
+{
+    LoadStrings({{"IDS_HAND_BUILDS_ITSELF", "builds itself"}});
+    engine::CLevelMapStructure* vase = Build(8, 800, 400);
+    ASSERT_NE(vase, nullptr);
+    ui::CLevelStructure* window = Windows(vase).mStructure;
+    mTicking = {window};
+    Workers().HireWorkers(kBuil, 1);
+    Workers().HireWorkers(kGard, 1);
+    for (const char* moment : {"as it starts", "under way"}) {
+        for (uint32_t trade : {kBuil, kGard}) {
+            SCOPED_TRACE(std::string(moment) + (trade == kBuil ? " builder" : " gardener"));
+            mEvents.mCodes.clear();
+            Carry(trade, 1);
+            TSoundRecorder sounds;
+            EXPECT_TRUE(window->OnDrop(nullptr, window));
+            EXPECT_EQ(Find<TTestDemolish>("Demolish")->mStructure, nullptr);
+            EXPECT_EQ(sounds.Played(), std::vector<std::string>{"WASB"});
+            EXPECT_EQ(mEvents.Count(tutorials::kEventNoValidTarget), 1);
+            EXPECT_TRUE(vase->GetWorkers().empty());
+            EXPECT_EQ(Workers().FindTypeResume(trade)->mBusyCount, 0);
+            EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
+            EXPECT_TRUE(ui::IsWindowVisible(Find("Bitmap_Reason")));
+            EXPECT_STREQ(Find<TText>("Text_Reason")->GetLabel().CStr(), "builds itself");
+        }
+        SiteFrames(1, 2500);
+    }
+    ASSERT_FALSE(vase->IsComplete());
+}
+
+// Between two steps an ordinary site needs no one for a moment: a builder
+// dropped then still goes to work on the next step.
+TEST_F(StructureWindowTest, ASiteBetweenItsStepsStillTakesTheDroppedWorkers)
+{
+    Workers().HireWorkers(kBuil, 1);
+    engine::CLevelMapStructure* site = Build(5, 800, 400);
+    ui::CLevelStructure* window = Windows(site).mStructure;
+    mTicking = {window};
+    ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
+    for (int i = 0; i < 200 && site->GetPhaseIndex() == 0; ++i)
+        SiteFrame(50);
+    ASSERT_EQ(site->GetPhaseIndex(), 1);
+    ASSERT_TRUE(site->GetWorkers().empty());
+    Carry(kBuil, 1);
+    EXPECT_TRUE(window->OnDrop(nullptr, window));
+    EXPECT_EQ(site->GetWorkers().size(), 1u);
+    EXPECT_EQ(ui::GetCursor().mAttachment.mCount, 0);
 }
 
 // The long stall event counts the time a shortage lasted on a structure.

@@ -29,6 +29,8 @@ protected:
         DefineSite("ST01", 5, {{5.0f, {Needs(kBuil), Needs(kGard), Costs(kMt01, 9)}}, {5.0f, {Needs(kBuil)}}});
         DefineSite("ST02", 6, {{5.0f, {Needs(kBuil)}}});
         DefineSite("ST03", 7, {{5.0f, {Needs(kBuil), Needs(kGard), Costs(kMt01, 9), Costs(kMt02, 9)}}});
+        // A vase: one step that takes no one.
+        DefineSite("VASE", 8, {{5.0f, {}}});
         mTree = &DefineSite("TREE", 23, {{1.0f, {Needs(kGard)}}});
         PlaceStructure(*mTree, 200, 300, true);
         PlaceObstacle(DefineObstacle("OB01", 1), 600, 300);
@@ -126,6 +128,29 @@ TEST_F(StructureHudTest, TreesAndUntouchedObstaclesShowAMessage)
 // While the step waits for anything the panel lists all it takes, each
 // worker or material still missing marked with the alert's badge: the
 // material the stock holds shows as well as the workers still to come.
+// A site that builds itself (a vase) says so where a step and its workers
+// would stand, even in the display that last showed another site's step,
+// and its mini display counts no workers.
+TEST_F(StructureHudTest, ASiteThatBuildsItselfSaysSoInPlaceOfItsStepAndWorkers)
+{
+    Show(mPinned, Build(6, 300, 400));
+    SiteFrame(16);
+    ASSERT_TRUE(ui::IsWindowVisible(mPinned->FindChild("Text_Step", -1)));
+
+    const TSiteWindows vase = Show(mPinned, Build(8, 500, 400));
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "as it starts" : "under way");
+        SiteFrames(1, 1500);
+        ASSERT_FALSE(vase.mStructure->GetStructure()->IsComplete());
+        EXPECT_TRUE(mPinned->IsMessageShown());
+        EXPECT_STREQ(mPinned->GetMessageLabel().CStr(), "IDS_MAPENTITYHUD_BUILDS_ITSELF_MESSAGE");
+        EXPECT_FALSE(ui::IsWindowVisible(mPinned->FindChild("Bitmap_Step", -1)));
+        EXPECT_FALSE(ui::IsWindowVisible(mPinned->FindChild("Text_Step", -1)));
+        EXPECT_FALSE(ui::IsWindowVisible(vase.mMiniHud->FindChild("Bitmap_Units", -1)));
+        EXPECT_FALSE(ui::IsWindowVisible(vase.mMiniHud->FindChild("Text_Units", -1)));
+    }
+}
+
 TEST_F(StructureHudTest, WhileTheStepWaitsThePanelListsAllItTakesWithWhatIsMissingMarked)
 {
     engine::CLevelMapStructure* site = Build(5, 500, 400);
