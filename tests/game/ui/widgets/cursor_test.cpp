@@ -4,7 +4,14 @@
 #include "core/windows/text.h"
 #include "game/core/core.h"
 #include "game/engine/gameevent.h"
+#include "game/ui/frontend/medalachieved.h"
+#include "game/ui/level/levelfruittree.h"
+#include "game/ui/level/levelstructure.h"
+#include "game/ui/level/levelstructurehud.h"
+#include "game/ui/level/levelworkeralert.h"
 #include "game/ui/panels/mainpanelbuilding.h"
+#include "game/ui/panels/panelprocessingbuilding.h"
+#include "game/ui/panels/panelwarehouseburglar.h"
 #include "game/ui/widgets/cursor.h"
 #include "tests/game/ui/levelfixture.h"
 
@@ -17,11 +24,15 @@ constexpr uint32_t kBuil = core::MakeId("BUIL");
 constexpr uint32_t kGard = core::MakeId("GARD");
 constexpr uint32_t kArch = core::MakeId("ARCH");
 
-// A worker panel that notes what the hand tells it.
-class TPanelRecorder : public ui::CWindowClass<TPanelRecorder, ui::CMainPanelBuilding> {
+// A window of the kind that notes what the hand tells it, hit over its
+// whole rectangle and without the kind's own answers to the hand.
+template <class Kind>
+class TKindRecorder : public Kind {
 public:
-    static constexpr char kClassName[] = "TPanelRecorder";
+    explicit TKindRecorder(const char* name) { this->SetName(name); }
 
+    bool IsHitTarget() override { return true; }
+    bool ContainsPoint(TPoint point, bool) override { return ui::ScreenRectContains(*this, point); }
     bool OnHoverChanged(bool over) override { return Note(over ? "over" : "left"); }
     bool OnDragEnter(ui::IWindow*, ui::IWindow*) override { return Note("enter"); }
     bool OnDragLeave(ui::IWindow*, ui::IWindow*) override { return Note("leave"); }
@@ -32,10 +43,12 @@ public:
 private:
     bool Note(const char* what)
     {
-        mLog.push_back(GetName().CStr() + std::string(" ") + what);
+        mLog.push_back(this->GetName().CStr() + std::string(" ") + what);
         return true;
     }
 };
+
+using TPanelRecorder = TKindRecorder<ui::CMainPanelBuilding>;
 
 class CursorTest : public TLevelScreenTest {
 protected:
@@ -44,7 +57,6 @@ protected:
         TLevelScreenTest::SetUp();
         if (HasFatalFailure())
             return;
-        AddType<TPanelRecorder>();
         core::CCore& data = *engine::CGameEngine::GetCore();
         for (const char* id : {"BUIL", "ARCH", "SCUL", "GARD"}) {
             core::CWorker& worker = *data.mWorkers.TakeSlot();
@@ -52,13 +64,18 @@ protected:
         }
         StartLevel();
         OpenLevelScreen();
-        Run("TPanelRecorder{ name = 'PanelA', x = 100, y = 500, w = 50, h = 50 }()\n"
-            "TPanelRecorder{ name = 'PanelB', x = 200, y = 500, w = 50, h = 50 }()\n");
-        mPanelA = Find<TPanelRecorder>("PanelA");
-        mPanelB = Find<TPanelRecorder>("PanelB");
-        for (TWindow* panel : {static_cast<TWindow*>(mPanelA), static_cast<TWindow*>(mPanelB)})
-            SetWindowVisible(panel, true);
+        mPanelA = Show(new TPanelRecorder("PanelA"), 100, 500);
+        mPanelB = Show(new TPanelRecorder("PanelB"), 200, 500);
         Cursor().ResetDrag(true);
+    }
+
+    // The window shown under the main window, 50 pixels square at the point.
+    template <class T>
+    T* Show(T* window, int x, int y)
+    {
+        Place(window, mMain, x, y, 50, 50);
+        SetWindowVisible(window, true);
+        return window;
     }
 
     static ui::CCursor& Cursor() { return ui::GetCursor(); }
@@ -131,6 +148,74 @@ TEST_F(CursorTest, WorkersLetGoOnEmptyGroundGoBackAndOnALevelObjectAreDelivered)
     EXPECT_EQ(mPanelA->mLog, (std::vector<std::string>{"PanelA over", "PanelA enter", "PanelA drop"}));
     EXPECT_TRUE(mEvents.mCodes.empty());
     EXPECT_EQ(Cursor().mDropTarget, nullptr);
+}
+
+TEST_F(CursorTest, TheHandHoversTheLevelObjectsAndLeavesTheWorkersWithTheKindsThatTakeThem)
+{
+    struct Case {
+        const char* mKind;
+        ui::CWindow* mWindow;
+        bool mHovered;
+        bool mTakesWorkers;
+    };
+    const Case cases[] = {
+        {"structure", Show(new TKindRecorder<ui::CLevelStructure>("Structure"), 300, 100), true, true},
+        {"processing panel", Show(new TKindRecorder<ui::CPanelProcessingBuilding>("Processing"), 400, 100), true,
+         true},
+        {"structure display", Show(new TKindRecorder<ui::CLevelStructureHud>("Hud"), 500, 100), true, true},
+        {"fruit tree", Show(new TKindRecorder<ui::CLevelFruitTree>("Tree"), 300, 200), true, true},
+        {"medal", Show(new TKindRecorder<ui::CMedalAchieved>("Medal"), 400, 200), true, false},
+        {"warehouse burglar", Show(new TKindRecorder<ui::CPanelWarehouseBurglar>("Burglar"), 500, 200), false,
+         true},
+        {"worker alert", Show(new TKindRecorder<ui::CLevelWorkerAlert>("Alert"), 300, 300), false, true},
+        {"plain window", Show(new TKindRecorder<ui::CWindow>("Plain"), 400, 300), false, false},
+    };
+    Workers().HireWorkers(kBuil, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mKind);
+        Hand().SetPayload(kBuil);
+        const TRect rect = c.mWindow->GetScreenRect();
+        Cursor().OnMouseMove(rect.mLeft + 25, rect.mTop + 25);
+        EXPECT_EQ(Cursor().mHovered == c.mWindow, c.mHovered);
+        EXPECT_EQ(Cursor().mDropTarget == c.mWindow, c.mHovered);
+
+        // Let go over the window, as its drop target even where the hand
+        // would not find it: a kind that takes the workers keeps them in hand
+        // for itself to deliver; over any other they go back.
+        Cursor().mDropTarget = c.mWindow;
+        mEvents.mCodes.clear();
+        Cursor().Drop(nullptr);
+        EXPECT_EQ(Hand().IsCarrying(), c.mTakesWorkers);
+        EXPECT_EQ(mEvents.mCodes.empty(), c.mTakesWorkers);
+        Hand().CancelOnRightButton();
+    }
+}
+
+TEST_F(CursorTest, OfTheLevelObjectsUnderThePointerTheHandPrefersOneKindToAnotherWhicheverLiesInFront)
+{
+    // Stacked at one spot, back to front, the kinds the hand prefers most
+    // at the back; only the medal popup, which would hide the rest from the
+    // hand in front of them, lies behind them all.
+    const std::vector<ui::CWindow*> stack = {
+        Show(new TKindRecorder<ui::CMedalAchieved>("Medal"), 300, 100),
+        Show(new TKindRecorder<ui::CLevelStructure>("StructureBehind"), 300, 100),
+        Show(new TKindRecorder<ui::CLevelStructure>("Structure"), 300, 100),
+        Show(new TKindRecorder<ui::CMainPanelBuilding>("Panel"), 300, 100),
+        Show(new TKindRecorder<ui::CPanelProcessingBuilding>("Processing"), 300, 100),
+        Show(new TKindRecorder<ui::CLevelStructureHud>("Hud"), 300, 100),
+        Show(new TKindRecorder<ui::CLevelFruitTree>("Tree"), 300, 100),
+    };
+    const TPoint spot{325, 125};
+    ASSERT_EQ(ui::GetWindowManager().CollectWindowsAt(spot, true).front(), stack.back());
+    // Of two of a kind, the one in front.
+    for (const char* name : {"Structure", "StructureBehind", "Panel", "Processing", "Hud", "Tree", "Medal"}) {
+        Cursor().OnMouseMove(spot.x, spot.y);
+        ASSERT_NE(Cursor().mHovered, nullptr);
+        EXPECT_EQ(dynamic_cast<ui::CWindow*>(Cursor().mHovered)->GetName(), TString(name));
+        SetWindowVisible(dynamic_cast<ui::CWindow*>(Cursor().mHovered), false);
+    }
+    Cursor().OnMouseMove(spot.x, spot.y);
+    EXPECT_EQ(Cursor().mHovered, nullptr);
 }
 
 TEST_F(CursorTest, TheDropTargetFollowsTheMouseOnlyWhileWorkersAreCarried)
