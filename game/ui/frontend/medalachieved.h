@@ -27,6 +27,7 @@ public:
     bool OnHoverChanged(bool over) override;
     // The cursor's position decides, not the point given.
     bool ContainsPoint(TPoint point, bool flag) override;
+    EHandRank GetHandRank() override { return EHandRank::kMedalPopup; }
 
     // Whether the mouse lies over the popup's visible content.
     virtual bool IsMouseOver();

@@ -33,6 +33,8 @@ public:
     bool IsHitTarget() override { return mHasEntity; }
     // Precisely: on the tree's own pixels.
     bool ContainsPoint(TPoint point, bool precise) override;
+    EHandRank GetHandRank() override { return EHandRank::kFruitTree; }
+    bool TakesCarriedWorkers() override { return true; }
 
     // Binds the window to its tree and places it around the tree's picture.
     virtual void SetEntity(engine::CLevelMapFruitTree* entity);

@@ -8,6 +8,7 @@
 #include "core/platform/color.h"
 #include "core/platform/string.h"
 #include "core/platform/vec.h"
+#include "game/ui/widgets/cursor.h"
 #include "game/ui/widgets/window.h"
 
 #include <array>
@@ -24,7 +25,7 @@ namespace ui {
 class CLevelOverlaylayer;
 class IOverlayGraphicProvider;
 
-class CLevelOverlay : public CWindowClass<CLevelOverlay, CWindow> {
+class CLevelOverlay : public CWindowClass<CLevelOverlay, CWindow>, public ICursorOverlay {
 public:
     static constexpr char kClassName[] = "CLevelOverlay";
     static constexpr int kLayers = 5;
@@ -53,17 +54,15 @@ public:
     virtual void AddText(int layer, uint32_t fontId, const TString& text, TVec2 start, TVec2 end, TColor colour0,
                          TColor colour1, float moveRate);
     // The top layer's single animation; the carried count hides meanwhile.
-    virtual void PlayModalAnimation(std::shared_ptr<TAnimatedTexture> animation, int x, int y,
-                                    TWindow* referenceWindow, int unused);
-    virtual void StopModalAnimation();
+    void PlayModalAnimation(std::shared_ptr<TAnimatedTexture> animation, int x, int y, TWindow* referenceWindow,
+                            int unused) override;
+    void StopModalAnimation() override;
     virtual void ShowAppealMessage(int layer, int appeal, TPoint point, TColor colour);
     virtual void HideAppealMessage(int layer);
-    // The carried workers' picture (kept alive while carried) and count.
-    virtual void SetCarried(std::shared_ptr<TTexture> image, int count);
-    virtual void ClearCarried();
-    // Beside the pointer for a few seconds, then fading: the text of the
-    // label, why the workers the hand let go of went back.
-    virtual void ShowReason(const TString& label);
+    void SetCarried(std::shared_ptr<TTexture> image, int count) override;
+    void ClearCarried() override;
+    // Beside the pointer for a few seconds, then fading.
+    void ShowReason(const TString& label) override;
     virtual void StartFireworks();
     virtual void EndFireworks();
 

@@ -45,6 +45,8 @@ public:
     // With the flag, only where the site's picture (grown like the glow) is
     // opaque enough.
     bool ContainsPoint(TPoint point, bool precise) override;
+    EHandRank GetHandRank() override { return EHandRank::kStructure; }
+    bool TakesCarriedWorkers() override { return true; }
 
     bool OnMouseDown(TPoint point) override;
     bool OnDragEnter(IWindow*, IWindow*) override { return true; }

@@ -48,6 +48,8 @@ public:
     bool OnHoverChanged(bool over) override;
     // With the flag, only where the panel's background is opaque enough.
     bool ContainsPoint(TPoint point, bool precise) override;
+    EHandRank GetHandRank() override { return EHandRank::kStructureHud; }
+    bool TakesCarriedWorkers() override { return true; }
 
     void Show() override;
     void Hide() override;

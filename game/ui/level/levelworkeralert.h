@@ -24,6 +24,7 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void SetSubtreeAlpha(float alpha) override;
     bool IsHitTarget() override { return false; }
+    bool TakesCarriedWorkers() override { return true; }
 
     virtual void SetRequirement(const core::CCost* entry, engine::CStructure* entity);
     void SetMissing(bool missing) { mChildren.SetMissing(missing); }

@@ -41,6 +41,8 @@ public:
     // Puts up what the panel stands for once per stay of the mouse, except
     // over its buttons.
     bool OnMouseHover(TPoint point) override;
+    EHandRank GetHandRank() override { return EHandRank::kBuildingPanel; }
+    bool TakesCarriedWorkers() override { return true; }
 
     void OnAction(TWindow* button) override;
     // Picks up one worker of the panel's type.

@@ -40,6 +40,8 @@ public:
     bool OnTimer() override;
     void Draw() override;
     bool OnMouseHover(TPoint point) override;
+    EHandRank GetHandRank() override { return EHandRank::kProcessingPanel; }
+    bool TakesCarriedWorkers() override { return true; }
 
     virtual void SetProcessing(engine::CLevelMapProcessing* processing);
     engine::CLevelMapProcessing* GetProcessing() const { return mProcessing; }

@@ -6,6 +6,7 @@
 #include "core/sound/sound.h"
 #include "game/engine/observer.h"
 #include "game/ui/panels/panelbackground.h"
+#include "game/ui/widgets/cursor.h"
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
@@ -21,7 +22,9 @@ namespace ui {
 class CButton;
 class CMainPanelBuildings;
 
-class CPanelSupport : public CWindowClass<CPanelSupport, CWindow>, public patterns::IObserver {
+class CPanelSupport : public CWindowClass<CPanelSupport, CWindow>,
+                      public patterns::IObserver,
+                      public ICursorWorkerPanels {
 public:
     static constexpr char kClassName[] = "CPanelSupport";
 
@@ -55,8 +58,7 @@ public:
     // Buys the support building through the level and shows it on its
     // worker panel once started; answers the level's code.
     virtual int BuildSupport(engine::CLevelMapSupport* entity);
-    // Stores the count on the worker panel of the type.
-    virtual void SetReservedWorkers(uint32_t workerType, int value);
+    void SetReservedWorkers(uint32_t workerType, int value) override;
 
     void Show() override;
     void Hide() override;

@@ -44,6 +44,7 @@ public:
     // With the exact flag the point must hit an opaque pixel (alpha above
     // 30) of the burglar's current image.
     bool ContainsPoint(TPoint point, bool exact) override;
+    bool TakesCarriedWorkers() override { return true; }
 
     // A theft beside the counter; showing the panel starts it.
     virtual void Open(CMainPanelMaterial* counter, engine::CLevelCommitable* theft);

@@ -8,18 +8,8 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
-#include "game/ui/frontend/medalachieved.h"
-#include "game/ui/level/level.h"
-#include "game/ui/level/levelfruittree.h"
-#include "game/ui/level/leveloverlay.h"
-#include "game/ui/level/levelstructure.h"
-#include "game/ui/level/levelstructurehud.h"
-#include "game/ui/level/levelworkeralert.h"
-#include "game/ui/panels/mainpanelbuilding.h"
-#include "game/ui/panels/panelprocessingbuilding.h"
-#include "game/ui/panels/panelsupport.h"
-#include "game/ui/panels/panelwarehouseburglar.h"
 #include "game/ui/shell/windowmanager.h"
+#include "game/ui/widgets/window.h"
 
 #include <cstdlib>
 
@@ -41,17 +31,15 @@ engine::CWorkerTypeResume* FindTypeResume(uint32_t typeCode)
     return level ? level->mWorkers.FindTypeResume(typeCode) : nullptr;
 }
 
-// The level screen is up while the screen manager keeps its support panel.
-CPanelSupport* LevelSupportPanel()
+// The level screen is up while the screen manager keeps its worker panels.
+ICursorWorkerPanels* LevelWorkerPanels()
 {
-    return WindowCast<CPanelSupport>(GetWindowManager().GetCached(CWindowManager::Slot::PanelSupport));
+    return dynamic_cast<ICursorWorkerPanels*>(GetWindowManager().GetCached(CWindowManager::Slot::PanelSupport));
 }
 
-// The window is of one of the classes, tested in order.
-template <class... Classes>
-bool IsOneOf(const TWindow* window)
+ICursorOverlay* LevelOverlay()
 {
-    return window && (window->IsKindOf(Classes::GetFactory()) || ...);
+    return dynamic_cast<ICursorOverlay*>(GetWindowManager().GetWindow(CWindowManager::Slot::LevelOverlay));
 }
 
 // The box of a tip or of a notice lies at the point: it hides what lies
@@ -99,8 +87,8 @@ void CCursorWorkerAttachment::SetPayload(uint32_t typeCode)
             return;
         ++mCount;
     } else {
-        if (CPanelSupport* panel = LevelSupportPanel())
-            panel->SetReservedWorkers(mTypeCode, 0);
+        if (ICursorWorkerPanels* panels = LevelWorkerPanels())
+            panels->SetReservedWorkers(mTypeCode, 0);
         mTypeCode = typeCode;
         // Workers of the old type never count as the new type's.
         if (idle < 1) {
@@ -109,7 +97,7 @@ void CCursorWorkerAttachment::SetPayload(uint32_t typeCode)
         }
         mCount = 1;
     }
-    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay()) {
+    if (ICursorOverlay* overlay = LevelOverlay()) {
         const TString image = summary->GetImageFile(kCarriedIcon);
         overlay->SetCarried(engine::GetGameEngine().GetAssets().GetTexture(image), mCount);
     }
@@ -117,8 +105,7 @@ void CCursorWorkerAttachment::SetPayload(uint32_t typeCode)
 
 void CCursorWorkerAttachment::Drop(CWindow* target)
 {
-    if (IsOneOf<CLevelStructure, CLevelStructureHud, CMainPanelBuilding, CPanelProcessingBuilding,
-                CPanelWarehouseBurglar, CLevelWorkerAlert, CLevelFruitTree>(target))
+    if (target && target->TakesCarriedWorkers())
         return;
     engine::CGameEngine& engine = engine::GetGameEngine();
     const bool carrying = mCount > 0;
@@ -137,17 +124,17 @@ void CCursorWorkerAttachment::HandBack(const char* reasonLabel)
 {
     Clear();
     engine::GetGameEngine().PlaySound(kSoundRefused, false);
-    CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay();
+    ICursorOverlay* overlay = LevelOverlay();
     if (reasonLabel && overlay)
         overlay->ShowReason(reasonLabel);
 }
 
 void CCursorWorkerAttachment::Clear()
 {
-    if (!LevelSupportPanel())
+    if (!LevelWorkerPanels())
         return;
     mCount = 0;
-    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+    if (ICursorOverlay* overlay = LevelOverlay())
         overlay->ClearCarried();
 }
 
@@ -164,21 +151,16 @@ CWindow* CCursor::FindCandidate(TPoint point) const
     // The precise test: a site is under the hand only where its picture
     // is drawn, not over the clear corners of its rectangle, where a
     // visitor may walk or a coin fly past.
-    const std::vector<CWindow*>& hits = GetWindowManager().CollectWindowsAt(point, true);
-    const auto first = [&hits](TWindowCreator id) -> CWindow* {
-        for (CWindow* window : hits) {
-            if (window->IsKindOf(id))
-                return window;
+    CWindow* candidate = nullptr;
+    EHandRank best = EHandRank::kNone;
+    for (CWindow* window : GetWindowManager().CollectWindowsAt(point, true)) {
+        const EHandRank rank = window->GetHandRank();
+        if (rank != EHandRank::kNone && (!candidate || rank < best)) {
+            candidate = window;
+            best = rank;
         }
-        return nullptr;
-    };
-    for (TWindowCreator id : {CLevelStructure::GetFactory(), CMainPanelBuilding::GetFactory(),
-                              CPanelProcessingBuilding::GetFactory(), CLevelStructureHud::GetFactory(),
-                              CLevelFruitTree::GetFactory(), CMedalAchieved::GetFactory()}) {
-        if (CWindow* window = first(id))
-            return window;
     }
-    return nullptr;
+    return candidate;
 }
 
 void CCursor::OnMouseMove(int x, int y)
@@ -285,7 +267,7 @@ void CCursor::BeginScrollGrab(int x, int y, TWindow* window)
     mX = 0;
     mY = 0;
     // Taken at each grab: the hand outlives the levels and their assets.
-    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+    if (ICursorOverlay* overlay = LevelOverlay())
         overlay->PlayModalAnimation(engine::GetGameEngine().GetAssets().GetAnimation(kScrollAnimation), x, y, window,
                                     0);
     SetRelativeMouse(true);
@@ -297,7 +279,7 @@ void CCursor::EndScrollGrab()
         return;
     ShowSystemPointer(true);
     mScrolling = false;
-    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+    if (ICursorOverlay* overlay = LevelOverlay())
         overlay->StopModalAnimation();
     TPoint screen = mGrabPoint;
     if (mGrabWindow)

@@ -3,16 +3,50 @@
 // mouse, finds the level object under it, carries the workers the player
 // picked up to the object they are dropped on, and holds the middle-button
 // scroll grab of the level view. The screen manager and the main window drive
-// it; the game windows read its members and call its hooks.
+// it; the game windows read its members and call its hooks, and tell it
+// what they are to it (CWindow::GetHandRank, CWindow::TakesCarriedWorkers).
+#include "core/platform/string.h"
 #include "core/windows/window.h"
 
 #include <cstdint>
+#include <memory>
+
+class TAnimatedTexture;
+class TTexture;
 
 namespace ui {
 
 class CCursor;
 class CWindow;
 class IWindow;
+
+// Where the hand shows itself on the level screen, beside the pointer: the
+// workers it carries, why it let go of them, and the scroll grab. The hand
+// finds it among the screen manager's windows while a level screen is up.
+class ICursorOverlay {
+public:
+    virtual ~ICursorOverlay() = default;
+    // The scroll grab's animation at the point of the reference window; the
+    // carried count hides meanwhile.
+    virtual void PlayModalAnimation(std::shared_ptr<TAnimatedTexture> animation, int x, int y,
+                                    TWindow* referenceWindow, int unused) = 0;
+    virtual void StopModalAnimation() = 0;
+    // The carried workers' picture (kept alive while carried) and count.
+    virtual void SetCarried(std::shared_ptr<TTexture> image, int count) = 0;
+    virtual void ClearCarried() = 0;
+    // Why the workers the hand let go of went back: the text of the label.
+    virtual void ShowReason(const TString& label) = 0;
+};
+
+// The level screen's worker panels, which may hold workers of a type back
+// from the hand. The screen manager keeps them exactly while the level
+// screen is up.
+class ICursorWorkerPanels {
+public:
+    virtual ~ICursorWorkerPanels() = default;
+    // Stores the count on the worker panel of the type.
+    virtual void SetReservedWorkers(uint32_t workerType, int value) = 0;
+};
 
 // The workers the hand carries, shown with their picture and count on the
 // level overlay.
@@ -111,8 +145,8 @@ public:
     IWindow* mHovered = nullptr;
 
 private:
-    // The first level object under the point, by the classes that answer
-    // the hand; none during the scroll grab.
+    // The level object under the point that the hand ranks first (of two
+    // of a rank, the one in front); none during the scroll grab.
     CWindow* FindCandidate(TPoint point) const;
 
     // The last absolute position during the scroll grab.

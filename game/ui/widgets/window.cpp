@@ -281,6 +281,16 @@ bool CWindow::ContainsPoint(TPoint point, bool)
     return ScreenRectContains(*this, point);
 }
 
+EHandRank CWindow::GetHandRank()
+{
+    return EHandRank::kNone;
+}
+
+bool CWindow::TakesCarriedWorkers()
+{
+    return false;
+}
+
 bool CWindow::ContainsSpritePoint(TPoint point, bool precise, TSprite* sprite, TVec2 scale)
 {
     // The least opacity of a texel that counts as a hit.

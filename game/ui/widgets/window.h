@@ -153,6 +153,20 @@ TColor MixColour(const TColor& from, const TColor& to, float t);
 // a 2-D block of the renderer.
 void FillScreenRect(float left, float top, float right, float bottom, const TColor& colour);
 
+// What a game window is to the hand cursor. The hand passes over most
+// windows; the level objects it hovers, and would carry workers to, rank in
+// the order it prefers them where several lie under the pointer, whichever
+// lies in front.
+enum class EHandRank : uint8_t {
+    kNone,
+    kStructure,
+    kBuildingPanel,
+    kProcessingPanel,
+    kStructureHud,
+    kFruitTree,
+    kMedalPopup,
+};
+
 class CWindow : public CWindowClass<CWindow, CFrameworkInput<TWindow>> {
 public:
     static constexpr char kClassName[] = "CWindow";
@@ -221,6 +235,10 @@ public:
     // The point in screen coordinates lies in the window's screen rectangle,
     // every edge included; the flag is not used here.
     virtual bool ContainsPoint(TPoint point, bool flag);
+    virtual EHandRank GetHandRank();
+    // Whether the window delivers the workers the hand lets go of over it
+    // itself; anywhere else they go back to their lodging.
+    virtual bool TakesCarriedWorkers();
 
     // The game's side.
     // Shown and hidden windows are no longer open.
