@@ -83,24 +83,14 @@ TPresenter::~TPresenter()
 
 void TPresenter::Close()
 {
-    if (mWindow)
+    if (mWindow) {
         SDL_DelEventWatch(&TPresenter::MapPointer, this);
+        SetShownPicture(mWindow, nullptr);
+    }
     mWindow = nullptr;
     mClearedSurface = nullptr;
     mWholeSurface = nullptr;
     mShown.clear();
-}
-
-SDL_Rect TPresenter::PictureArea(int outputWidth, int outputHeight) const
-{
-    const double scale
-        = std::min(static_cast<double>(outputWidth) / mWidth, static_cast<double>(outputHeight) / mHeight);
-    SDL_Rect area;
-    area.w = std::max(1, static_cast<int>(mWidth * scale + 0.5));
-    area.h = std::max(1, static_cast<int>(mHeight * scale + 0.5));
-    area.x = (outputWidth - area.w) / 2;
-    area.y = (outputHeight - area.h) / 2;
-    return area;
 }
 
 int TPresenter::MapPointer(void* presenter, SDL_Event* event)
@@ -131,14 +121,14 @@ int TPresenter::MapPointer(void* presenter, SDL_Event* event)
     int outputWidth = 0;
     int outputHeight = 0;
     SDL_GetWindowSize(self.mWindow, &outputWidth, &outputHeight);
-    if (outputWidth == self.mWidth && outputHeight == self.mHeight)
+    if (outputWidth == self.mPicture.mWidth && outputHeight == self.mPicture.mHeight)
         return 1;
-    const SDL_Rect area = self.PictureArea(outputWidth, outputHeight);
-    *x = static_cast<int>(std::floor(static_cast<double>(*x - area.x) * self.mWidth / area.w));
-    *y = static_cast<int>(std::floor(static_cast<double>(*y - area.y) * self.mHeight / area.h));
+    const SDL_Rect area = PictureArea(self.mPicture, outputWidth, outputHeight);
+    *x = static_cast<int>(std::floor(static_cast<double>(*x - area.x) * self.mPicture.mWidth / area.w));
+    *y = static_cast<int>(std::floor(static_cast<double>(*y - area.y) * self.mPicture.mHeight / area.h));
     if (dx) {
-        *dx = static_cast<int>(static_cast<double>(*dx) * self.mWidth / area.w);
-        *dy = static_cast<int>(static_cast<double>(*dy) * self.mHeight / area.h);
+        *dx = static_cast<int>(static_cast<double>(*dx) * self.mPicture.mWidth / area.w);
+        *dy = static_cast<int>(static_cast<double>(*dy) * self.mPicture.mHeight / area.h);
     }
     return 1;
 }
@@ -152,8 +142,8 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
     if (TDisplayResult injected = TDisplayFaults::Take(site); Failed(injected))
         return injected;
     mWindow = window;
-    mWidth = width;
-    mHeight = height;
+    mPicture.mWidth = width;
+    mPicture.mHeight = height;
     mBits = bits == 16 ? 16 : 32;
     mFullScreen = fullScreen;
     if (fullScreen) {
@@ -173,6 +163,7 @@ TDisplayResult TPresenter::Open(SDL_Window* window, int width, int height, int b
         return TDisplayResult::kOutOfVideoMemory;
     }
     SDL_AddEventWatch(&TPresenter::MapPointer, this);
+    SetShownPicture(window, &mPicture);
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
     mPacer.SetRefreshRate(display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0);
@@ -190,12 +181,12 @@ TDisplayResult TPresenter::Present(const TSurface& back, const TRectI* changed)
     SDL_Surface* target = SDL_GetWindowSurface(mWindow);
     if (!target)
         return TDisplayResult::kSurfaceLost;
-    const int w = back.Width() < mWidth ? back.Width() : mWidth;
-    const int h = back.Height() < mHeight ? back.Height() : mHeight;
+    const int w = back.Width() < mPicture.mWidth ? back.Width() : mPicture.mWidth;
+    const int h = back.Height() < mPicture.mHeight ? back.Height() : mPicture.mHeight;
     const Uint32 backFormat = mBits == 16 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB888;
     // The window shows the picture at its own size: the rows are copied as
     // they are, all of them or those of the changed rectangle.
-    if (target->w == mWidth && target->h == mHeight && target->format->format == backFormat) {
+    if (target->w == mPicture.mWidth && target->h == mPicture.mHeight && target->format->format == backFormat) {
         TRectI area{0, 0, w, h};
         if (changed && target == mWholeSurface)
             area = area.Intersect(*changed);
@@ -220,7 +211,7 @@ TDisplayResult TPresenter::Present(const TSurface& back, const TRectI* changed)
     mWholeSurface = nullptr;
     // Otherwise the picture is scaled into the window's middle, whole, with
     // black bars beside it, cleared once for each surface.
-    SDL_Rect area = PictureArea(target->w, target->h);
+    SDL_Rect area = PictureArea(mPicture, target->w, target->h);
     if (target != mClearedSurface || target->w != mClearedWidth || target->h != mClearedHeight) {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         mClearedSurface = target;

@@ -4,7 +4,8 @@
 // and keeps the game's picture whole, scaled and centred with black bars
 // (letterboxed); a window gets a client area of the picture's size. While
 // open, the pointer's points in the window's events are turned into points
-// of the picture, wherever and however large it is shown. The
+// of the picture, wherever and however large it is shown, and a warp of the
+// pointer to a point of the picture lands where that point is shown. The
 // window's surface cannot wait for the vertical blank: with vertical sync
 // asked for, a frame's flip completes at the display's next refresh, as the
 // flip pacer counts it on the refresh rate of the window's display.
@@ -12,6 +13,7 @@
 #include "port/display/flippacer.h"
 #include "port/display/result.h"
 #include "port/display/surface.h"
+#include "port/window/pointer.h"
 
 #include <cstdint>
 #include <vector>
@@ -53,8 +55,6 @@ public:
     bool ReadFrame(std::vector<uint32_t>* pixels, int* width, int* height);
 
 private:
-    // Where the picture lies in an output of the size.
-    SDL_Rect PictureArea(int outputWidth, int outputHeight) const;
     static int MapPointer(void* presenter, SDL_Event* event);
     // Scales the picture into the area of the window's surface, again only
     // where it differs from the picture shown there; SDL's result (0 when
@@ -62,7 +62,8 @@ private:
     int ScaleChangedRows(SDL_Surface* source, SDL_Surface* target, const SDL_Rect& area);
 
     SDL_Window* mWindow = nullptr;
-    int mWidth = 0, mHeight = 0, mBits = 32;
+    TShownPicture mPicture;
+    int mBits = 32;
     bool mFullScreen = false;
     bool mVsync = false;
     // The window surface the bars beside a scaled picture were cleared on;

@@ -2,6 +2,7 @@
 #include "port/window/nativewindow.h"
 
 #include "port/system/systemtime.h"
+#include "port/window/pointer.h"
 #include "port/window/sdleventsource.h"
 #include "port/window/virtualkeys.h"
 
@@ -386,7 +387,7 @@ void TNativeWindow::GetPointer(int& x, int& y) const
 void TNativeWindow::WarpPointer(int x, int y)
 {
     if (mWindow)
-        SDL_WarpMouseInWindow(mWindow, x, y);
+        WarpPointerToPicture(mWindow, x, y);
     mWarpPending = false;
     InputPointerMoved(x, y);
     mWarpPending = true;

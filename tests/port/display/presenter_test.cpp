@@ -1,5 +1,6 @@
 #include "port/display/displaysystem.h"
 #include "port/display/presenter.h"
+#include "port/window/pointer.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -194,6 +195,50 @@ TEST(PresenterTest, ALargerWindowShowsThePictureScaledBetweenBlackBars)
             ASSERT_EQ(got.type, SDL_MOUSEMOTION);
             EXPECT_NEAR(got.motion.x, 400, 1) << c.width << "x" << c.height;
             EXPECT_NEAR(got.motion.y, 300, 1) << c.width << "x" << c.height;
+        }
+    }
+}
+
+// The game puts the pointer back at a point of its picture (where a
+// scroll grab began): in a window the window manager made larger, the
+// pointer lands where the scaled picture shows that point, and the
+// window's report of the pointer there brings the game that very point.
+TEST(PresenterTest, APointerWarpedToAPointOfAScaledPictureLandsOnIt)
+{
+    THiddenWindow hidden;
+    SDL_Window* window = hidden.mWindow;
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    TQuarterFrame frame(window);
+    const SDL_Point sizes[] = {{1024, 768}, {1000, 600}, {800, 900}, {800, 600}};
+    const SDL_Point points[] = {{400, 300}, {0, 0}, {799, 599}, {123, 457}};
+    const auto nextMove = [] {
+        SDL_Event got{};
+        while (SDL_PollEvent(&got) && got.type != SDL_MOUSEMOTION) {
+        }
+        return got;
+    };
+    for (const SDL_Point& size : sizes) {
+        SDL_SetWindowSize(window, size.x, size.y);
+        for (const SDL_Point& point : points) {
+            SCOPED_TRACE(testing::Message() << point.x << "," << point.y << " in a window of " << size.x << "x"
+                                            << size.y);
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            WarpPointerToPicture(window, point.x, point.y);
+            // With no window under the pointer the video system tells the
+            // warp without naming the window, in the window's own pixels.
+            const SDL_Event warped = nextMove();
+            ASSERT_EQ(warped.type, SDL_MOUSEMOTION);
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            SDL_Event report{};
+            report.type = SDL_MOUSEMOTION;
+            report.motion.windowID = SDL_GetWindowID(window);
+            report.motion.x = warped.motion.x;
+            report.motion.y = warped.motion.y;
+            ASSERT_EQ(SDL_PushEvent(&report), 1);
+            const SDL_Event got = nextMove();
+            ASSERT_EQ(got.type, SDL_MOUSEMOTION);
+            EXPECT_EQ(got.motion.x, point.x);
+            EXPECT_EQ(got.motion.y, point.y);
         }
     }
 }
