@@ -73,6 +73,21 @@ TWindow* DeepestScreenPartAt(TWindow& window, TPoint point)
     }
 }
 
+// The window of the id, the root itself or a window shown under it; null
+// once it has gone or while it is hidden.
+TWindow* FindShownWindow(TWindow& root, int id)
+{
+    if (root.GetId() == id)
+        return &root;
+    for (TWindow* child : root.GetChildren()) {
+        if (!(child->GetFlags() & kWindowVisible))
+            continue;
+        if (TWindow* window = FindShownWindow(*child, id))
+            return window;
+    }
+    return nullptr;
+}
+
 // A script function's userdata: the window and the member it calls.
 template <class Member>
 struct TBoundMember {
@@ -279,6 +294,12 @@ void CMainWindow::Dispatch(TPoint point, int type, int code)
     Windows()->Invalidate();
 }
 
+void CMainWindow::DispatchPress(TWindow& target, int type, int code)
+{
+    GetWindowManager().DispatchMouse(mPressPoint, type, code, target);
+    Windows()->Invalidate();
+}
+
 bool CMainWindow::IsInFacebookPost(const TPoint& point)
 {
     WYFacebook::TFacebookManager* facebook = WYFacebook::TFacebookManager::Instance();
@@ -293,45 +314,54 @@ bool CMainWindow::IsInFacebookPost(const TPoint& point)
     return post->GetScreenRect().Contains(point.x, point.y);
 }
 
-TScreen CMainWindow::ScreenAt(const TPoint& point)
+CMainWindow::TAim CMainWindow::AimAt(const TPoint& point)
 {
     TPoint inMain = point;
     ScreenToClient(inMain);
+    const int target = DeepestChildAtPoint(inMain, -1)->GetId();
     for (TWindow* window = DeepestScreenPartAt(*this, inMain); window && window != this; window = window->GetParent()) {
         auto* game = WindowCast<CWindow>(window);
         if (game && game->IsOpen())
-            return {game->GetId(), game->GetScreenOpening()};
+            return {{game->GetId(), game->GetScreenOpening()}, target};
     }
-    return {GetId(), GetWindowManager().GetFullScreenOpening()};
+    return {{GetId(), GetWindowManager().GetFullScreenOpening()}, target};
 }
 
-bool CMainWindow::SettlePressScreen()
+bool CMainWindow::IsStillOpen(const TScreen& screen)
 {
-    const TScreen under = ScreenAt(mPressPoint);
-    if (under.Is(mPressScreen))
-        return true;
-    if (!mPressAimsPastFade) {
-        mPress = EPress::kSwallowed;
-        return false;
+    if (screen.mWindow == GetId())
+        return screen.mOpening == GetWindowManager().GetFullScreenOpening();
+    auto* window = WindowCast<CWindow>(FindShownWindow(*this, screen.mWindow));
+    return window && window->IsOpen() && window->GetScreenOpening() == screen.mOpening;
+}
+
+TWindow* CMainWindow::SettlePressTarget()
+{
+    // A press the hand moved to make during a fade was aimed at the screen
+    // the fade brings, not at what lay there as it was made (which told
+    // only whether it was a double click): its one hit test is this one,
+    // made as it is given after the fade.
+    if (mPressAimsPastFade) {
+        mPressAim = AimAt(mPressPoint);
+        mLastPressScreen = mPressAim.mScreen;
     }
-    mPressScreen = under;
-    mLastPressScreen = under;
-    return true;
+    mPressAimsPastFade = false;
+    return IsStillOpen(mPressAim.mScreen) ? FindShownWindow(*this, mPressAim.mTarget) : nullptr;
 }
 
 void CMainWindow::GiveWaitingPress()
 {
     if (mPress == EPress::kReleased) {
-        if (SettlePressScreen()) {
-            Dispatch(mPressPoint, kEventLeftDown);
+        if (TWindow* target = SettlePressTarget()) {
+            DispatchPress(*target, kEventLeftDown);
             Dispatch(mReleasePoint, kEventLeftUp);
         }
         mPress = EPress::kNone;
     } else if (mPress == EPress::kWaiting && InterfaceTime() - mPressTime >= kLongPressSeconds) {
-        if (SettlePressScreen()) {
-            mPress = EPress::kHeld;
-            Dispatch(mPressPoint, kEventOtherButton, kLongPress);
-        }
+        TWindow* target = SettlePressTarget();
+        mPress = target ? EPress::kHeld : EPress::kSwallowed;
+        if (target)
+            DispatchPress(*target, kEventOtherButton, kLongPress);
     }
 }
 
@@ -352,7 +382,8 @@ bool CMainWindow::OnMouseDown(const TPoint& point)
     // goes to the screen there then if the hand moved to make it: the
     // player aimed at the screen that was coming.
     const float now = InterfaceTime();
-    const TScreen under = ScreenAt(screen);
+    const TAim aim = AimAt(screen);
+    const TScreen& under = aim.mScreen;
     const bool doubleClick =
         now - mLastPressTime < kDoubleClickSeconds && IsWithin(screen, mLastPressPoint, kDoubleClickPixels);
     // What a screen's closing uncovered under a still hand was not aimed
@@ -372,7 +403,7 @@ bool CMainWindow::OnMouseDown(const TPoint& point)
     mPress = EPress::kWaiting;
     mPressTime = now;
     mPressPoint = screen;
-    mPressScreen = under;
+    mPressAim = aim;
     mPressAimsPastFade = GetWindowManager().IsFading() && !still;
     return true;
 }
@@ -390,14 +421,19 @@ bool CMainWindow::OnMouseUp(const TPoint& point)
         mReleasePoint = screen;
         return true;
     }
-    bool given = mPress != EPress::kSwallowed && !GetWindowManager().IsFading();
-    if (given && mPress != EPress::kNone)
-        given = SettlePressScreen();
     const EPress press = std::exchange(mPress, EPress::kNone);
-    if (!given)
+    if (press == EPress::kSwallowed || GetWindowManager().IsFading())
         return true;
-    if (press == EPress::kWaiting)
-        Dispatch(mPressPoint, kEventLeftDown);
+    // A long press, given already, leaves its release to where it lands,
+    // unless the screen it was made on has gone.
+    if (press == EPress::kHeld && !IsStillOpen(mPressAim.mScreen))
+        return true;
+    if (press == EPress::kWaiting) {
+        TWindow* target = SettlePressTarget();
+        if (!target)
+            return true;
+        DispatchPress(*target, kEventLeftDown);
+    }
     Dispatch(screen, kEventLeftUp);
     return true;
 }

@@ -76,16 +76,29 @@ private:
         kSwallowed
     };
 
+    // What a press at a screen point is aimed at, found by the one hit test
+    // a press has: the screen it belongs to, and its target, the deepest
+    // window under the point, by id, so that a window made in the place of
+    // a gone one is never taken for it.
+    struct TAim {
+        TScreen mScreen;
+        int mTarget = -1;
+    };
+
     void Dispatch(TPoint point, int type, int code = 0);
-    // The screen a click at the screen point belongs to: the innermost open
-    // window under it (a scene, dialog, briefing, result screen or panel),
-    // else the full screen. Tips, the tutorial's panel and pictures lying
-    // over the screens are looked beneath.
-    TScreen ScreenAt(const TPoint& point);
-    // Keeps the waiting press on the screen it was made on, or gives it to
-    // the screen a fade brought there; else the click was the gone screen's
-    // and ends with it (false).
-    bool SettlePressScreen();
+    // The waiting press, at its point, to its target.
+    void DispatchPress(TWindow& target, int type, int code = 0);
+    // The screen is the innermost open window under the point (a scene,
+    // dialog, briefing, result screen or panel), else the full screen.
+    // Tips, the tutorial's panel and pictures lying over the screens are
+    // looked beneath for it.
+    TAim AimAt(const TPoint& point);
+    // The screen is open still, and has not closed and opened again.
+    bool IsStillOpen(const TScreen& screen);
+    // Keeps the waiting press on what it was aimed at, or aims it at what a
+    // fade brought there; its target, or null when the target or its
+    // screen has gone: the click was theirs and ends with them.
+    TWindow* SettlePressTarget();
     // Once no fade runs: a quick click that waited for its end goes whole,
     // a press held long enough goes as a long press.
     void GiveWaitingPress();
@@ -106,7 +119,7 @@ private:
     // Screen coordinates.
     TPoint mPressPoint{};
     TPoint mReleasePoint{};
-    TScreen mPressScreen;
+    TAim mPressAim;
     // Made during a fade by a hand that moved to make it.
     bool mPressAimsPastFade = false;
     bool mFadedLastFrame = false;

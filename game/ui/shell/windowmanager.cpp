@@ -971,58 +971,109 @@ void CWindowManager::RemoveListener(EInputListener kind, CWindow* window)
         list->remove(window);
 }
 
+namespace {
+
+// What the listener lists call: the game's side of a window, not the
+// framework handlers of the same names, which count the event as handled.
+void TellMouseDown(CWindow& window, TPoint point)
+{
+    static_cast<IWindow&>(window).OnMouseDown(point);
+}
+
+void TellMouseUp(CWindow& window, TPoint point)
+{
+    static_cast<IWindow&>(window).OnMouseUp(point);
+}
+
+void TellMouseMove(CWindow& window, TPoint point)
+{
+    static_cast<IWindow&>(window).OnMouseMove(point);
+}
+
+void TellRightMouseDown(CWindow& window, TPoint point)
+{
+    window.OnRightMouseDown(point);
+}
+
+void TellRightMouseUp(CWindow& window, TPoint point)
+{
+    window.OnRightMouseUp(point);
+}
+
+void TellLongPress(CWindow& window, TPoint point)
+{
+    window.OnLongPress(point);
+}
+
+} // namespace
+
 bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
 {
+    DispatchMouseTo(nullptr, screenPoint, type, code);
+    return true;
+}
+
+bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code, TWindow& pressTarget)
+{
+    DispatchMouseTo(&pressTarget, screenPoint, type, code);
+    return true;
+}
+
+void CWindowManager::DispatchMouseTo(TWindow* target, TPoint screenPoint, int type, int code)
+{
     if (mInputDisabled || mFading || mDispatching)
-        return true;
+        return;
     ++mEventSerial;
-    CMainWindow* main = GetMainWindow();
-    TPoint inMain = screenPoint;
-    if (main)
-        main->ScreenToClient(inMain);
-
-    // Every listener of the kind hears the event, in the order they joined,
-    // unless it already handled it through the tree. A listener may leave
-    // the list while the others are told.
-    const auto notify = [this, screenPoint](EInputListener kind, auto call) {
-        std::list<CWindow*>& list = *ListOf(mListeners, kind);
-        const std::vector<CWindow*> listeners(list.begin(), list.end());
-        for (CWindow* window : listeners) {
-            if (std::find(list.begin(), list.end(), window) != list.end() && window->GetEventSerial() != mEventSerial)
-                call(*window, screenPoint);
-        }
-    };
-    const auto down = [](CWindow& w, TPoint p) { static_cast<IWindow&>(w).OnMouseDown(p); };
-    const auto up = [](CWindow& w, TPoint p) { static_cast<IWindow&>(w).OnMouseUp(p); };
-    const auto move = [](CWindow& w, TPoint p) { static_cast<IWindow&>(w).OnMouseMove(p); };
-    const auto rightDown = [](CWindow& w, TPoint p) { w.OnRightMouseDown(p); };
-    const auto rightUp = [](CWindow& w, TPoint p) { w.OnRightMouseUp(p); };
-    const auto longPress = [](CWindow& w, TPoint p) { w.OnLongPress(p); };
-
-    // Carried workers go where the cursor drops them, never to the window
-    // under the point.
     CCursor& cursor = GetCursor();
     const bool wasCarrying = cursor.mAttachment.IsCarrying();
-    if (wasCarrying) {
-        if (type == kEventMouseMove) {
-            notify(kListenMouseMove, move);
-            return true;
-        }
-        if (type == kEventLeftDown) {
-            cursor.Drop(cursor.mDropTarget);
-            notify(kListenLeftDown, down);
-            cursor.OnLeftButtonDown();
-            return true;
-        }
-        if (type == kEventOtherButton && code == kRightDown) {
-            cursor.CancelDrag();
-            notify(kListenRightDown, rightDown);
-            cursor.OnRightButtonDown();
-            return true;
-        }
-    }
+    if (wasCarrying && DispatchToCarriedWorkers(screenPoint, type, code))
+        return;
+    if (!target)
+        target = WindowAt(screenPoint);
+    RouteThroughTree(target, screenPoint, type, code);
+    NotifyListeners(screenPoint, type, code);
+    // A press, short or held, that picked workers up may drag them.
+    const bool press = type == kEventLeftDown || (type == kEventOtherButton && code == kLongPress);
+    if (press && !wasCarrying && cursor.mAttachment.IsCarrying())
+        cursor.BeginDrag(screenPoint);
+}
 
-    TWindow* target = main ? main->DeepestChildAtPoint(inMain, -1) : nullptr;
+TWindow* CWindowManager::WindowAt(TPoint screenPoint)
+{
+    CMainWindow* main = GetMainWindow();
+    if (!main)
+        return nullptr;
+    main->ScreenToClient(screenPoint);
+    return main->DeepestChildAtPoint(screenPoint, -1);
+}
+
+bool CWindowManager::DispatchToCarriedWorkers(TPoint screenPoint, int type, int code)
+{
+    CCursor& cursor = GetCursor();
+    if (type == kEventMouseMove) {
+        Notify(kListenMouseMove, screenPoint, TellMouseMove);
+        return true;
+    }
+    if (type == kEventLeftDown) {
+        cursor.Drop(cursor.mDropTarget);
+        Notify(kListenLeftDown, screenPoint, TellMouseDown);
+        cursor.OnLeftButtonDown();
+        return true;
+    }
+    if (type == kEventOtherButton && code == kRightDown) {
+        cursor.CancelDrag();
+        Notify(kListenRightDown, screenPoint, TellRightMouseDown);
+        cursor.OnRightButtonDown();
+        return true;
+    }
+    return false;
+}
+
+void CWindowManager::RouteThroughTree(TWindow* target, TPoint screenPoint, int type, int code)
+{
+    CMainWindow* main = GetMainWindow();
+    if (!target || target == main)
+        return;
     // A framework control that was hovered when the window system's event
     // came takes its presses and releases straight from there, for itself
     // and the parts it is drawn with, and counts no events as game windows
@@ -1033,51 +1084,62 @@ bool CWindowManager::DispatchMouse(TPoint screenPoint, int type, int code)
     const TWindowManager* windows = application ? application->GetWindowManager() : nullptr;
     const bool buttonEvent
         = type == kEventLeftDown || type == kEventLeftUp || (type == kEventOtherButton && code != kLongPress);
-    bool hadIt = false;
-    for (TWindow* w = target; buttonEvent && windows && w && w != main && !hadIt; w = w->GetParent())
-        hadIt = windows->TakesHoverEvent(w) && !GameSide(w);
-    if (target && target != main && !hadIt) {
-        TPoint inTarget = screenPoint;
-        target->ScreenToClient(inTarget);
-        TPlatformEvent event;
-        event.type = type;
-        event.value = code;
-        event.x = inTarget.x;
-        event.y = inTarget.y;
-        mDispatching = true;
-        target->HandleEvent(event, false);
-        mDispatching = false;
+    for (TWindow* w = target; buttonEvent && windows && w && w != main; w = w->GetParent()) {
+        if (windows->TakesHoverEvent(w) && !GameSide(w))
+            return;
     }
+    TPoint inTarget = screenPoint;
+    target->ScreenToClient(inTarget);
+    TPlatformEvent event;
+    event.type = type;
+    event.value = code;
+    event.x = inTarget.x;
+    event.y = inTarget.y;
+    mDispatching = true;
+    target->HandleEvent(event, false);
+    mDispatching = false;
+}
 
+// Every listener of the kind hears the event, in the order they joined,
+// unless it already handled it through the tree. A listener may leave the
+// list while the others are told.
+void CWindowManager::Notify(EInputListener kind, TPoint screenPoint, TListenerCall call)
+{
+    std::list<CWindow*>& list = *ListOf(mListeners, kind);
+    const std::vector<CWindow*> listeners(list.begin(), list.end());
+    for (CWindow* window : listeners) {
+        if (std::find(list.begin(), list.end(), window) != list.end() && window->GetEventSerial() != mEventSerial)
+            call(*window, screenPoint);
+    }
+}
+
+void CWindowManager::NotifyListeners(TPoint screenPoint, int type, int code)
+{
+    CCursor& cursor = GetCursor();
     switch (type) {
     case kEventLeftDown:
-        notify(kListenLeftDown, down);
+        Notify(kListenLeftDown, screenPoint, TellMouseDown);
         break;
     case kEventOtherButton:
         if (code == kRightUp) {
-            notify(kListenRightUp, rightUp);
+            Notify(kListenRightUp, screenPoint, TellRightMouseUp);
         } else if (code == kRightDown) {
-            notify(kListenRightDown, rightDown);
+            Notify(kListenRightDown, screenPoint, TellRightMouseDown);
             cursor.OnRightButtonUp();
         } else if (code == kLongPress) {
-            notify(kListenLongPress, longPress);
+            Notify(kListenLongPress, screenPoint, TellLongPress);
         }
         break;
     case kEventLeftUp:
-        notify(kListenLeftUp, up);
+        Notify(kListenLeftUp, screenPoint, TellMouseUp);
         cursor.OnLeftButtonUp(screenPoint);
         break;
     case kEventMouseMove:
-        notify(kListenMouseMove, move);
+        Notify(kListenMouseMove, screenPoint, TellMouseMove);
         break;
     default:
         break;
     }
-    // A press, short or held, that picked workers up may drag them.
-    const bool press = type == kEventLeftDown || (type == kEventOtherButton && code == kLongPress);
-    if (press && !wasCarrying && cursor.mAttachment.IsCarrying())
-        cursor.BeginDrag(screenPoint);
-    return true;
 }
 
 void CWindowManager::SelectWindow(TWindow* window)

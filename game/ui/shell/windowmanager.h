@@ -241,8 +241,12 @@ public:
     bool IsAnimating() const;
 
     // Input. Event types: 5 left down, 6 other button with its code, 7 left
-    // up, 8 move, 10 hover. Always true: the main window handled it.
+    // up, 8 move, 10 hover. The event goes to the deepest window under the
+    // point. Always true: the main window handled it.
     bool DispatchMouse(TPoint screenPoint, int type, int code);
+    // A left press or long press goes to the window found under its point
+    // when the press was made, which is not looked for again.
+    bool DispatchMouse(TPoint screenPoint, int type, int code, TWindow& pressTarget);
     void AddListener(EInputListener kind, CWindow* window);
     void RemoveListener(EInputListener kind, CWindow* window);
     void SelectWindow(TWindow* window);
@@ -290,6 +294,20 @@ private:
     void ShowMessageBox(CMessagebox* box, const TString& text, TWindow* opener);
     static std::list<CWindow*>* ListOf(std::array<std::list<CWindow*>, kListenLongPress>& lists,
                                        EInputListener kind);
+    // One mouse event, to the target (null: the deepest window under the
+    // point) and to the listeners of its kind; carried workers take what
+    // drops or cancels them.
+    void DispatchMouseTo(TWindow* target, TPoint screenPoint, int type, int code);
+    static TWindow* WindowAt(TPoint screenPoint);
+    // Carried workers go where the cursor drops them, never to the window
+    // under the point; true when the event ends with them.
+    bool DispatchToCarriedWorkers(TPoint screenPoint, int type, int code);
+    // From the target through the framework's routing: its handler, then
+    // what lies beneath it and its parents while unhandled.
+    void RouteThroughTree(TWindow* target, TPoint screenPoint, int type, int code);
+    void NotifyListeners(TPoint screenPoint, int type, int code);
+    using TListenerCall = void (*)(CWindow& window, TPoint screenPoint);
+    void Notify(EInputListener kind, TPoint screenPoint, TListenerCall call);
 
     CWindow* mSelected = nullptr;
     CFrameClock mClock;

@@ -148,6 +148,42 @@ TEST_F(MainWindowInputTest, LeftPressesAreHeldBackUntilReleasedOrHeldLongEnough)
     }
 }
 
+// A press goes to the window it was made on: one that takes that window's
+// place before the press is given gets none of it, only the clicks after.
+TEST_F(MainWindowInputTest, APressWhoseWindowIsReplacedBeforeItIsGivenGoesNowhere)
+{
+    struct TCase {
+        const char* mName;
+        uint32_t mHeld;
+    };
+    const TCase cases[] = {
+        {"a quick click", 100},
+        {"a long press", 300},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.mName);
+        mOwnedDriver = std::make_unique<TGameDriver>();
+        mDriver = mOwnedDriver.get();
+        StartWithRecorder();
+        Press(TPointerButton::Left, 100, 100);
+        Wait(50);
+        Then([this] {
+            delete mRecorder;
+            mRecorder = new TInputRecorder;
+            mRecorder->SetSize(800, 600);
+            ui::MoveWindowUnder(ui::GetMainWindow(), mRecorder);
+        });
+        Wait(c.mHeld - 50);
+        Release(TPointerButton::Left, 100, 100);
+        Wait(100);
+        Press(TPointerButton::Left, 300, 200);
+        Release(TPointerButton::Left, 300, 200);
+        Frames(2);
+        Then([this] { EXPECT_EQ(mRecorder->mLog, (std::vector<std::string>{"down 300,200", "up 300,200"})); });
+        EXPECT_EQ(RunGame(), 0);
+    }
+}
+
 // The click a fade held back waits a frame past the fade's end; a click the
 // player makes on the screen in that frame is taken too, after it.
 TEST_F(MainWindowInputTest, AClickJustAfterAFadeIsTakenAfterTheClickTheFadeHeldBack)
