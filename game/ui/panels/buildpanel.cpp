@@ -12,7 +12,9 @@
 #include "game/engine/gameengine.h"
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
+#include "game/engine/levelmapprocessing.h"
 #include "game/engine/levelmapsupport.h"
+#include "game/engine/structure.h"
 #include "game/ui/level/level.h"
 #include "game/ui/panels/costs.h"
 #include "game/ui/panels/panelprocessing.h"
@@ -149,7 +151,6 @@ void CBuildPanel::PostCreate(TWindowStyle& description)
     BindButton("Button_WoodProcessing");
     for (int tab = 0; tab < kTabs; ++tab)
         FillTab(tab);
-    FillBuildingOffers();
     mBalloon = WindowCast<TImage>(FindChild("Bitmap_MonthReward", -1), &TImage::Create);
     mRewardText = WindowCast<TText>(FindChild("Text_MonthReward", -1), &TText::Create);
     mAppealText = WindowCast<TText>(FindChild("Text_NobleAppeal", -1), &TText::Create);
@@ -219,13 +220,16 @@ void CBuildPanel::FillBuildingOffers()
     const engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (!level)
         return;
-    const auto offer = [this](const char* suffix, const TString& cost, const TString& brings, const TString& needs) {
+    std::vector<std::string> offered;
+    const auto offer = [this, &offered](const char* suffix, const TString& cost, const TString& brings,
+                                        const TString& needs) {
         TWindow* button = FindChild((std::string("Button_") + suffix).c_str(), -1);
         if (!button)
             return;
         if (auto* text = WindowCast<TText>(button->FindChild("Text_Cost", -1), &TText::Create))
             text->SetLabel(cost);
         mBuildingOffers.push_back(TBuildingOffer{button, brings, needs});
+        offered.push_back(suffix);
     };
     // A support's purchase starts its first level, whose work takes that
     // level's materials; a lodging's brings its first workers.
@@ -244,17 +248,36 @@ void CBuildPanel::FillBuildingOffers()
         }
     }
     // A processing building's purchase starts all its work; then a worker
-    // turns its source into its product there.
+    // turns its source into its product there. It is sold only where its
+    // panel shows it.
     std::vector<const core::CProcessing*> processings;
     level->mMap.GetEnabledProcessings(&processings, true);
     for (const core::CProcessing* processing : processings) {
-        if (!processing || processing->mType != kWoodProcessing)
+        if (!processing || processing->mType != kWoodProcessing || !ProcessingShows())
             continue;
         std::vector<const core::CCostContainer*> work;
         for (const core::CStructureStep& step : processing->mSteps)
             work.push_back(&step.mResources);
         offer("WoodProcessing", PriceText(processing->mInitialCost, MaterialsText(*this, work)),
               ProcessingUseText(*this, *processing), StepsText(*this, processing->mSteps));
+    }
+    // What the level does not sell is off and dashed, as a structure
+    // button without its structure is.
+    std::vector<const char*> suffixes;
+    for (const TButtonKind& button : kSupportButtons)
+        suffixes.push_back(button.mSuffix);
+    suffixes.push_back("WoodProcessing");
+    for (const char* suffix : suffixes) {
+        auto* button = WindowCast<CButton>(FindChild((std::string("Button_") + suffix).c_str(), -1));
+        const bool sold = std::find(offered.begin(), offered.end(), suffix) != offered.end();
+        if (!button)
+            continue;
+        button->SetEnabled(sold);
+        if (sold)
+            continue;
+        button->SetText("---");
+        if (auto* text = WindowCast<TText>(button->FindChild("Text_Cost", -1), &TText::Create))
+            text->SetLabel("---");
     }
 }
 
@@ -276,6 +299,9 @@ void CBuildPanel::FillStructureButtons(uint32_t)
 
 void CBuildPanel::Show()
 {
+    // The sawmill's panel shows once the warehouse stands, which the level
+    // settles after the menu is made.
+    FillBuildingOffers();
     Open();
 }
 
@@ -479,6 +505,16 @@ void CBuildPanel::BuildStructure(int kind)
              StructureName(kind, true));
 }
 
+void CBuildPanel::TellNotForSale(const engine::CStructure* placed, const char* name)
+{
+    const char* message = "IDS_MESSAGEBOX_MESSAGE_DONT_NEED_STRUCTURE";
+    if (placed && placed->IsComplete())
+        message = "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE";
+    else if (placed && placed->IsActive())
+        message = "IDS_MESSAGEBOX_MESSAGE_BUILDING_STRUCTURE";
+    Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", message, name);
+}
+
 void CBuildPanel::BuildSupport(int kind)
 {
     // The buttons that buy from outside the menu, a worker panel's hire
@@ -490,8 +526,7 @@ void CBuildPanel::BuildSupport(int kind)
     std::vector<engine::CStructure*> wanted;
     engine::CLevelMapSupport* support = level->mObjectives.FindSupportToBuild(kind, wanted);
     if (!support) {
-        Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE",
-             SupportName(kind));
+        TellNotForSale(level->mMap.FindSupportByType(kind), SupportName(kind));
         return;
     }
     auto* panel = WindowCast<CPanelSupport>(GetWindowManager().GetCached(CWindowManager::Slot::PanelSupport));
@@ -502,16 +537,29 @@ void CBuildPanel::BuildSupport(int kind)
         GetWindowManager().RefusePurchase(this, support->GetDefinition()->mInitialCost);
 }
 
+bool CBuildPanel::ProcessingShows()
+{
+    const auto* panel =
+        WindowCast<CPanelProcessing>(GetWindowManager().GetCached(CWindowManager::Slot::PanelProcessing));
+    return panel && panel->ShowsBuildings();
+}
+
 void CBuildPanel::BuildProcessing(int kind)
 {
     engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (!level || level->IsOver())
         return;
+    const char* name = kind == kWoodProcessing ? "a wood processing center" : "";
+    // Where its panel would not show it, the building would stand nowhere
+    // the player could see or use: the estate has no need for it.
+    if (!ProcessingShows()) {
+        TellNotForSale(nullptr, name);
+        return;
+    }
     std::vector<engine::CStructure*> wanted;
     engine::CLevelMapProcessing* processing = level->mObjectives.FindProcessingToBuild(kind, wanted);
     if (!processing) {
-        Tell("IDS_MESSAGEBOX_TITLE_DONT_NEED_STRUCTURE", "IDS_MESSAGEBOX_MESSAGE_ALREADY_BUILD_STRUCTURE",
-             kind == kWoodProcessing ? "a wood processing center" : "");
+        TellNotForSale(level->mMap.FindProcessingByType(kind), name);
         return;
     }
     auto* panel = WindowCast<CPanelProcessing>(GetWindowManager().GetCached(CWindowManager::Slot::PanelProcessing));

@@ -17,6 +17,9 @@ class TText;
 namespace core {
 class CStructure;
 }
+namespace engine {
+class CStructure;
+}
 
 namespace ui {
 
@@ -71,7 +74,7 @@ private:
     // definition of the tab's group.
     void FillTab(int tab);
     // Writes under each support and processing button that the level
-    // offers what it takes, and its balloon's words.
+    // offers what it takes, and its balloon's words; the others are off.
     void FillBuildingOffers();
     void FadeBalloon(float alpha);
     // The balloon over the button with its three lines of words.
@@ -83,6 +86,11 @@ private:
     // A message box of kind 1 owned by the panel; the value, when given,
     // takes the place of the text's "*".
     void Tell(const char* title, const char* text, const char* value);
+    // Why a support or processing building is not for sale, as it stands on
+    // the map: not there at all, under way, or built.
+    void TellNotForSale(const engine::CStructure* placed, const char* name);
+    // Whether a processing building bought now would show on its panel.
+    static bool ProcessingShows();
 
     bool mTabsLocked = false;
     std::array<TWindow*, kTabs> mTabButtons{};

@@ -24,11 +24,18 @@ void CPanelProcessing::PostCreate(TWindowStyle& description)
     mBuildings = WindowCast<CPanelProcessingBuildings>(FindChild("PanelProcessingBuildings", -1));
 }
 
+bool CPanelProcessing::ShowsBuildings() const
+{
+    return IsWindowVisible(this) && IsWindowVisible(mBuildings);
+}
+
 int CPanelProcessing::BuildProcessing(engine::CLevelMapProcessing* processing)
 {
     engine::CLevel* level = engine::CGameEngine::GetLevel();
     if (!level)
         return engine::CLevel::kNotOnMap;
+    if (!ShowsBuildings())
+        return engine::CLevel::kNotAvailable;
     const int result = level->BuildProcessing(processing);
     if (result == engine::CLevel::kDone && mBuildings)
         mBuildings->AddProcessing(processing);

@@ -25,8 +25,12 @@ public:
 
     void PostCreate(TWindowStyle& description) override;
 
+    // Whether a building bought now would show here: the panel and its list
+    // stand only beside a warehouse, which keeps what the building makes.
+    bool ShowsBuildings() const;
     // Buys the building through the level; a started building gets its
-    // panel. Answers the level's code.
+    // panel. Answers the level's code, and buys nothing that would not
+    // show.
     virtual int BuildProcessing(engine::CLevelMapProcessing* processing);
     // The panel where processed material lands; the material is not
     // consulted.

@@ -139,6 +139,62 @@ TEST_F(LevelCostsTest, TheSawmillTellsWhatItTakesAndThenWhatItWaitsFor)
     EXPECT_EQ(Shown(needs), "");
 }
 
+// A level without a warehouse has nowhere to show the sawmill: the build
+// menu sells neither, their buttons dashed, and a press on them takes no
+// coin, no wood and puts nothing on the map.
+TEST_F(LevelCostsTest, TheBuildMenuSellsNothingTheLevelCannotShow)
+{
+    OpenAndPlay(3);
+    ASSERT_FALSE(IsOnScreen(Find("Processing00")));
+    const int32_t money = Level().mBudget.mMoney;
+    const int32_t wood = Level().mMaterials.GetMaterial(core::MakeId("MT01"))->mStock;
+    OpenTheBuildMenu();
+    TWindow* menu = Cached(Slot::BuildPanel);
+    for (const char* button : {"Button_WoodProcessing", "Button_Warehouse"}) {
+        SCOPED_TRACE(button);
+        TWindow* window = menu->FindChild(button, -1);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(Shown(window->FindChild("Text_Cost", -1)), "---");
+        ClickOn(window);
+        Frames(4);
+        EXPECT_FALSE(IsOnScreen(Cached(Slot::Messagebox)));
+        EXPECT_EQ(Level().mBudget.mMoney, money);
+        EXPECT_EQ(Level().mMaterials.GetMaterial(core::MakeId("MT01"))->mStock, wood);
+    }
+    EXPECT_FALSE(Level().mMap.FindProcessingByType(1)->IsActive());
+    EXPECT_EQ(Level().mMap.FindSupportByType(2), nullptr);
+    EXPECT_FALSE(IsOnScreen(Find("Processing00")));
+}
+
+// A lodging ordered and pressed for again is told as under way; one that
+// stands as built.
+TEST_F(LevelCostsTest, TheBuildMenuTellsTrulyWhyALodgingIsNotForSale)
+{
+    OpenAndPlay(1);
+    Level().mBudget.AddMoney(1000);
+    struct TPress {
+        const char* mButton;
+        const char* mMessage;
+    };
+    const TPress presses[] = {
+        {"Button_PlanningRoom", ""},
+        {"Button_PlanningRoom", "You are already building a planning room here."},
+        {"Button_GardenerRoom", "You have already built a gardener room here."},
+    };
+    for (const TPress& press : presses) {
+        SCOPED_TRACE(press.mMessage);
+        OpenTheBuildMenu();
+        ClickOn(Cached(Slot::BuildPanel)->FindChild(press.mButton, -1));
+        Frames(12);
+        TWindow* box = Cached(Slot::Messagebox);
+        EXPECT_EQ(IsOnScreen(box) ? Shown(box->FindChild("Text_Message", -1)) : "", press.mMessage);
+        if (IsOnScreen(box))
+            ClickOn(box->FindChild("Button_Message_Accept", -1));
+        Frames(20);
+        ASSERT_FALSE(IsOnScreen(box));
+    }
+}
+
 // A gazebo's site with the wood of its first step in stock: its box shows
 // the architect it waits for, marked, and the wood the step will take, not
 // marked.

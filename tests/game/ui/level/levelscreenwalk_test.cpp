@@ -642,23 +642,19 @@ TEST_F(LevelScreenWalkTest, TheBuildMenuOrdersTheBuildingsTheLevelPlacedUnbuilt)
 {
     OpenAndPlay(1);
     Level().mBudget.AddMoney(1000);
-    // The architects' lodging and the sawmill wait on the map for their
-    // order.
-    for (const char* button : {"Button_PlanningRoom", "Button_WoodProcessing"}) {
-        SCOPED_TRACE(button);
-        ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
-        Frames(2);
-        TWindow* menu = Cached(Slot::BuildPanel);
-        ASSERT_TRUE(ui::IsWindowVisible(menu));
-        const int money = Level().mBudget.mMoney;
-        ClickOn(menu->FindChild(button, -1));
-        Frames(2);
-        EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::Messagebox)));
-        EXPECT_FALSE(ui::IsWindowVisible(menu));
-        EXPECT_LT(Level().mBudget.mMoney, money);
-    }
+    // The architects' lodging waits on the map for its order. (The sawmill
+    // placed there too has no panel without a warehouse, and is not sold.)
+    ClickOn(Find("PanelSupport")->FindChild("Button_Build", -1));
+    Frames(2);
+    TWindow* menu = Cached(Slot::BuildPanel);
+    ASSERT_TRUE(ui::IsWindowVisible(menu));
+    const int money = Level().mBudget.mMoney;
+    ClickOn(menu->FindChild("Button_PlanningRoom", -1));
+    Frames(2);
+    EXPECT_FALSE(ui::IsWindowVisible(Cached(Slot::Messagebox)));
+    EXPECT_FALSE(ui::IsWindowVisible(menu));
+    EXPECT_LT(Level().mBudget.mMoney, money);
     EXPECT_TRUE(Level().mMap.FindSupportByType(3)->IsActive());
-    EXPECT_TRUE(Level().mMap.FindProcessingByType(1)->IsActive());
 }
 
 TEST_F(LevelScreenWalkTest, GardenersDraggedFromTheirPanelOntoGardens)

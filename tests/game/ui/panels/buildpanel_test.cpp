@@ -276,10 +276,10 @@ TEST_F(BuildPanelTest, AStructureOrSupportNobodyNeedsOpensAMessageNamingIt)
         {"ArtGallery", "No need for an art gallery"},
         {"Chapel", "No need for a chapel"},
         {"Lake", "No need for a lake"},
-        {"Warehouse", "Already built: a warehouse"},
-        {"Infirmary", "Already built: an infirmary"},
-        {"Security", "Already built: a security lodge"},
-        {"WoodProcessing", "Already built: a wood processing center"},
+        {"Warehouse", "No need for a warehouse"},
+        {"Infirmary", "No need for an infirmary"},
+        {"Security", "No need for a security lodge"},
+        {"WoodProcessing", "No need for a wood processing center"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
