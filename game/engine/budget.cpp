@@ -71,6 +71,23 @@ void CBudget::Update(CGameEngineChanges& changes, const CGameClock& clock)
     mMoney = std::min(mMoney, kMaxMoney);
 }
 
+CBudget::EPayday CBudget::NextPayday() const
+{
+    if (std::trunc(mElapsedMonths) + 1.0f >= mLastMonth)
+        return EPayday::kNone;
+    return mMonthlyIncome > mMonthlyWages ? EPayday::kBrings : EPayday::kTakes;
+}
+
+TString CBudget::PaydayText(const char* id) const
+{
+    switch (NextPayday()) {
+    case EPayday::kBrings: return TString(id);
+    case EPayday::kTakes: return TString(id).Concat("_WAGES");
+    case EPayday::kNone: break;
+    }
+    return TString(id).Concat("_NO_PAYDAY");
+}
+
 int32_t CBudget::ComputeIncome(CGameEngineChanges* paid)
 {
     CLevel* level = CGameEngine::GetLevel();

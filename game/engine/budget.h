@@ -2,6 +2,7 @@
 // The level's money and its timer in months. At every month's end the
 // completed structures pay their monthly reward and the hired workers their
 // wages; when the last month runs out the level is lost.
+#include "core/platform/string.h"
 #include "game/engine/gameenginecomponent.h"
 
 #include <cstdint>
@@ -25,6 +26,15 @@ public:
     void Update(CGameEngineChanges& changes, const CGameClock& clock);
 
     bool CanAfford(int32_t amount) const { return mMoney >= amount; }
+
+    // What waiting for the next pay day does for the money: it brings more
+    // than its wages take, or it does not, or none is left that matters
+    // (the one that ends the last month comes as the level is lost).
+    enum class EPayday { kBrings, kTakes, kNone };
+    EPayday NextPayday() const;
+    // Of a text's variants "<id>", "<id>_WAGES" and "<id>_NO_PAYDAY" for a
+    // player short of money, the one true of the next pay day.
+    TString PaydayText(const char* id) const;
     // False, and nothing paid, when the money is below the amount.
     bool Pay(int32_t amount);
     // A gain is capped at the maximum and answered. A loss larger than the

@@ -1,14 +1,15 @@
 // The twenty-one context tips, one class per tip.
 #include "game/tutorials/tutorialtips.h"
 
-#include "game/engine/gameengine.h"
-#include "game/engine/gameevent.h"
 #include "game/core/material.h"
 #include "game/core/processing.h"
+#include "game/engine/gameengine.h"
+#include "game/engine/gameevent.h"
+#include "game/engine/level.h"
 #include "game/engine/levelmapobstacle.h"
 #include "game/engine/levelmapprocessing.h"
-#include "game/engine/material.h"
 #include "game/engine/levelmapsupport.h"
+#include "game/engine/material.h"
 #include "game/engine/serializablebuffer.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
@@ -285,6 +286,9 @@ void CTutorialTip02::OnEvent(const gamemaster::GMEvent& event)
         return;
     const CCustomEvent* custom = AsCustom(event);
     mValue = custom ? custom->mAmount : 0;
+    // Waiting is the advice only while pay day brings money.
+    if (const engine::CLevel* level = engine::CGameEngine::GetLevel())
+        mTextId = level->mBudget.PaydayText("IDS_TUTORIAL_TIP_02");
     RequestShow();
 }
 

@@ -675,7 +675,7 @@ void CLevel::PlaceAt(TPoint screenPoint)
         engine.DispatchEvent(tutorials::CCustomEvent(tutorials::kEventPlacementBlocked, this));
     } else if (result == engine::CLevel::kNotEnoughMoney) {
         GetWindowManager().OpenMessageBox(1, this, "IDS_MESSAGEBOX_TITLE_NOT_ENOUGH_MONEY",
-                                          "IDS_MESSAGEBOX_MESSAGE_NOT_ENOUGH_MONEY", nullptr);
+                                          level->mBudget.PaydayText("IDS_MESSAGEBOX_MESSAGE_NOT_ENOUGH_MONEY"), nullptr);
     } else if (result == engine::CLevel::kDone) {
         const int appeal = level->mMap.GetStructureAppeal(entity);
         const core::CStructure* definition = entity->GetDefinition();

@@ -317,11 +317,9 @@ void CBudget::UpdateWagesFrame(float delta)
     if (budget && budget->mMonthDuration > 0) {
         const int month = static_cast<int>(budget->mElapsedMonths);
         const float toPayday = static_cast<float>(budget->mMonthDuration) * (1.0f - MonthFraction());
-        // The pay day that ends the level's last month takes nothing that
-        // matters any more.
-        const bool lastPayday = static_cast<float>(month + 1) >= budget->mLastMonth;
         const int64_t after = static_cast<int64_t>(budget->mMoney) + budget->mMonthlyIncome - budget->mMonthlyWages;
-        if (month != mWarnedMonth && toPayday <= kWarnBeforePayday && !lastPayday) {
+        if (month != mWarnedMonth && toPayday <= kWarnBeforePayday &&
+            budget->NextPayday() != engine::CBudget::EPayday::kNone) {
             mWarnedMonth = month;
             if (after < 0 && budget->mMonthlyWages > budget->mMonthlyIncome) {
                 mWarningUntil = mTime + kWarningShown;

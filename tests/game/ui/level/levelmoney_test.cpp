@@ -60,7 +60,8 @@ public:
         if (ui::IsWindowVisible(Cached(Slot::TipMoney)))
             return true;
         auto* tip = Cached<ui::CTutorialTip>(Slot::TutorialTip);
-        if (ui::IsWindowVisible(tip) && Shows(tip, "Text_Message", "IDS_TUTORIAL_TIP_02"))
+        if (ui::IsWindowVisible(tip) &&
+            Shows(tip, "Text_Message", Level().mBudget.PaydayText("IDS_TUTORIAL_TIP_02").CStr()))
             return true;
         TWindow* box = Cached(Slot::Messagebox);
         return IsOnScreen(box) && Shows(box, "Text_Title", "IDS_MESSAGEBOX_TITLE_NOT_ENOUGH_MONEY");
@@ -160,6 +161,59 @@ INSTANTIATE_TEST_SUITE_P(
                     TPurchase{"DoctorOnAnEarlyLevel", 5, &LevelMoneyTest::Doctor},
                     TPurchase{"PlacingAfterTheMoneyWent", 26, &LevelMoneyTest::PlacingAfterTheMoneyWent}),
     [](const testing::TestParamInfo<TPurchase>& info) { return std::string(info.param.mName); });
+
+// What the money tip advises a player short of money: to wait for pay day
+// only while one is still to come and brings more than its wages take.
+struct TPaydayAdvice {
+    const char* mName;
+    void (*mSet)(engine::CBudget& budget);
+    const char* mTip;
+};
+
+void PrintTo(const TPaydayAdvice& advice, std::ostream* out)
+{
+    *out << advice.mName;
+}
+
+class LevelPaydayAdviceTest : public TShippedLevelTest, public testing::WithParamInterface<TPaydayAdvice> {
+public:
+    LevelPaydayAdviceTest() { mNewPlayer = true; }
+};
+
+TEST_P(LevelPaydayAdviceTest, TheMoneyTipAdvisesWaitingOnlyWhenPayDayHelps)
+{
+    Engine().GetProfiles().GetCurrentProfile()->SetInt("tutsenabled", 0);
+    OpenAndPlay(5);
+    engine::CBudget& budget = Level().mBudget;
+    GetParam().mSet(budget);
+    budget.mMoney = 0;
+    Frames(2);
+    ClickOn(Cached(Slot::PanelSupport)->FindChild("Button_Build", -1));
+    Frames(2);
+    TWindow* menu = Cached(Slot::BuildPanel);
+    ClickOn(menu->FindChild("Button_Tab2", -1));
+    Frames(1);
+    ClickOn(menu->FindChild("Button_Gazebo", -1));
+    Frames(10);
+    auto* tip = Cached<ui::CTutorialTip>(Slot::TutorialTip);
+    ASSERT_TRUE(IsOnScreen(tip));
+    auto* text = ui::WindowCast<TText>(tip->FindChild("Text_Message", -1), &TText::Create);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(std::string(text->GetLabel().CStr()), tip->LookupString(GetParam().mTip).CStr());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachPayday, LevelPaydayAdviceTest,
+    testing::Values(TPaydayAdvice{"WagesTakeMore",
+                                  [](engine::CBudget& b) { b.mMonthlyWages = b.mMonthlyIncome + 100; },
+                                  "IDS_TUTORIAL_TIP_02_WAGES"},
+                    TPaydayAdvice{"NoneLeft",
+                                  [](engine::CBudget& b) {
+                                      b.mMonthlyWages = 0;
+                                      b.mElapsedMonths = b.mLastBookedMonth = b.mLastMonth - 0.5f;
+                                  },
+                                  "IDS_TUTORIAL_TIP_02_NO_PAYDAY"}),
+    [](const testing::TestParamInfo<TPaydayAdvice>& info) { return std::string(info.param.mName); });
 
 // The budget's board on a level played: what it tells of the money.
 class LevelBudgetTellingTest : public TShippedLevelTest {
