@@ -1117,6 +1117,21 @@ def lodged(lodge):
     return crews
 
 
+def finishable(level, support_types, type_name):
+    """Whether the level can finish a building of the type: each of its steps' workers is lodged or can be hired
+    from a support the level has, and its planks, which only the sawmill beside a warehouse makes, are in stock
+    or can be made."""
+    crews = lodged(dict(level["lodge"], **raised(level)))
+    makes_planks = "warehouse" in level["lodge"] or "warehouse" in raised(level)
+    for _, worker, _, needs, _ in structure_steps(type_name):
+        if worker and not crews.get(worker) and SUPPORT_OF_WORKER.get(worker) not in support_types:
+            return False
+        for material, units in needs:
+            if material == "MT05" and not makes_planks and level["stock"].get("MT05", 0) < units:
+                return False
+    return True
+
+
 def structure_steps(type_name):
     return STRUCTURE_BY_TYPE[type_name][10] or [VASE_STEP]
 
@@ -1523,11 +1538,17 @@ def level_file(number, level):
     for type_name in list(builds) + list(level["offer"]) + list(level["ruins"]):
         if type_name not in structure_types:
             structure_types.append(type_name)
-    # Every group of the build panel offers something.
+    # Every group of the build panel offers something, where the level can
+    # finish it: a building bought that can never be finished takes the
+    # player's coins for nothing.
     for group, fallback in (("livingquarters", "stable"), ("decoratives", "garden"), ("entertainments", "artgallery"),
                             ("ornaments", "ornament05")):
-        if not any(GROUP_OF[t] == group and not t.startswith("demolish") for t in structure_types):
+        if (not any(GROUP_OF[t] == group and not t.startswith("demolish") for t in structure_types)
+                and finishable(level, support_types, fallback)):
             structure_types.append(fallback)
+    for type_name in structure_types:
+        assert type_name.startswith("demolish") or finishable(level, support_types, type_name), (
+            "level %d sells the %s, which it cannot finish" % (number, STRUCTURE_BY_TYPE[type_name][3].lower()))
     lvl.add("supports", children=[Element("support", {"id": SUPPORT_BY_TYPE[t][0]}) for t in support_types])
     lvl.add("processings", children=[Element("processing", {"id": "PWOD"})])
     lvl.add("structures", children=[Element("structure", {"id": STRUCTURE_BY_TYPE[t][0]}) for t in structure_types])
@@ -1589,7 +1610,9 @@ def level_file(number, level):
         else:
             ids = [STRUCTURE_BY_TYPE[t][0] for t in structure_types
                    if GROUP_OF[t] == group and not t.startswith("demolish")]
-        assert 0 < len(ids) <= 10, (number, group)
+        # Leisure buildings all take planks: a level that cannot make them
+        # sells none.
+        assert (ids or group == "entertainments") and len(ids) <= 10, (number, group)
         for identifier in ids:
             element.add("enable", {"id": identifier})
 

@@ -265,9 +265,12 @@ TEST_F(ShippedDataLoadTest, EveryStepOfTheGameDataAndOfEveryLevelSucceeds)
             EXPECT_NE(level.mFlow.mImages.FindById(MakeId(image)), nullptr) << image;
         EXPECT_GT(level.mMap.mTileLayers[0].GetCount(), 0);
 
-        // The build panel offers only what the level has copies of.
+        // The build panel offers only what the level has copies of, and
+        // something on every tab but the leisure one: its buildings all
+        // take planks, which a level without a warehouse cannot make.
         for (int group = 0; group < CLevelMap::kEnabledGroupCount; ++group) {
-            EXPECT_GT(level.mMap.mEnabledCount[group], 0) << "group " << group;
+            if (group != CLevelMap::kEntertainments)
+                EXPECT_GT(level.mMap.mEnabledCount[group], 0) << "group " << group;
             for (int i = 0; i < level.mMap.mEnabledCount[group]; ++i) {
                 const uint32_t id = level.mMap.mEnabled[group][i];
                 const bool offered = group == CLevelMap::kSupports      ? level.FindSupportById(id) != nullptr
