@@ -187,10 +187,12 @@ CLevelRequest{ name = "LevelRequest", w = kScreenWidth, h = kScreenHeight,
 -- of the tutorial panel that explains the seal's reward over the results.
 CLevelFlow{ name = "LevelFlow", w = kScreenWidth, h = kScreenHeight,
     Bitmap{ name = "Bitmap_Noble", x = 10, y = 250, image = "levels/gfx/noble_neutral.png" },
-    -- At the briefing the bubble also says what earns the royal seal.
+    -- At the briefing the bubble also says what earns the royal seal; when
+    -- the level is lost, in the same place, what was not met.
     Bitmap{ name = "Bitmap_Chat_Bubble", x = 90, y = 152, image = gfx .. "chat_bubble.png",
         Label("Text_Chat_Bobble", 16, 8, 288, 62, 16, ink),
-        Label("Text_Royal_Appeal", 16, 70, 288, 44, 14, ink) },
+        Label("Text_Royal_Appeal", 16, 70, 288, 44, 14, ink),
+        Label("Text_Lost", 16, 70, 288, 44, 14, ink) },
     Window{ name = "Papyrus_Clipper", x = 420, y = 45, w = 360, h = 380,
         Bitmap{ name = "Bitmap_Papyrus_Back", image = gfx .. "papyrus_long.png" },
         Label("Text_Structures", 20, 40, 200, 24, 16, ink, kHAlignLeft, "IDS_LEVELFLOW_STRUCTURES"),

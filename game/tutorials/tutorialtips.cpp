@@ -7,6 +7,7 @@
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/engine/levelmapobstacle.h"
+#include "game/engine/levelmapskunk.h"
 #include "game/engine/levelmapprocessing.h"
 #include "game/engine/levelmapsupport.h"
 #include "game/engine/material.h"
@@ -22,6 +23,7 @@
 #include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <variant>
 
@@ -131,6 +133,36 @@ TWindow* CounterOf(uint32_t material)
     }
     auto* warehouse = ui::WindowCast<ui::CPanelWarehouse>(manager.GetWarehouse());
     return warehouse ? warehouse->FindCounter(material) : nullptr;
+}
+
+// Where tip 18's panel leaves the skunk in view: the player must see the
+// skunk the tip tells them to click. The usual place when every place
+// covers it.
+TPoint PlaceAwayFromSkunk(const engine::CLevel& level)
+{
+    // The character and the speech beside it, and the places they may
+    // take between the top strip and the bottom one, the usual one first.
+    constexpr int32_t kPanelWidth = 352;
+    constexpr int32_t kPanelHeight = 110;
+    constexpr TPoint kPlaces[] = {{140, 325}, {140, 80}, {430, 325}, {430, 80}};
+    // What the skunk's pictures cover from its spot, standing at either
+    // point, struck or jumping, with the broom's reach.
+    constexpr int32_t kSkunkLeft = -40;
+    constexpr int32_t kSkunkTop = -30;
+    constexpr int32_t kSkunkRight = 190;
+    constexpr int32_t kSkunkBottom = 130;
+    std::vector<engine::CLevelMapSkunk*> skunks;
+    if (level.mMap.GetSkunks(&skunks, true) == 0)
+        return kPlaces[0];
+    const TPoint spot = skunks.front()->GetPosition();
+    const int32_t x = spot.x - level.mViewLeft;
+    const int32_t y = spot.y - level.mViewTop;
+    const auto clear = [&](const TPoint& place) {
+        return place.x + kPanelWidth <= x + kSkunkLeft || x + kSkunkRight <= place.x
+               || place.y + kPanelHeight <= y + kSkunkTop || y + kSkunkBottom <= place.y;
+    };
+    const TPoint* place = std::find_if(std::begin(kPlaces), std::end(kPlaces), clear);
+    return place == std::end(kPlaces) ? kPlaces[0] : *place;
 }
 
 template <class... Tips>
@@ -607,6 +639,9 @@ void CTutorialTip18::Update()
     }
     if (mDone || !level->IsSkunkPresent())
         return;
+    const TPoint place = PlaceAwayFromSkunk(*level);
+    mPanelX = place.x;
+    mPanelY = place.y;
     RequestShow();
     mDone = true;
     mAsked = true;

@@ -971,7 +971,7 @@ LEVELS = [
     row("Burglars", "estate", FULL, {"chapel": 1, "botanicgarden": 1, "ornament01": 1},
         ("decoratives", 1), stock={"MT02": 12, "MT03": 12, "MT04": 4},
         hazards=("rain", "skunk", "plague", "burglar"), events=("client_pleased", "city_contribution"),
-        brief="Burglars are after the warehouse: punch them. Build a botanic garden; a chapel and a hero statue add"
+        brief="Burglars are after the warehouse: click them. Build a botanic garden; a chapel and a hero statue add"
               " appeal.",
         meets=("burglar",)),
     row("The lake", "domain", FULL, {"lake": 1, "fountain": 2, "ornament02": 1}, ("decoratives", 3),

@@ -15,8 +15,11 @@
 #include "game/engine/level.h"
 #include "game/engine/levelmapstructure.h"
 #include "game/engine/levelscore.h"
+#include "game/engine/objective.h"
 #include "game/ui/level/level.h"
 #include "game/ui/level/levelflyingscores.h"
+#include "game/ui/panels/objectivemain.h"
+#include "game/ui/panels/objectives.h"
 #include "game/ui/shell/windowmanager.h"
 
 #include <algorithm>
@@ -51,6 +54,10 @@ void Dispatch(tutorials::EGameEvent code, TWindow* window)
     Engine().DispatchEvent(tutorials::CCustomEvent(code, window));
 }
 
+constexpr char kLostName[] = "Text_Lost";
+constexpr char kLostAppealLabel[] = "IDS_LEVELFLOW_LOST_APPEAL";
+constexpr char kLostLeftLabel[] = "IDS_LEVELFLOW_LOST_LEFT";
+
 TString Number(int32_t value)
 {
     return engine::CGameEngine::FormatNumber(value);
@@ -67,6 +74,48 @@ std::vector<engine::CLevelMapStructure*> Structures(const engine::CLevel* level)
     if (level)
         level->mMap.GetStructures(&structures, true);
     return structures;
+}
+
+// What the level lacked when it was lost, under the noble's losing words,
+// so the player knows which goal to aim for on the next try: the appeal
+// reached against the appeal asked, and the objectives left in the
+// objective list's words.
+TString LostText(CWindow& window, const engine::CLevel* level)
+{
+    TString text;
+    if (!level)
+        return text;
+    std::vector<engine::CObjective*> objectives;
+    level->mObjectives.GetObjectiveList(&objectives, true);
+    auto* panel = WindowCast<CObjectives>(GetWindowManager().GetCached(CWindowManager::Slot::Objectives));
+    TString left;
+    for (engine::CObjective* objective : objectives) {
+        if (objective->mCompleted || objective->IsWaiting())
+            continue;
+        if (objective->mKind == engine::CObjective::kAppeal) {
+            TString appeal = window.LookupString(kLostAppealLabel);
+            appeal.Replace("*", Number(level->mAppeal));
+            appeal.Replace("*", Number(static_cast<const engine::CObjectiveAppeal*>(objective)->mTarget));
+            text.Append(appeal);
+            continue;
+        }
+        for (int i = 0; panel && i < CObjectives::kLineCount; ++i) {
+            CObjectiveMain* line = panel->GetLine(i);
+            if (!line || line->GetObjective() != objective)
+                continue;
+            if (left.Length() > 0)
+                left.Append(", ");
+            left.Append(line->DescribeObjective(*objective));
+        }
+    }
+    if (left.Length() > 0) {
+        TString still = window.LookupString(kLostLeftLabel);
+        still.Replace("*", left);
+        if (text.Length() > 0)
+            text.Append(" ");
+        text.Append(still);
+    }
+    return text;
 }
 
 TPoint Lerp(TPoint from, TPoint to, float t)
@@ -159,6 +208,9 @@ void CLevelFlow::Show()
     for (TWindow* button : {mAccept, mContinue, mTryAgain, mMainMenu, mReplay})
         SetWindowVisible(button, false);
     TImage* noble = WindowCast<TImage>(mNoble, &TImage::Create);
+    // Found by name: older layouts without it tell the loss without it.
+    TWindow* lost = FindChild(kLostName, -1);
+    SetWindowVisible(lost, false);
     mBackdrop = GetFlowImage("NOBC");
     if (over) {
         if (mLevel->AreObjectivesDone()) {
@@ -170,6 +222,8 @@ void CLevelFlow::Show()
             Engine().PlayMusic(kLoseMusic, true);
             const core::CLevel* data = engine::CGameEngine::GetLevelData();
             SetLabel(mChat, LookupString(data ? data->mFlow.mLoseMessage : ""));
+            SetLabel(lost, LostText(*this, mLevel));
+            SetWindowVisible(lost, true);
             HideResult();
             if (noble)
                 noble->SetImage(GetFlowImage("NOBU"), 1.0f);

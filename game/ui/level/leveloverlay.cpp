@@ -162,19 +162,27 @@ void CLevelOverlay::ShowReason(const TString& label)
 {
     if (!mReasonBitmap)
         return;
-    if (mReasonText)
-        mReasonText->SetLabel(LookupString(label));
-    // Whole inside the screen: left of the pointer by the right edge, above
-    // it by the bottom edge.
+    // Left of the pointer by the right edge, above it by the bottom edge.
     const CCursor& cursor = GetCursor();
     const int width = mReasonBitmap->GetWidth();
     const int height = mReasonBitmap->GetHeight();
     int x = cursor.mX + kReasonOffsetX;
     int y = cursor.mY + kReasonOffsetY;
     if (x + width > GetWidth())
-        x = std::max(0, cursor.mX - kReasonOffsetX - width);
+        x = cursor.mX - kReasonOffsetX - width;
     if (y + height > GetHeight())
-        y = std::max(0, cursor.mY - kReasonOffsetY - height);
+        y = cursor.mY - kReasonOffsetY - height;
+    ShowNote(LookupString(label), TPoint{x, y});
+}
+
+void CLevelOverlay::ShowNote(const TString& text, TPoint at)
+{
+    if (!mReasonBitmap)
+        return;
+    if (mReasonText)
+        mReasonText->SetLabel(text);
+    const int x = std::clamp(at.x, 0, std::max(GetWidth() - mReasonBitmap->GetWidth(), 0));
+    const int y = std::clamp(at.y, 0, std::max(GetHeight() - mReasonBitmap->GetHeight(), 0));
     mReasonBitmap->MoveTo(x, y);
     SetWindowAlpha(mReasonBitmap, 1.0f);
     SetWindowVisible(mReasonBitmap, true);

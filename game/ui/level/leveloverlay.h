@@ -63,6 +63,9 @@ public:
     void ClearCarried() override;
     // Beside the pointer for a few seconds, then fading.
     void ShowReason(const TString& label) override;
+    // The reason's board with the text, its top-left corner at the screen
+    // point, moved inside the screen: what happened where it happened.
+    void ShowNote(const TString& text, TPoint at);
     virtual void StartFireworks();
     virtual void EndFireworks();
 

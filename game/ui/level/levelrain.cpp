@@ -11,6 +11,7 @@
 #include "game/engine/gameevent.h"
 #include "game/engine/level.h"
 #include "game/ui/level/levelfilter.h"
+#include "game/ui/level/leveloverlay.h"
 
 #include <cmath>
 
@@ -27,6 +28,9 @@ constexpr float kSpawnFrame = 0.016f;
 const uint32_t kRainStart = core::MakeId("RNIN");
 const uint32_t kRainMiddle = core::MakeId("RNMD");
 const uint32_t kRainEnd = core::MakeId("RNEN");
+constexpr char kBeginsLabel[] = "IDS_RAIN_BEGINS";
+// The note's board, centred under the top strip.
+constexpr TPoint kNoteAt{300, 96};
 
 engine::CGameEngine& Engine()
 {
@@ -105,6 +109,10 @@ void CLevelRain::Notify(const engine::CGameEngineChanges& changes)
         rain->mViewValue2 = kIntensityRate;
         mAudio.Start();
         mRaining = true;
+        // The drops thicken slowly and workers slow at once: the player is
+        // told so where the eye rests, under the top strip.
+        if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+            overlay->ShowNote(LookupString(kBeginsLabel), kNoteAt);
     }
     if ((changes.mFlags & Changes::kRainStopped) && rain) {
         rain->mViewValue1 = 1.0f;

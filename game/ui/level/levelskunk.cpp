@@ -17,6 +17,7 @@
 #include "game/ui/level/leveloverlay.h"
 #include "game/ui/widgets/cursor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -39,6 +40,9 @@ constexpr int kSpotLeft = 20;
 constexpr int kSpotWidth = 520;
 constexpr int kSpotTop = 70;
 constexpr int kSpotHeight = 330;
+// A player who aimed at the skunk before it jumped presses there a moment
+// after it lands.
+constexpr float kLeftSpotSeconds = 1.0f;
 // The jump leaves the ground at this frame.
 constexpr int kTakeOffFrame = 3;
 const uint32_t kSmell = core::MakeId("SKKR");
@@ -132,6 +136,7 @@ void CLevelSkunk::Notify(const engine::CGameEngineChanges& changes)
         mState = kAbsent;
         mClicked = false;
         mStrikes = false;
+        mLeftFor = 0.0f;
         for (int i = 0; i < kAnimationCount; ++i) {
             TAnimation& animation = mAnimations[static_cast<size_t>(i)];
             animation.mTime = 0.0f;
@@ -175,7 +180,7 @@ bool CLevelSkunk::OnMouseDown(TPoint)
     // The press decides the strike, where the player aimed it: the swing
     // only plays it out, and a press during a swing still counts.
     const CCursor& cursor = GetCursor();
-    mStrikes = mStrikes || (mState == kWalking && IsOverSkunk(TPoint{cursor.mX, cursor.mY}));
+    mStrikes = mStrikes || (mState == kWalking && IsOverSkunk(TPoint{cursor.mX, cursor.mY}, mSkunkOffset));
     if (!mClicked) {
         mClicked = true;
         Engine().PlaySound(kSwing, false);
@@ -235,15 +240,20 @@ void CLevelSkunk::DrawAnimation(int index, int x, int y, float alphaFactor, bool
 
 bool CLevelSkunk::ContainsPoint(TPoint point, bool)
 {
-    return IsOverSkunk(point);
+    return IsAimedAt(point);
 }
 
-bool CLevelSkunk::IsOverSkunk(TPoint point)
+bool CLevelSkunk::IsAimedAt(TPoint point)
+{
+    return IsOverSkunk(point, mSkunkOffset) || (mLeftFor > 0.0f && IsOverSkunk(point, mLeftOffset));
+}
+
+bool CLevelSkunk::IsOverSkunk(TPoint point, TPoint offset)
 {
     const TAnimation& walk = mAnimations[kWalk];
     const TAnimation& broom = mAnimations[kBroom];
     const TPoint skunk =
-        Subtract(Subtract(Subtract(Add(mSpot, mSkunkOffset), ViewOrigin()), walk.mOffset), Registration(kWalk));
+        Subtract(Subtract(Subtract(Add(mSpot, offset), ViewOrigin()), walk.mOffset), Registration(kWalk));
     const TPoint sweep = Subtract(Subtract(point, broom.mOffset), Registration(kBroom));
     return skunk.x < sweep.x + kBroomSize && sweep.x < skunk.x + kSkunkWidth && skunk.y < sweep.y + kBroomSize
            && sweep.y < skunk.y + kSkunkHeight;
@@ -252,7 +262,7 @@ bool CLevelSkunk::IsOverSkunk(TPoint point)
 void CLevelSkunk::UpdateCursor()
 {
     const CCursor& cursor = GetCursor();
-    const bool shown = (IsOverSkunk(TPoint{cursor.mX, cursor.mY}) || mClicked)
+    const bool shown = (IsAimedAt(TPoint{cursor.mX, cursor.mY}) || mClicked)
                        && !Engine().GetUiState().mConstructionMode && !cursor.mAttachment.IsCarrying() && mHazard
                        && mHazard->IsPresent();
     if (shown == mBroomShown)
@@ -352,8 +362,10 @@ bool CLevelSkunk::OnTimer()
         mState = kWalking;
         Engine().PlaySound(kSmell, true);
     }
-    if (mState == kWalking)
+    if (mState == kWalking) {
         AdvanceAnimation(kWalk);
+        mLeftFor = std::max(mLeftFor - mStep, 0.0f);
+    }
     if (mState == kJumping && AdvanceAnimation(kJump)) {
         TAnimation& jump = mAnimations[kJump];
         const int frames = jump.mTexture ? jump.mTexture->GetFrameCount() : 1;
@@ -396,6 +408,8 @@ bool CLevelSkunk::OnTimer()
             mHazard->Shoo();
             Engine().PlaySound(kStrike, false);
             mHitOffset = Subtract(Registration(kHit), Registration(kWalk));
+            mLeftOffset = mSkunkOffset;
+            mLeftFor = kLeftSpotSeconds;
             FlipStandingPoint();
             for (int index : {kWalk, kHit, kJump})
                 RestartAnimation(index);

@@ -2,7 +2,8 @@
 // The skunk on the level map. When the engine reports it, the skunk appears
 // at a random free spot and walks on the spot, smelling; over it the
 // pointer becomes a broom, and a press on it while it walks strikes it as
-// the swing ends (a press that misses shows so beside the pointer):
+// the swing ends (a press that misses, also one where it stood a moment
+// ago, shows so beside the pointer):
 // it jumps to its other standing point, and after enough strikes (the
 // engine counts them) it leaves.
 #include "game/engine/observer.h"
@@ -74,7 +75,11 @@ public:
 private:
     void RestartAnimation(int index);
     TPoint Registration(int index) const;
-    bool IsOverSkunk(TPoint point);
+    // The broom at the point covers the skunk standing at the offset.
+    bool IsOverSkunk(TPoint point, TPoint offset);
+    // On the skunk, or where it stood before its last strike while it
+    // jumps and just after it lands: a press there is aimed at it.
+    bool IsAimedAt(TPoint point);
 
     CFrameClock mClock;
     float mStep = 0.0f;
@@ -93,6 +98,10 @@ private:
     TPoint mStanding;
     TPoint mPrevious;
     TPoint mHitOffset;
+    // Where the skunk stood when struck, and how much longer after landing
+    // a press there still counts as aimed at it.
+    TPoint mLeftOffset;
+    float mLeftFor = 0.0f;
     TPoint mSpot{kNoSpot, kNoSpot};
     bool mLost = false;
     float mBlink = 1.0f;

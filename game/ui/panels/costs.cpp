@@ -30,8 +30,9 @@ void AppendItem(TString& text, const TString& item)
     text.Append(item);
 }
 
-// "4 Wood": the amount and the material's name.
-TString Amount(CWindow& window, const core::CMaterial& material, int32_t amount)
+} // namespace
+
+TString AmountText(CWindow& window, const core::CMaterial& material, int32_t amount)
 {
     TString text = engine::CGameEngine::FormatNumber(amount);
     text.Append(" ");
@@ -39,8 +40,6 @@ TString Amount(CWindow& window, const core::CMaterial& material, int32_t amount)
                                                 : material.mDescription.mPlural));
     return text;
 }
-
-} // namespace
 
 TString MaterialsText(CWindow& window, const std::vector<const core::CCostContainer*>& lists)
 {
@@ -60,7 +59,7 @@ TString MaterialsText(CWindow& window, const std::vector<const core::CCostContai
     }
     TString text;
     for (const auto& [material, amount] : totals)
-        AppendItem(text, Amount(window, *material, amount));
+        AppendItem(text, AmountText(window, *material, amount));
     return text;
 }
 
@@ -105,7 +104,7 @@ TString NeedsText(CWindow& window, const std::vector<const core::CCost*>& costs)
     }
     for (const core::CCost* cost : costs) {
         if (cost->mMaterial)
-            AppendItem(text, Amount(window, *cost->mMaterial, cost->mAmount));
+            AppendItem(text, AmountText(window, *cost->mMaterial, cost->mAmount));
     }
     return text;
 }
@@ -133,7 +132,7 @@ TString ProcessingUseText(CWindow& window, const core::CProcessing& processing)
         }
     }
     if (source)
-        AppendItem(needs, Amount(window, *source, processing.mSourceAmount));
+        AppendItem(needs, AmountText(window, *source, processing.mSourceAmount));
     TString text = window.LookupString("IDS_COSTS_PLANK");
     text.Replace("*", needs, 0);
     return text;

@@ -10,6 +10,7 @@
 namespace core {
 class CCost;
 class CCostContainer;
+class CMaterial;
 class CProcessing;
 class CStructureStep;
 class CWorker;
@@ -23,6 +24,8 @@ namespace ui {
 
 class CWindow;
 
+// "4 Wood": the amount and the material's name.
+TString AmountText(CWindow& window, const core::CMaterial& material, int32_t amount);
 // Every material the lists name, each once with its amounts added up, in
 // the order they first come; empty when they name none.
 TString MaterialsText(CWindow& window, const std::vector<const core::CCostContainer*>& lists);

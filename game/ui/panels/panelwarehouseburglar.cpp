@@ -16,6 +16,7 @@
 #include "game/engine/levelcommitable.h"
 #include "game/engine/material.h"
 #include "game/ui/level/leveloverlay.h"
+#include "game/ui/panels/costs.h"
 #include "game/ui/panels/mainpanelmaterial.h"
 #include "game/ui/panels/panelwarehouse.h"
 #include "game/ui/widgets/cursor.h"
@@ -63,6 +64,13 @@ constexpr int kTheftLayer = 1;
 const TVec2 kTheftFrom(25.0f, 10.0f);
 constexpr float kTheftRise = 40.0f;
 constexpr float kTheftRate = 1.0f / 0.6f;
+// The board that tells what the burglar took, or that a press hit or
+// missed him, stands this far above his raised place: over the estate,
+// clear of the counters' strip and the counters it tells of.
+constexpr int kNoteAbove = 128;
+constexpr char kTookLabel[] = "IDS_BURGLAR_TOOK";
+constexpr char kPunchedLabel[] = "IDS_BURGLAR_PUNCHED";
+constexpr char kMissedLabel[] = "IDS_BURGLAR_MISSED";
 
 engine::CGameEngine& Engine()
 {
@@ -86,6 +94,13 @@ void DrawFrame(const std::shared_ptr<TAnimatedTexture>& animation, int frame, TV
         return;
     animation->SetCurrentFrame(frame);
     animation->Draw(TDrawParams(at, alpha));
+}
+
+// The overlay's board over the burglar's raised place.
+void ShowNote(const TString& text, const CPanelWarehouseBurglar::TPoint2& raised)
+{
+    if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+        overlay->ShowNote(text, TPoint{static_cast<int>(raised.x), static_cast<int>(raised.y) - kNoteAbove});
 }
 
 } // namespace
@@ -236,6 +251,13 @@ void CPanelWarehouseBurglar::ApplyTheft(bool announce)
     mTheft = nullptr;
     mTheftPending = false;
     mStolen = before - (material ? material->mStock : 0);
+    // Whenever the stock drops, the player is told what went, over the
+    // counter it went from.
+    if (mStolen > 0 && material && material->mDefinition) {
+        TString took = LookupString(kTookLabel);
+        took.Replace("*", AmountText(*this, *material->mDefinition, mStolen));
+        ShowNote(took, mRaised);
+    }
     if (!announce)
         return;
     if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay()) {
@@ -246,6 +268,8 @@ void CPanelWarehouseBurglar::ApplyTheft(bool announce)
     }
     Engine().PlaySound(kSoundTheft, false);
 }
+
+
 
 int CPanelWarehouseBurglar::EntryAt(const TEntry* table, int count, float time)
 {
@@ -353,9 +377,14 @@ bool CPanelWarehouseBurglar::ContainsPoint(TPoint point, bool exact)
 bool CPanelWarehouseBurglar::OnMouseDown(TPoint)
 {
     const CCursor& cursor = GetCursor();
-    if (IsShown(Slot::Paused) || IsShown(Slot::Quit) || mPos.y != mRaised.y || mStep > kLastPunchableStep
-        || mPunched || !IsWindowVisible(this) || !HitsBurglar(TPoint{cursor.mX, cursor.mY}))
+    if (IsShown(Slot::Paused) || IsShown(Slot::Quit) || mPunched || !IsWindowVisible(this)
+        || !HitsBurglar(TPoint{cursor.mX, cursor.mY}))
         return false;
+    // On him, but climbing or already off with the loot.
+    if (mPos.y != mRaised.y || mStep > kLastPunchableStep) {
+        ShowNote(LookupString(kMissedLabel), mRaised);
+        return false;
+    }
     mHandTime = 0.0f;
     mHandEntry = 0;
     mPunchedTime = 0.0f;
@@ -369,6 +398,7 @@ bool CPanelWarehouseBurglar::OnMouseDown(TPoint)
         level->DiscardCommitable(mTheft);
     mTheft = nullptr;
     mTheftPending = false;
+    ShowNote(LookupString(kPunchedLabel), mRaised);
     Engine().DispatchEvent(tutorials::CCustomEvent(tutorials::kEventBurglarPunched, this));
     return true;
 }

@@ -155,6 +155,33 @@ public:
         return wording;
     }
 
+    // What the skunk eats: one appeal point at a time, so many seconds
+    // apart, and none of it comes back once it has gone.
+    TWording SkunkCost()
+    {
+        engine::CLevel& level = Level();
+        level.AddAppeal(20);
+        level.mSkunk.mPresent = true;
+        level.mSkunk.mNextAppealLoss = 0.0f;
+        Frames(1);
+        const int32_t bitten = level.mAppeal;
+        EXPECT_EQ(bitten, 19);
+        const float first = Engine().GetClock().GetGameTime();
+        while (level.mAppeal == bitten && Engine().GetClock().GetGameTime() < first + 60.0f)
+            Frames(1);
+        const auto seconds = static_cast<int>(std::lround(Engine().GetClock().GetGameTime() - first));
+        EXPECT_EQ(level.mAppeal, bitten - 1);
+        level.mSkunk.Shoo();
+        level.mSkunk.Shoo();
+        EXPECT_FALSE(level.mSkunk.IsPresent());
+        const int32_t left = level.mAppeal;
+        Frames(200);
+        EXPECT_EQ(level.mAppeal, left);
+        return TWording{{"one appeal|1 appeal", "every " + Said(seconds) + " seconds", "never comes back|for good"},
+                        {},
+                        {"every second"}};
+    }
+
     // The rain slows the workers of a kind without umbrellas, and not
     // those with them.
     TWording Umbrellas()
@@ -276,6 +303,9 @@ public:
         return TWording{{std::to_string(percent) + "%", Said(seconds) + " more seconds"}, {}, {"the more you catch"}};
     }
 
+    // The burglar is stopped by a click, whatever the words call it.
+    TWording BurglarClick() { return TWording{{"click"}, {}, {"punch"}}; }
+
     // A tip on the boost before any fruit was caught.
     TWording Faster() { return TWording{{"faster"}, {}, {}}; }
 
@@ -313,6 +343,22 @@ public:
         level.AddAppeal(1);
         EXPECT_TRUE(engine::CLevelScore::Of(level).IsSealEarned());
         return TWording{{"appeal", "last objective"}, {}, {}};
+    }
+
+    // The seal weighs the appeal the level is won with: the appeal the last
+    // objective's building brings counts, so the objective list's line
+    // names the end, not a time before the last objective.
+    TWording SealAtTheEnd()
+    {
+        engine::CLevel& level = Level();
+        const int32_t threshold = engine::CGameEngine::GetLevelData()->mRoyalSealOfQuality;
+        level.AddAppeal(threshold - 1);
+        EXPECT_FALSE(engine::CLevelScore::Of(level).IsSealEarned());
+        engine::CLevelMapStructure* last = PlaceAndBuild();
+        EXPECT_NE(last, nullptr);
+        EXPECT_GT(level.mAppeal, threshold - 1);
+        EXPECT_TRUE(engine::CLevelScore::Of(level).IsSealEarned());
+        return TWording{{"appeal", "level ends|level is won"}, {}, {"before the last objective"}};
     }
 
     // A site takes only the kinds of worker its running step needs: a kind
@@ -386,6 +432,7 @@ const TRuleCase kRules[] = {
      {"IDS_HELP_PAGE_12", "IDS_TUTORIAL_TIP_18", "IDS_LEVEL10_START", "IDS_LEVEL_10_MESSAGE_START"},
      &HelpRulesTest::SkunkClicks},
     {"SkunkHarm", 10, {"IDS_HELP_PAGE_12", "IDS_TUTORIAL_TIP_18"}, &HelpRulesTest::SkunkHarm},
+    {"SkunkCost", 10, {"IDS_HELP_PAGE_12", "IDS_TUTORIAL_TIP_18"}, &HelpRulesTest::SkunkCost},
     {"Umbrellas", 4, {"IDS_HELP_PAGE_12", "IDS_HELP_PAGE_15", "IDS_TUTORIAL_TIP_06"}, &HelpRulesTest::Umbrellas},
     {"MoreWorkers", 4, {"IDS_HELP_PAGE_15"}, &HelpRulesTest::MoreWorkers},
     {"Hiring", 4, {"IDS_HELP_PAGE_05"}, &HelpRulesTest::Hire},
@@ -398,6 +445,11 @@ const TRuleCase kRules[] = {
     {"EmptyBasket", 6, {"IDS_TUTORIAL_TIP_20_NONE"}, &HelpRulesTest::EmptyBasket},
     {"Placement", 1, {"IDS_HELP_PAGE_02", "IDS_TUTORIAL_TUTORIAL1_STEP3"}, &HelpRulesTest::Placement},
     {"RoyalSeal", 1, {"IDS_HELP_PAGE_17"}, &HelpRulesTest::Seal},
+    {"RoyalSealLine", 1, {"IDS_OBJECTIVES_ROYAL_SEAL"}, &HelpRulesTest::SealAtTheEnd},
+    {"BurglarClick",
+     12,
+     {"IDS_LEVEL12_START", "IDS_LEVEL_12_MESSAGE_START", "IDS_HELP_PAGE_13", "IDS_TUTORIAL_TIP_17"},
+     &HelpRulesTest::BurglarClick},
     {"Demolition", 8, {"IDS_HELP_PAGE_16"}, &HelpRulesTest::Demolition},
     {"Refusal", 35, {"IDS_TUTORIAL_TIP_08"}, &HelpRulesTest::Refusal},
 };

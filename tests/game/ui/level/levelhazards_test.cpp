@@ -266,6 +266,28 @@ TEST_F(LevelHazardTest, RainThickensOverAboutSevenSecondsThinsWhenItStopsAndAWin
     EXPECT_EQ(Rain().mViewValue1, 0.0f);
 }
 
+// The rain's start is told once over the estate, with what it does, and
+// not again while the rain goes on.
+TEST_F(LevelHazardTest, TheRainsStartIsToldOnceOverTheEstate)
+{
+    LoadStrings({{"IDS_RAIN_BEGINS", "rain slows"}});
+    Open();
+    MakeRain();
+    TWindow* board = Find("Bitmap_Reason");
+    ASSERT_NE(board, nullptr);
+    EXPECT_FALSE(ui::IsWindowVisible(board));
+    Tell(Changes::kRainBegan);
+    ASSERT_TRUE(ui::IsWindowVisible(board));
+    EXPECT_STREQ(Find<TText>("Text_Reason")->GetLabel().CStr(), "rain slows");
+    const TRect rect = board->GetScreenRect();
+    EXPECT_TRUE(rect.mLeft >= 0 && rect.mRight <= 800 && rect.mTop >= 60 && rect.mBottom <= 480);
+    // Put away, the words stay away while the rain goes on.
+    ui::SetWindowVisible(board, false);
+    HazardFrames(100, 50);
+    EXPECT_FALSE(ui::IsWindowVisible(board));
+    EXPECT_TRUE(mRain->IsRaining());
+}
+
 TEST_F(LevelHazardTest, TheRainSoundStartsRepeatsItsMiddlePartAndEndsWithTheLevel)
 {
     // Short sounds of the test's own stand for the rain's three parts, in

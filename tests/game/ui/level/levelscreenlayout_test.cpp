@@ -987,6 +987,70 @@ public:
         Check("a burglar");
     }
 
+    // The skunk as it comes to a new player, at a spot under the place its
+    // tip's panel takes first, with the tip that tells them to click it:
+    // the panel stands away from every point where the broom reaches the
+    // skunk.
+    void SkunkTip(int level)
+    {
+        OpenAndPlay(level);
+        auto* skunk = ui::WindowCast<ui::CLevelSkunk>(Find("LevelSkunk"));
+        ASSERT_NE(skunk, nullptr);
+        for (int i = 0; i < 50 && !Level().mSkunk.mArmed; ++i)
+            Frames(1);
+        ASSERT_TRUE(Level().mSkunk.mArmed);
+        const TRect usualPlace{140, 325, 492, 435};
+        uint32_t seed = 0;
+        for (; seed < 2000; ++seed) {
+            Engine().GetRandom().Seed(seed);
+            skunk->ChooseSpot();
+            TPoint picture;
+            skunk->GetScreenPoint(picture);
+            const TRect body{picture.x, picture.y, picture.x + 60, picture.y + 60};
+            if (skunk->GetSpot().x != ui::CLevelSkunk::kNoSpot && Overlap(usualPlace, body))
+                break;
+        }
+        ASSERT_LT(seed, 2000u);
+        Engine().GetRandom().Seed(seed);
+        Level().mSkunk.mPresent = true;
+        engine::CGameEngineChanges changes;
+        changes.mFlags = engine::CGameEngineChanges::kSkunkArrived;
+        Engine().Notify(changes);
+        TWindow* tip = Find("TutorialTip");
+        const std::string words = LabelOf(tip->FindChild("Text_Message", -1));
+        const auto told = [&] {
+            return ui::IsWindowVisible(tip) && LabelOf(tip->FindChild("Text_Message", -1)) != words
+                   && LabelOf(tip->FindChild("Text_Message", -1)).find("skunk") != std::string::npos;
+        };
+        for (int i = 0; i < 400 && !told(); ++i)
+            Frames(1);
+        ASSERT_TRUE(told());
+        Frames(20);
+        Check("the skunk and its tip");
+        std::vector<TRect> panel;
+        for (TWindow* part : tip->GetChildren()) {
+            if (ui::IsWindowVisible(part))
+                panel.push_back(part->GetScreenRect());
+        }
+        for (TWindow* character : {Find("Bitmap_Character00"), Find("Bitmap_Character01")}) {
+            if (character && ui::IsWindowVisible(character))
+                panel.push_back(character->GetScreenRect());
+        }
+        ASSERT_FALSE(panel.empty());
+        int reached = 0;
+        for (int y = 0; y < 600; y += 3) {
+            for (int x = 0; x < 800; x += 3) {
+                if (ReachedAt<ui::CLevelSkunk>(TPoint{x, y}) != skunk)
+                    continue;
+                ++reached;
+                for (const TRect& part : panel)
+                    ASSERT_FALSE(part.Contains(x, y))
+                        << "the tip at " << Describe(part) << " on the skunk at " << x << "," << y;
+            }
+        }
+        EXPECT_GT(reached, 0);
+    }
+
     // A lodging's next level bought without the wood its work takes, its
     // panel saying so, with the pop-up of the lodging beside it.
     void Waiting(int level)
@@ -1488,6 +1552,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"Scores", 2, false, &LevelReadingTest::Scores},
                     TLevelStates{"Seal", 1, false, &LevelReadingTest::Seal},
                     TLevelStates{"Hazards", 23, false, &LevelReadingTest::Hazards},
+                    TLevelStates{"SkunkTip", 10, true, &LevelReadingTest::SkunkTip},
                     TLevelStates{"Objectives", 1, false, &LevelReadingTest::Objectives},
                     // Maps three and four background tiles wide.
                     TLevelStates{"HighestSites1", 1, false, &LevelReadingTest::HighestSites},

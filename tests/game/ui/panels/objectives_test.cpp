@@ -331,7 +331,7 @@ TEST_F(ShippedSealLineTest, TheSealsAppealStandsUnderTheObjectivesInsideThePanel
     auto* seal = static_cast<TText*>(list->FindChild("Text_Seal", -1));
     ASSERT_TRUE(IsOnScreen(seal));
     const int32_t threshold = engine::CGameEngine::GetLevelData()->mRoyalSealOfQuality;
-    EXPECT_EQ(seal->GetLabel(), TString::Format("Royal seal: %d appeal before the last objective", threshold));
+    EXPECT_EQ(seal->GetLabel(), TString::Format("Royal seal: %d appeal when the level ends", threshold));
 
     const TRect box = seal->GetScreenRect();
     int lines = 0;
