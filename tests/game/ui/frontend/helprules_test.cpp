@@ -342,7 +342,7 @@ public:
         EXPECT_FALSE(engine::CLevelScore::Of(level).IsSealEarned());
         level.AddAppeal(1);
         EXPECT_TRUE(engine::CLevelScore::Of(level).IsSealEarned());
-        return TWording{{"appeal", "last objective"}, {}, {}};
+        return TWording{{"appeal", "level ends"}, {}, {"before the last objective"}};
     }
 
     // The seal weighs the appeal the level is won with: the appeal the last
@@ -445,7 +445,8 @@ const TRuleCase kRules[] = {
     {"EmptyBasket", 6, {"IDS_TUTORIAL_TIP_20_NONE"}, &HelpRulesTest::EmptyBasket},
     {"Placement", 1, {"IDS_HELP_PAGE_02", "IDS_TUTORIAL_TUTORIAL1_STEP3"}, &HelpRulesTest::Placement},
     {"RoyalSeal", 1, {"IDS_HELP_PAGE_17"}, &HelpRulesTest::Seal},
-    {"RoyalSealLine", 1, {"IDS_OBJECTIVES_ROYAL_SEAL"}, &HelpRulesTest::SealAtTheEnd},
+    {"RoyalSealLine", 1, {"IDS_OBJECTIVES_ROYAL_SEAL", "IDS_LEVELFLOW_GET_ROYAL_SEAL_OF_QUALITY_WITH_APPEAL"},
+     &HelpRulesTest::SealAtTheEnd},
     {"BurglarClick",
      12,
      {"IDS_LEVEL12_START", "IDS_LEVEL_12_MESSAGE_START", "IDS_HELP_PAGE_13", "IDS_TUTORIAL_TIP_17"},
