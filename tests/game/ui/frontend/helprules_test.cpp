@@ -257,6 +257,19 @@ public:
         return TWording{{"hire"}, {}, {}};
     }
 
+    // A market sells one unit or a batch, whose size each material sets:
+    // the page names every batch a market offers.
+    TWording MarketBatches()
+    {
+        TWording wording{{"buy one"}, {}, {}};
+        for (const core::CMaterial& material : engine::CGameEngine::GetCore()->mMaterials) {
+            const std::string batch = std::to_string(material.mMoreUnitsToBuy);
+            if (std::find(wording.mSays.begin(), wording.mSays.end(), batch) == wording.mSays.end())
+                wording.mSays.push_back(batch);
+        }
+        return wording;
+    }
+
     // Sick workers are cured once the doctor is called and paid.
     TWording Sickness()
     {
@@ -436,6 +449,7 @@ const TRuleCase kRules[] = {
     {"Umbrellas", 4, {"IDS_HELP_PAGE_12", "IDS_HELP_PAGE_15", "IDS_TUTORIAL_TIP_06"}, &HelpRulesTest::Umbrellas},
     {"MoreWorkers", 4, {"IDS_HELP_PAGE_15"}, &HelpRulesTest::MoreWorkers},
     {"Hiring", 4, {"IDS_HELP_PAGE_05"}, &HelpRulesTest::Hire},
+    {"MarketBatches", 1, {"IDS_HELP_PAGE_04"}, &HelpRulesTest::MarketBatches},
     {"Sickness", 11, {"IDS_HELP_PAGE_13", "IDS_LEVEL11_START"}, &HelpRulesTest::Sickness},
     {"Planks", 22, {"IDS_HELP_PAGE_06"}, &HelpRulesTest::Planks},
     {"SawmillHand", 22, {"IDS_TUTORIAL_TIP_14"}, &HelpRulesTest::SawmillHand},
