@@ -57,10 +57,9 @@ constexpr int kLostLayer = 1;
 // first four seconds after it.
 constexpr float kFrameBeforePayday = 0.5f;
 constexpr float kFrameAfterPayday = 4.0f;
-// A pay day whose wages would leave the money below 0 is warned of this
-// long before it comes, for this long.
+// A pay day whose wages would leave the money below 0 is warned of from
+// this long before it comes.
 constexpr float kWarnBeforePayday = 25.0f;
-constexpr float kWarningShown = 10.0f;
 const TColor kPayBarTint(19.0f / 255.0f, 1.0f, 214.0f / 255.0f, 1.0f);
 
 engine::CGameEngine& Engine()
@@ -159,8 +158,6 @@ void CBudget::PostCreate(TWindowStyle& description)
         Slide(mWagesFrameSlide, mWagesFrame, false, 0.0f);
         mWagesText = WindowCast<TText>(Require(mWagesFrame, "Text_Wages"), &TText::Create);
     }
-    mWarnedMonth = -1;
-    mWarningUntil = -1.0f;
 
     TWindow* main = GetMainWindow();
     mAppealText = WindowCast<TText>(Require(this, "Text_Appeal"), &TText::Create);
@@ -314,24 +311,24 @@ void CBudget::UpdatePaydayFrame(float delta)
 void CBudget::UpdateWagesFrame(float delta)
 {
     const engine::CBudget* budget = LevelBudget();
+    bool warn = false;
     if (budget && budget->mMonthDuration > 0) {
-        const int month = static_cast<int>(budget->mElapsedMonths);
         const float toPayday = static_cast<float>(budget->mMonthDuration) * (1.0f - MonthFraction());
         const int64_t after = static_cast<int64_t>(budget->mMoney) + budget->mMonthlyIncome - budget->mMonthlyWages;
-        if (month != mWarnedMonth && toPayday <= kWarnBeforePayday &&
-            budget->NextPayday() != engine::CBudget::EPayday::kNone) {
-            mWarnedMonth = month;
-            if (after < 0 && budget->mMonthlyWages > budget->mMonthlyIncome) {
-                mWarningUntil = mTime + kWarningShown;
-                const int32_t shortBy = static_cast<int32_t>(std::min<int64_t>(-after, INT32_MAX));
-                SetLabel(mWagesText, Fill(*this, "IDS_BUDGET_WAGES_WARNING",
-                                          {engine::CGameEngine::FormatMoney(budget->mMonthlyWages),
-                                           engine::CGameEngine::FormatMoney(shortBy)}));
-            }
+        // Read afresh each frame, so that a purchase, a sale or a building
+        // finished meanwhile changes the warning at once; it gives way to
+        // the pay-day frame in the same place.
+        warn = budget->NextPayday() != engine::CBudget::EPayday::kNone && toPayday <= kWarnBeforePayday &&
+               toPayday > kFrameBeforePayday && after < 0 && budget->mMonthlyWages > budget->mMonthlyIncome;
+        if (warn) {
+            const int32_t shortBy = static_cast<int32_t>(std::min<int64_t>(-after, INT32_MAX));
+            SetLabel(mWagesText, Fill(*this, "IDS_BUDGET_WAGES_WARNING",
+                                      {engine::CGameEngine::FormatMoney(budget->mMonthlyWages),
+                                       engine::CGameEngine::FormatMoney(shortBy)}));
         }
     }
     if (mWagesFrame)
-        Slide(mWagesFrameSlide, mWagesFrame, mTime < mWarningUntil, kSlideSpeed * delta);
+        Slide(mWagesFrameSlide, mWagesFrame, warn, kSlideSpeed * delta);
 }
 
 void CBudget::UpdateRoyalSeal(float delta)

@@ -6,9 +6,10 @@
 // booked, and the coin spins; reaching the seal's threshold plays the seal
 // ceremony, falling back below it the seal's loss. The counter never shows
 // money below 0: a debt is told beside it, and a pay day whose wages would
-// leave the money below 0 is told in good time by a frame of its own. The
-// flying pay days and appeal tokens aim at its counters; what is still in
-// flight is held back from the counter it flies to.
+// leave the money below 0 is told in good time by a frame of its own, which
+// follows the money until the pay day comes. The flying pay days and appeal
+// tokens aim at its counters; what is still in flight is held back from the
+// counter it flies to.
 #include "core/platform/vec.h"
 #include "game/ui/panels/panelbackground.h"
 #include "game/ui/widgets/window.h"
@@ -86,8 +87,8 @@ private:
     void UpdateTexts();
     void UpdateCoin(float delta);
     void UpdatePaydayFrame(float delta);
-    // Warns once a month, in good time, of a pay day whose wages would leave
-    // the money below 0.
+    // Warns, from good time before it until it comes, of a pay day whose
+    // wages the money will not cover, by as much as it will not.
     void UpdateWagesFrame(float delta);
     // The share of the level's time left, 0 to 1.
     float TimeLeft() const;
@@ -115,10 +116,6 @@ private:
     TSlide mWagesFrameSlide;
     TWindow* mWagesFrame = nullptr;
     TText* mWagesText = nullptr;
-    // The month whose pay day was warned of, and until when the warning
-    // shows.
-    int mWarnedMonth = -1;
-    float mWarningUntil = -1.0f;
     TWindow* mCoins[3] = {};
     std::shared_ptr<TTexture> mBarTexture;
     int mMoneyInFlight = 0;

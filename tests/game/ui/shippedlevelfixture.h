@@ -175,6 +175,14 @@ protected:
         Frames(frames);
     }
 
+    // A pack of the first material bought from the shop that rises over its
+    // counter.
+    void BuyPackOfWood()
+    {
+        Hover(Find("Material00"));
+        ClickOn(Cached(Slot::Minishop)->FindChild("Button_Buy", -1));
+    }
+
     // The materials and workers each step asks for go to the site, which
     // finishes each step at once.
     void Build(engine::CStructure& structure)

@@ -83,11 +83,7 @@ public:
     void SawmillFromTheBuildMenu() { FromTheBuildMenu("Button_Tab1", "Button_WoodProcessing"); }
     void SawmillsOwnBuild() { ClickOn(Find("Processing00")->FindChild("Button_Build", -1)); }
 
-    void PackOfWood()
-    {
-        Hover(Find("Material00"));
-        ClickOn(Cached(Slot::Minishop)->FindChild("Button_Buy", -1));
-    }
+    void PackOfWood() { BuyPackOfWood(); }
 
     // The lodging's pop-up risen under the pointer, and its button pressed.
     void FromTheUpgrades(const char* button)
@@ -252,6 +248,10 @@ protected:
             Frames(1, 100);
     }
     static std::string Money(int32_t amount) { return engine::CGameEngine::FormatMoney(amount).CStr(); }
+    static std::string WarningFor(int32_t shortBy)
+    {
+        return "Wages " + Money(Level().mBudget.mMonthlyWages) + " at pay day: " + Money(shortBy) + " short!";
+    }
 };
 
 // A market still open when the level is won sells nothing more: a press
@@ -308,8 +308,9 @@ TEST_F(LevelBudgetTellingTest, ADebtIsToldBesideTheCounterThatStaysAtZero)
 }
 
 // Month after month the wages pass the money: each pay day is warned of
-// once, long before it comes; with the money to pay them, none is.
-TEST_F(LevelBudgetTellingTest, WagesTheMoneyWillNotCoverAreWarnedOfOnceInGoodTime)
+// long before it comes, until its own frame takes the warning's place; with
+// the money to pay them, none is.
+TEST_F(LevelBudgetTellingTest, WagesTheMoneyWillNotCoverAreWarnedOfInGoodTimeUntilThePayDay)
 {
     Play(26);
     const engine::CBudget& budget = Level().mBudget;
@@ -319,14 +320,12 @@ TEST_F(LevelBudgetTellingTest, WagesTheMoneyWillNotCoverAreWarnedOfOnceInGoodTim
         SCOPED_TRACE("month " + std::to_string(month));
         RunTo(30.0f);
         EXPECT_FALSE(IsDown("Bitmap_Wages_Frame"));
-        RunTo(20.0f);
-        ASSERT_TRUE(IsDown("Bitmap_Wages_Frame"));
-        EXPECT_TRUE(IsOnScreen(Find("Text_Wages")));
-        const int64_t shortBy = static_cast<int64_t>(budget.mMonthlyWages) - budget.mMoney - budget.mMonthlyIncome;
-        EXPECT_EQ(Label("Text_Wages"), "Wages " + Money(budget.mMonthlyWages) + " at pay day: " +
-                                           Money(static_cast<int32_t>(shortBy)) + " short!");
-        RunTo(5.0f);
-        EXPECT_FALSE(IsDown("Bitmap_Wages_Frame"));
+        for (const float before : {20.0f, 5.0f}) {
+            RunTo(before);
+            ASSERT_TRUE(IsDown("Bitmap_Wages_Frame")) << before << " s before the pay day";
+            EXPECT_TRUE(IsOnScreen(Find("Text_Wages")));
+            EXPECT_EQ(Label("Text_Wages"), WarningFor(budget.mMonthlyWages - budget.mMoney - budget.mMonthlyIncome));
+        }
         RunThroughPayday();
         Frames(10, 100);
         EXPECT_FALSE(IsDown("Bitmap_Wages_Frame"));
@@ -337,6 +336,32 @@ TEST_F(LevelBudgetTellingTest, WagesTheMoneyWillNotCoverAreWarnedOfOnceInGoodTim
     for (int i = 0; i < 300; ++i) {
         Frames(1, 100);
         ASSERT_FALSE(IsDown("Bitmap_Wages_Frame")) << "warned with the money for the wages";
+    }
+}
+
+// The warning follows the money: a purchase made while it shows deepens the
+// shortfall it tells, and one that leaves the wages uncovered after the
+// warning's time began brings it out.
+TEST_F(LevelBudgetTellingTest, APurchaseBeforeThePayDayChangesItsWarning)
+{
+    Play(26);
+    const engine::CBudget& budget = Level().mBudget;
+    ASSERT_GT(budget.mMonthlyWages, budget.mMonthlyIncome);
+    const int32_t covered = budget.mMonthlyWages - budget.mMonthlyIncome;
+    for (const int32_t shortBy : {100, 0}) {
+        SCOPED_TRACE("short by " + std::to_string(shortBy));
+        Level().mBudget.mMoney = covered - shortBy;
+        RunTo(20.0f);
+        ASSERT_EQ(IsDown("Bitmap_Wages_Frame"), shortBy > 0);
+        const int32_t money = budget.mMoney;
+        BuyPackOfWood();
+        Frames(10);
+        const int32_t spent = money - budget.mMoney;
+        ASSERT_GT(spent, 0) << "the pack was not bought";
+        ASSERT_TRUE(IsDown("Bitmap_Wages_Frame"));
+        EXPECT_EQ(Label("Text_Wages"), WarningFor(shortBy + spent));
+        RunThroughPayday();
+        Frames(10, 100);
     }
 }
 
