@@ -342,23 +342,26 @@ void CTutorialTip03::OnEvent(const gamemaster::GMEvent& event)
 bool CTutorialTip03::Qualifies(ui::CLevelStructure& window, float now, char& letter)
 {
     engine::CStructure* structure = window.GetStructure();
-    if (!structure || now - window.GetWorkerWaitStart() < kLongWait)
-        return false;
-    const core::CCostContainer* needs = structure->GetPhaseResources();
-    const core::CWorker* worker = nullptr;
-    for (int i = 0; needs && i < needs->GetCount() && !worker; ++i)
-        worker = (*needs)[i].mWorker;
     engine::CWorkerManager* workers = engine::CGameEngine::GetWorkerManager();
     engine::CLevelMap* map = Map();
-    if (!worker || !workers || !map)
+    if (!structure || !workers || !map || !window.IsWaitingForWorkers() ||
+        now - window.GetWorkerWaitStart() < kLongWait)
         return false;
-    const engine::CWorkerTypeResume* resume = workers->FindTypeResume(worker->mId);
-    const int32_t kind = SupportKindFor(worker->mId);
-    const engine::CLevelMapSupport* support = kind != 0 ? map->FindSupportByType(kind) : nullptr;
-    if (!resume || resume->GetIdleCount() <= 0 || !support || !support->IsComplete())
-        return false;
-    letter = static_cast<char>(worker->mId & 0xFF);
-    return true;
+    // Only a kind the step still lacks counts: a site whose builders work
+    // while its architect is missing does not wait for the idle builders.
+    for (const core::CCost* need : structure->GetMissingWorkersList()) {
+        const core::CWorker* worker = need->mWorker;
+        if (!worker)
+            continue;
+        const engine::CWorkerTypeResume* resume = workers->FindTypeResume(worker->mId);
+        const int32_t kind = SupportKindFor(worker->mId);
+        const engine::CLevelMapSupport* support = kind != 0 ? map->FindSupportByType(kind) : nullptr;
+        if (resume && resume->GetIdleCount() > 0 && support && support->IsComplete()) {
+            letter = static_cast<char>(worker->mId & 0xFF);
+            return true;
+        }
+    }
+    return false;
 }
 
 void CTutorialTip03::Update()

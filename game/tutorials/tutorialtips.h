@@ -122,8 +122,9 @@ protected:
     bool LoadOwn(engine::CSerializableBuffer& buffer) override;
 
 private:
-    // The watched structure has waited long enough and workers of its type
-    // could come from a standing support building.
+    // The watched structure has waited long enough for a kind of worker it
+    // lacks, and idle workers of that kind could come from a standing
+    // support building.
     static bool Qualifies(ui::CLevelStructure& window, float now, char& letter);
 };
 

@@ -464,6 +464,25 @@ TEST_F(TutorialTipsTest, TipThreePointsAtTheSupportAndTheWaitingStructure)
     EXPECT_EQ(mLog, TLog{});
 }
 
+// Of two sites waiting as long, the tip points at the one that lacks the
+// idle builders, not at the one whose builder works while it lacks a
+// gardener nobody could send.
+TEST_F(TutorialTipsTest, TipThreePointsAtTheSiteThatLacksTheIdleWorkers)
+{
+    core::CStructure& gazebo = DefineStructure("GZBO", 7, 1, 1, {TPhase{10.0f, {Needs(kBuil), Needs(kGard)}}});
+    EnableStructure(gazebo);
+    StartLevel(2, false, true);
+    Workers().HireWorkers(kBuil, 3);
+    engine::CLevelMapStructure* waitingForAGardener = Build(7, 20, 20);
+    ASSERT_EQ(Workers().AssignWorkers(kBuil, waitingForAGardener, 1), 1);
+    Window(waitingForAGardener, "gazebo");
+    Window(Build(6, 24, 20), "garden");
+    RunTo(41.0f);
+    EXPECT_EQ(mLog, TLog{"show@40"});
+    EXPECT_EQ(Tip(2).mHighlights[0].mTargetName, "Support_B");
+    EXPECT_EQ(std::string(Tip(2).mHighlights[1].mTargetName.CStr()), "garden");
+}
+
 TEST_F(TutorialTipsTest, TipThreeNeedsIdleWorkersAndTheirSupport)
 {
     struct TRow {
