@@ -30,6 +30,10 @@ namespace {
 using Slot = CWindowManager::Slot;
 
 constexpr uint32_t kSoundRefused = core::MakeId("WASB");
+// Why sick workers stay in their lodging, beside the pointer.
+constexpr char kReasonSick[] = "IDS_HAND_SICK";
+constexpr char kReasonHealing[] = "IDS_HAND_HEALING";
+constexpr char kDoctorTooltip[] = "IDS_MAIN_PANEL_MINIFORCE_DOCTOR_TOOLTIP";
 constexpr uint32_t kPanelIcon = core::MakeId("IMGP");
 constexpr char kComebackAnimation[] = "ui/anims/workers_comeback.anm";
 constexpr int kComebackLayer = 2;
@@ -251,19 +255,28 @@ bool CMainPanelBuilding::OnTimer()
 {
     UpdateUpgradesPopup();
     OnMouseMove(TPoint{GetCursor().mX, GetCursor().mY});
-    if (!AreScreensFree()) {
-        mTooltipShown = false;
-        GetWindowManager().HideTooltip();
-    }
     if (mResume && IsWindowVisible(mHireButton))
         mHireButton->SetSpending(IsLevelOver(), mPrice > Money());
     SetWindowVisible(mUmbrellas, mResume && mResume->mUmbrellas);
     UpdateNeeds();
-    if (UpdatePlague() || !mSupport)
+    const bool sick = UpdatePlague();
+    // The tooltip goes with what it told of: with the pointer on another
+    // part of the panel, or with its button gone. The Doctor button keeps
+    // the pointer's rest to itself, so its words come as the pointer
+    // reaches it.
+    const CCursor& cursor = GetCursor();
+    const TPoint pointer{cursor.mX, cursor.mY};
+    const TString tooltip = TooltipTextAt(pointer);
+    if (!AreScreensFree() || (mTooltipShown && tooltip != mTooltipText))
+        CloseTooltip();
+    if (!mTooltipShown && AreScreensFree() && !IsPauseOrQuitShown() && IsWindowVisible(mDoctorButton) &&
+        mDoctorButton->GetScreenRect().Contains(pointer.x, pointer.y))
+        OpenTooltip(tooltip);
+    if (sick || !mSupport)
         return true;
 
     if (mResume) {
-        SetLabel(mUnitsText, TString::Format("%d/%d", FreeWorkers(), mResume->mTotalHired));
+        ShowCount(FreeWorkers());
         SetWindowVisible(mUnitsText, true);
     }
     if (mSupport->IsComplete()) {
@@ -338,8 +351,11 @@ bool CMainPanelBuilding::UpdatePlague()
     }
     SetWindowVisible(mPlague, true);
     SetWindowVisible(mHireButton, false);
-    // The free workers are not counted while they are sick.
-    SetWindowVisible(mUnitsText, false);
+    // None of the sick can be sent, and the count says so as it does when
+    // none is free; while the doctor heals them, the healing bar stands in
+    // its place.
+    ShowCount(0);
+    SetWindowVisible(mUnitsText, !doctorCalled);
     ShowBar(false);
     if (doctorCalled) {
         ShowBar(true);
@@ -347,6 +363,11 @@ bool CMainPanelBuilding::UpdatePlague()
         SetBarWidth(mResume->mRecovery);
     }
     return true;
+}
+
+void CMainPanelBuilding::ShowCount(int free)
+{
+    SetLabel(mUnitsText, TString::Format("%d/%d", free, mResume->mTotalHired));
 }
 
 void CMainPanelBuilding::UpdateWorkSound()
@@ -414,10 +435,8 @@ bool CMainPanelBuilding::OnMouseMove(TPoint)
             HideUpgradesPopup();
         return true;
     }
-    if (mTooltipShown) {
-        mTooltipShown = false;
-        GetWindowManager().HideTooltip();
-    }
+    if (mTooltipShown)
+        CloseTooltip();
     const CMainPanelMiniforceUpgrades* popup = UpgradesPopup();
     if (mIndex != -1 && popup && mSupport && popup->mSupport == mSupport && IsPopupShown()) {
         TRect reach = GetScreenRect();
@@ -453,12 +472,22 @@ bool CMainPanelBuilding::OnMouseDown(TPoint point)
     if (!mResume || !mResume->mDefinition)
         return true;
     const engine::CLevelMapSupport* support = Support();
+    bool refused = false;
     if (mResume->mHiredCount - mResume->mBusyCount <= 0 && support && support->mPanelMark) {
         Post(tutorials::kEventNoWorkerFree, this);
-        Engine().PlaySound(kSoundRefused, false);
+        refused = true;
     }
-    if (!mResume->mSick && Post(tutorials::kEventPickUpWorkers, this))
+    if (mResume->mSick) {
+        // The sick stay in their lodging; the pointer is told why, and what
+        // cures them.
+        if (CLevelOverlay* overlay = GetWindowManager().GetLevelOverlay())
+            overlay->ShowReason(mResume->mDoctorCalled ? kReasonHealing : kReasonSick);
+        refused = true;
+    } else if (Post(tutorials::kEventPickUpWorkers, this)) {
         GetCursor().mAttachment.SetPayload(mResume->mDefinition->mId);
+    }
+    if (refused)
+        Engine().PlaySound(kSoundRefused, false);
     return true;
 }
 
@@ -504,29 +533,46 @@ void CMainPanelBuilding::OnAction(TWindow* button)
 
 bool CMainPanelBuilding::OnMouseHover(TPoint point)
 {
-    // The hire and doctor buttons say what they do; a name over them would
-    // read as theirs.
-    for (const CButton* button : {mHireButton, mDoctorButton}) {
-        if (IsWindowVisible(button) && button->GetScreenRect().Contains(point.x, point.y)) {
-            if (mTooltipShown) {
-                mTooltipShown = false;
-                GetWindowManager().HideTooltip();
-            }
-            return true;
-        }
-    }
-    if (!mTooltipShown && mSupport) {
-        mTooltipShown = true;
-        GetWindowManager().ShowTooltip(TooltipText());
-    }
+    const TString text = TooltipTextAt(point);
+    if (mTooltipShown && text == mTooltipText)
+        return true;
+    if (mTooltipShown)
+        CloseTooltip();
+    if (text.Length() > 0)
+        OpenTooltip(text);
     return true;
 }
 
-TString CMainPanelBuilding::TooltipText()
+void CMainPanelBuilding::OpenTooltip(const TString& text)
 {
+    mTooltipShown = true;
+    mTooltipText = text;
+    GetWindowManager().ShowTooltip(text);
+}
+
+TString CMainPanelBuilding::TooltipTextAt(TPoint point)
+{
+    const auto over = [point](const CButton* button) {
+        return IsWindowVisible(button) && button->GetScreenRect().Contains(point.x, point.y);
+    };
+    // The hire button's label says what it does; a name over it would read
+    // as its own.
+    if (over(mHireButton))
+        return TString();
+    if (over(mDoctorButton))
+        return LookupString(kDoctorTooltip);
+    if (!mSupport)
+        return TString();
     if (mResume && mResume->mDefinition)
         return LookupString(mResume->mDefinition->mDescription.mPlural);
     return LookupString(mSupport->GetDescriptionLabel());
+}
+
+void CMainPanelBuilding::CloseTooltip()
+{
+    mTooltipShown = false;
+    mTooltipText = TString();
+    GetWindowManager().HideTooltip();
 }
 
 void CMainPanelBuilding::Draw()

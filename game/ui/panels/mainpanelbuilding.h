@@ -38,14 +38,15 @@ public:
     void PostCreate(TWindowStyle& description) override;
     void Draw() override;
     bool OnTimer() override;
-    // Puts up what the panel stands for once per stay of the mouse, except
-    // over its buttons.
+    // Puts up once per stay of the mouse what the part of the panel under
+    // it stands for: the workers, or what the Doctor button does.
     bool OnMouseHover(TPoint point) override;
     EHandRank GetHandRank() override { return EHandRank::kBuildingPanel; }
     bool TakesCarriedWorkers() override { return true; }
 
     void OnAction(TWindow* button) override;
-    // Picks up one worker of the panel's type.
+    // Picks up one worker of the panel's type; sick workers are refused,
+    // with the reason beside the pointer.
     bool OnMouseDown(TPoint point) override;
     // Opens or closes the upgrades pop-up as the mouse comes and goes.
     bool OnMouseMove(TPoint point) override;
@@ -73,9 +74,14 @@ public:
     int mReserved = 0;
 
 private:
-    // The tooltip: the workers a lodging's panel hands out, or the name of
-    // any other support.
-    TString TooltipText();
+    // The tooltip at the point: what the Doctor button does over it, nothing
+    // over the hire button, else the workers a lodging's panel hands out or
+    // the name of any other support.
+    TString TooltipTextAt(TPoint point);
+    void OpenTooltip(const TString& text);
+    void CloseTooltip();
+    // The count of free workers beside the type's total.
+    void ShowCount(int free);
     // The support as the building it always is.
     engine::CLevelMapSupport* Support() const;
     // The summary of the worker type a support kind hires; the current one
@@ -120,6 +126,7 @@ private:
     int mLastAvailable = 0;
     int mAvailable = 0;
     bool mTooltipShown = false;
+    TString mTooltipText;
     bool mPlagueEventSent = false;
 };
 

@@ -89,6 +89,7 @@ protected:
         LoadStrings({{"IDS_PANELSUPPORT_TEXT_LEVEL", "Level *"},
                      {"IDS_PANELSUPPORT_BUTTON_HIRE", "Hire *"},
                      {"IDS_MAIN_PANEL_MINIFORCE_BUTTON_DOCTOR", "Doctor *"},
+                     {"IDS_MAIN_PANEL_MINIFORCE_DOCTOR_TOOLTIP", "cures them"},
                      {"IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_WORKFORCE", "Upgrade *"},
                      {"IDS_MAIN_PANEL_MINIFORCE_UPGRADE_BUTTON_UMBRELLAS", "Umbrellas *"},
                      {"IDS_WORKER_BUIL", "Builders"},

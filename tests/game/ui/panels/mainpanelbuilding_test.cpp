@@ -234,7 +234,9 @@ TEST_F(WorkerPanelTest, ASickTypeShowsOnlyThePlagueTheDoctorAndTheHealing)
     EXPECT_TRUE(Shown(camp, "Bitmap_Plague"));
     EXPECT_TRUE(Shown(camp, "Button_Doctor"));
     EXPECT_EQ(ButtonLabel(camp, "Button_Doctor"), "Doctor " + Money(60));
-    EXPECT_FALSE(Shown(camp, "Text_Workers_Units"));
+    // None of the sick is free.
+    EXPECT_TRUE(Shown(camp, "Text_Workers_Units"));
+    EXPECT_EQ(Label(camp, "Text_Workers_Units"), "0/3");
     EXPECT_FALSE(Shown(camp, "Bitmap_Progressbar"));
     Level().mBudget.mMoney = 59;
     camp->OnTimer();
@@ -249,6 +251,7 @@ TEST_F(WorkerPanelTest, ASickTypeShowsOnlyThePlagueTheDoctorAndTheHealing)
     EXPECT_FALSE(Shown(camp, "Button_Doctor"));
     EXPECT_TRUE(Shown(camp, "Bitmap_Progressbar"));
     EXPECT_EQ(Child(camp, "Bitmap_Progressbar")->GetWidth(), 30);
+    EXPECT_FALSE(Shown(camp, "Text_Workers_Units"));
     EXPECT_EQ(Label(camp, "Text_Workers_Units"), "");
 
     // Cured, the workers show again; a new sickness is announced again.
@@ -263,9 +266,10 @@ TEST_F(WorkerPanelTest, ASickTypeShowsOnlyThePlagueTheDoctorAndTheHealing)
     EXPECT_EQ(mEvents.Count(tutorials::kEventWorkersSick), 2);
 }
 
-// The tooltip names the workers a click picks up, not their lodging, and
-// gives way over the buttons, whose labels say what they do.
-TEST_F(WorkerPanelTest, TheTooltipNamesTheWorkersAndGivesWayOverTheButtons)
+// The tooltip names the workers a click picks up, not their lodging; over
+// the Doctor button it says what the button does, and it goes with the
+// button.
+TEST_F(WorkerPanelTest, TheTooltipNamesTheWorkersAndOverTheDoctorSaysWhatItDoes)
 {
     Stand(Offer("CAMP", 1));
     Open();
@@ -288,9 +292,18 @@ TEST_F(WorkerPanelTest, TheTooltipNamesTheWorkersAndGivesWayOverTheButtons)
 
     const TRect doctor = Child(camp, "Button_Doctor")->GetScreenRect();
     hover({doctor.mLeft + 5, doctor.mTop + 5});
-    EXPECT_FALSE(ui::IsWindowVisible(tooltip));
-    hover({panel.mLeft + 5, panel.mTop + 5});
     EXPECT_TRUE(ui::IsWindowVisible(tooltip));
+    EXPECT_EQ(Label(tooltip, "Text_Message"), "cures them");
+    hover({panel.mLeft + 5, panel.mTop + 5});
+    EXPECT_EQ(Label(tooltip, "Text_Message"), "Builders");
+
+    // The doctor comes while the pointer rests on his button.
+    hover({doctor.mLeft + 5, doctor.mTop + 5});
+    ASSERT_EQ(Label(tooltip, "Text_Message"), "cures them");
+    Press(camp, "Button_Doctor");
+    camp->OnTimer();
+    ASSERT_FALSE(Shown(camp, "Button_Doctor"));
+    EXPECT_FALSE(ui::IsWindowVisible(tooltip));
 }
 
 TEST_F(WorkerPanelTest, TheSupportPanelsPurchaseShowsOnTheWorkerPanel)

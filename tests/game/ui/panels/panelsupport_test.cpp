@@ -1,6 +1,9 @@
 // The side panel's Build and the worker panels' buttons that spend, on a
 // shipped level: live while the level runs, and shown unable to act once
-// the level is won or lost.
+// the level is won or lost; and sick workers, who stay in their lodging
+// until the doctor cures them.
+#include "core/platform/platformevent.h"
+#include "core/windows/text.h"
 #include "game/engine/workermanager.h"
 #include "game/engine/workertyperesume.h"
 #include "game/ui/panels/mainpanelbuilding.h"
@@ -115,5 +118,69 @@ INSTANTIATE_TEST_SUITE_P(
                                   level.mBudget.mElapsedMonths = level.mBudget.mLastMonth - 0.001f;
                               }}),
     [](const ::testing::TestParamInfo<TEnding>& info) { return std::string(info.param.mName); });
+
+// The eleventh level, whose architects the plague may strike.
+class SickWorkersTest : public TPlayingLevelTest<11> {
+protected:
+    static constexpr uint32_t kArchitects = core::MakeId("ARCH");
+
+    static std::string Text(TWindow* window, const char* name)
+    {
+        auto* text = ui::WindowCast<TText>(window ? window->FindChild(name, -1) : nullptr, &TText::Create);
+        return text && IsOnScreen(text) ? text->GetLabel().CStr() : "";
+    }
+    std::string Reason() { return Text(Find("LevelOverlay"), "Text_Reason"); }
+    std::string Tooltip() { return Text(Cached(Slot::Tooltip), "Text_Message"); }
+    static int Carried() { return ui::GetCursor().mAttachment.mCount; }
+};
+
+// Sick architects stay in their lodging: a press or a drag on their panel
+// takes none and says why beside the pointer, and the count reads as it
+// does with none free. The Doctor button's tooltip says what it does and
+// goes with the button once the doctor comes.
+TEST_F(SickWorkersTest, ArePressedAndDraggedInVainWithTheReasonAndTheDoctorTellsWhatItDoes)
+{
+    TWindow* architects = LodgingPanel(kArchitects);
+    ASSERT_NE(architects, nullptr);
+    const int hired = ui::WindowCast<ui::CMainPanelBuilding>(architects)->mResume->mTotalHired;
+    ASSERT_GT(hired, 0);
+    Level().mBudget.AddMoney(5000);
+    ASSERT_TRUE(Level().mWorkers.MakeSick(kArchitects));
+    Frames(2);
+    EXPECT_EQ(Text(architects, "Text_Workers_Units"), "0/" + std::to_string(hired));
+
+    const std::string sick = "These workers are sick. The Doctor button cures them.";
+    ClickOn(architects);
+    Frames(2);
+    EXPECT_EQ(Carried(), 0);
+    EXPECT_EQ(Reason(), sick) << "a press";
+    Frames(80);
+    ASSERT_EQ(Reason(), "");
+    const TPoint from = Middle(architects);
+    Point(from.x, from.y);
+    Mouse(kEventLeftDown, from.x, from.y);
+    Frames(6);
+    for (int step = 1; step <= 4; ++step) {
+        Point(from.x, from.y - 60 * step);
+        Frames(1);
+    }
+    Mouse(kEventLeftUp, from.x, from.y - 240);
+    Frames(2);
+    EXPECT_EQ(Carried(), 0);
+    EXPECT_EQ(Reason(), sick) << "a drag";
+
+    TWindow* doctor = architects->FindChild("Button_Doctor", -1);
+    ASSERT_TRUE(IsOnScreen(doctor));
+    Hover(doctor);
+    EXPECT_EQ(Tooltip(), "Call the doctor to cure these workers.");
+    ClickOn(doctor);
+    Frames(2);
+    ASSERT_FALSE(IsOnScreen(doctor));
+    EXPECT_EQ(Tooltip(), "") << "the tooltip stays after its button went";
+    Frames(80);
+    ClickOn(architects);
+    Frames(2);
+    EXPECT_EQ(Reason(), "The doctor is curing these workers. They work again soon.");
+}
 
 } // namespace
