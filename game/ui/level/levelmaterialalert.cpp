@@ -8,6 +8,7 @@
 #include "game/core/corecontainer.h"
 #include "game/core/description.h"
 #include "game/core/material.h"
+#include "game/core/worker.h"
 #include "game/engine/assetmanager.h"
 #include "game/engine/gameengine.h"
 
@@ -36,6 +37,19 @@ void TAlertChildren::Find(TWindow& alert, const char* pictureName)
     mPicture = WindowCast<TImage>(alert.FindChild(pictureName, -1), &TImage::Create);
     mUnitsBitmap = WindowCast<TImage>(alert.FindChild("Bitmap_Units", -1), &TImage::Create);
     mUnitsText = WindowCast<TText>(alert.FindChild("Text_Units", -1), &TText::Create);
+}
+
+void TAlertChildren::Show(const core::CCost& entry)
+{
+    if (!entry.mWorker && !entry.mMaterial)
+        return;
+    if (mPicture)
+        mPicture->SetImage(FindAlertImage(entry.mWorker ? entry.mWorker->mImages : entry.mMaterial->mImages), 1.0f);
+    if (mUnitsText) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", entry.mWorker ? 1 : entry.mAmount);
+        mUnitsText->SetLabel(text);
+    }
 }
 
 void TAlertChildren::SetAlpha(float alpha)
@@ -68,15 +82,8 @@ void CLevelMaterialAlert::SetRequirement(const core::CCost* entry, engine::CStru
 {
     mEntry = entry;
     mEntity = entity;
-    if (!entry || !entry->mMaterial)
-        return;
-    if (mChildren.mPicture)
-        mChildren.mPicture->SetImage(FindAlertImage(entry->mMaterial->mImages), 1.0f);
-    if (mChildren.mUnitsText) {
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", entry->mAmount);
-        mChildren.mUnitsText->SetLabel(text);
-    }
+    if (entry)
+        mChildren.Show(*entry);
 }
 
 } // namespace ui

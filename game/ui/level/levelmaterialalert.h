@@ -1,7 +1,8 @@
 #pragma once
 // One material a site's step takes, inside a heads-up display: the
 // material's alert picture and the amount, with the alert's badge while the
-// stock lacks it.
+// stock lacks it. A step that takes two kinds of workers shows the second
+// in a material's place, as a worker alert shows it.
 #include "game/ui/widgets/window.h"
 
 #include <memory>
@@ -25,6 +26,9 @@ namespace ui {
 // units' picture and text, which both alerts share.
 struct TAlertChildren {
     void Find(TWindow& alert, const char* pictureName);
+    // The entry's worker or material: its alert picture, and beside it one
+    // worker or the material's amount.
+    void Show(const core::CCost& entry);
     void SetAlpha(float alpha);
     // The badge marks what the site still waits for.
     void SetMissing(bool missing);

@@ -402,10 +402,17 @@ void CLevelStructureHud::ShowNextStep()
             SetWindowVisible(alerts[i], i < count);
             if (i >= count)
                 continue;
-            if (i == 0 && panel.mWorkerAlert)
-                panel.mWorkerAlert->SetRequirement(&(*next)[0], entity);
-            else if (i > 0 && panel.mMaterialAlerts[static_cast<size_t>(i - 1)])
-                panel.mMaterialAlerts[static_cast<size_t>(i - 1)]->SetRequirement(&(*next)[i], entity);
+            // The step to come waits for nothing yet; what the stock
+            // lacks for it is marked, as a step under way marks it.
+            const core::CCost& entry = (*next)[i];
+            CLevelMaterialAlert* material = i > 0 ? panel.mMaterialAlerts[static_cast<size_t>(i - 1)] : nullptr;
+            if (i == 0 && panel.mWorkerAlert) {
+                panel.mWorkerAlert->SetRequirement(&entry, entity);
+                panel.mWorkerAlert->SetMissing(StockLacks(entry));
+            } else if (material) {
+                material->SetRequirement(&entry, entity);
+                material->SetMissing(StockLacks(entry));
+            }
         }
         const int shift = count == 3 ? 0 : kNextShift;
         if (panel.mWorkerAlert)

@@ -1,9 +1,6 @@
 // One worker a site still needs, inside a heads-up display.
 #include "game/ui/level/levelworkeralert.h"
 
-#include "core/graphics/texture.h"
-#include "core/windows/image.h"
-#include "core/windows/text.h"
 #include "game/core/description.h"
 #include "game/core/worker.h"
 
@@ -24,15 +21,8 @@ void CLevelWorkerAlert::SetRequirement(const core::CCost* entry, engine::CStruct
 {
     mEntry = entry;
     mEntity = entity;
-    if (!entry || !entry->mWorker)
-        return;
-    std::shared_ptr<TTexture> texture = FindAlertImage(entry->mWorker->mImages);
-    if (mChildren.mPicture && texture) {
-        mChildren.mPicture->SetSize(texture->GetWidth(), texture->GetHeight());
-        mChildren.mPicture->SetImage(texture, 1.0f);
-    }
-    if (mChildren.mUnitsText)
-        mChildren.mUnitsText->SetLabel("1");
+    if (entry)
+        mChildren.Show(*entry);
 }
 
 uint32_t CLevelWorkerAlert::GetWorkerType()

@@ -112,12 +112,19 @@ TString NeedsText(CWindow& window, const std::vector<const core::CCost*>& costs)
 void MissingNeeds(const engine::CStructure& site, std::vector<const core::CCost*>& out)
 {
     site.GetMissingWorkers(&out, false);
-    engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
     for (const core::CCost* entry : site.GetMaterialsToPayList()) {
-        const engine::CMaterial* stock = materials ? materials->GetMaterial(entry->mMaterial->mId) : nullptr;
-        if (!stock || stock->mStock < entry->mAmount)
+        if (StockLacks(*entry))
             out.push_back(entry);
     }
+}
+
+bool StockLacks(const core::CCost& entry)
+{
+    if (!entry.mMaterial)
+        return false;
+    engine::CMaterialManager* materials = engine::CGameEngine::GetMaterialManager();
+    const engine::CMaterial* stock = materials ? materials->GetMaterial(entry.mMaterial->mId) : nullptr;
+    return !stock || stock->mStock < entry.mAmount;
 }
 
 TString ProcessingUseText(CWindow& window, const core::CProcessing& processing)

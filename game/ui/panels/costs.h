@@ -42,6 +42,8 @@ TString NeedsText(CWindow& window, const std::vector<const core::CCost*>& costs)
 // the workers it still waits for, then the materials it has yet to take
 // that the stock lacks.
 void MissingNeeds(const engine::CStructure& site, std::vector<const core::CCost*>& out);
+// The entry is a material the stock holds less of than the entry takes.
+bool StockLacks(const core::CCost& entry);
 // What each piece a finished processing building makes takes: the worker
 // of its work and the source material.
 TString ProcessingUseText(CWindow& window, const core::CProcessing& processing);

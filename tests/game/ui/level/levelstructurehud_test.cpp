@@ -7,6 +7,7 @@
 #include "tests/game/ui/structurefixture.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace {
@@ -31,6 +32,9 @@ protected:
         DefineSite("ST03", 7, {{5.0f, {Needs(kBuil), Needs(kGard), Costs(kMt01, 9), Costs(kMt02, 9)}}});
         // A vase: one step that takes no one.
         DefineSite("VASE", 8, {{5.0f, {}}});
+        // A builder, then a builder with both materials, the second more
+        // than the stock's five.
+        DefineSite("ST04", 9, {{5.0f, {Needs(kBuil)}}, {5.0f, {Needs(kBuil), Costs(kMt01, 4), Costs(kMt02, 9)}}});
         mTree = &DefineSite("TREE", 23, {{1.0f, {Needs(kGard)}}});
         PlaceStructure(*mTree, 200, 300, true);
         PlaceObstacle(DefineObstacle("OB01", 1), 600, 300);
@@ -68,6 +72,24 @@ protected:
         return nullptr;
     }
 
+    // The alert of the pinned display's board shows its badge.
+    bool Marked(const char* board, const char* alert)
+    {
+        TWindow* background = mPinned->FindChild(board, -1);
+        TWindow* window = background ? background->FindChild(alert, -1) : nullptr;
+        return ui::IsWindowVisible(window ? window->FindChild("Bitmap_Units", -1) : nullptr);
+    }
+    // What the alert of the pinned display's board counts.
+    std::string Units(const char* board, const char* alert)
+    {
+        TWindow* background = mPinned->FindChild(board, -1);
+        TWindow* window = background ? background->FindChild(alert, -1) : nullptr;
+        auto* text = ui::WindowCast<TText>(window ? window->FindChild("Text_Units", -1) : nullptr, &TText::Create);
+        return text ? text->GetLabel().CStr() : "";
+    }
+
+    static constexpr char kLarge[] = "StructureHudA_Hud_Background_Large";
+    static constexpr char kNext[] = "StructureHudA_Hud_Background_Next";
     core::CStructure* mTree = nullptr;
     ui::CLevelStructureHud* mPinned = nullptr;
     ui::CLevelStructureHud* mHover = nullptr;
@@ -155,11 +177,6 @@ TEST_F(StructureHudTest, WhileTheStepWaitsThePanelListsAllItTakesWithWhatIsMissi
 {
     engine::CLevelMapStructure* site = Build(5, 500, 400);
     Show(mPinned, site);
-    const auto marked = [this](const char* alert) {
-        TWindow* large = mPinned->FindChild("StructureHudA_Hud_Background_Large", -1);
-        TWindow* badge = large ? large->FindChild(alert, -1)->FindChild("Bitmap_Units", -1) : nullptr;
-        return ui::IsWindowVisible(badge);
-    };
     struct TCase {
         const char* state;
         bool builder, gardener, material;
@@ -168,9 +185,14 @@ TEST_F(StructureHudTest, WhileTheStepWaitsThePanelListsAllItTakesWithWhatIsMissi
         SCOPED_TRACE(c.state);
         SiteFrame(16);
         EXPECT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kLarge);
-        EXPECT_EQ(marked("WorkerAlert"), c.builder);
-        EXPECT_EQ(marked("MaterialAlert00"), c.gardener);
-        EXPECT_EQ(marked("MaterialAlert01"), c.material);
+        EXPECT_EQ(Marked(kLarge, "WorkerAlert"), c.builder);
+        EXPECT_EQ(Marked(kLarge, "MaterialAlert00"), c.gardener);
+        EXPECT_EQ(Marked(kLarge, "MaterialAlert01"), c.material);
+        // The gardener, a second kind of worker, stands in a material's
+        // place, counted as a worker is.
+        EXPECT_EQ(Units(kLarge, "WorkerAlert"), "1");
+        EXPECT_EQ(Units(kLarge, "MaterialAlert00"), "1");
+        EXPECT_EQ(Units(kLarge, "MaterialAlert01"), "9");
     };
     expect({"two workers and a material short", true, true, true});
     Level().mMaterials.AddMaterial(kMt01, 10);
@@ -240,6 +262,24 @@ TEST_F(StructureHudTest, WithNothingMissingTheNextStepShowsUntilTheLastStep)
     EXPECT_EQ(mPinned->GetShownPanel(), -1);
     EXPECT_EQ(mPinned->GetBackground(), nullptr);
     EXPECT_FALSE(mPinned->IsMessageShown());
+}
+
+// The next step's board marks only what the stock lacks for it: not a
+// material the stock holds, nor the worker the step will be sent.
+TEST_F(StructureHudTest, TheNextStepMarksOnlyWhatTheStockLacks)
+{
+    Workers().HireWorkers(kBuil, 1);
+    engine::CLevelMapStructure* site = Build(9, 300, 400);
+    ASSERT_EQ(Workers().AssignWorkers(kBuil, site, 1), 1);
+    Show(mPinned, site);
+    SiteFrame(16);
+    ASSERT_EQ(mPinned->GetShownPanel(), ui::CLevelStructureHud::kNext);
+    EXPECT_FALSE(Marked(kNext, "WorkerAlert"));
+    EXPECT_FALSE(Marked(kNext, "MaterialAlert00"));
+    EXPECT_TRUE(Marked(kNext, "MaterialAlert01"));
+    Level().mMaterials.AddMaterial(kMt02, 4);
+    SiteFrame(16);
+    EXPECT_FALSE(Marked(kNext, "MaterialAlert01"));
 }
 
 TEST_F(StructureHudTest, AMissingWorkerStopsTheWorkAnimationAndBlinksTheAlert)
