@@ -38,6 +38,10 @@ function MakeTutorialWindows()
     end
     CTutorial{ name = "Tutorial", w = kScreenWidth, h = kScreenHeight, Speech() }()
     CTutorialTip{ name = "TutorialTip", w = kScreenWidth, h = kScreenHeight, Speech() }()
-    CTipMoney{ name = "TipMoney", x = 290, y = 70, w = 220, h = 48,
-        Bitmap{ name = "Bitmap_Background", image = gfx .. "tipmoney.png" } }()
+    -- The money notice under the top strip, a line of words in its box,
+    -- which ends above the build menu's tabs.
+    CTipMoney{ name = "TipMoney", x = 280, y = 70, w = 240, h = 22,
+        Bitmap{ name = "Bitmap_Background", image = gfx .. "tipmoney.png",
+            Text{ name = "Text_Message", x = 8, y = 0, w = 224, h = 22, label = "", font = {"__DEFAULT", 14, ink},
+                  flags = kHAlignCenter + kVAlignCenter } } }()
 end

@@ -1,11 +1,15 @@
 #pragma once
 // The money notice: stands in for the money tip once the player has seen
-// it, or while tips are off. It opens for an amount that could not be paid
-// and closes itself when the money reaches that amount or 7.5 seconds of
-// game time after it opened, fading in and out over a third of a second.
+// it, or while tips are off. It opens for an amount that could not be paid,
+// says how much of it the money lacks, and closes itself when the money
+// reaches that amount or 7.5 seconds of game time after it opened, fading
+// in and out over a third of a second. It keeps clear of the build menu's
+// balloon, which shows the building it refuses.
 #include "game/ui/widgets/window.h"
 
 #include <cstdint>
+
+class TText;
 
 namespace ui {
 
@@ -38,7 +42,13 @@ public:
     int32_t GetThreshold() const { return mThreshold; }
 
 private:
+    // Under the top strip where the layout puts it, or beside the build
+    // menu's balloon when that covers the place.
+    void Place();
+
     CFrameClock mClock;
+    TText* mText = nullptr;
+    TPoint mHome{};
     float mNow = 0.0f;
     float mDelta = 0.0f;
     float mHideTime = -1.0f;

@@ -926,6 +926,8 @@ strings{file = "strings.xml",
   {"IDS_TUTORIAL_TIP_20", "The fruit you caught makes your workers 50%% faster while the meter runs."},
   {"IDS_TUTORIAL_TIP_20_NONE", "No fruit in the basket this time, so no boost. Each fruit you catch makes your workers faster."},
   {"IDS_TUTORIAL_TIP_21", "Fruit makes your workers faster. Watch the boost meter."},
+  -- The money notice, once the money tip has been read.
+  {"IDS_TIPMONEY_SHORT", "Not enough money: * short"},
   {"IDS_TUTORIAL_STEP_BACK", "Let us go back a step and try that again."},
   {"IDS_TUTORIAL_HELD_BACK", "That has to wait."},
   -- What a step that asks for materials names: the loads the works miss.

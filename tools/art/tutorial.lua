@@ -10,7 +10,8 @@ button_pictures(dir .. "skip", 72, 22, "Skip")
 image{file = dir .. "reward.png", w = 140, h = 120, draw = function(c, w, h)
   chateau_front(c, w / 2, h - 4, w - 8, 1)
 end}
-image{file = dir .. "tipmoney.png", shape = "panel", w = 220, h = 48, label = "Not enough money", colour = "royal"}
+-- The notice's words are the game's, as long as the shortfall makes them.
+image{file = dir .. "tipmoney.png", shape = "panel", w = 240, h = 22, label = "", colour = "royal"}
 
 -- The arrow's pictures, named by the way they point; each tip touches the
 -- middle of the picture's side, or its corner, on that way.

@@ -6,6 +6,7 @@
 #include "game/engine/material.h"
 #include "game/engine/materialmanager.h"
 #include "game/engine/workertyperesume.h"
+#include "game/tutorials/tipmoney.h"
 #include "game/tutorials/tutorialtip.h"
 #include "tests/game/ui/shippedlevelfixture.h"
 
@@ -276,6 +277,26 @@ TEST_F(LevelBudgetTellingTest, AMarketStillOpenAtTheWinSellsNothing)
         EXPECT_EQ(Level().mBudget.mMoney, coins);
         EXPECT_EQ(Level().mMaterials.mMaterials[0].mStock, wood);
     }
+}
+
+// The money notice says by how much the money falls short of what it could
+// not pay, as the money stands.
+TEST_F(LevelBudgetTellingTest, TheMoneyNoticeSaysHowMuchTheMoneyLacks)
+{
+    Play(26);
+    Level().mBudget.mMoney = 3;
+    Manager().OpenTipMoney(250);
+    Frames(2);
+    auto* notice = Cached<ui::CTipMoney>(Slot::TipMoney);
+    ASSERT_TRUE(IsOnScreen(notice));
+    const auto words = [notice] {
+        auto* text = ui::WindowCast<TText>(notice->FindChild("Text_Message", -1), &TText::Create);
+        return text ? std::string(text->GetLabel().CStr()) : std::string();
+    };
+    EXPECT_EQ(words(), "Not enough money: " + Money(247) + " short");
+    Level().mBudget.mMoney = 4;
+    Frames(1);
+    EXPECT_EQ(words(), "Not enough money: " + Money(246) + " short");
 }
 
 TEST_F(LevelBudgetTellingTest, APayDayTellsTheWagesAndTheIncomeItBooked)

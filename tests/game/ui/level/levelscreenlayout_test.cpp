@@ -645,6 +645,39 @@ public:
         EXPECT_GE(balloons, 20);
     }
 
+    // The money notice a purchase in the build menu brings, beside the
+    // balloon of what it refuses: over each building of the first row, and
+    // over a support.
+    void MoneyNotice(int level)
+    {
+        OpenAndPlay(level);
+        ClickOn(Cached(Slot::PanelSupport)->FindChild("Button_Build", -1));
+        Frames(20);
+        TWindow* menu = Cached(Slot::BuildPanel);
+        ASSERT_TRUE(IsOnScreen(menu));
+        ClickOn(Find("Button_Tab1"));
+        Frames(10);
+        TWindow* balloon = menu->FindChild("Bitmap_MonthReward", -1);
+        int notices = 0;
+        for (const char* name : {"Button_Stable", "Button_GuestHouse", "Button_ServantsHouse", "Button_Warehouse"}) {
+            TWindow* button = menu->FindChild(name, -1);
+            if (!IsOnScreen(button))
+                continue;
+            Hover(button);
+            if (!ui::IsWindowVisible(balloon))
+                continue;
+            Manager().OpenTipMoney(Level().mBudget.mMoney + 250);
+            Frames(10);
+            ASSERT_TRUE(IsOnScreen(Cached(Slot::TipMoney)));
+            ++notices;
+            Check(std::string("the money notice beside the balloon over ") + name);
+            // The money comes, and the notice goes.
+            Level().mBudget.AddMoney(250);
+            Frames(10);
+        }
+        EXPECT_GE(notices, 2);
+    }
+
     // The shop over each counter. The pointer on a counter opens the
     // material's shop under its name (and the tooltip, while it shows,
     // says the same): a player learns what each material is, the marble
@@ -1537,6 +1570,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TLevelStates{"Playing30", 30, false, &LevelReadingTest::Playing},
                     TLevelStates{"Tooltips", 23, false, &LevelReadingTest::Tooltips},
                     TLevelStates{"BuildPanel", 30, false, &LevelReadingTest::BuildPanel},
+                    TLevelStates{"MoneyNotice", 30, false, &LevelReadingTest::MoneyNotice},
                     TLevelStates{"Minishop", 23, false, &LevelReadingTest::Minishop},
                     TLevelStates{"InformationBoxes", 1, false, &LevelReadingTest::InformationBoxes},
                     TLevelStates{"Completions2", 2, false, &LevelReadingTest::Completions},
